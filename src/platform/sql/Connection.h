@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace crv::sql {
+
+/// Key/value pairs of a connection string ("Provider Name=SQL Server;Server=...;...").
+/// Keys compare case-insensitively; the quoting rule that builds a string also parses it, so a
+/// ";" inside a value never starts another key.
+class ConnectionString
+{
+public:
+    static ConnectionString parse(const QString &text);
+    /// Quotes one value when it needs it (contains ';', '=', quotes or edge blanks).
+    static QString quoteValue(const QString &value);
+
+    QString value(const QString &key) const;
+    bool contains(const QString &key) const;
+    void set(const QString &key, const QString &value);
+    /// Keys in the order they were set, each "key=value;".
+    QString toString() const;
+
+private:
+    QList<QPair<QString, QString>> m_pairs;
+};
+
+enum class Engine { None, Embedded, SqlServer };
+
+/// One named database connection. Server "sqlite:<folder>" is the embedded engine (the database
+/// is <folder>/<Database>.db and must exist); any other server is SQL Server through QODBC.
+/// Every statement given to it is T-SQL; on the embedded engine it is translated first.
+class Connection
+{
+public:
+    explicit Connection(const QString &name);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QString name() const { return m_name; }
+    /// Opens from a suite connection string; false with lastError() set on failure.
+    bool open(const QString &connectionString);
+    void close();
+    bool isOpen() const;
+    Engine engine() const { return m_engine; }
+    QString server() const { return m_server; }
+    QString databaseName() const { return m_database; }
+    QString lastError() const { return m_lastError; }
+    QSqlDatabase db() const;
+
+    /// Runs one T-SQL statement; binds are positional "?" values (blobs as QByteArray).
+    bool exec(const QString &tsql, const QVariantList &binds = {});
+    /// Runs the statements in order in one transaction; on the first failure rolls back and
+    /// returns false with lastError() set. Statements are never split on ";".
+    bool runStatements(const QStringList &statements);
+
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    /// Session id on SQL Server (@@SPID), 0 on the embedded engine.
+    int sessionId() const { return m_sessionId; }
+
+    /// Creates an empty embedded database file (demo set-up and tests only).
+    static bool createEmbeddedDatabase(const QString &folder, const QString &database,
+                                       QString *error = nullptr);
+    /// Default finite connect timeout in seconds, used where a string says "Connect Timeout=0".
+    static constexpr int DefaultTimeoutSeconds = 15;
+    /// ODBC driver name used for SQL Server ("FreeTDS" unless set).
+    static void setOdbcDriver(const QString &driver);
+    static QString odbcDriver();
+
+    void setLastError(const QString &text) { m_lastError = text; }
+
+private:
+    QString m_name;
+    QString m_server;
+    QString m_database;
+    QString m_lastError;
+    Engine m_engine = Engine::None;
+    bool m_inTransaction = false;
+    int m_sessionId = 0;
+};
+
+/// A read-only data set over one SELECT, every row fetched at open (the suite's "FetchAll").
+/// Navigation follows the suite's datasets: open, eof, next, field by name.
+class Query
+{
+public:
+    explicit Query(Connection *connection = nullptr);
+
+    void setConnection(Connection *connection) { m_connection = connection; }
+    Connection *connection() const { return m_connection; }
+    void setSql(const QString &tsql) { m_sql = tsql; }
+    QString sql() const { return m_sql; }
+    void setBinds(const QVariantList &binds) { m_binds = binds; }
+
+    /// Runs the SELECT and fetches every row; false with lastError() set on failure.
+    bool open();
+    void close();
+    bool isActive() const { return m_active; }
+    QString lastError() const { return m_lastError; }
+
+    int recordCount() const { return int(m_rows.size()); }
+    int recNo() const { return m_pos; }
+    bool eof() const { return m_pos >= m_rows.size(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    void first() { m_pos = 0; }
+    void next() { if (m_pos < m_rows.size()) ++m_pos; }
+    void prior() { if (m_pos > 0) --m_pos; }
+    void last() { m_pos = m_rows.isEmpty() ? 0 : int(m_rows.size()) - 1; }
+    void setRecNo(int row) { m_pos = row; }
+    /// Moves to the first row whose column equals value; false (position kept) when none.
+    bool locate(const QString &column, const QVariant &value);
+
+    /// Column index by name (case-insensitive), -1 when absent.
+    int columnIndex(const QString &column) const;
+    /// Value of a column in the current row; invalid QVariant at eof or for an unknown column.
+    QVariant field(const QString &column) const;
+    QString fieldStr(const QString &column) const { return field(column).toString(); }
+    int fieldInt(const QString &column) const { return field(column).toInt(); }
+    double fieldDouble(const QString &column) const { return field(column).toDouble(); }
+    QVariant value(int row, int column) const { return m_rows.at(row).at(column); }
+
+    const QStringList &columns() const { return m_columns; }
+    const QList<QVariantList> &rows() const { return m_rows; }
+
+private:
+    Connection *m_connection = nullptr;
+    QString m_sql;
+    QVariantList m_binds;
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+    int m_pos = 0;
+    bool m_active = false;
+    QString m_lastError;
+};
+
+/// Doubles every single quote and encloses in quotes: the only way user text enters SQL.
+QString SqlQuote(const QString &text);
+/// As SqlQuote, with the N prefix for Unicode literals.
+QString SqlQuoteN(const QString &text);
+
+} // namespace crv::sql
