@@ -1,0 +1,239 @@
+#include "core/Settings.h"
+
+#include "core/MachineConfig.h"
+#include "platform/os/CodePageText.h"
+#include "platform/os/IniFile.h"
+#include "platform/os/Paths.h"
+#include "platform/sql/Connection.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+TSettings gSettings;
+
+namespace {
+
+constexpr int HashIterations = 100000;
+constexpr int SaltBytes = 16;
+constexpr int KeyBytes = 32;
+const QLatin1String HashScheme("pbkdf2-sha256");
+
+QString tlsText(TMailTls tls)
+{
+    switch (tls) {
+    case TMailTls::None:
+        return QStringLiteral("none");
+    case TMailTls::Implicit:
+        return QStringLiteral("implicit");
+    case TMailTls::StartTls:
+        break;
+    }
+    return QStringLiteral("starttls");
+}
+
+TMailTls tlsFromText(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == u"none")
+        return TMailTls::None;
+    if (t == u"implicit" || t == u"ssl")
+        return TMailTls::Implicit;
+    return TMailTls::StartTls;
+}
+
+QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                              salt, iterations, KeyBytes);
+}
+
+bool constantTimeEquals(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
+    return diff == 0;
+}
+
+} // namespace
+
+QString TSettings::DefaultPath()
+{
+    return MachineConfigFolder() + QStringLiteral("/crvWYN.conf");
+}
+
+QString TSettings::HashPassword(const QString &password)
+{
+    QByteArray salt(SaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return HashScheme + u'$' + QString::number(HashIterations) + u'$'
+           + QString::fromLatin1(salt.toBase64()) + u'$'
+           + QString::fromLatin1(derive(password, salt, HashIterations).toBase64());
+}
+
+bool TSettings::CheckPassword(const QString &password, const QString &hashText)
+{
+    const QStringList parts = hashText.split(u'$');
+    if (parts.size() != 4 || parts.at(0) != HashScheme)
+        return false;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations < 1)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
+    if (salt.isEmpty() || expected.size() != KeyBytes)
+        return false;
+    return constantTimeEquals(derive(password, salt, iterations), expected);
+}
+
+void TSettings::Clear()
+{
+    *this = TSettings();
+}
+
+void TSettings::AddAccount(const QString &userCode, const QString &password)
+{
+    m_accounts.insert(userCode, HashPassword(password));
+}
+
+void TSettings::RemoveAccount(const QString &userCode)
+{
+    m_accounts.remove(userCode);
+}
+
+bool TSettings::HasAccount(const QString &userCode) const
+{
+    return !userCode.isEmpty() && m_accounts.contains(userCode);
+}
+
+bool TSettings::VerifyPassword(const QString &userCode, const QString &password) const
+{
+    if (!HasAccount(userCode))
+        return false;
+    return CheckPassword(password, m_accounts.value(userCode));
+}
+
+QStringList TSettings::AccountCodes() const
+{
+    return m_accounts.keys();
+}
+
+bool TSettings::IsPrivileged(const QString &userCode) const
+{
+    return !userCode.isEmpty() && userCode == privilegedUser;
+}
+
+bool TSettings::Load(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return fail(QStringLiteral("The settings file %1 is missing. Create it with the set-up "
+                                   "program (crvWYN-demo) or by hand, readable by its owner "
+                                   "only.").arg(QDir::toNativeSeparators(path)));
+    if (crv::os::isReadableByOthers(path))
+        return fail(QStringLiteral("The settings file %1 can be read by other users. It holds "
+                                   "passwords: restrict it to its owner (chmod 600) and start "
+                                   "again.").arg(QDir::toNativeSeparators(path)));
+    crv::os::IniFile ini;
+    if (!ini.load(path))
+        return fail(QStringLiteral("The settings file %1 cannot be read.")
+                        .arg(QDir::toNativeSeparators(path)));
+
+    TSettings loaded;
+    for (const QString &code : ini.keys(QStringLiteral("Accounts")))
+        loaded.m_accounts.insert(code, ini.value(QStringLiteral("Accounts"), code));
+    loaded.privilegedUser = ini.value("Setup", "PrivilegedUser");
+    loaded.defaultDbUser = ini.value("Database", "DefaultUser");
+    loaded.defaultDbPassword = ini.value("Database", "DefaultPassword");
+    loaded.odbcDriver = ini.value("Database", "OdbcDriver");
+    loaded.defaultTsPassword = ini.value("TerminalServer", "DefaultPassword");
+    loaded.mailHost = ini.value("Mail", "Host");
+    bool ok = false;
+    const int port = ini.value("Mail", "Port", "587").toInt(&ok);
+    loaded.mailPort = ok && port > 0 && port < 65536 ? port : 587;
+    loaded.mailUser = ini.value("Mail", "User");
+    loaded.mailPassword = ini.value("Mail", "Password");
+    loaded.mailFromAddress = ini.value("Mail", "FromAddress");
+    loaded.mailFromName = ini.value("Mail", "FromName");
+    loaded.mailTls = tlsFromText(ini.value("Mail", "TLS", "starttls"));
+    loaded.mailRecipient = ini.value("Mail", "ReleaseNotesRecipient");
+    loaded.codePage = ini.value("Files", "CodePage");
+    *this = loaded;
+    return true;
+}
+
+bool TSettings::Save(const QString &path, QString *error) const
+{
+    crv::os::IniFile ini;
+    // Keep what the administrator wrote around the values (comments, order).
+    if (QFileInfo(path).isFile())
+        ini.load(path);
+    for (const QString &code : ini.keys(QStringLiteral("Accounts"))) {
+        if (!m_accounts.contains(code))
+            ini.remove(QStringLiteral("Accounts"), code);
+    }
+    for (auto it = m_accounts.cbegin(); it != m_accounts.cend(); ++it)
+        ini.setValue(QStringLiteral("Accounts"), it.key(), it.value());
+    ini.setValue("Setup", "PrivilegedUser", privilegedUser);
+    ini.setValue("Database", "DefaultUser", defaultDbUser);
+    ini.setValue("Database", "DefaultPassword", defaultDbPassword);
+    ini.setValue("Database", "OdbcDriver", odbcDriver);
+    ini.setValue("TerminalServer", "DefaultPassword", defaultTsPassword);
+    ini.setValue("Mail", "Host", mailHost);
+    ini.setValue("Mail", "Port", QString::number(mailPort));
+    ini.setValue("Mail", "User", mailUser);
+    ini.setValue("Mail", "Password", mailPassword);
+    ini.setValue("Mail", "FromAddress", mailFromAddress);
+    ini.setValue("Mail", "FromName", mailFromName);
+    ini.setValue("Mail", "TLS", tlsText(mailTls));
+    ini.setValue("Mail", "ReleaseNotesRecipient", mailRecipient);
+    ini.setValue("Files", "CodePage", codePage);
+
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!crv::os::makeOwnerOnlyFolder(folder)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1.")
+                         .arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // Owner-only before a single secret is written.
+    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+    file.write(ini.toBytes());
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    crv::os::setOwnerOnly(path);
+    return true;
+}
+
+bool LoadSettings(QString *error)
+{
+    if (!gSettings.Load(TSettings::DefaultPath(), error))
+        return false;
+    if (!gSettings.odbcDriver.isEmpty())
+        crv::sql::Connection::setOdbcDriver(gSettings.odbcDriver);
+    crv::os::setTextCodePage(gSettings.codePage);
+    return true;
+}

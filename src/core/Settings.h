@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+/// TLS mode of the mail account.
+enum class TMailTls { None, StartTls, Implicit };
+
+/// The settings of this program (crvWYN.conf, owner-only, beside the machine configuration):
+/// set-up accounts with salted password hashes, the privileged user, default passwords, the
+/// mail account and the ODBC driver. Passwords are never printed, logged or shown.
+class TSettings
+{
+public:
+    /// crvWYN.conf in the folder of the machine configuration file.
+    static QString DefaultPath();
+
+    /// Reads a settings file; false with a clear message when it is missing, readable by others
+    /// or unreadable. The message never holds a secret.
+    bool Load(const QString &path, QString *error = nullptr);
+    /// Writes the file owner-only (created 0600, replaced atomically).
+    bool Save(const QString &path, QString *error = nullptr) const;
+    /// Forgets every value.
+    void Clear();
+
+    /// Adds or replaces an account with a new salted hash of its password.
+    void AddAccount(const QString &userCode, const QString &password);
+    void RemoveAccount(const QString &userCode);
+    /// Exact comparison of the code as typed.
+    bool HasAccount(const QString &userCode) const;
+    /// True when the account exists and the password matches its hash.
+    bool VerifyPassword(const QString &userCode, const QString &password) const;
+    QStringList AccountCodes() const;
+    /// True when userCode is not empty and equals the privileged user code.
+    bool IsPrivileged(const QString &userCode) const;
+
+    QString privilegedUser;
+    QString defaultDbUser;
+    QString defaultDbPassword;
+    QString defaultTsPassword;   ///< new terminal-server users
+    QString mailHost;
+    int mailPort = 587;
+    QString mailUser;
+    QString mailPassword;
+    QString mailFromAddress;
+    QString mailFromName;
+    TMailTls mailTls = TMailTls::StartTls;
+    QString mailRecipient;       ///< release-notes recipient
+    QString odbcDriver;          ///< empty: the data layer's default
+    QString codePage;            ///< 8-bit code page of text files, empty: windows-1252
+
+    /// Hash text "pbkdf2-sha256$iterations$salt$hash" (base64) of a password with a new salt.
+    static QString HashPassword(const QString &password);
+    /// Checks a password against a hash text made by HashPassword (constant time).
+    static bool CheckPassword(const QString &password, const QString &hashText);
+
+private:
+    QMap<QString, QString> m_accounts; // code -> hash text
+};
+
+/// The settings loaded at start.
+extern TSettings gSettings;
+
+/// Loads gSettings from TSettings::DefaultPath() and applies the ODBC driver and code page.
+bool LoadSettings(QString *error = nullptr);

@@ -1,0 +1,293 @@
+#include "data/DataModules.h"
+
+#include "core/Globals.h"
+#include "platform/os/CodePageText.h"
+#include "platform/ui/Modal.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// Created in the suite's order; they live until the process ends.
+TsData sData;
+TcfgData cfgData;
+TtData tData;
+TcData cData;
+TmData mData;
+TgData gData;
+
+namespace {
+
+QString connectError(const char *module, const char *routine, const QString &database,
+                     const QString &reason)
+{
+    return QStringLiteral("%1.%2 - Failed to connect to database [%3]. Reason: %4")
+        .arg(QLatin1String(module), QLatin1String(routine), database, reason);
+}
+
+void openConnection(crv::sql::Connection &connection, const char *module, const char *routine,
+                    const QString &connectionString, const QString &database)
+{
+    if (!connection.open(connectionString))
+        throw EConnectError(connectError(module, routine, database, connection.lastError()));
+}
+
+void showSqlError(const QString &message)
+{
+    crv::ui::Modal::critical(nullptr, QStringLiteral("Error"),
+                             QStringLiteral("SQL Error\n") + message);
+}
+
+/// Writes the failed batch with its secrets masked, owner-only, in the text code page.
+void writeErrorFile(const QString &path, const TSqlBatch &batch)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QStringList lines;
+    lines.reserve(batch.count());
+    for (const QString &line : batch.lines())
+        lines.append(TSqlBatch::maskSecrets(line, batch.secrets()));
+    crv::os::writeCodePageLines(path, lines, true);
+}
+
+/// Refuses a batch filled for another database, so its statements never run there.
+bool acceptsTarget(const TSqlBatch &batch, TSqlTarget own)
+{
+    if (batch.target() == TSqlTarget::Any || batch.target() == own)
+        return true;
+    showSqlError(QStringLiteral("The statements were queued for another database; "
+                                "nothing was run."));
+    return false;
+}
+
+/// Runs a taken batch in one transaction on the connection; false (rolled back, error file
+/// written) on the first failing statement. A transaction that cannot start throws.
+bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
+              const TSqlBatch &batch, const QString &errorFile, QString *error)
+{
+    if (!connection.beginTransaction())
+        throw EDatabaseError(connection.lastError());
+    updQuery.setConnection(&connection);
+    updQuery.setSql(batch.text());
+
+    bool ok = true;
+    if (batch.isEmpty()) {
+        // An empty command text is sent as it is; the layer decides whether it fails.
+        ok = connection.exec(QString());
+    } else {
+        for (const QString &line : batch.lines()) {
+            if (!connection.exec(line)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (ok && connection.commit())
+        return true;
+
+    *error = connection.lastError();
+    connection.rollback();
+    writeErrorFile(errorFile, batch);
+    return false;
+}
+
+} // namespace
+
+void ApplyConnectionLossRule(TConnLostCause cause, bool inTransaction, TRetryMode &retryMode)
+{
+    // Running again after a reconnect inside a transaction would commit half a batch.
+    if (inTransaction)
+        return;
+    if (cause == TConnLostCause::Execute)
+        retryMode = TRetryMode::ReconnectExecute;
+    else if (cause == TConnLostCause::Open)
+        retryMode = TRetryMode::Reconnect;
+}
+
+QString BuildConnectionString(const QString &host, const QString &database, const QString &user,
+                              const QString &password, const QString &connector,
+                              const QString &onAzure)
+{
+    Q_UNUSED(connector)
+    Q_UNUSED(onAzure)
+    using crv::sql::ConnectionString;
+    return QStringLiteral("Provider Name=SQL Server;")
+           + QStringLiteral("Server=") + ConnectionString::quoteValue(host) + u';'
+           + QStringLiteral("Database=") + ConnectionString::quoteValue(database) + u';'
+           + QStringLiteral("User ID=") + ConnectionString::quoteValue(user) + u';'
+           + QStringLiteral("Password=") + ConnectionString::quoteValue(password) + u';'
+           + QStringLiteral("Login Prompt=False;") + QStringLiteral("Connect Timeout=0;");
+}
+
+QString TempTableName(const QString &name)
+{
+    return QStringLiteral("##tmp_") + name.trimmed() + u'_' + gSPID;
+}
+
+// ---- TcfgData ----------------------------------------------------------------------------------
+
+TcfgData::TcfgData() = default;
+
+bool TcfgData::ConnectDB_CFG(const QString &xDBConnector, const QString &xHost,
+                             const QString &xDBase, const QString &xUser, const QString &xPswd,
+                             const QString &xAzure)
+{
+    if (ConfigDB.isOpen())
+        ConfigDB.close();
+    const QString cs = BuildConnectionString(xHost, xDBase, xUser, xPswd, xDBConnector, xAzure);
+    openConnection(ConfigDB, "DataUCFG", "CorvaneConnect", cs, xDBase);
+    return ConfigDB.isOpen();
+}
+
+void TcfgData::ConfigDBConnectionLost(TConnLostCause cause, TRetryMode &retryMode)
+{
+    ApplyConnectionLossRule(cause, ConfigDB.inTransaction(), retryMode);
+}
+
+// ---- TcData ------------------------------------------------------------------------------------
+
+TcData::TcData()
+{
+    for (crv::sql::Query *q : {&vcUpdSQL, &vcLoadQuery1, &vcQuery1, &vcQuery2, &vcQuery3})
+        q->setConnection(&CorvaneCommon);
+}
+
+bool TcData::ConnectDB_Common()
+{
+    if (CorvaneCommon.isOpen())
+        CorvaneCommon.close();
+    const QString cs = BuildConnectionString(gCommonHost, gCommonDBName, gCommonUser,
+                                             gCommonPassword, gCommonConnector, gCommonOnAzure);
+    openConnection(CorvaneCommon, "DataUCMN", "CommonConnect", cs, gCommonDBName);
+    return CorvaneCommon.isOpen();
+}
+
+void TcData::CloseDB_Common()
+{
+    CorvaneCommon.close();
+}
+
+bool TcData::cmn_ExecSQL()
+{
+    const TSqlBatch batch = gSQLBatch.take();
+    if (!acceptsTarget(batch, TSqlTarget::Common))
+        return false;
+    QString error;
+    if (runBatch(CorvaneCommon, vcUpdSQL, batch, gExePath + QStringLiteral("CMNSQLError.TXT"),
+                 &error))
+        return true;
+    // A failed save must not look like success: the same box as the other executors.
+    showSqlError(error);
+    return false;
+}
+
+void TcData::CorvaneCommonConnectionLost(TConnLostCause cause, TRetryMode &retryMode)
+{
+    ApplyConnectionLossRule(cause, CorvaneCommon.inTransaction(), retryMode);
+}
+
+// ---- TgData ------------------------------------------------------------------------------------
+
+TgData::TgData()
+{
+    for (crv::sql::Query *q : {&vUpdSQL, &vLoadQuery1, &vQuery1, &vQuery2, &vQuery3, &cds01,
+                               &cds02, &cds03, &cds04, &cds05})
+        q->setConnection(&Corvane);
+    for (crv::sql::Query *q : {&remUpdSQL, &remLoadQuery1, &remQryTrig, &remQuery1, &remQuery2,
+                               &remQuery3, &remQuery4, &remQuery5, &remQuery6, &remQuery7,
+                               &remQuery8, &remQuery9, &remQuery10, &remQuery11, &remQuery12,
+                               &remQueryImages})
+        q->setConnection(&RemoteDB);
+}
+
+bool TgData::ConnectDB_CRV(const QString &xDBConnector, const QString &xHost,
+                           const QString &xDBase, const QString &xUser, const QString &xPswd,
+                           const QString &xAzure)
+{
+    if (Corvane.isOpen())
+        Corvane.close();
+    const QString cs = BuildConnectionString(xHost, xDBase, xUser, xPswd, xDBConnector, xAzure);
+    openConnection(Corvane, "DataUCRV", "CorvaneConnect", cs, xDBase);
+    return Corvane.isOpen();
+}
+
+bool TgData::ConnectDB_Remote(const QString &xDBConnector, const QString &xHost,
+                              const QString &xDBase, const QString &xUser, const QString &xPswd,
+                              const QString &xAzure)
+{
+    if (RemoteDB.isOpen())
+        RemoteDB.close();
+    const QString cs = BuildConnectionString(xHost, xDBase, xUser, xPswd, xDBConnector, xAzure);
+    gSPID.clear();
+    openConnection(RemoteDB, "DataUCRV", "CorvaneConnect", cs, xDBase);
+    // Global temp tables on SQL Server are shared by all sessions: name them per session.
+    if (RemoteDB.engine() == crv::sql::Engine::SqlServer && RemoteDB.sessionId() > 0)
+        gSPID = QString::number(RemoteDB.sessionId());
+    return RemoteDB.isOpen();
+}
+
+void TgData::Disconnect_CRV()
+{
+    Corvane.close();
+}
+
+void TgData::CloseDB_Remote()
+{
+    RemoteDB.close();
+}
+
+void TgData::Close_Query_Remote()
+{
+    for (crv::sql::Query *q : {&remLoadQuery1, &remUpdSQL, &remQryTrig, &remQuery1, &remQuery2,
+                               &remQuery3, &remQuery4, &remQuery5, &remQuery6, &remQuery7,
+                               &remQuery8, &remQuery9, &remQuery10, &remQuery11, &remQuery12})
+        q->close();
+}
+
+bool TgData::crv_ExecSQL(int xMemoNo)
+{
+    Q_UNUSED(xMemoNo) // every caller passes 1: the shared batch
+    gErrorMessage.clear();
+    if (gSQLBatch.isEmpty())
+        return true;
+    const TSqlBatch batch = gSQLBatch.take();
+    if (!acceptsTarget(batch, TSqlTarget::Company))
+        return false;
+    QString error;
+    if (runBatch(Corvane, vUpdSQL, batch, gExePath + QStringLiteral("SQL/SQLError-Corvane.TXT"),
+                 &error))
+        return true;
+    showSqlError(error);
+    return false;
+}
+
+bool TgData::rem_ExecSQL(int xMemoNo)
+{
+    Q_UNUSED(xMemoNo)
+    gErrorMessage.clear();
+    if (gSQLBatch.isEmpty())
+        return true;
+    const TSqlBatch batch = gSQLBatch.take();
+    if (!acceptsTarget(batch, TSqlTarget::Remote))
+        return false;
+    QString error;
+    if (runBatch(RemoteDB, remUpdSQL, batch,
+                 gExePath + QStringLiteral("SQL/SQLError-RemoteDB.TXT"), &error))
+        return true;
+    showSqlError(error);
+    return false;
+}
+
+void TgData::RemoteDBConnectionLost(TConnLostCause cause, TRetryMode &retryMode)
+{
+    ApplyConnectionLossRule(cause, RemoteDB.inTransaction(), retryMode);
+}
+
+void CloseDataModules()
+{
+    cData.CloseDB_Common();
+    gData.Disconnect_CRV();
+    gData.CloseDB_Remote();
+    cfgData.ConfigDB.close();
+    cfgData.ControlDB.close();
+    tData.CorvaneTILL.close();
+    mData.MasterDB.close();
+}

@@ -1,0 +1,77 @@
+#include "data/SqlBatch.h"
+
+#include <algorithm>
+
+TSqlBatch gSQLBatch;
+
+QString TSqlBatch::text() const
+{
+    return m_lines.join(QStringLiteral("\r\n"));
+}
+
+void TSqlBatch::append(const QString &line, const QStringList &secrets)
+{
+    m_lines.append(line);
+    for (const QString &secret : secrets) {
+        if (!secret.isEmpty() && !m_secrets.contains(secret))
+            m_secrets.append(secret);
+    }
+}
+
+void TSqlBatch::clear()
+{
+    m_lines.clear();
+    m_secrets.clear();
+}
+
+TSqlBatch TSqlBatch::take()
+{
+    TSqlBatch taken = *this;
+    clear(); // the target stays: the scope that set it may queue a further batch
+    return taken;
+}
+
+QString TSqlBatch::maskSecrets(const QString &text, const QStringList &secrets)
+{
+    // Longest first, so a secret that contains another is masked whole.
+    QStringList ordered = secrets;
+    std::sort(ordered.begin(), ordered.end(),
+              [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    QString masked = text;
+    const QString mask = QStringLiteral("********");
+    for (const QString &secret : ordered) {
+        if (secret.isEmpty())
+            continue;
+        QString literal = secret;
+        literal.replace(u'\'', QLatin1String("''"));
+        if (literal != secret)
+            masked.replace(literal, mask);
+        masked.replace(secret, mask);
+    }
+    return masked;
+}
+
+TSqlBatchScope::TSqlBatchScope(TSqlTarget target)
+{
+    gSQLBatch.clear();
+    gSQLBatch.setTarget(target);
+}
+
+TSqlBatchScope::~TSqlBatchScope()
+{
+    gSQLBatch.clear();
+    gSQLBatch.setTarget(TSqlTarget::Any);
+}
+
+bool AddSQL(const QString &statement, const QString &mode, const QStringList &secrets)
+{
+    if (mode.toUpper() == u"NEW")
+        gSQLBatch.clear();
+    gSQLBatch.append(statement + QStringLiteral(" ;"), secrets);
+    return true;
+}
+
+void ClearSQL()
+{
+    gSQLBatch.clear();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The database a batch was filled for. Any: not tagged, every executor takes it.
+enum class TSqlTarget { Any, Common, Company, Remote };
+
+/// The shared SQL batch: one statement per line, each ending in " ;", run by an executor in
+/// one transaction. Values marked secret are masked in error files.
+class TSqlBatch
+{
+public:
+    /// Statement lines as they will be run.
+    const QStringList &lines() const { return m_lines; }
+    int count() const { return int(m_lines.size()); }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+    /// The lines joined by CR LF: the batch's text.
+    QString text() const;
+    /// Values that error files must not show.
+    const QStringList &secrets() const { return m_secrets; }
+    TSqlTarget target() const { return m_target; }
+
+    void append(const QString &line, const QStringList &secrets = {});
+    /// Marks the batch as filled for one database (kept until set again).
+    void setTarget(TSqlTarget target) { m_target = target; }
+    /// Empties lines and secrets; the target stays.
+    void clear();
+
+    /// Takes the lines and secrets (with a copy of the target) and leaves the batch empty.
+    TSqlBatch take();
+
+    /// Text with every secret (as typed and as an SQL literal with doubled quotes) masked.
+    static QString maskSecrets(const QString &text, const QStringList &secrets);
+
+private:
+    QStringList m_lines;
+    QStringList m_secrets;
+    TSqlTarget m_target = TSqlTarget::Any;
+};
+
+/// Fills a batch for one database inside one handler: starts it empty and tagged, and discards
+/// whatever was left unrun when the handler ends, so no statement reaches another database.
+class TSqlBatchScope
+{
+public:
+    explicit TSqlBatchScope(TSqlTarget target);
+    ~TSqlBatchScope();
+    TSqlBatchScope(const TSqlBatchScope &) = delete;
+    TSqlBatchScope &operator=(const TSqlBatchScope &) = delete;
+};
+
+/// The process-wide batch.
+extern TSqlBatch gSQLBatch;
+
+/// Queues one statement: mode "NEW" (any case) empties the batch first; secrets are values
+/// inside the statement (passwords) that error files mask. Returns true.
+bool AddSQL(const QString &statement, const QString &mode = QString(),
+            const QStringList &secrets = {});
+/// Empties the batch.
+void ClearSQL();

@@ -1,0 +1,68 @@
+#include "platform/os/CodePageText.h"
+
+#include <QSaveFile>
+#include <QStringEncoder>
+
+#include <sys/stat.h>
+
+namespace crv::os {
+
+namespace {
+QString g_codePage = QStringLiteral("windows-1252");
+}
+
+QString textCodePage()
+{
+    return g_codePage;
+}
+
+void setTextCodePage(const QString &name)
+{
+    QStringEncoder probe(name.toLatin1().constData());
+    g_codePage = (!name.isEmpty() && probe.isValid()) ? name : QStringLiteral("windows-1252");
+}
+
+QByteArray encodeCodePage(const QString &text, const QString &codePage)
+{
+    QStringEncoder enc(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!enc.isValid())
+        return text.toLatin1();
+    QByteArray whole = enc.encode(text);
+    if (!enc.hasError() && whole.count('\x1a') == text.count(QChar(0x1a)))
+        return whole;
+    // Some characters are outside the code page: write each of them as a plain '?'.
+    QByteArray out;
+    for (const QChar c : text) {
+        QStringEncoder one(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
+        QByteArray bytes = one.encode(QString(c));
+        if (one.hasError() || bytes.isEmpty() || (bytes == "\x1a" && c != u'\x1a'))
+            bytes = "?";
+        out += bytes;
+    }
+    return out;
+}
+
+bool writeCodePageLines(const QString &path, const QStringList &lines, bool ownerOnly,
+                        QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (ownerOnly)
+        ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    file.write(encodeCodePage(text));
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace crv::os

@@ -1,0 +1,199 @@
+#include "platform/os/IniFile.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace crv::os {
+
+QString IniFile::norm(const QString &name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
+QString IniFile::unquote(const QString &value)
+{
+    // One pair of enclosing quotes is removed, which is how a value keeps edge blanks.
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == u'"' || first == u'\'') && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+bool IniFile::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_lines.clear();
+        return false;
+    }
+    parse(file.readAll());
+    return true;
+}
+
+void IniFile::parse(const QByteArray &bytes)
+{
+    m_lines.clear();
+    QByteArray data = bytes;
+    m_bom = data.startsWith("\xEF\xBB\xBF");
+    if (m_bom)
+        data.remove(0, 3);
+
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(data);
+    m_utf8 = !utf8.hasError();
+    if (!m_utf8) {
+        QStringDecoder cp("windows-1252");
+        text = cp.isValid() ? QString(cp.decode(data)) : QString::fromLatin1(data);
+    }
+    m_crlf = text.contains(QLatin1String("\r\n")) || !text.contains(u'\n');
+
+    QString section;
+    const QStringList raw = text.split(u'\n');
+    for (int i = 0; i < raw.size(); ++i) {
+        QString lineText = raw.at(i);
+        if (lineText.endsWith(u'\r'))
+            lineText.chop(1);
+        if (i == raw.size() - 1 && lineText.isEmpty())
+            break; // the text ended with a line break
+        Line line;
+        line.text = lineText;
+        const QString t = lineText.trimmed();
+        if (t.startsWith(u'[')) {
+            const int close = t.indexOf(u']');
+            section = norm(close > 0 ? t.mid(1, close - 1) : t.mid(1));
+            line.isHeader = true;
+        } else if (!t.startsWith(u';')) {
+            const int eq = lineText.indexOf(u'=');
+            if (eq > 0)
+                line.key = norm(lineText.left(eq));
+        }
+        line.section = section;
+        m_lines.append(line);
+    }
+}
+
+QByteArray IniFile::toBytes() const
+{
+    const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString text;
+    for (const Line &line : m_lines)
+        text += line.text + eol;
+    QByteArray out;
+    if (m_utf8) {
+        if (m_bom)
+            out = "\xEF\xBB\xBF";
+        out += text.toUtf8();
+    } else {
+        QStringEncoder cp("windows-1252");
+        out = cp.isValid() ? QByteArray(cp.encode(text)) : text.toLatin1();
+    }
+    return out;
+}
+
+int IniFile::findLine(const QString &section, const QString &key) const
+{
+    const QString s = norm(section);
+    const QString k = norm(key);
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line &line = m_lines.at(i);
+        if (!line.isHeader && !line.key.isEmpty() && line.section == s && line.key == k)
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::value(const QString &section, const QString &key,
+                       const QString &defaultValue) const
+{
+    const int i = findLine(section, key);
+    if (i < 0)
+        return defaultValue;
+    const QString &text = m_lines.at(i).text;
+    return unquote(text.mid(text.indexOf(u'=') + 1).trimmed());
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    return findLine(section, key) >= 0;
+}
+
+QStringList IniFile::sections() const
+{
+    QStringList names;
+    QStringList seen;
+    for (const Line &line : m_lines) {
+        if (!line.isHeader || seen.contains(line.section))
+            continue;
+        seen.append(line.section);
+        const QString t = line.text.trimmed();
+        const int close = t.indexOf(u']');
+        names.append((close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed());
+    }
+    return names;
+}
+
+QStringList IniFile::keys(const QString &section) const
+{
+    const QString s = norm(section);
+    QStringList names;
+    QStringList seen;
+    for (const Line &line : m_lines) {
+        if (line.isHeader || line.key.isEmpty() || line.section != s || seen.contains(line.key))
+            continue;
+        seen.append(line.key);
+        names.append(line.text.left(line.text.indexOf(u'=')).trimmed());
+    }
+    return names;
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    // Values with edge blanks or enclosing quotes are written quoted so they read back as set.
+    QString stored = value;
+    if (value != value.trimmed() || unquote(value) != value)
+        stored = u'"' + value + u'"';
+    Line line;
+    line.text = key + u'=' + stored;
+    line.section = norm(section);
+    line.key = norm(key);
+
+    const int i = findLine(section, key);
+    if (i >= 0) {
+        m_lines[i].text = line.text;
+        return;
+    }
+    // Append after the last line of the first matching section.
+    int last = -1;
+    bool inSection = false;
+    for (int j = 0; j < m_lines.size(); ++j) {
+        const Line &l = m_lines.at(j);
+        if (l.isHeader) {
+            if (inSection)
+                break;
+            inSection = l.section == line.section;
+            if (inSection)
+                last = j;
+        } else if (inSection && !l.text.trimmed().isEmpty()) {
+            last = j;
+        }
+    }
+    if (last >= 0) {
+        m_lines.insert(last + 1, line);
+        return;
+    }
+    if (!m_lines.isEmpty() && !m_lines.last().text.trimmed().isEmpty())
+        m_lines.append(Line{QString(), m_lines.last().section, QString(), false});
+    m_lines.append(Line{u'[' + section.trimmed() + u']', line.section, QString(), true});
+    m_lines.append(line);
+}
+
+void IniFile::remove(const QString &section, const QString &key)
+{
+    for (int i = findLine(section, key); i >= 0; i = findLine(section, key))
+        m_lines.removeAt(i);
+}
+
+} // namespace crv::os

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace crv::os {
+
+/// An INI file read with Windows profile semantics: section and key names match
+/// case-insensitively after trimming, values are trimmed and lose one pair of enclosing quotes,
+/// no escapes, no inline comments, no continuation lines, the first duplicate wins. Writing
+/// changes only the lines of the values set, keeping comments, order, encoding and CR LF.
+class IniFile
+{
+public:
+    IniFile() = default;
+
+    /// Reads a file; false (and an empty document) when it cannot be read.
+    bool load(const QString &path);
+    /// Parses bytes: UTF-8 (with or without BOM) when valid, else windows-1252.
+    void parse(const QByteArray &bytes);
+    /// Writes the document back in its encoding and line ends.
+    QByteArray toBytes() const;
+
+    /// The value of a key, or the default when the section or key is missing.
+    QString value(const QString &section, const QString &key,
+                  const QString &defaultValue = QString()) const;
+    bool contains(const QString &section, const QString &key) const;
+    /// Section names in file order (first spelling of each).
+    QStringList sections() const;
+    /// Key names of a section in file order (first of duplicates).
+    QStringList keys(const QString &section) const;
+
+    /// Sets a value: the first matching line is rewritten, else a line is added to the
+    /// section, else a new section is appended.
+    void setValue(const QString &section, const QString &key, const QString &value);
+    /// Removes every line of a key in a section.
+    void remove(const QString &section, const QString &key);
+
+private:
+    struct Line
+    {
+        QString text;
+        QString section; // normalised name of the section the line is in
+        QString key;     // normalised key, empty for other lines
+        bool isHeader = false;
+    };
+    static QString norm(const QString &name);
+    static QString unquote(const QString &value);
+    int findLine(const QString &section, const QString &key) const;
+
+    QList<Line> m_lines;
+    bool m_utf8 = true;
+    bool m_bom = false;
+    bool m_crlf = true;
+};
+
+} // namespace crv::os

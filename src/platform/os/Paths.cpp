@@ -1,0 +1,71 @@
+#include "platform/os/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace crv::os {
+
+namespace {
+
+QString envFolder(const char *name, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(name);
+    // XDG rules: an unset, empty or relative value means the default.
+    if (value.isEmpty() || QDir::isRelativePath(value))
+        return fallback;
+    return value;
+}
+
+} // namespace
+
+QString withTrailingSeparator(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder;
+    return folder + u'/';
+}
+
+QString userConfigFolder()
+{
+    const QString base = envFolder("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+    return QDir::cleanPath(base + "/corvane");
+}
+
+QString programDataFolder()
+{
+    const QString base = envFolder("XDG_DATA_HOME", QDir::homePath() + "/.local/share");
+    return withTrailingSeparator(QDir::cleanPath(base + "/corvane"));
+}
+
+QString currentDriveRoot()
+{
+    const QString drive = qEnvironmentVariable("CORVANE_DRIVE");
+    return withTrailingSeparator(drive.isEmpty() ? QDir::homePath() : drive);
+}
+
+bool makeOwnerOnlyFolder(const QString &folder)
+{
+    QDir dir(folder);
+    if (dir.exists())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
+    return true;
+}
+
+bool isReadableByOthers(const QString &path)
+{
+    const QFileDevice::Permissions p = QFileInfo(path).permissions();
+    return p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                | QFileDevice::WriteOther);
+}
+
+bool setOwnerOnly(const QString &path)
+{
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace crv::os
