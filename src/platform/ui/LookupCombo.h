@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+
+namespace crv::ui {
+
+/// Drop-down list of lookup items "code - description". A user's choice arrives through
+/// QComboBox::activated; the selecting functions here change the item without any signal, so
+/// code that fills or positions the combo never triggers a screen's change handler.
+class LookupCombo : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit LookupCombo(QWidget *parent = nullptr);
+
+    /// Appends the item code + " - " + description.
+    void addLookupItem(const QString &code, const QString &description);
+    /// The code of an item: its text before the first "-", trimmed ("" for a bad index).
+    QString codeAt(int index) const;
+    /// The description of an item: its text after the first "-", trimmed.
+    QString descriptionAt(int index) const;
+    /// Code of the current item ("" when none).
+    QString currentCode() const;
+    /// Index of the first item whose code equals code (trimmed, case-sensitive), -1 when none.
+    int indexOfCode(const QString &code) const;
+    /// Selects the item of a code without signals; false (selection kept) when none matches.
+    bool selectCode(const QString &code);
+    /// Selects an index without signals (-1 clears the selection).
+    void selectIndex(int index);
+    /// Empties the combo without signals.
+    void clearItems();
+};
+
+} // namespace crv::ui
