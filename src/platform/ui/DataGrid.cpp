@@ -1,0 +1,1469 @@
+#include "platform/ui/DataGrid.h"
+
+#include "platform/sql/Connection.h"
+
+#include <QAbstractTableModel>
+#include <QAnyStringView>
+#include <QApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace crv::ui {
+
+// ---------------------------------------------------------------------------------------------
+// GridTable storage
+
+namespace {
+
+enum class ValueType { Null, Int, Double, Text, Other };
+
+ValueType typeOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return ValueType::Null;
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return ValueType::Int;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ValueType::Double;
+    case QMetaType::QString:
+        return ValueType::Text;
+    default:
+        return ValueType::Other;
+    }
+}
+
+// Key of a value in a column dictionary: the kind keeps 5 and "5" apart.
+QString dictKey(const QVariant &v)
+{
+    switch (typeOf(v)) {
+    case ValueType::Null:
+        return QStringLiteral("N");
+    case ValueType::Int:
+        return QLatin1Char('i') + QString::number(v.toLongLong());
+    case ValueType::Double:
+        return QLatin1Char('d') + QString::number(v.toDouble(), 'g', 17);
+    case ValueType::Text:
+        return QLatin1Char('s') + v.toString();
+    case ValueType::Other:
+        break;
+    }
+    return QLatin1Char('o') + QString::fromLatin1(v.metaType().name()) + QLatin1Char(':')
+        + v.toString();
+}
+
+int compareVariants(const QVariant &a, const QVariant &b)
+{
+    const ValueType ta = typeOf(a);
+    const ValueType tb = typeOf(b);
+    if (ta == ValueType::Null || tb == ValueType::Null)
+        return (ta == ValueType::Null ? 0 : 1) - (tb == ValueType::Null ? 0 : 1);
+    const bool na = ta == ValueType::Int || ta == ValueType::Double;
+    const bool nb = tb == ValueType::Int || tb == ValueType::Double;
+    if (na && nb) {
+        if (ta == ValueType::Int && tb == ValueType::Int) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (a.metaType() == b.metaType()) {
+        const QPartialOrdering o = QVariant::compare(a, b);
+        if (o == QPartialOrdering::Less)
+            return -1;
+        if (o == QPartialOrdering::Greater)
+            return 1;
+        if (o == QPartialOrdering::Equivalent)
+            return 0;
+    }
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+constexpr int MaxDictSize = 256;
+
+} // namespace
+
+struct GridTable::Column
+{
+    enum class Mode { Dict, Int32, Int64, Double, Text, Variant };
+
+    Mode mode = Mode::Dict;
+    int rows = 0;
+
+    std::vector<quint8> codes;
+    QVariantList dict;
+    QHash<QString, int> dictIndex;
+    mutable std::vector<int> dictRank;
+
+    std::vector<qint32> i32;
+    std::vector<qint64> i64;
+    std::vector<double> dbl;
+    QByteArray pool;
+    std::vector<quint32> offsets{0};
+    std::vector<QVariant> vars;
+    std::vector<bool> nulls; // empty until the first NULL of a typed column
+
+    bool isNull(int r) const
+    {
+        if (mode == Mode::Dict)
+            return typeOf(dict.at(codes[size_t(r)])) == ValueType::Null;
+        return !nulls.empty() && nulls[size_t(r)];
+    }
+
+    QVariant value(int r) const
+    {
+        const size_t i = size_t(r);
+        if (mode == Mode::Dict)
+            return dict.at(codes[i]);
+        if (!nulls.empty() && nulls[i])
+            return QVariant();
+        switch (mode) {
+        case Mode::Int32:
+            return QVariant(qlonglong(i32[i]));
+        case Mode::Int64:
+            return QVariant(qlonglong(i64[i]));
+        case Mode::Double:
+            return QVariant(dbl[i]);
+        case Mode::Text:
+            return QVariant(QString::fromUtf8(pool.constData() + offsets[i],
+                                              qsizetype(offsets[i + 1] - offsets[i])));
+        case Mode::Variant:
+            return vars[i];
+        case Mode::Dict:
+            break;
+        }
+        return QVariant();
+    }
+
+    QUtf8StringView textView(int r) const
+    {
+        const size_t i = size_t(r);
+        return QUtf8StringView(pool.constData() + offsets[i],
+                               qsizetype(offsets[i + 1] - offsets[i]));
+    }
+
+    void append(const QVariant &v)
+    {
+        if (mode == Mode::Dict) {
+            const QString key = dictKey(v);
+            auto it = dictIndex.constFind(key);
+            if (it != dictIndex.constEnd()) {
+                codes.push_back(quint8(it.value()));
+                ++rows;
+                return;
+            }
+            if (dict.size() < MaxDictSize) {
+                const int code = int(dict.size());
+                dict.append(typeOf(v) == ValueType::Null ? QVariant() : v);
+                dictIndex.insert(key, code);
+                dictRank.clear();
+                codes.push_back(quint8(code));
+                ++rows;
+                return;
+            }
+            leaveDict(v);
+        }
+        appendTyped(v);
+    }
+
+    // Too many distinct values: pick the narrowest typed store for what came so far.
+    void leaveDict(const QVariant &incoming)
+    {
+        bool anyInt = false, anyDouble = false, anyText = false, anyOther = false;
+        auto note = [&](const QVariant &v) {
+            switch (typeOf(v)) {
+            case ValueType::Int: anyInt = true; break;
+            case ValueType::Double: anyDouble = true; break;
+            case ValueType::Text: anyText = true; break;
+            case ValueType::Other: anyOther = true; break;
+            case ValueType::Null: break;
+            }
+        };
+        for (const QVariant &v : std::as_const(dict))
+            note(v);
+        note(incoming);
+        Mode target = Mode::Variant;
+        if (!anyOther && !anyText && (anyInt || anyDouble))
+            target = anyDouble ? Mode::Double : Mode::Int64;
+        else if (!anyOther && !anyInt && !anyDouble)
+            target = Mode::Text;
+        rebuildAs(target);
+    }
+
+    void rebuildAs(Mode target)
+    {
+        std::vector<QVariant> all;
+        all.reserve(size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            all.push_back(value(r));
+        codes = {};
+        dict.clear();
+        dictIndex.clear();
+        dictRank.clear();
+        i32 = {};
+        i64 = {};
+        dbl = {};
+        pool.clear();
+        offsets = {0};
+        vars = {};
+        nulls = {};
+        rows = 0;
+        mode = target;
+        for (const QVariant &v : all)
+            appendTyped(v);
+    }
+
+    void appendTyped(const QVariant &v)
+    {
+        const ValueType t = typeOf(v);
+        if (t != ValueType::Null) {
+            const bool fits = (mode == Mode::Int64 && t == ValueType::Int)
+                || (mode == Mode::Int32 && t == ValueType::Int)
+                || (mode == Mode::Double && (t == ValueType::Int || t == ValueType::Double))
+                || (mode == Mode::Text && t == ValueType::Text) || mode == Mode::Variant;
+            if (!fits) {
+                const bool numeric = t == ValueType::Int || t == ValueType::Double;
+                const bool wasNumeric = mode == Mode::Int32 || mode == Mode::Int64;
+                rebuildAs(numeric && wasNumeric ? Mode::Double : Mode::Variant);
+            }
+        }
+        if (t == ValueType::Null) {
+            if (nulls.empty())
+                nulls.assign(size_t(rows), false);
+            nulls.push_back(true);
+        } else if (!nulls.empty()) {
+            nulls.push_back(false);
+        }
+        switch (mode) {
+        case Mode::Int32:
+            i32.push_back(t == ValueType::Null ? 0 : qint32(v.toLongLong()));
+            break;
+        case Mode::Int64:
+            i64.push_back(t == ValueType::Null ? 0 : v.toLongLong());
+            break;
+        case Mode::Double:
+            dbl.push_back(t == ValueType::Null ? 0.0 : v.toDouble());
+            break;
+        case Mode::Text:
+            if (t != ValueType::Null)
+                pool.append(v.toString().toUtf8());
+            offsets.push_back(quint32(pool.size()));
+            break;
+        case Mode::Variant:
+            vars.push_back(t == ValueType::Null ? QVariant() : v);
+            break;
+        case Mode::Dict:
+            break;
+        }
+        ++rows;
+    }
+
+    void squeeze()
+    {
+        if (mode == Mode::Int64) {
+            const bool narrow = std::all_of(i64.begin(), i64.end(), [](qint64 x) {
+                return x >= std::numeric_limits<qint32>::min()
+                    && x <= std::numeric_limits<qint32>::max();
+            });
+            if (narrow) {
+                i32.assign(i64.begin(), i64.end());
+                i64 = {};
+                mode = Mode::Int32;
+            }
+        }
+        codes.shrink_to_fit();
+        i32.shrink_to_fit();
+        i64.shrink_to_fit();
+        dbl.shrink_to_fit();
+        pool.squeeze();
+        offsets.shrink_to_fit();
+        vars.shrink_to_fit();
+        nulls.shrink_to_fit();
+    }
+
+    int rank(int r) const
+    {
+        if (dictRank.size() != size_t(dict.size())) {
+            std::vector<int> order(size_t(dict.size()));
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = int(i);
+            std::sort(order.begin(), order.end(), [this](int a, int b) {
+                return compareVariants(dict.at(a), dict.at(b)) < 0;
+            });
+            dictRank.assign(order.size(), 0);
+            for (size_t i = 0; i < order.size(); ++i)
+                dictRank[size_t(order[i])] = int(i);
+        }
+        return dictRank[codes[size_t(r)]];
+    }
+
+    int compare(int a, int b) const
+    {
+        if (mode == Mode::Dict) {
+            const int x = rank(a), y = rank(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const bool na = isNull(a), nb = isNull(b);
+        if (na || nb)
+            return na == nb ? 0 : (na ? -1 : 1);
+        const size_t x = size_t(a), y = size_t(b);
+        switch (mode) {
+        case Mode::Int32:
+            return i32[x] < i32[y] ? -1 : (i32[x] > i32[y] ? 1 : 0);
+        case Mode::Int64:
+            return i64[x] < i64[y] ? -1 : (i64[x] > i64[y] ? 1 : 0);
+        case Mode::Double:
+            return dbl[x] < dbl[y] ? -1 : (dbl[x] > dbl[y] ? 1 : 0);
+        case Mode::Text:
+            return QAnyStringView::compare(textView(a), textView(b), Qt::CaseInsensitive);
+        default:
+            return compareVariants(value(a), value(b));
+        }
+    }
+
+    qint64 memoryBytes() const
+    {
+        qint64 n = qint64(codes.capacity()) + qint64(i32.capacity()) * 4
+            + qint64(i64.capacity()) * 8 + qint64(dbl.capacity()) * 8 + pool.capacity()
+            + qint64(offsets.capacity()) * 4
+            + qint64(vars.capacity()) * qint64(sizeof(QVariant))
+            + qint64(nulls.capacity()) / 8 + qint64(dictRank.capacity()) * 4;
+        for (const QVariant &v : dict)
+            n += qint64(sizeof(QVariant)) + v.toString().size() * 2;
+        return n;
+    }
+};
+
+GridTable::GridTable() = default;
+
+GridTable::GridTable(const QStringList &fields)
+    : m_fields(fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        m_columns.push_back(std::make_unique<Column>());
+}
+
+GridTable::~GridTable() = default;
+GridTable::GridTable(GridTable &&other) noexcept = default;
+GridTable &GridTable::operator=(GridTable &&other) noexcept = default;
+
+GridTable GridTable::fromQuery(const crv::sql::Query &query)
+{
+    return fromRows(query.columns(), query.rows());
+}
+
+GridTable GridTable::fromRows(const QStringList &fields, const QList<QVariantList> &rows)
+{
+    GridTable t(fields);
+    for (const QVariantList &row : rows)
+        t.appendRow(row);
+    t.squeeze();
+    return t;
+}
+
+void GridTable::appendRow(const QVariantList &values)
+{
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        const qsizetype i = qsizetype(c);
+        m_columns[c]->append(i < values.size() ? values.at(i) : QVariant());
+    }
+    ++m_rows;
+}
+
+void GridTable::squeeze()
+{
+    for (auto &c : m_columns)
+        c->squeeze();
+}
+
+int GridTable::fieldIndex(const QString &field) const
+{
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+QVariant GridTable::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
+        return QVariant();
+    return m_columns[size_t(column)]->value(row);
+}
+
+bool GridTable::isNull(int row, int column) const
+{
+    if (row < 0 || row >= m_rows || column < 0 || column >= columnCount())
+        return true;
+    return m_columns[size_t(column)]->isNull(row);
+}
+
+QString GridTable::text(int row, int column) const
+{
+    return value(row, column).toString();
+}
+
+int GridTable::compare(int rowA, int rowB, int column) const
+{
+    return m_columns[size_t(column)]->compare(rowA, rowB);
+}
+
+qint64 GridTable::memoryBytes() const
+{
+    qint64 n = 0;
+    for (const auto &c : m_columns)
+        n += c->memoryBytes();
+    return n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Model
+
+namespace {
+
+struct NumberFormat
+{
+    bool valid = false;
+    int decimals = 0;
+    bool grouping = false;
+};
+
+NumberFormat parseNumberFormat(const QString &fmt)
+{
+    NumberFormat f;
+    if (fmt.isEmpty())
+        return f;
+    for (QChar ch : fmt) {
+        if (ch != QLatin1Char('0') && ch != QLatin1Char('#') && ch != QLatin1Char(',')
+            && ch != QLatin1Char('.'))
+            return f;
+    }
+    f.valid = true;
+    f.grouping = fmt.contains(QLatin1Char(','));
+    const qsizetype dot = fmt.indexOf(QLatin1Char('.'));
+    f.decimals = dot < 0 ? 0 : int(fmt.size() - dot - 1);
+    return f;
+}
+
+QString formatValue(const QVariant &v, const QString &fmt)
+{
+    const ValueType t = typeOf(v);
+    if (t == ValueType::Null)
+        return QString();
+    if (t == ValueType::Double && fmt.isEmpty())
+        return QString::number(v.toDouble(), 'g', 15);
+    if (fmt.isEmpty())
+        return v.toString();
+    if (t == ValueType::Int || t == ValueType::Double) {
+        const NumberFormat nf = parseNumberFormat(fmt);
+        if (nf.valid) {
+            QLocale loc = QLocale::system();
+            loc.setNumberOptions(nf.grouping ? QLocale::DefaultNumberOptions
+                                             : QLocale::OmitGroupSeparator);
+            return loc.toString(v.toDouble(), 'f', nf.decimals);
+        }
+    }
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(fmt);
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().toString(fmt);
+    return v.toString();
+}
+
+// Draws the check of a Y/N column in the middle of its cell.
+class CheckDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const QVariant state = index.data(Qt::CheckStateRole);
+        if (!state.isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.text.clear();
+        const QWidget *w = option.widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        QStyleOptionButton box;
+        const int size = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w);
+        box.rect = QRect(option.rect.center().x() - size / 2,
+                         option.rect.center().y() - size / 2, size, size);
+        box.state = QStyle::State_Enabled
+            | (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, w);
+    }
+};
+
+} // namespace
+
+class GridModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    GridTable table;
+    QList<GridColumn> defined;   // the screen's definition; empty = every field
+    QList<GridColumn> columns;   // effective columns
+    std::vector<int> fieldOf;    // data field per column, -1 when the data lacks it
+    std::vector<int> rows;       // view row -> data row when not identity
+    bool identity = true;
+    QString findText;
+    QHash<int, QSet<QString>> filters; // column -> shown texts
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        if (parent.isValid())
+            return 0;
+        return identity ? table.rowCount() : int(rows.size());
+    }
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(columns.size());
+    }
+
+    int dataRow(int viewRow) const
+    {
+        if (viewRow < 0 || viewRow >= rowCount())
+            return -1;
+        return identity ? viewRow : rows[size_t(viewRow)];
+    }
+
+    QVariant cellValue(int dataRow, int column) const
+    {
+        const int f = fieldOf[size_t(column)];
+        return f < 0 ? QVariant() : table.value(dataRow, f);
+    }
+
+    QString cellText(int dataRow, int column) const
+    {
+        const GridColumn &c = columns.at(column);
+        const QVariant v = cellValue(dataRow, column);
+        if (typeOf(v) == ValueType::Null)
+            return QString();
+        switch (c.kind) {
+        case GridColumn::Kind::Check:
+            return v.toString();
+        case GridColumn::Kind::Lookup: {
+            const QString code = v.toString().trimmed();
+            return c.lookup.value(code, v.toString());
+        }
+        case GridColumn::Kind::Text:
+            break;
+        }
+        return formatValue(v, c.displayFormat);
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return QVariant();
+        const int r = dataRow(index.row());
+        if (r < 0)
+            return QVariant();
+        const GridColumn &c = columns.at(index.column());
+        switch (role) {
+        case Qt::DisplayRole:
+            if (c.kind == GridColumn::Kind::Check)
+                return QVariant();
+            return cellText(r, index.column());
+        case Qt::CheckStateRole:
+            if (c.kind != GridColumn::Kind::Check)
+                return QVariant();
+            return cellValue(r, index.column()).toString().trimmed() == QLatin1String("Y")
+                ? Qt::Checked
+                : Qt::Unchecked;
+        case Qt::TextAlignmentRole: {
+            if (c.centred || c.kind == GridColumn::Kind::Check)
+                return int(Qt::AlignCenter);
+            const ValueType t = typeOf(cellValue(r, index.column()));
+            if (c.kind == GridColumn::Kind::Text
+                && (t == ValueType::Int || t == ValueType::Double))
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+            || section >= columns.size())
+            return QAbstractTableModel::headerData(section, orientation, role);
+        const GridColumn &c = columns.at(section);
+        return c.caption.isEmpty() ? c.field : c.caption;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    void rebuildColumns()
+    {
+        columns.clear();
+        fieldOf.clear();
+        if (defined.isEmpty()) {
+            for (const QString &f : table.fields()) {
+                GridColumn c;
+                c.field = f;
+                columns.append(c);
+            }
+        } else {
+            columns = defined;
+        }
+        for (const GridColumn &c : std::as_const(columns))
+            fieldOf.push_back(table.fieldIndex(c.field));
+    }
+
+    // Recomputes which rows show and in which order.
+    void recompute(const std::vector<bool> &visibleColumns)
+    {
+        const int n = table.rowCount();
+        const bool filtering = !findText.isEmpty() || !filters.isEmpty();
+        if (!filtering && sortColumn < 0) {
+            identity = true;
+            rows = {};
+            return;
+        }
+        identity = false;
+        rows.clear();
+        if (!filtering) {
+            rows.resize(size_t(n));
+            for (int r = 0; r < n; ++r)
+                rows[size_t(r)] = r;
+        } else {
+            std::vector<int> findColumns;
+            if (!findText.isEmpty()) {
+                for (int c = 0; c < columns.size(); ++c) {
+                    if (size_t(c) < visibleColumns.size() && visibleColumns[size_t(c)]
+                        && fieldOf[size_t(c)] >= 0)
+                        findColumns.push_back(c);
+                }
+            }
+            for (int r = 0; r < n; ++r) {
+                bool keep = true;
+                for (auto it = filters.constBegin(); keep && it != filters.constEnd(); ++it)
+                    keep = it.value().contains(cellText(r, it.key()));
+                if (keep && !findText.isEmpty()) {
+                    keep = false;
+                    for (int c : findColumns) {
+                        if (cellText(r, c).contains(findText, Qt::CaseInsensitive)) {
+                            keep = true;
+                            break;
+                        }
+                    }
+                }
+                if (keep)
+                    rows.push_back(r);
+            }
+        }
+        if (sortColumn >= 0 && sortColumn < columns.size()) {
+            const int f = fieldOf[size_t(sortColumn)];
+            if (f >= 0) {
+                const bool desc = sortOrder == Qt::DescendingOrder;
+                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+                    const int c = table.compare(a, b, f);
+                    return desc ? c > 0 : c < 0;
+                });
+            }
+        }
+    }
+
+    void reset() { beginResetModel(); }
+    void done() { endResetModel(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// DataGrid
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_groupBox = new QLabel(tr("Drag a column header here to group by that column"), this);
+    m_groupBox->setObjectName(QStringLiteral("groupByBox"));
+    m_groupBox->setContentsMargins(6, 6, 6, 6);
+    m_groupBox->setVisible(false);
+    layout->addWidget(m_groupBox);
+
+    m_findPanel = new QWidget(this);
+    m_findPanel->setObjectName(QStringLiteral("findPanel"));
+    auto *findLayout = new QHBoxLayout(m_findPanel);
+    findLayout->setContentsMargins(4, 4, 4, 4);
+    auto *close = new QToolButton(m_findPanel);
+    close->setObjectName(QStringLiteral("btnFindClose"));
+    close->setText(QStringLiteral("\u00d7"));
+    close->setAutoRaise(true);
+    m_findEdit = new QLineEdit(m_findPanel);
+    m_findEdit->setObjectName(QStringLiteral("edFind"));
+    m_findEdit->setPlaceholderText(tr("Enter text to search..."));
+    m_findEdit->setClearButtonEnabled(true);
+    auto *clearButton = new QToolButton(m_findPanel);
+    clearButton->setObjectName(QStringLiteral("btnFindClear"));
+    clearButton->setText(tr("Clear"));
+    findLayout->addWidget(close);
+    findLayout->addWidget(m_findEdit, 1);
+    findLayout->addWidget(clearButton);
+    m_findPanel->setVisible(false);
+    layout->addWidget(m_findPanel);
+
+    m_model = new GridModel(this);
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("gridView"));
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new CheckDelegate(m_view));
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setWordWrap(false);
+    m_view->setAlternatingRowColors(true);
+    // Fixed row heights keep a million rows as cheap as ten: no per-row header bookkeeping.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+    m_view->verticalHeader()->setVisible(false);
+    m_view->horizontalHeader()->setSectionsMovable(true);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setSectionsClickable(false);
+    m_view->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->installEventFilter(this);
+    layout->addWidget(m_view, 1);
+    setFocusProxy(m_view);
+
+    connect(m_findEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text == m_model->findText)
+            return;
+        m_model->findText = text;
+        refreshView(focusedDataRow());
+    });
+    connect(close, &QToolButton::clicked, this, &DataGrid::hideFindPanel);
+    connect(clearButton, &QToolButton::clicked, m_findEdit, &QLineEdit::clear);
+    connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit rowDoubleClicked(m_model->dataRow(index.row()));
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                emit focusedRowChanged(current.isValid() ? m_model->dataRow(current.row())
+                                                         : -1);
+            });
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!m_filtering || section < 0 || section >= m_model->columns.size())
+            return;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        if (m_model->sortColumn == section && m_model->sortOrder == Qt::AscendingOrder)
+            order = Qt::DescendingOrder;
+        sortBy(m_model->columns.at(section).field, order);
+    });
+    connect(m_view->horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            &DataGrid::showHeaderMenu);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_model->defined = columns;
+    rebuildColumns();
+}
+
+void DataGrid::clearColumns()
+{
+    m_model->defined.clear();
+    rebuildColumns();
+}
+
+const QList<GridColumn> &DataGrid::columns() const
+{
+    return m_model->columns;
+}
+
+void DataGrid::setQuery(const crv::sql::Query &query)
+{
+    setTable(GridTable::fromQuery(query));
+}
+
+void DataGrid::setRows(const QStringList &fields, const QList<QVariantList> &rows)
+{
+    setTable(GridTable::fromRows(fields, rows));
+}
+
+void DataGrid::setTable(GridTable &&table)
+{
+    const QStringList oldFields = m_model->table.fields();
+    m_model->reset();
+    m_model->table = std::move(table);
+    const bool sameShape = oldFields == m_model->table.fields();
+    if (!sameShape || m_model->columns.isEmpty())
+        m_model->rebuildColumns();
+    std::vector<bool> visible;
+    for (int c = 0; c < m_model->columns.size(); ++c)
+        visible.push_back(!m_view->isColumnHidden(c));
+    m_model->recompute(visible);
+    m_model->done();
+    if (!sameShape)
+        applyColumnLook();
+    if (m_model->rowCount() > 0)
+        setFocusedRow(0);
+    else
+        emit focusedRowChanged(-1);
+}
+
+void DataGrid::clear()
+{
+    setTable(GridTable(m_model->table.fields()));
+}
+
+const GridTable &DataGrid::table() const
+{
+    return m_model->table;
+}
+
+void DataGrid::rebuildColumns()
+{
+    m_model->reset();
+    m_model->sortColumn = -1;
+    m_model->filters.clear();
+    m_model->rebuildColumns();
+    m_model->recompute({});
+    m_model->done();
+    applyColumnLook();
+    refreshView(-1);
+}
+
+void DataGrid::applyColumnLook()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int c = 0; c < m_model->columns.size(); ++c) {
+        // Back to the definition's order before hiding and sizing.
+        const int visual = header->visualIndex(c);
+        if (visual != c)
+            header->moveSection(visual, c);
+    }
+    for (int c = 0; c < m_model->columns.size(); ++c) {
+        const GridColumn &col = m_model->columns.at(c);
+        m_view->setColumnHidden(c, !col.visible);
+        if (col.width > 0)
+            m_view->setColumnWidth(c, col.width);
+    }
+}
+
+void DataGrid::refreshView(int keepDataRow)
+{
+    std::vector<bool> visible;
+    for (int c = 0; c < m_model->columns.size(); ++c)
+        visible.push_back(!m_view->isColumnHidden(c));
+    m_model->reset();
+    m_model->recompute(visible);
+    m_model->done();
+    QHeaderView *header = m_view->horizontalHeader();
+    header->setSortIndicatorShown(m_model->sortColumn >= 0);
+    if (m_model->sortColumn >= 0)
+        header->setSortIndicator(m_model->sortColumn, m_model->sortOrder);
+    int row = 0;
+    if (keepDataRow >= 0) {
+        if (m_model->identity) {
+            row = keepDataRow < m_model->rowCount() ? keepDataRow : 0;
+        } else {
+            const auto it = std::find(m_model->rows.begin(), m_model->rows.end(), keepDataRow);
+            row = it == m_model->rows.end() ? 0 : int(it - m_model->rows.begin());
+        }
+    }
+    if (m_model->rowCount() > 0)
+        setFocusedRow(row);
+    else
+        emit focusedRowChanged(-1);
+}
+
+int DataGrid::columnOf(const QString &field) const
+{
+    for (int c = 0; c < m_model->columns.size(); ++c) {
+        if (m_model->columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+int DataGrid::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int DataGrid::dataRowCount() const
+{
+    return m_model->table.rowCount();
+}
+
+int DataGrid::dataRow(int viewRow) const
+{
+    return m_model->dataRow(viewRow);
+}
+
+int DataGrid::focusedRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void DataGrid::setFocusedRow(int viewRow)
+{
+    if (viewRow < 0 || viewRow >= m_model->rowCount())
+        return;
+    int column = 0;
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid())
+        column = current.column();
+    while (column < m_model->columnCount() && m_view->isColumnHidden(column))
+        ++column;
+    if (column >= m_model->columnCount())
+        column = 0;
+    const QModelIndex index = m_model->index(viewRow, column);
+    m_view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+}
+
+int DataGrid::focusedDataRow() const
+{
+    return m_model->dataRow(focusedRow());
+}
+
+QVariant DataGrid::focusedValue(const QString &field) const
+{
+    const int row = focusedDataRow();
+    if (row < 0)
+        return QVariant();
+    return m_model->table.value(row, m_model->table.fieldIndex(field));
+}
+
+void DataGrid::first()
+{
+    setFocusedRow(0);
+}
+
+void DataGrid::prior()
+{
+    setFocusedRow(std::max(0, focusedRow() - 1));
+}
+
+void DataGrid::next()
+{
+    setFocusedRow(std::min(m_model->rowCount() - 1, focusedRow() + 1));
+}
+
+void DataGrid::last()
+{
+    setFocusedRow(m_model->rowCount() - 1);
+}
+
+bool DataGrid::locate(const QString &field, const QVariant &value)
+{
+    const int f = m_model->table.fieldIndex(field);
+    if (f < 0)
+        return false;
+    const QString wanted = value.toString().trimmed();
+    const bool numeric = typeOf(value) == ValueType::Int;
+    const qint64 wantedNumber = value.toLongLong();
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QVariant v = m_model->table.value(m_model->dataRow(r), f);
+        const bool equal = numeric && typeOf(v) == ValueType::Int
+            ? v.toLongLong() == wantedNumber
+            : typeOf(v) != ValueType::Null && v.toString().trimmed() == wanted;
+        if (equal) {
+            setFocusedRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataGrid::scrollToTop(int viewRow)
+{
+    if (viewRow < 0 || viewRow >= m_model->rowCount())
+        return;
+    m_view->scrollTo(m_model->index(viewRow, 0), QAbstractItemView::PositionAtTop);
+}
+
+int DataGrid::topRow() const
+{
+    if (m_model->rowCount() == 0)
+        return -1;
+    return std::max(0, m_view->rowAt(0));
+}
+
+QString DataGrid::displayText(int viewRow, const QString &field) const
+{
+    const int c = columnOf(field);
+    const int r = m_model->dataRow(viewRow);
+    if (c < 0 || r < 0)
+        return QString();
+    return m_model->cellText(r, c);
+}
+
+void DataGrid::showFindPanel(const QString &text)
+{
+    const bool wasVisible = m_findPanel->isVisible();
+    m_findPanel->setVisible(true);
+    if (!text.isEmpty())
+        m_findEdit->setText(m_findEdit->text() + text);
+    m_findEdit->setFocus();
+    if (!wasVisible)
+        emit findPanelVisibleChanged(true);
+}
+
+void DataGrid::hideFindPanel()
+{
+    if (m_findPanel->isHidden())
+        return;
+    m_findEdit->clear();
+    m_findPanel->setVisible(false);
+    m_view->setFocus();
+    emit findPanelVisibleChanged(false);
+}
+
+bool DataGrid::isFindPanelVisible() const
+{
+    return !m_findPanel->isHidden();
+}
+
+QString DataGrid::findText() const
+{
+    return m_findEdit->text();
+}
+
+void DataGrid::setFindText(const QString &text)
+{
+    m_findEdit->setText(text);
+}
+
+void DataGrid::setFindOnTyping(bool on)
+{
+    m_findOnTyping = on;
+}
+
+void DataGrid::setGroupByBoxVisible(bool visible)
+{
+    m_groupBox->setVisible(visible);
+}
+
+bool DataGrid::isGroupByBoxVisible() const
+{
+    return !m_groupBox->isHidden();
+}
+
+void DataGrid::toggleGroupByBox()
+{
+    setGroupByBoxVisible(!isGroupByBoxVisible());
+}
+
+void DataGrid::setColumnFiltering(bool on)
+{
+    m_filtering = on;
+    m_view->horizontalHeader()->setSectionsClickable(on);
+    if (!on && !m_model->filters.isEmpty()) {
+        // Without the filter buttons a filter could not be seen or removed.
+        m_model->filters.clear();
+        refreshView(focusedDataRow());
+    }
+}
+
+bool DataGrid::isColumnFiltering() const
+{
+    return m_filtering;
+}
+
+void DataGrid::toggleColumnFiltering()
+{
+    setColumnFiltering(!m_filtering);
+}
+
+void DataGrid::setColumnFilter(const QString &field, const QStringList &shownTexts)
+{
+    const int c = columnOf(field);
+    if (c < 0)
+        return;
+    if (shownTexts.isEmpty())
+        m_model->filters.remove(c);
+    else
+        m_model->filters.insert(c, QSet<QString>(shownTexts.begin(), shownTexts.end()));
+    refreshView(focusedDataRow());
+}
+
+void DataGrid::clearColumnFilters()
+{
+    m_model->filters.clear();
+    refreshView(focusedDataRow());
+}
+
+void DataGrid::sortBy(const QString &field, Qt::SortOrder order)
+{
+    m_model->sortColumn = field.isEmpty() ? -1 : columnOf(field);
+    m_model->sortOrder = order;
+    refreshView(focusedDataRow());
+}
+
+QString DataGrid::sortField() const
+{
+    return m_model->sortColumn < 0 ? QString() : m_model->columns.at(m_model->sortColumn).field;
+}
+
+Qt::SortOrder DataGrid::sortOrder() const
+{
+    return m_model->sortOrder;
+}
+
+void DataGrid::showHeaderMenu(const QPoint &pos)
+{
+    if (!m_filtering)
+        return;
+    QHeaderView *header = m_view->horizontalHeader();
+    const int column = header->logicalIndexAt(pos);
+    if (column < 0)
+        return;
+    const QString field = m_model->columns.at(column).field;
+    QSet<QString> seen;
+    QStringList values;
+    for (int r = 0; r < m_model->table.rowCount() && values.size() < 500; ++r) {
+        const QString text = m_model->cellText(r, column);
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            values.append(text);
+        }
+    }
+    values.sort(Qt::CaseInsensitive);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(tr("(All)"), this, [this, field] { setColumnFilter(field, {}); });
+    menu->addSeparator();
+    for (const QString &value : std::as_const(values)) {
+        menu->addAction(value.isEmpty() ? tr("(Blanks)") : value, this,
+                        [this, field, value] { setColumnFilter(field, {value}); });
+    }
+    menu->popup(header->mapToGlobal(pos));
+}
+
+QList<GridColumnState> DataGrid::columnStates() const
+{
+    QList<GridColumnState> states;
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < m_model->columns.size(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        const GridColumn &col = m_model->columns.at(c);
+        GridColumnState s;
+        s.field = col.field;
+        s.caption = col.caption.isEmpty() ? col.field : col.caption;
+        s.visible = !m_view->isColumnHidden(c);
+        s.position = visual;
+        s.width = m_view->columnWidth(c);
+        states.append(s);
+    }
+    return states;
+}
+
+void DataGrid::applyColumnStates(const QList<GridColumnState> &states)
+{
+    QList<GridColumnState> ordered = states;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const GridColumnState &a, const GridColumnState &b) {
+                         return a.position < b.position;
+                     });
+    QHeaderView *header = m_view->horizontalHeader();
+    int target = 0;
+    for (const GridColumnState &s : std::as_const(ordered)) {
+        const int c = columnOf(s.field);
+        if (c < 0)
+            continue;
+        header->moveSection(header->visualIndex(c), target++);
+        m_view->setColumnHidden(c, !s.visible);
+        if (s.visible && s.width > 0)
+            m_view->setColumnWidth(c, s.width);
+    }
+    if (!m_model->findText.isEmpty())
+        refreshView(focusedDataRow());
+}
+
+QString DataGrid::saveLayout() const
+{
+    QStringList lines;
+    lines << QStringLiteral("[Grid]") << QStringLiteral("Version=1")
+          << QStringLiteral("GroupByBox=%1").arg(isGroupByBoxVisible() ? 1 : 0)
+          << QStringLiteral("ColumnFiltering=%1").arg(m_filtering ? 1 : 0)
+          << QStringLiteral("SortField=%1").arg(sortField())
+          << QStringLiteral("SortOrder=%1")
+                 .arg(m_model->sortOrder == Qt::DescendingOrder ? QStringLiteral("Descending")
+                                                                : QStringLiteral("Ascending"));
+    // One line per column in visual order; the field comes last so it may hold any text.
+    for (const GridColumnState &s : columnStates()) {
+        lines << QStringLiteral("Column=%1,%2,%3")
+                     .arg(s.visible ? 1 : 0)
+                     .arg(m_view->isColumnHidden(columnOf(s.field)) ? 0 : s.width)
+                     .arg(s.field);
+    }
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+bool DataGrid::restoreLayout(const QString &text)
+{
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    bool inGrid = false;
+    bool found = false;
+    QList<GridColumnState> states;
+    QString sortFieldText;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    bool groupBox = false;
+    bool filtering = false;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            inGrid = line.compare(QStringLiteral("[Grid]"), Qt::CaseInsensitive) == 0;
+            found = found || inGrid;
+            continue;
+        }
+        if (!inGrid)
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq).trimmed();
+        const QString value = line.mid(eq + 1);
+        if (key.compare(QStringLiteral("GroupByBox"), Qt::CaseInsensitive) == 0) {
+            groupBox = value.trimmed() == QLatin1String("1");
+        } else if (key.compare(QStringLiteral("ColumnFiltering"), Qt::CaseInsensitive) == 0) {
+            filtering = value.trimmed() == QLatin1String("1");
+        } else if (key.compare(QStringLiteral("SortField"), Qt::CaseInsensitive) == 0) {
+            sortFieldText = value.trimmed();
+        } else if (key.compare(QStringLiteral("SortOrder"), Qt::CaseInsensitive) == 0) {
+            order = value.trimmed().compare(QStringLiteral("Descending"), Qt::CaseInsensitive)
+                    == 0
+                ? Qt::DescendingOrder
+                : Qt::AscendingOrder;
+        } else if (key.compare(QStringLiteral("Column"), Qt::CaseInsensitive) == 0) {
+            const QStringList parts = value.split(QLatin1Char(','));
+            if (parts.size() < 3)
+                continue;
+            GridColumnState s;
+            s.visible = parts.at(0).trimmed() == QLatin1String("1");
+            s.width = parts.at(1).trimmed().toInt();
+            s.field = value.section(QLatin1Char(','), 2);
+            s.position = int(states.size());
+            states.append(s);
+        }
+    }
+    if (!found)
+        return false;
+    applyColumnStates(states);
+    setGroupByBoxVisible(groupBox);
+    setColumnFiltering(filtering);
+    sortBy(sortFieldText, order);
+    return true;
+}
+
+bool DataGrid::exportToXlsx(const QString &path, QString *error) const
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    // A sheet holds 1,048,576 rows, one of them taken by the captions.
+    constexpr int MaxRows = 1048575;
+    constexpr int MaxCellText = 32767;
+    if (m_model->rowCount() > MaxRows)
+        return fail(tr("The grid holds %1 rows; a spreadsheet takes at most %2.")
+                        .arg(m_model->rowCount())
+                        .arg(MaxRows));
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    if (!book)
+        return fail(tr("Cannot create the spreadsheet %1.").arg(path));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+
+    QList<int> shown;
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < m_model->columns.size(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (!m_view->isColumnHidden(c))
+            shown.append(c);
+    }
+    QHash<int, lxw_format *> numberFormats;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int c = shown.at(i);
+        const GridColumn &col = m_model->columns.at(c);
+        const QString caption = col.caption.isEmpty() ? col.field : col.caption;
+        worksheet_write_string(sheet, 0, lxw_col_t(i), caption.toUtf8().constData(), bold);
+        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
+                             std::max(8.0, m_view->columnWidth(c) / 7.0), nullptr);
+        const NumberFormat nf = parseNumberFormat(col.displayFormat);
+        if (nf.valid && col.kind == GridColumn::Kind::Text) {
+            QString excel = nf.grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+            if (nf.decimals > 0)
+                excel += QLatin1Char('.') + QString(nf.decimals, QLatin1Char('0'));
+            lxw_format *f = workbook_add_format(book);
+            format_set_num_format(f, excel.toUtf8().constData());
+            numberFormats.insert(c, f);
+        }
+    }
+    QString cellError;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const int dataRow = m_model->dataRow(r);
+        for (int i = 0; i < shown.size(); ++i) {
+            const int c = shown.at(i);
+            const GridColumn &col = m_model->columns.at(c);
+            const QVariant v = m_model->cellValue(dataRow, c);
+            const ValueType t = typeOf(v);
+            if (t == ValueType::Null)
+                continue;
+            const lxw_row_t row = lxw_row_t(r + 1);
+            if (col.kind == GridColumn::Kind::Text
+                && (t == ValueType::Int || t == ValueType::Double)) {
+                worksheet_write_number(sheet, row, lxw_col_t(i), v.toDouble(),
+                                       numberFormats.value(c, nullptr));
+                continue;
+            }
+            // Text always goes as a string, so "=1+1" stays text and never becomes a formula.
+            QString text = m_model->cellText(dataRow, c);
+            if (text.size() > MaxCellText) {
+                text.truncate(MaxCellText);
+                if (cellError.isEmpty())
+                    cellError = tr("Text longer than %1 characters was cut.").arg(MaxCellText);
+            }
+            worksheet_write_string(sheet, row, lxw_col_t(i), text.toUtf8().constData(),
+                                   nullptr);
+        }
+    }
+    const lxw_error rc = workbook_close(book);
+    if (rc != LXW_NO_ERROR)
+        return fail(tr("Cannot write the spreadsheet %1: %2")
+                        .arg(path, QString::fromUtf8(lxw_strerror(rc))));
+    if (error)
+        *error = cellError;
+    return true;
+}
+
+void DataGrid::setPrintHandler(std::function<bool(DataGrid &)> handler)
+{
+    m_printHandler = std::move(handler);
+}
+
+bool DataGrid::print()
+{
+    return m_printHandler ? m_printHandler(*this) : false;
+}
+
+void DataGrid::printTo(QPrinter *printer) const
+{
+    if (!printer)
+        return;
+    QList<int> shown;
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < m_model->columns.size(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (!m_view->isColumnHidden(c))
+            shown.append(c);
+    }
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    for (int c : std::as_const(shown)) {
+        const GridColumn &col = m_model->columns.at(c);
+        html += QStringLiteral("<th>%1</th>")
+                    .arg((col.caption.isEmpty() ? col.field : col.caption).toHtmlEscaped());
+    }
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const int dataRow = m_model->dataRow(r);
+        html += QStringLiteral("<tr>");
+        for (int c : std::as_const(shown))
+            html += QStringLiteral("<td>%1</td>").arg(m_model->cellText(dataRow, c).toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    QTextDocument doc;
+    doc.setHtml(html);
+    doc.print(printer);
+}
+
+QTableView *DataGrid::view() const
+{
+    return m_view;
+}
+
+QLineEdit *DataGrid::findEdit() const
+{
+    return m_findEdit;
+}
+
+bool DataGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            emit enterPressed();
+            return true;
+        }
+        if (key->matches(QKeySequence::Find)) {
+            showFindPanel();
+            return true;
+        }
+        const QString text = key->text();
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (m_findOnTyping && plain && !text.isEmpty() && text.at(0).isPrint()) {
+            showFindPanel(text);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace crv::ui

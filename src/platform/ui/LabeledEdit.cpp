@@ -1,0 +1,182 @@
+#include "platform/ui/LabeledEdit.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QValidator>
+
+namespace crv::ui {
+
+QColor colorFromWindows(int bgr)
+{
+    // Windows keeps red in the lowest byte.
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+namespace {
+
+// Upper-cases as the user types, like an edit with upper-case character casing.
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+LabeledEdit::LabeledEdit(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    m_label = new QLabel(this);
+    m_edit = new QLineEdit(this);
+    m_suffix = new QLabel(this);
+    m_label->setBuddy(m_edit);
+    m_suffix->setVisible(false);
+    layout->addWidget(m_label);
+    layout->addWidget(m_edit, 1);
+    layout->addWidget(m_suffix);
+    setFocusProxy(m_edit);
+    setFocusPolicy(m_edit->focusPolicy());
+    connect(m_edit, &QLineEdit::textChanged, this, &LabeledEdit::textChanged);
+    connect(m_edit, &QLineEdit::textEdited, this, &LabeledEdit::textEdited);
+    connect(m_edit, &QLineEdit::returnPressed, this, &LabeledEdit::returnPressed);
+    connect(m_edit, &QLineEdit::editingFinished, this, &LabeledEdit::editingFinished);
+}
+
+LabeledEdit::LabeledEdit(const QString &label, Kind kind, int maxLength, QWidget *parent)
+    : LabeledEdit(parent)
+{
+    setLabelText(label);
+    setKind(kind);
+    setMaxLength(maxLength);
+}
+
+void LabeledEdit::setLabelText(const QString &text)
+{
+    m_label->setText(text);
+}
+
+QString LabeledEdit::labelText() const
+{
+    return m_label->text();
+}
+
+void LabeledEdit::setKind(Kind kind)
+{
+    m_kind = kind;
+    switch (kind) {
+    case Kind::Text:
+        m_edit->setValidator(nullptr);
+        break;
+    case Kind::UpperCase:
+        m_edit->setValidator(new UpperCaseValidator(m_edit));
+        m_edit->setText(m_edit->text().toUpper());
+        break;
+    case Kind::Digits:
+        m_edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
+        m_edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        break;
+    }
+}
+
+void LabeledEdit::setMaxLength(int length)
+{
+    // QLineEdit's own "no limit" is 32767.
+    m_edit->setMaxLength(length > 0 ? length : 32767);
+}
+
+int LabeledEdit::maxLength() const
+{
+    return m_edit->maxLength() == 32767 ? 0 : m_edit->maxLength();
+}
+
+void LabeledEdit::setSuffix(const QString &suffix)
+{
+    m_suffix->setText(suffix);
+    m_suffix->setVisible(!suffix.isEmpty());
+}
+
+QString LabeledEdit::suffix() const
+{
+    return m_suffix->text();
+}
+
+QString LabeledEdit::text() const
+{
+    return m_edit->text();
+}
+
+void LabeledEdit::setText(const QString &text)
+{
+    m_edit->setText(m_kind == Kind::UpperCase ? text.toUpper() : text);
+}
+
+void LabeledEdit::clear()
+{
+    m_edit->clear();
+}
+
+void LabeledEdit::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+}
+
+bool LabeledEdit::isReadOnly() const
+{
+    return m_edit->isReadOnly();
+}
+
+void LabeledEdit::setTabStop(bool tabStop)
+{
+    m_edit->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusPolicy(m_edit->focusPolicy());
+}
+
+bool LabeledEdit::tabStop() const
+{
+    return m_edit->focusPolicy() & Qt::TabFocus;
+}
+
+void LabeledEdit::setColor(const QColor &color)
+{
+    m_color = color;
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::Base, color.isValid() ? color : palette().color(QPalette::Base));
+    m_edit->setPalette(pal);
+}
+
+QColor LabeledEdit::color() const
+{
+    return m_edit->palette().color(QPalette::Base);
+}
+
+void LabeledEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Keys sent to the compound widget (tests, shortcuts replayed) belong to the edit.
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                   event->isAutoRepeat(), ushort(event->count()));
+    QApplication::sendEvent(m_edit, &copy);
+    event->setAccepted(copy.isAccepted());
+}
+
+void LabeledEdit::keyReleaseEvent(QKeyEvent *event)
+{
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+                   event->isAutoRepeat(), ushort(event->count()));
+    QApplication::sendEvent(m_edit, &copy);
+    event->setAccepted(copy.isAccepted());
+}
+
+} // namespace crv::ui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace crv::ui {
+
+/// A Windows colour value (0x00BBGGRR, as the suite stores colours) as a QColor.
+QColor colorFromWindows(int bgr);
+
+/// An edit with its label on the left and an optional suffix on the right. Keys sent to the
+/// widget reach its edit, and the widget has the focus when its edit has it.
+class LabeledEdit : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { Text, UpperCase, Digits };
+
+    /// Background of read-only entries (Windows colour 15137535, a light cream).
+    static constexpr int ReadOnlyColor = 15137535;
+
+    explicit LabeledEdit(QWidget *parent = nullptr);
+    LabeledEdit(const QString &label, Kind kind, int maxLength = 0, QWidget *parent = nullptr);
+
+    void setLabelText(const QString &text);
+    QString labelText() const;
+    void setKind(Kind kind);
+    Kind kind() const { return m_kind; }
+    /// Maximum number of characters; 0 means no limit.
+    void setMaxLength(int length);
+    int maxLength() const;
+    /// Text shown after the edit (e.g. "  Minutes").
+    void setSuffix(const QString &suffix);
+    QString suffix() const;
+
+    QString text() const;
+    /// Sets the text (upper-cased for an upper-case edit).
+    void setText(const QString &text);
+    void clear();
+
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+    /// False: Tab passes over the edit (a click still focuses it).
+    void setTabStop(bool tabStop);
+    bool tabStop() const;
+    /// Background colour of the edit; an invalid colour restores the default.
+    void setColor(const QColor &color);
+    QColor color() const;
+
+    QLineEdit *lineEdit() const { return m_edit; }
+    QLabel *label() const { return m_label; }
+    QLabel *suffixLabel() const { return m_suffix; }
+
+signals:
+    void textChanged(const QString &text);
+    void textEdited(const QString &text);
+    void returnPressed();
+    void editingFinished();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    QLabel *m_label = nullptr;
+    QLineEdit *m_edit = nullptr;
+    QLabel *m_suffix = nullptr;
+    Kind m_kind = Kind::Text;
+    QColor m_color;
+};
+
+} // namespace crv::ui
