@@ -1,12 +1,35 @@
+#include "app/ScreenRegistry.h"
+#include "app/main000.h"
+#include "data/DataModules.h"
+#include "platform/ui/Modal.h"
+#if __has_include("reporting/ReportFunctions.h")
+#include "reporting/ReportFunctions.h"
+#define CRV_REPORT_FUNCTIONS 1
+#endif
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("CORVANE : Software Setup Module"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("CORVANE : System Setup & Control"));
-    w.showMaximized();
-    return app.exec();
+    // Start-up order: the report functions are registered before the application exists, the
+    // main window is created, then the message loop shows it and runs its start-up sequence.
+#ifdef CRV_REPORT_FUNCTIONS
+    RegisterReportFunctions();
+#endif
+
+    crv::ui::GuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("crvWYN"));
+    QApplication::setApplicationDisplayName(QStringLiteral("CORVANE : Software Setup Module"));
+
+    RegisterAllScreens();
+
+    auto *mainWindow = new TfrmMAIN000;
+    mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(mainWindow, &TfrmMAIN000::Terminated, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    mainWindow->showMaximized();
+
+    const int result = app.exec();
+    CloseDataModules();
+    return result;
 }

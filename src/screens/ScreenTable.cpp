@@ -1,0 +1,14 @@
+#include "app/ScreenRegistry.h"
+
+// The table of screen codes the main window can open. Each screen unit adds its line here when
+// it is built; a code without a line is simply not offered by OpenScreen.
+//
+// Example: RegisterScreen<TfrmVWYN040>(QStringLiteral("VWYN040"));
+
+void RegisterAllScreens()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+}
