@@ -1,4 +1,6 @@
 #include "app/ScreenRegistry.h"
+#include "screens/control/vwyn250.h"
+#include "screens/masters/vwyn040.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -11,4 +13,6 @@ void RegisterAllScreens()
     if (done)
         return;
     done = true;
+    RegisterScreen<TfrmVWYN040>(QStringLiteral("VWYN040"));
+    RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
 }

@@ -1,0 +1,375 @@
+#include "screens/pattern/ListScreen.h"
+
+#include "app/Dispatcher.h"
+#include "core/CommonRoutines.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/Lookups.h"
+#include "core/ResourceFiles.h"
+#include "core/StatusMessages.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/MaintScreen.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using crv::sql::SqlQuote;
+
+TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
+    : TScreen(parent), m_spec(spec)
+{
+    setObjectName(QStringLiteral("frm") + spec.code);
+    setWindowTitle(spec.title);
+    SetScreenCode(spec.code);
+    SetToolbarFlags(spec.activationFlags);
+    SetHandlesToolbarCommands(true);
+    SetRemovesOpenFormOnClose(spec.removesOpenForm);
+    Query1.setConnection(ScreenConnection(spec.db));
+    Query2.setConnection(ScreenConnection(spec.db));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    if (spec.suiteCombo) {
+        auto *top = new QHBoxLayout;
+        top->setContentsMargins(8, 6, 8, 6);
+        lblSuite = new QLabel(QStringLiteral("Select Software Suite"), this);
+        lblSuite->setObjectName(QStringLiteral("lblSuite"));
+        cmbSuite = new crv::ui::LookupCombo(this);
+        cmbSuite->setObjectName(QStringLiteral("cmbSuite"));
+        cmbSuite->setMinimumWidth(280);
+        lblSuite->setBuddy(cmbSuite);
+        top->addWidget(lblSuite);
+        top->addWidget(cmbSuite);
+        top->addStretch(1);
+        outer->addLayout(top);
+        // Only a user's choice changes the suite; filling the combo never does.
+        connect(cmbSuite, &QComboBox::activated, this, [this] {
+            RunGuarded(m_spec.code, QStringLiteral("cmbSuiteChange"), [this] { cmbSuiteChange(); });
+        });
+    }
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    cxGrid1 = new crv::ui::DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setColumns(spec.columns);
+    cxGrid1->setGroupByBoxVisible(false);
+    cxGrid1->setColumnFiltering(false);
+    cxGrid1->setFindOnTyping(spec.gridKeyHandler);
+    body->addWidget(cxGrid1, 1);
+
+    dxNavBar1 = new crv::ui::NavBar(this);
+    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
+    dxNavBar1->addGroup(QStringLiteral("dxOptions"), QStringLiteral("Options"));
+    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxAdd"), QStringLiteral("Add"));
+    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxUpdate"),
+                       QStringLiteral("Update"));
+    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxDelete"),
+                       QStringLiteral("Delete"));
+    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxExit"), QStringLiteral("Exit"));
+    body->addWidget(dxNavBar1, 0);
+    outer->addLayout(body, 1);
+
+    StatusBar1 = new crv::ui::OfficeStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->addPanel(crv::ui::PanelStyle::Text, 80, spec.code);
+    StatusBar1->addPanel(crv::ui::PanelStyle::Html, -1, spec.title);
+    AttachStatusPanels(StatusBar1);
+    outer->addWidget(StatusBar1);
+
+    addAction(QStringLiteral("acAdd"), Qt::Key_Insert, [this] { dxAddClick(); });
+    addAction(QStringLiteral("acDelete"), Qt::Key_Delete, [this] { dxDeleteClick(); });
+    addAction(QStringLiteral("acExit"), Qt::Key_Escape, [this] { dxExitClick(); });
+    addAction(QStringLiteral("acGridCustom"), {}, [this] { acGridCustomExecute(); });
+    addAction(QStringLiteral("acGridPrint"), {}, [this] { acGridPrintExecute(); });
+    addAction(QStringLiteral("acGridExcel"), {}, [this] { acGridExcelExecute(); });
+    if (!spec.gridKeyHandler)
+        addAction(QStringLiteral("acUpdate"), Qt::Key_Return, [this] { dxUpdateClick(); });
+
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxAdd"))
+            dxAddClick();
+        else if (name == QLatin1String("dxUpdate"))
+            dxUpdateClick();
+        else if (name == QLatin1String("dxDelete"))
+            dxDeleteClick();
+        else if (name == QLatin1String("dxExit"))
+            dxExitClick();
+    });
+    connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] { dxUpdateClick(); });
+    if (spec.gridKeyHandler) {
+        // The suite's grid key handler: Enter changes the row, then opens the find panel.
+        connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, [this] {
+            dxUpdateClick();
+            if (!IsClosing())
+                cxGrid1->showFindPanel();
+        });
+    }
+
+    if (!spec.exportCsv.table.isEmpty()) {
+        AddUtility({QStringLiteral("dxExportCSV"), QStringLiteral("Export to CSV"),
+                    QStringLiteral("acExportToCSV"), Qt::Key_F5,
+                    [this] { dxExportCSVClick(); }});
+    }
+}
+
+TListScreen::~TListScreen() = default;
+
+QAction *TListScreen::addAction(const QString &name, const QKeySequence &key,
+                                std::function<void()> run)
+{
+    auto *action = new QAction(name, this);
+    action->setObjectName(name);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    connect(action, &QAction::triggered, this, [this, name, run = std::move(run)] {
+        RunGuarded(m_spec.code, name, run);
+    });
+    QWidget::addAction(action);
+    return action;
+}
+
+void TListScreen::AddUtility(const TListCommand &command)
+{
+    if (!dxNavBar1->group(QStringLiteral("dxUtilities")))
+        dxNavBar1->addGroup(QStringLiteral("dxUtilities"), QStringLiteral("Utilities"));
+    dxNavBar1->addItem(QStringLiteral("dxUtilities"), command.name, command.caption);
+    const auto run = command.run;
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this,
+            [this, name = command.name, run](const QString &clicked) {
+                if (clicked == name)
+                    RunGuarded(m_spec.code, name, run);
+            });
+    if (!command.action.isEmpty())
+        addAction(command.action, command.shortcut, run);
+}
+
+void TListScreen::showEvent(QShowEvent *event)
+{
+    TScreen::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    RunGuarded(m_spec.code, QStringLiteral("FormShow"), [this] { FormShow(); });
+}
+
+void TListScreen::FormShow()
+{
+    if (m_spec.heightLess > 0) {
+        QWidget *frame = Frame();
+        const QScreen *display = frame->screen();
+        const int height = display ? display->geometry().height() - m_spec.heightLess : 0;
+        if (height > 0)
+            frame->resize(frame->width(), height);
+    }
+    if (cmbSuite) {
+        slc_LoadCombo(QStringLiteral("vcSysSuite"), cmbSuite, QStringLiteral("N"));
+        cmbSuite->selectIndex(ComboIndexOf(gCurrentSuite, cmbSuite, 1));
+    }
+    BuildGrid();
+}
+
+void TListScreen::cmbSuiteChange()
+{
+    // The lists share one current suite with the main window and every other screen.
+    gCurrentSuite = TextBefore(cmbSuite->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    BuildGrid();
+}
+
+QString TListScreen::GridSql() const
+{
+    QString sql = m_spec.selectSql;
+    if (!m_spec.suiteWhere.isEmpty())
+        sql += m_spec.suiteWhere + SqlQuote(gCurrentSuite);
+    return sql + m_spec.orderBy;
+}
+
+bool TListScreen::BuildGrid()
+{
+    Query1.close();
+    Query1.setSql(GridSql());
+    if (!Query1.open()) {
+        cxGrid1->clear();
+        ShowSystemError(m_spec.gridErrorNo,
+                        QStringLiteral("SQL Error on Table: ") + m_spec.table + QChar(13)
+                            + Query1.lastError(),
+                        m_spec.code, QStringLiteral("BuildGrid"));
+        return false;
+    }
+    cxGrid1->setQuery(Query1);
+    cxGrid1->view()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TListScreen::OpenMaintenance(int mode)
+{
+    int recId = 0;
+    if (mode != 1)
+        recId = cxGrid1->focusedValue(m_spec.keyField).toInt();
+    TMaintScreen *maint = CreateMaintenance();
+    maint->setParent(window(), maint->windowFlags() | Qt::Dialog);
+    maint->adjustSize();
+    maint->xFunction = mode;
+    maint->xRecID = recId;
+    maint->xSuite = gCurrentSuite;
+    maint->move(CentredLeft(maint, m_spec.maintLeftSteps), CentredTop(maint, m_spec.maintTopSteps));
+    crv::ui::Modal::exec(maint);
+    delete maint;
+    AfterMaintenance(mode, recId);
+}
+
+void TListScreen::AfterMaintenance(int mode, int recId)
+{
+    Q_UNUSED(mode)
+    if (!BuildGrid())
+        return;
+    if (m_spec.relocateByKey && recId > 0)
+        cxGrid1->locate(m_spec.keyField, recId);
+}
+
+void TListScreen::dxExitClick()
+{
+    if (m_spec.exitHidesFindPanel && cxGrid1->isFindPanelVisible()) {
+        cxGrid1->hideFindPanel();
+        cxGrid1->view()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    close();
+}
+
+void TListScreen::HandleToolbarCommand(int code)
+{
+    RunGuarded(m_spec.code, QStringLiteral("FormKeyPress"), [this, code] {
+        switch (code) {
+        case 124:
+            acGridPrintExecute();
+            break;
+        case 125:
+            acGridCustomExecute();
+            break;
+        case 126:
+            acGridExcelExecute();
+            break;
+        case 128:
+            if (m_spec.restoreOn128)
+                acGridRestoreExecute();
+            break;
+        case 129:
+            cxGrid1->first();
+            break;
+        case 130:
+            cxGrid1->prior();
+            break;
+        case 131:
+            cxGrid1->next();
+            break;
+        case 132:
+            cxGrid1->last();
+            break;
+        case 133:
+            cxGrid1->toggleGroupByBox();
+            break;
+        case 134:
+            cxGrid1->toggleColumnFiltering();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TListScreen::acGridPrintExecute()
+{
+    cxGrid1->print();
+}
+
+void TListScreen::acGridCustomExecute()
+{
+    // Column choice and order are the grid's own header menu; nothing more to open here.
+}
+
+void TListScreen::acGridExcelExecute()
+{
+    const QString folder = gExePath + QStringLiteral("Temp/");
+    QDir().mkpath(folder);
+    const QString path = folder + m_spec.code + QStringLiteral(".xlsx");
+    QString error;
+    if (!cxGrid1->exportToXlsx(path, &error)) {
+        ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
+                        QStringLiteral("acGridExcelExecute"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TListScreen::FormClose()
+{
+    Query1.close();
+    Query2.close();
+}
+
+void TListScreen::ShowStatus(const QString &kind, const QString &text)
+{
+    ResetStatusPanel(StatusBar1, 1);
+    SetStatusMessage(kind, text, StatusBar1, 1);
+}
+
+QString TListScreen::StatusText() const
+{
+    return StatusPanelMessage(StatusBar1, 1);
+}
+
+void TListScreen::dxExportCSVClick()
+{
+    const TListExport &ex = m_spec.exportCsv;
+    if (!ShowSystemPrompt(QStringLiteral("Export Facility"), QStringLiteral("Export to CSV File ?")))
+        return;
+    Query2.close();
+    Query2.setSql(ex.sql.isEmpty() ? GridSql() : ex.sql);
+    if (!Query2.open()) {
+        ShowSystemError(m_spec.exportErrorNo,
+                        QStringLiteral("SQL Error on Table: ") + m_spec.table
+                            + QStringLiteral(" :-") + QChar(13) + Query2.lastError(),
+                        m_spec.code, QStringLiteral("dxExportCSVClick"));
+        return;
+    }
+    if (Query2.isEmpty() && !ex.noRowsMessage.isEmpty()) {
+        Query2.close();
+        ShowSystemError(QStringLiteral("999-99"), ex.noRowsMessage + gCurrentSuite, m_spec.code,
+                        QStringLiteral("dxExportCSVClick"));
+        return;
+    }
+    const ResourceTable *table = FindResourceTable(ex.table);
+    ResourceFileWriter writer(gCurrentSuite);
+    QString error;
+    // A suite code that would lead out of the resource folder is refused before any write.
+    if (!table)
+        error = QStringLiteral("No resource file is defined for ") + ex.table;
+    else if (!writer.isValid())
+        error = writer.error();
+    else if (writer.ensureFolder(&error))
+        error = writer.write(*table, Query2).error;
+    Query2.close();
+    if (!error.isEmpty()) {
+        ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
+                        QStringLiteral("dxExportCSVClick"));
+        return;
+    }
+    ShowStatus(QStringLiteral("Msg"), QStringLiteral("Export to CSV File Complete"));
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "app/Screen.h"
+#include "platform/sql/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "screens/pattern/ScreenDb.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class TMaintScreen;
+
+namespace crv::ui {
+class LookupCombo;
+class NavBar;
+class OfficeStatusBar;
+} // namespace crv::ui
+
+/// The "Export to CSV" command of a list screen: one resource file of the current suite.
+struct TListExport
+{
+    /// Resource table written (its file, columns and line rule come from ResourceTables());
+    /// empty: the screen has no export.
+    QString table;
+    /// SELECT of the export; empty: the grid's SELECT of the current suite.
+    QString sql;
+    /// Text of the "999-99" error when the SELECT returns no row (+ the suite); empty: the
+    /// resource rule of the table decides.
+    QString noRowsMessage;
+};
+
+/// An extra command of the "Utilities" group.
+struct TListCommand
+{
+    QString name;               ///< "dxExportCSV"
+    QString caption;            ///< "Export to CSV"
+    QString action;             ///< "acExportToCSV"
+    QKeySequence shortcut;
+    std::function<void()> run;
+};
+
+/// Every variable point of a list screen, with the values most screens take.
+struct TListSpec
+{
+    QString code;               ///< screen code, panel 0 ("VWYN040")
+    QString title;              ///< caption and panel 1 ("System Modules")
+    QString table;              ///< table named in errors ("vcModules")
+    QString selectSql;          ///< "SELECT * FROM vcModules WITH (NOLOCK)"
+    /// Filter on the current suite, followed by the quoted suite; empty: every row.
+    QString suiteWhere = QStringLiteral(" WHERE Suite = ");
+    QString orderBy;            ///< " ORDER BY ModCode "
+    QString keyField = QStringLiteral("RecID");
+    QList<crv::ui::GridColumn> columns;
+    TScreenDb db = TScreenDb::Common;
+
+    int heightLess = 210;       ///< height on opening: screen height less this; 0 keeps it
+    bool suiteCombo = true;     ///< suite combo that sets gCurrentSuite
+    /// true: the grid's key handler (Enter runs "Update", then every character key opens the
+    /// find panel); false: Enter is a shortcut of "Update" and typing does not open the panel.
+    bool gridKeyHandler = true;
+    bool exitHidesFindPanel = true;
+    QString activationFlags = QStringLiteral("YYYYNYNNNN");
+    bool restoreOn128 = false;  ///< command 128 runs acGridRestoreExecute
+    bool removesOpenForm = true;
+    int maintTopSteps = 3;      ///< CentredTop steps of the maintenance screen
+    int maintLeftSteps = 0;     ///< CentredLeft steps
+    bool relocateByKey = true;  ///< after change and delete, find the row by its key again
+    QString gridErrorNo = QStringLiteral("900011");
+    QString exportErrorNo = QStringLiteral("999999");
+    TListExport exportCsv;
+};
+
+/// Base of every list screen: grid over the table, suite combo, "Options" (Add, Update,
+/// Delete, Exit), "Utilities", keys, toolbar commands, relocation and the CSV export.
+/// A screen passes its spec and makes its maintenance screen in CreateMaintenance.
+class TListScreen : public TScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TListScreen(const TListSpec &spec, QWidget *parent = nullptr);
+    ~TListScreen() override;
+
+    const TListSpec &Spec() const { return m_spec; }
+
+    /// (Re)opens Query1 for the current suite and shows it; false on an SQL error.
+    virtual bool BuildGrid();
+    /// The grid's SELECT for the current suite.
+    virtual QString GridSql() const;
+    /// Opens the maintenance screen in mode 1 (add), 2 (change) or 3 (delete).
+    virtual void OpenMaintenance(int mode);
+    void dxAddClick() { OpenMaintenance(1); }
+    void dxUpdateClick() { OpenMaintenance(2); }
+    void dxDeleteClick() { OpenMaintenance(3); }
+    /// Hides a visible find panel, otherwise closes the screen.
+    virtual void dxExitClick();
+    /// The suite chosen in the combo becomes gCurrentSuite; the grid is rebuilt.
+    virtual void cmbSuiteChange();
+    /// "Export to CSV" (F5): the resource file of the current suite.
+    virtual void dxExportCSVClick();
+
+    void HandleToolbarCommand(int code) override;
+
+    /// Shows a message on the message panel (panel 1).
+    void ShowStatus(const QString &kind, const QString &text);
+    QString StatusText() const;
+
+    crv::ui::DataGrid *Grid() const { return cxGrid1; }
+
+protected:
+    /// The screen's maintenance window (not yet shown); the base sets mode, key and suite.
+    virtual TMaintScreen *CreateMaintenance() = 0;
+    /// Runs once when first shown: height, suite combo, grid.
+    virtual void FormShow();
+    void FormClose() override;
+    /// After the modal call: rebuild and find the row again.
+    virtual void AfterMaintenance(int mode, int recId);
+    virtual void acGridPrintExecute();
+    virtual void acGridCustomExecute();
+    virtual void acGridExcelExecute();
+    virtual void acGridRestoreExecute() {}
+    /// Adds an item to the "Utilities" group (and its action with its shortcut).
+    void AddUtility(const TListCommand &command);
+
+    void showEvent(QShowEvent *event) override;
+
+    crv::sql::Query Query1;
+    crv::sql::Query Query2;
+    crv::ui::DataGrid *cxGrid1 = nullptr;
+    crv::ui::NavBar *dxNavBar1 = nullptr;
+    crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
+    crv::ui::LookupCombo *cmbSuite = nullptr;
+    QLabel *lblSuite = nullptr;
+
+private:
+    QAction *addAction(const QString &name, const QKeySequence &key, std::function<void()> run);
+
+    TListSpec m_spec;
+    bool m_shown = false;
+};

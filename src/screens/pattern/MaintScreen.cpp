@@ -1,0 +1,430 @@
+#include "screens/pattern/MaintScreen.h"
+
+#include "core/Dialogs.h"
+#include "core/Lookups.h"
+#include "core/StatusMessages.h"
+#include "data/SqlBatch.h"
+#include "screens/pattern/FieldWidgets.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using crv::sql::SqlQuote;
+
+TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
+    : QDialog(parent), m_spec(spec)
+{
+    setObjectName(QStringLiteral("frm") + spec.code);
+    setWindowTitle(spec.title);
+    setModal(true);
+    Query1.setConnection(ScreenConnection(spec.db));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(8, 8, 0, 8);
+    body->setSpacing(8);
+
+    pnlMain = new QFrame(this);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setFrameShape(QFrame::StyledPanel);
+    m_fieldLayout = new QGridLayout(pnlMain);
+    m_fieldLayout->setContentsMargins(12, 12, 12, 12);
+    m_fieldLayout->setHorizontalSpacing(10);
+    m_fieldLayout->setVerticalSpacing(6);
+    body->addWidget(pnlMain, 1);
+
+    dxNavBar1 = new crv::ui::NavBar(this);
+    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
+    dxNavBar1->addGroup(QStringLiteral("dxOptions"), QStringLiteral("Options"));
+    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxSave"),
+                       QStringLiteral("Save"));
+    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxExit"),
+                       QStringLiteral("Exit"));
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxSave"))
+            dxSaveClick();
+        else if (name == QLatin1String("dxExit"))
+            dxExitClick();
+    });
+    body->addWidget(dxNavBar1, 0);
+    outer->addLayout(body, 1);
+
+    StatusBar1 = new crv::ui::OfficeStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->addPanel(crv::ui::PanelStyle::Text, 80, spec.code);
+    StatusBar1->addPanel(crv::ui::PanelStyle::Html, -1, spec.title);
+    AttachStatusPanels(StatusBar1);
+    outer->addWidget(StatusBar1);
+
+    // F10 and Esc work wherever the focus is inside the window.
+    m_acSave = new QAction(QStringLiteral("Save"), this);
+    m_acSave->setObjectName(QStringLiteral("acSave"));
+    m_acSave->setShortcut(Qt::Key_F10);
+    m_acSave->setShortcutContext(Qt::WindowShortcut);
+    connect(m_acSave, &QAction::triggered, this, [this] { dxSaveClick(); });
+    addAction(m_acSave);
+    m_acExit = new QAction(QStringLiteral("Exit"), this);
+    m_acExit->setObjectName(QStringLiteral("acExit"));
+    m_acExit->setShortcut(Qt::Key_Escape);
+    m_acExit->setShortcutContext(Qt::WindowShortcut);
+    connect(m_acExit, &QAction::triggered, this, [this] { dxExitClick(); });
+    addAction(m_acExit);
+
+    buildFields();
+}
+
+TMaintScreen::~TMaintScreen() = default;
+
+void TMaintScreen::buildFields()
+{
+    // One field a row; labels share one width so that the entries line up.
+    int row = 0;
+    for (const TFieldDef &def : m_spec.fields) {
+        QWidget *widget = CreateFieldWidget(def, pnlMain);
+        m_fields.insert(def.name, widget);
+        if (def.kind == TFieldDef::Kind::Check) {
+            m_fieldLayout->addWidget(widget, row, 1, 1, 2);
+        } else if (FieldHasOwnLabel(widget)) {
+            m_fieldLayout->addWidget(widget, row, 0, 1, 3, Qt::AlignLeft);
+        } else {
+            auto *label = new QLabel(def.label, pnlMain);
+            label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
+            label->setFixedWidth(FieldLabelWidth);
+            label->setBuddy(widget);
+            m_fieldLayout->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+            m_fieldLayout->addWidget(widget, row, 1, 1, 2, Qt::AlignLeft);
+        }
+        ++row;
+    }
+    m_fieldLayout->setColumnMinimumWidth(0, FieldLabelWidth);
+    m_fieldLayout->setColumnStretch(2, 1);
+    m_fieldLayout->setRowStretch(row, 1);
+}
+
+QWidget *TMaintScreen::Field(const QString &name) const
+{
+    return m_fields.value(name);
+}
+
+QString TMaintScreen::Text(const QString &name) const
+{
+    const QWidget *w = Field(name);
+    return w ? FieldValue(w) : QString();
+}
+
+void TMaintScreen::SetText(const QString &name, const QString &value)
+{
+    if (QWidget *w = Field(name))
+        SetFieldValue(w, value);
+}
+
+bool TMaintScreen::Checked(const QString &name) const
+{
+    return Text(name) == QLatin1String("Y");
+}
+
+void TMaintScreen::SetChecked(const QString &name, bool on)
+{
+    SetText(name, on ? QStringLiteral("Y") : QStringLiteral("N"));
+}
+
+void TMaintScreen::FocusField(const QString &name)
+{
+    if (QWidget *w = Field(name))
+        FieldInput(w)->setFocus(Qt::OtherFocusReason);
+}
+
+void TMaintScreen::ShowStatus(const QString &kind, const QString &text)
+{
+    ResetStatusPanel(StatusBar1, 1);
+    SetStatusMessage(kind, text, StatusBar1, 1);
+}
+
+QString TMaintScreen::StatusText() const
+{
+    return StatusPanelMessage(StatusBar1, 1);
+}
+
+void TMaintScreen::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    RunGuarded(m_spec.code, QStringLiteral("FormShow"), [this] { FormShow(); });
+}
+
+void TMaintScreen::FormShow()
+{
+    for (const TFieldDef &def : m_spec.fields) {
+        if (def.kind == TFieldDef::Kind::Lookup && !def.lookupTable.isEmpty())
+            slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
+                          QStringLiteral("N"));
+    }
+    // Suite field, when the table has one, always shows the row's suite.
+    for (const TFieldDef &def : m_spec.fields) {
+        if (def.column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0)
+            SetText(def.name, xSuite);
+    }
+    QString focus = m_spec.addFocus;
+    if (focus.isEmpty()) {
+        for (const TFieldDef &def : m_spec.fields) {
+            if (!def.readOnly) {
+                focus = def.name;
+                break;
+            }
+        }
+    }
+    if (xFunction != 1) {
+        ExtractData();
+        if (QWidget *key = Field(m_spec.keyField))
+            SetFieldLocked(key, true);
+        focus = m_spec.changeFocus;
+        if (focus.isEmpty()) {
+            bool afterKey = m_spec.keyField.isEmpty();
+            for (const TFieldDef &def : m_spec.fields) {
+                if (afterKey && !def.readOnly) {
+                    focus = def.name;
+                    break;
+                }
+                if (def.name == m_spec.keyField)
+                    afterKey = true;
+            }
+        }
+    }
+    FocusField(focus);
+    if (xFunction == 3) {
+        pnlMain->setEnabled(false);
+        dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
+        ShowStatus(QStringLiteral("Error"), m_spec.deletePrompt);
+        // Disabled fields cannot hold the focus; F10 and Esc must still reach the window.
+        if (QToolButton *save = dxNavBar1->item(QStringLiteral("dxSave")))
+            save->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TMaintScreen::ExtractData()
+{
+    Query1.close();
+    Query1.setSql(QStringLiteral("SELECT * FROM %1 WITH (NOLOCK) ").arg(m_spec.table)
+                  + QStringLiteral(" WHERE %1 = ").arg(m_spec.keyColumn)
+                  + SqlQuote(QString::number(xRecID)));
+    if (!Query1.open()) {
+        ShowSystemError(m_spec.readErrorNo,
+                        QStringLiteral("SQL Error on Table: ") + m_spec.table + QChar(13)
+                            + Query1.lastError(),
+                        m_spec.code, QStringLiteral("ExtractData"));
+        return false;
+    }
+    if (!Query1.isEmpty()) {
+        for (const TFieldDef &def : m_spec.fields) {
+            if (def.column.isEmpty() || Query1.columnIndex(def.column) < 0)
+                continue;
+            const QVariant v = Query1.field(def.column);
+            if (def.kind == TFieldDef::Kind::Check)
+                SetChecked(def.name, v.toString() == QLatin1String("Y"));
+            else
+                SetText(def.name, v.isNull() ? QString() : v.toString());
+        }
+    }
+    Query1.close();
+    return true;
+}
+
+void TMaintScreen::AddRequired(const QString &field, const QString &message)
+{
+    m_rules.append({field, [message] { return message; },
+                    [this, field] { return Text(field).trimmed().isEmpty(); }, false});
+}
+
+void TMaintScreen::AddRule(const QString &field, const QString &message,
+                           std::function<bool()> fails)
+{
+    m_rules.append({field, [message] { return message; }, std::move(fails), false});
+}
+
+void TMaintScreen::AddDuplicateCheck(const QString &field, std::function<QString()> sql,
+                                     const QString &what, std::function<QString()> message)
+{
+    m_rules.append({field, std::move(message),
+                    [sql = std::move(sql), what] { return slc_CheckDuplicates(sql(), what); },
+                    true});
+}
+
+bool TMaintScreen::ValidateData()
+{
+    BeforeValidate();
+    for (const Rule &rule : std::as_const(m_rules)) {
+        if (rule.addOnly && xFunction != 1)
+            continue;
+        if (!rule.fails())
+            continue;
+        ShowStatus(QStringLiteral("Error"), rule.message());
+        FocusField(rule.field);
+        return false;
+    }
+    return true;
+}
+
+const TFieldDef *TMaintScreen::FieldOfColumn(const QString &column) const
+{
+    for (const TFieldDef &def : m_spec.fields) {
+        if (def.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &def;
+    }
+    return nullptr;
+}
+
+QStringList TMaintScreen::insertColumns() const
+{
+    if (!m_spec.insertColumns.isEmpty())
+        return m_spec.insertColumns;
+    QStringList columns;
+    for (const TFieldDef &def : m_spec.fields) {
+        if (!def.column.isEmpty())
+            columns << def.column;
+    }
+    return columns;
+}
+
+QStringList TMaintScreen::updateColumns() const
+{
+    if (!m_spec.updateColumns.isEmpty())
+        return m_spec.updateColumns;
+    QStringList columns;
+    for (const QString &column : insertColumns()) {
+        const TFieldDef *def = FieldOfColumn(column);
+        if (def && (def->name == m_spec.keyField || def->readOnly))
+            continue;
+        columns << column;
+    }
+    return columns;
+}
+
+QString TMaintScreen::ColumnLiteral(const QString &column) const
+{
+    const TFieldDef *def = FieldOfColumn(column);
+    if (!def)
+        return QStringLiteral("''");
+    QString value = Text(def->name);
+    if (def->column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0 && def->readOnly)
+        value = xSuite;
+    switch (def->kind) {
+    case TFieldDef::Kind::Digits:
+        // The server turns an empty literal into 0 for a number column; say so outright.
+        if (value.trimmed().isEmpty())
+            value = QStringLiteral("0");
+        return SqlQuote(value);
+    case TFieldDef::Kind::Check:
+    case TFieldDef::Kind::Lookup:
+        return SqlQuote(value);
+    default:
+        return crv::sql::SqlQuoteN(value);
+    }
+}
+
+QString TMaintScreen::InsertStatement() const
+{
+    const QStringList columns = insertColumns();
+    QStringList values;
+    for (const QString &column : columns)
+        values << ColumnLiteral(column);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(m_spec.table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
+QString TMaintScreen::UpdateStatement() const
+{
+    QStringList sets;
+    for (const QString &column : updateColumns())
+        sets << column + QStringLiteral(" = ") + ColumnLiteral(column);
+    return QStringLiteral("UPDATE %1 SET ").arg(m_spec.table) + sets.join(QStringLiteral(", "))
+           + QStringLiteral(" WHERE %1 = ").arg(m_spec.keyColumn)
+           + SqlQuote(QString::number(xRecID));
+}
+
+QString TMaintScreen::DeleteStatement() const
+{
+    return QStringLiteral("DELETE FROM %1 ").arg(m_spec.table)
+           + QStringLiteral(" WHERE %1 = ").arg(m_spec.keyColumn)
+           + SqlQuote(QString::number(xRecID));
+}
+
+bool TMaintScreen::RunStatement(const QString &statement)
+{
+    TSqlBatchScope scope(ScreenBatchTarget(m_spec.db));
+    AddSQL(statement, QStringLiteral("NEW"));
+    return ScreenExecSQL(m_spec.db);
+}
+
+bool TMaintScreen::InsertRecord()
+{
+    return RunStatement(InsertStatement());
+}
+
+bool TMaintScreen::UpdateRecord()
+{
+    return RunStatement(UpdateStatement());
+}
+
+bool TMaintScreen::DeleteRecord()
+{
+    return RunStatement(DeleteStatement());
+}
+
+void TMaintScreen::dxSaveClick()
+{
+    if (m_closing)
+        return;
+    RunGuarded(m_spec.code, QStringLiteral("dxSaveClick"), [this] {
+        if ((xFunction != 3 || m_spec.validateOnDelete) && !ValidateData())
+            return;
+        bool ok = false;
+        if (xFunction == 1)
+            ok = InsertRecord();
+        else if (xFunction == 2)
+            ok = UpdateRecord();
+        else if (xFunction == 3)
+            ok = DeleteRecord();
+        // A failed save keeps the window and what was typed; the executor showed why.
+        if (!ok)
+            return;
+        m_saved = true;
+        m_closing = true;
+        accept();
+    });
+}
+
+void TMaintScreen::dxExitClick()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    QDialog::reject();
+}
+
+void TMaintScreen::reject()
+{
+    dxExitClick();
+}
+
+void TMaintScreen::keyPressEvent(QKeyEvent *event)
+{
+    // Enter must not close the window as a dialog's default button would.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+#include "platform/sql/Connection.h"
+#include "screens/pattern/ScreenDb.h"
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QGridLayout;
+
+namespace crv::ui {
+class NavBar;
+class OfficeStatusBar;
+} // namespace crv::ui
+
+/// One entry control of a maintenance screen, as a row of the screen's field table.
+struct TFieldDef
+{
+    enum class Kind {
+        Text,     ///< free text
+        Upper,    ///< text turned to upper case as typed
+        Digits,   ///< digits only; written as its decimal text ("0" when empty)
+        Check,    ///< check box; written "Y" / "N"
+        Lookup,   ///< lookup combo filled by slc_LoadCombo; written as the item's code
+        Memo,     ///< several lines of text
+        Password  ///< masked text
+    };
+
+    QString name;           ///< component name ("edModCode")
+    QString label;          ///< label, or the check box's caption
+    Kind kind = Kind::Text;
+    int length = 0;         ///< maximum length, 0 for none
+    QString initial;        ///< initial text; "Y" ticks a check box
+    QString column;         ///< table column read and written; empty for none
+    QString suffix = {};    ///< text shown after the edit ("  Minutes")
+    bool readOnly = false;  ///< always read-only, skipped by Tab, read-only colour
+    QString lookupTable = {}; ///< table code of slc_LoadCombo for Kind::Lookup
+    int width = 0;          ///< edit width in pixels; 0 sizes by length
+};
+
+/// The fixed facts of a maintenance screen: everything the pattern needs besides code.
+struct TMaintSpec
+{
+    QString code;                   ///< screen code, panel 0 ("VWYN040A")
+    QString title;                  ///< caption and panel 1 ("Module Maintenance")
+    QString table;                  ///< maintained table ("vcModules")
+    QString keyColumn = QStringLiteral("RecID");
+    QList<TFieldDef> fields;
+    /// Field made read-only and skipped by Tab on change and delete (its colour unchanged).
+    QString keyField;
+    /// Focus on add; empty: the first editable field.
+    QString addFocus;
+    /// Focus on change and delete; empty: the first editable field after the key field.
+    QString changeFocus;
+    /// Columns of the INSERT in order; empty: every field column in table order.
+    QStringList insertColumns;
+    /// Columns of the UPDATE SET in order; empty: the insert columns less the key field's and
+    /// the read-only fields' columns.
+    QStringList updateColumns;
+    /// Validation also runs before a delete.
+    bool validateOnDelete = true;
+    TScreenDb db = TScreenDb::Common;
+    QString readErrorNo = QStringLiteral("900012");
+    QString deletePrompt = QStringLiteral("Press [F10] to Delete");
+};
+
+/// Base of every maintenance screen: a modal window that adds (xFunction 1), changes (2) or
+/// deletes (3) one row. Fields come from the spec's table; a screen adds its checks with
+/// AddRequired/AddRule/AddDuplicateCheck and overrides only what differs.
+class TMaintScreen : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TMaintScreen(const TMaintSpec &spec, QWidget *parent = nullptr);
+    ~TMaintScreen() override;
+
+    int xFunction = 1;      ///< 1 add, 2 change, 3 delete
+    int xRecID = 0;         ///< the row's key, 0 on add
+    QString xSuite;         ///< suite code of the row
+
+    const TMaintSpec &Spec() const { return m_spec; }
+
+    /// The entry control of a component name (nullptr when none).
+    QWidget *Field(const QString &name) const;
+    /// Text of an edit, memo or the code of a lookup item; "Y"/"N" for a check box.
+    QString Text(const QString &name) const;
+    void SetText(const QString &name, const QString &value);
+    bool Checked(const QString &name) const;
+    void SetChecked(const QString &name, bool on);
+    /// "Y" when the check box is ticked, else "N".
+    QString Flag(const QString &name) const { return Checked(name) ? "Y" : "N"; }
+    /// Moves the focus to a field.
+    void FocusField(const QString &name);
+
+    /// Shows a message on the message panel (panel 1).
+    void ShowStatus(const QString &kind, const QString &text);
+    /// Text last shown on the message panel.
+    QString StatusText() const;
+
+    /// Save: validate, then insert, update or delete by xFunction; closes on success and
+    /// stays open with the entries on failure (the executor has shown the reason).
+    virtual void dxSaveClick();
+    /// Exit without saving.
+    virtual void dxExitClick();
+
+    /// Loads the row xRecID into the fields; false on an SQL error.
+    virtual bool ExtractData();
+    /// Runs the checks in order; the first failure goes to the status bar and takes the focus.
+    virtual bool ValidateData();
+    virtual bool InsertRecord();
+    virtual bool UpdateRecord();
+    virtual bool DeleteRecord();
+
+    /// True once a statement committed (the list re-reads and relocates).
+    bool Saved() const { return m_saved; }
+
+protected:
+    /// A check: when fails() is true, message() goes to the status bar and focus to field.
+    struct Rule
+    {
+        QString field;
+        std::function<QString()> message;
+        std::function<bool()> fails;
+        bool addOnly = false;
+    };
+    /// Refuses a field whose trimmed text is empty.
+    void AddRequired(const QString &field, const QString &message);
+    /// Refuses when fails() returns true.
+    void AddRule(const QString &field, const QString &message, std::function<bool()> fails);
+    /// On add only: refuses when the SELECT sql() returns a row (slc_CheckDuplicates, what).
+    void AddDuplicateCheck(const QString &field, std::function<QString()> sql,
+                           const QString &what, std::function<QString()> message);
+    QList<Rule> &Rules() { return m_rules; }
+
+    /// Runs once when first shown: fields, ExtractData, key field, delete look.
+    virtual void FormShow();
+    /// Called by ValidateData before the rules (the suite takes its flags here).
+    virtual void BeforeValidate() {}
+    /// The SQL literal written for a column: the field's value quoted.
+    virtual QString ColumnLiteral(const QString &column) const;
+    virtual QString InsertStatement() const;
+    virtual QString UpdateStatement() const;
+    virtual QString DeleteStatement() const;
+    /// Queues one statement (mode "NEW") and runs the batch on the spec's database.
+    bool RunStatement(const QString &statement);
+    /// Field of a column, nullptr when no field writes it.
+    const TFieldDef *FieldOfColumn(const QString &column) const;
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
+
+    crv::sql::Query Query1;
+    QFrame *pnlMain = nullptr;
+    crv::ui::NavBar *dxNavBar1 = nullptr;
+    crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
+    QGridLayout *FieldLayout() const { return m_fieldLayout; }
+
+private:
+    void buildFields();
+    QStringList insertColumns() const;
+    QStringList updateColumns() const;
+
+    TMaintSpec m_spec;
+    QMap<QString, QWidget *> m_fields;
+    QList<Rule> m_rules;
+    QGridLayout *m_fieldLayout = nullptr;
+    QAction *m_acSave = nullptr;
+    QAction *m_acExit = nullptr;
+    bool m_shown = false;
+    bool m_saved = false;
+    bool m_closing = false;
+};

@@ -1,0 +1,42 @@
+#include "screens/pattern/ScreenDb.h"
+
+#include "data/DataModules.h"
+
+crv::sql::Connection *ScreenConnection(TScreenDb db)
+{
+    switch (db) {
+    case TScreenDb::Company:
+        return &gData.Corvane;
+    case TScreenDb::Remote:
+        return &gData.RemoteDB;
+    case TScreenDb::Common:
+        break;
+    }
+    return &cData.CorvaneCommon;
+}
+
+TSqlTarget ScreenBatchTarget(TScreenDb db)
+{
+    switch (db) {
+    case TScreenDb::Company:
+        return TSqlTarget::Company;
+    case TScreenDb::Remote:
+        return TSqlTarget::Remote;
+    case TScreenDb::Common:
+        break;
+    }
+    return TSqlTarget::Common;
+}
+
+bool ScreenExecSQL(TScreenDb db)
+{
+    switch (db) {
+    case TScreenDb::Company:
+        return gData.crv_ExecSQL();
+    case TScreenDb::Remote:
+        return gData.rem_ExecSQL();
+    case TScreenDb::Common:
+        break;
+    }
+    return cData.cmn_ExecSQL();
+}
