@@ -19,7 +19,8 @@ TSettings gSettings;
 
 namespace {
 
-constexpr int HashIterations = 100000;
+constexpr int DefaultHashIterations = 100000;
+int g_hashIterations = DefaultHashIterations;
 constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
 const QLatin1String HashScheme("pbkdf2-sha256");
@@ -74,9 +75,19 @@ QString TSettings::HashPassword(const QString &password)
 {
     QByteArray salt(SaltBytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
-    return HashScheme + u'$' + QString::number(HashIterations) + u'$'
+    return HashScheme + u'$' + QString::number(g_hashIterations) + u'$'
            + QString::fromLatin1(salt.toBase64()) + u'$'
-           + QString::fromLatin1(derive(password, salt, HashIterations).toBase64());
+           + QString::fromLatin1(derive(password, salt, g_hashIterations).toBase64());
+}
+
+void TSettings::SetHashIterations(int iterations)
+{
+    g_hashIterations = iterations > 0 ? iterations : DefaultHashIterations;
+}
+
+int TSettings::HashIterations()
+{
+    return g_hashIterations;
 }
 
 bool TSettings::CheckPassword(const QString &password, const QString &hashText)

@@ -54,6 +54,9 @@ public:
     static QString HashPassword(const QString &password);
     /// Checks a password against a hash text made by HashPassword (constant time).
     static bool CheckPassword(const QString &password, const QString &hashText);
+    /// PBKDF2 iterations of new hashes (default 100000; tests lower it for speed).
+    static void SetHashIterations(int iterations);
+    static int HashIterations();
 
 private:
     QMap<QString, QString> m_accounts; // code -> hash text

@@ -1,0 +1,195 @@
+#include "core/MachineConfig.h"
+#include "core/Settings.h"
+#include "platform/os/Paths.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void saveAndLoadOwnerOnly();
+    void passwords_data();
+    void passwords();
+    void hashesAreSaltedAndNotClear();
+    void missingFile();
+    void readableByOthersRefused_data();
+    void readableByOthersRefused();
+    void besideMachineConfig();
+    void privilegedUser();
+
+private:
+    TSettings sample() const;
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+void TestSettings::initTestCase()
+{
+    QCOMPARE(TSettings::HashIterations(), 100000);
+    QVERIFY(TSettings::HashPassword("x").startsWith("pbkdf2-sha256$100000$"));
+    TSettings::SetHashIterations(1000); // keeps the test fast; the stored count is honoured
+}
+
+void TestSettings::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_path = m_dir.path() + "/conf/crvWYN.conf";
+    QFile::remove(m_path);
+}
+
+void TestSettings::cleanup()
+{
+    qunsetenv("CRVWYN_CONFIG");
+}
+
+TSettings TestSettings::sample() const
+{
+    TSettings s;
+    s.AddAccount("SETUP", "1234");
+    s.AddAccount("SUPER", "s3cr3t;'x");
+    s.privilegedUser = "SUPER";
+    s.defaultDbUser = "sa";
+    s.defaultDbPassword = "Db Pass1";
+    s.defaultTsPassword = "Ts#Pass";
+    s.mailHost = "smtp.example.com";
+    s.mailPort = 2525;
+    s.mailUser = "notes@example.com";
+    s.mailPassword = " mail pw ";
+    s.mailFromAddress = "notes@example.com";
+    s.mailFromName = "Corvane Notes";
+    s.mailTls = TMailTls::Implicit;
+    s.mailRecipient = "all@example.com";
+    s.odbcDriver = "FreeTDS";
+    return s;
+}
+
+void TestSettings::saveAndLoadOwnerOnly()
+{
+    QString error;
+    QVERIFY2(sample().Save(m_path, &error), qPrintable(error));
+    QVERIFY(!crv::os::isReadableByOthers(m_path));
+
+    TSettings loaded;
+    QVERIFY2(loaded.Load(m_path, &error), qPrintable(error));
+    QCOMPARE(loaded.AccountCodes(), QStringList({"SETUP", "SUPER"}));
+    QCOMPARE(loaded.privilegedUser, QString("SUPER"));
+    QCOMPARE(loaded.defaultDbUser, QString("sa"));
+    QCOMPARE(loaded.defaultDbPassword, QString("Db Pass1"));
+    QCOMPARE(loaded.defaultTsPassword, QString("Ts#Pass"));
+    QCOMPARE(loaded.mailHost, QString("smtp.example.com"));
+    QCOMPARE(loaded.mailPort, 2525);
+    QCOMPARE(loaded.mailPassword, QString(" mail pw "));
+    QCOMPARE(loaded.mailFromName, QString("Corvane Notes"));
+    QCOMPARE(loaded.mailTls, TMailTls::Implicit);
+    QCOMPARE(loaded.mailRecipient, QString("all@example.com"));
+    QCOMPARE(loaded.odbcDriver, QString("FreeTDS"));
+    QVERIFY(loaded.VerifyPassword("SUPER", "s3cr3t;'x"));
+
+    // Saving again keeps the file owner-only and the accounts.
+    loaded.RemoveAccount("SETUP");
+    QVERIFY(loaded.Save(m_path, &error));
+    TSettings again;
+    QVERIFY(again.Load(m_path, &error));
+    QCOMPARE(again.AccountCodes(), QStringList({"SUPER"}));
+    QVERIFY(!crv::os::isReadableByOthers(m_path));
+}
+
+void TestSettings::passwords_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("right") << "SETUP" << "1234" << true;
+    QTest::newRow("wrong") << "SETUP" << "1235" << false;
+    QTest::newRow("other account's password") << "SETUP" << "s3cr3t;'x" << false;
+    QTest::newRow("empty password") << "SETUP" << "" << false;
+    QTest::newRow("user code exact") << "setup" << "1234" << false;
+    QTest::newRow("unknown user") << "NOBODY" << "1234" << false;
+    QTest::newRow("empty user") << "" << "" << false;
+}
+
+void TestSettings::passwords()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    static const TSettings s = sample();
+    QCOMPARE(s.VerifyPassword(user, password), accepted);
+}
+
+void TestSettings::hashesAreSaltedAndNotClear()
+{
+    const QString a = TSettings::HashPassword("1234");
+    const QString b = TSettings::HashPassword("1234");
+    QVERIFY(a != b);
+    QVERIFY(a.startsWith("pbkdf2-sha256$"));
+    QVERIFY(TSettings::CheckPassword("1234", a));
+    QVERIFY(a.startsWith("pbkdf2-sha256$1000$"));
+    QVERIFY(!TSettings::CheckPassword("1234", "pbkdf2-sha256$1$bad$bad"));
+    QVERIFY(!TSettings::CheckPassword("1234", "1234"));
+
+    QVERIFY(sample().Save(m_path));
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(!text.contains("1234"));
+    QVERIFY(!text.contains("s3cr3t"));
+}
+
+void TestSettings::missingFile()
+{
+    TSettings s;
+    QString error;
+    QVERIFY(!s.Load(m_path, &error));
+    QVERIFY2(error.contains("missing") && error.contains("crvWYN.conf"), qPrintable(error));
+}
+
+void TestSettings::readableByOthersRefused_data()
+{
+    QTest::addColumn<int>("extra");
+    QTest::newRow("world readable") << int(QFileDevice::ReadOther);
+    QTest::newRow("group readable") << int(QFileDevice::ReadGroup);
+}
+
+void TestSettings::readableByOthersRefused()
+{
+    QFETCH(int, extra);
+    QVERIFY(sample().Save(m_path));
+    QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::Permission(extra)));
+    TSettings s;
+    QString error;
+    QVERIFY(!s.Load(m_path, &error));
+    QVERIFY2(error.contains("other users") && error.contains("chmod 600"), qPrintable(error));
+    // The message names the file, never a value of it.
+    QVERIFY(!error.contains("Db Pass1") && !error.contains("mail pw"));
+    QVERIFY(s.AccountCodes().isEmpty());
+}
+
+void TestSettings::besideMachineConfig()
+{
+    qputenv("CRVWYN_CONFIG", (m_dir.path() + "/etc/MSHelp16.cnf").toLocal8Bit());
+    QCOMPARE(TSettings::DefaultPath(), m_dir.path() + "/etc/crvWYN.conf");
+}
+
+void TestSettings::privilegedUser()
+{
+    const TSettings s = sample();
+    QVERIFY(s.IsPrivileged("SUPER"));
+    QVERIFY(!s.IsPrivileged("SETUP"));
+    QVERIFY(!s.IsPrivileged(""));
+    TSettings none;
+    QVERIFY(!none.IsPrivileged(""));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
