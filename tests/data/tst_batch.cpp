@@ -1,0 +1,116 @@
+#include "data/SqlBatch.h"
+
+#include <QtTest>
+
+class TestBatch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ClearSQL(); }
+
+    void addSqlNew_data();
+    void addSqlNew();
+    void appendsWithoutNew();
+    void clearSql();
+    void textJoinedByCrLf();
+    void maskSecrets_data();
+    void maskSecrets();
+    void takeEmptiesBatch();
+    void scopeDiscardsUnrunStatements();
+};
+
+void TestBatch::addSqlNew_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("NEW") << "NEW";
+    QTest::newRow("new") << "new";
+    QTest::newRow("New") << "New";
+    QTest::newRow("nEw") << "nEw";
+}
+
+void TestBatch::addSqlNew()
+{
+    QFETCH(QString, mode);
+    AddSQL("DELETE FROM a");
+    AddSQL("DELETE FROM b");
+    QVERIFY(AddSQL("INSERT INTO c VALUES (1)", mode));
+    QCOMPARE(gSQLBatch.lines(), QStringList({"INSERT INTO c VALUES (1) ;"}));
+}
+
+void TestBatch::appendsWithoutNew()
+{
+    AddSQL("A", "NEW");
+    AddSQL("B", "");
+    AddSQL("C", "NEXT");
+    AddSQL("D", " NEW"); // not "NEW": appends
+    QCOMPARE(gSQLBatch.lines(), QStringList({"A ;", "B ;", "C ;", "D ;"}));
+}
+
+void TestBatch::clearSql()
+{
+    AddSQL("A", "NEW", {"pw"});
+    ClearSQL();
+    QVERIFY(gSQLBatch.isEmpty());
+    QVERIFY(gSQLBatch.secrets().isEmpty());
+}
+
+void TestBatch::textJoinedByCrLf()
+{
+    AddSQL("A");
+    AddSQL("B");
+    QCOMPARE(gSQLBatch.text(), QString("A ;\r\nB ;"));
+}
+
+void TestBatch::maskSecrets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("secrets");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "UPDATE t SET Pswd = 'abc'" << QStringList{"abc"}
+                           << "UPDATE t SET Pswd = '********'";
+    QTest::newRow("quote doubled in literal") << "SET Pswd = 'o''k'" << QStringList{"o'k"}
+                                              << "SET Pswd = '********'";
+    QTest::newRow("longest first") << "'ab' 'abcd'" << QStringList{"ab", "abcd"}
+                                   << "'********' '********'";
+    QTest::newRow("empty secret ignored") << "x" << QStringList{""} << "x";
+    QTest::newRow("several occurrences") << "'k','k'" << QStringList{"k"}
+                                         << "'********','********'";
+}
+
+void TestBatch::maskSecrets()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, secrets);
+    QFETCH(QString, expected);
+    QCOMPARE(TSqlBatch::maskSecrets(text, secrets), expected);
+}
+
+void TestBatch::takeEmptiesBatch()
+{
+    AddSQL("A", "NEW", {"s1"});
+    AddSQL("B", "", {"s2"});
+    const TSqlBatch taken = gSQLBatch.take();
+    QCOMPARE(taken.count(), 2);
+    QCOMPARE(taken.secrets(), QStringList({"s1", "s2"}));
+    QVERIFY(gSQLBatch.isEmpty());
+    QVERIFY(gSQLBatch.secrets().isEmpty());
+}
+
+void TestBatch::scopeDiscardsUnrunStatements()
+{
+    AddSQL("stale from an earlier handler");
+    {
+        TSqlBatchScope scope(TSqlTarget::Common);
+        QVERIFY(gSQLBatch.isEmpty());
+        QCOMPARE(gSQLBatch.target(), TSqlTarget::Common);
+        AddSQL("INSERT", "NEW");
+        QCOMPARE(gSQLBatch.target(), TSqlTarget::Common);
+        // the handler returns early (validation failed) without running the batch
+    }
+    QVERIFY(gSQLBatch.isEmpty());
+    QCOMPARE(gSQLBatch.target(), TSqlTarget::Any);
+}
+
+QTEST_GUILESS_MAIN(TestBatch)
+#include "tst_batch.moc"
