@@ -1,0 +1,477 @@
+#include "platform/mail/Mime.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUuid>
+
+namespace crv::mail {
+
+namespace {
+
+const QByteArray kCrLf = QByteArrayLiteral("\r\n");
+constexpr int kMaxLine = 78;
+
+// Header texts come from users and files: no control character may reach the header, or a
+// CR LF could start a header of its own.
+QString withoutControls(const QString &text, QChar replacement = QLatin1Char(' '))
+{
+    QString result = text;
+    for (QChar &c : result) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = replacement;
+    }
+    return result;
+}
+
+bool isPrintableAscii(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+// RFC 5322 atext plus the blank: a display name made only of these needs no quotes.
+bool isAtomText(const QString &text)
+{
+    static const QString specials = QStringLiteral("!#$%&'*+-/=?^_`{|}~ ");
+    for (QChar c : text) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && !specials.contains(c))
+            return false;
+    }
+    return true;
+}
+
+// Splits text into RFC 2047 "B" words of at most maxBytes UTF-8 bytes each, never inside a
+// character.
+QList<QByteArray> encodedWords(const QString &text, int maxBytes)
+{
+    QList<QByteArray> words;
+    QByteArray chunk;
+    const QList<uint> codePoints = text.toUcs4();
+    for (uint cp : codePoints) {
+        const QByteArray bytes = QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1)
+                                     .toUtf8();
+        if (!chunk.isEmpty() && chunk.size() + bytes.size() > maxBytes) {
+            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            chunk.clear();
+        }
+        chunk += bytes;
+    }
+    if (!chunk.isEmpty())
+        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+    return words;
+}
+
+QByteArray encodeDisplayName(const QString &name)
+{
+    const QString clean = withoutControls(name).trimmed();
+    if (isPrintableAscii(clean) && !clean.contains(QLatin1String("=?"))) {
+        if (isAtomText(clean))
+            return clean.toLatin1();
+        QString quoted = clean;
+        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        return '"' + quoted.toLatin1() + '"';
+    }
+    return encodedWords(clean, 39).join(kCrLf + ' ');
+}
+
+QByteArray encodeMailbox(const MailAddress &mailbox)
+{
+    const QByteArray address = mailbox.address.toLatin1();
+    const QString name = withoutControls(mailbox.name).trimmed();
+    if (name.isEmpty())
+        return address;
+    return encodeDisplayName(name) + " <" + address + '>';
+}
+
+// Joins items into one header, folding before an item that would pass the line limit.
+QByteArray foldedList(const QByteArray &head, const QList<QByteArray> &items)
+{
+    QByteArray result = head;
+    int lineLength = int(head.size());
+    for (int i = 0; i < items.size(); ++i) {
+        QByteArray item = items.at(i);
+        if (i + 1 < items.size())
+            item += ',';
+        const int firstLine = int(item.contains('\r') ? item.indexOf('\r') : item.size());
+        if (i > 0 && lineLength + 1 + firstLine > kMaxLine) {
+            result += kCrLf + ' ';
+            lineLength = 1;
+        } else {
+            result += ' ';
+            ++lineLength;
+        }
+        result += item;
+        const int lastBreak = int(item.lastIndexOf('\n'));
+        lineLength = lastBreak < 0 ? lineLength + int(item.size())
+                                   : int(item.size()) - lastBreak - 1;
+    }
+    return result;
+}
+
+bool isAttrChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || QByteArrayView("!#$&+-.^_`|~").contains(c);
+}
+
+// A Content-Type or Content-Disposition parameter; non-ASCII or long values use RFC 2231
+// (charset, percent-encoding and numbered continuations).
+QByteArray parameter(const QString &name, const QString &value)
+{
+    constexpr int chunkLimit = 60;
+    const QByteArray key = name.toLatin1();
+    if (isPrintableAscii(value) && !value.contains(QLatin1Char('"'))
+        && !value.contains(QLatin1Char('\\')) && value.size() <= chunkLimit) {
+        return ";" + kCrLf + ' ' + key + "=\"" + value.toLatin1() + '"';
+    }
+    QList<QByteArray> chunks{QByteArray()};
+    for (char c : value.toUtf8()) {
+        QByteArray piece;
+        if (isAttrChar(c))
+            piece = QByteArray(1, c);
+        else
+            piece = '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+        if (chunks.last().size() + piece.size() > chunkLimit)
+            chunks << QByteArray();
+        chunks.last() += piece;
+    }
+    if (chunks.size() == 1)
+        return ";" + kCrLf + ' ' + key + "*=UTF-8''" + chunks.first();
+    QByteArray result;
+    for (int i = 0; i < chunks.size(); ++i) {
+        result += ";" + kCrLf + ' ' + key + '*' + QByteArray::number(i) + "*="
+                  + (i == 0 ? QByteArray("UTF-8''") : QByteArray()) + chunks.at(i);
+    }
+    return result;
+}
+
+bool isValidBoundary(const QString &boundary)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[0-9A-Za-z'()+_,\\-./:=? ]{0,69}[0-9A-Za-z'()+_,\\-./:=?]$"));
+    return pattern.match(boundary).hasMatch();
+}
+
+bool serialise(const MimePart &part, QByteArray *out, QString *error)
+{
+    const bool multipart = part.contentType.startsWith(QLatin1String("multipart/"),
+                                                       Qt::CaseInsensitive);
+    QByteArray &o = *out;
+    o += "Content-Type: " + withoutControls(part.contentType).toLatin1();
+    if (multipart) {
+        if (!isValidBoundary(part.boundary)) {
+            if (error)
+                *error = QStringLiteral("Invalid MIME boundary");
+            return false;
+        }
+        if (part.parts.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("A multipart part has no parts");
+            return false;
+        }
+        o += "; boundary=\"" + part.boundary.toLatin1() + '"' + kCrLf + kCrLf;
+        for (const MimePart &child : part.parts) {
+            o += "--" + part.boundary.toLatin1() + kCrLf;
+            if (!serialise(child, out, error))
+                return false;
+            o += kCrLf;
+        }
+        o += "--" + part.boundary.toLatin1() + "--" + kCrLf;
+        return true;
+    }
+
+    const QString fileName = withoutControls(QFileInfo(part.fileName).fileName(),
+                                             QLatin1Char('_'));
+    if (!part.charset.isEmpty())
+        o += "; charset=\"" + withoutControls(part.charset).toLatin1() + '"';
+    if (!fileName.isEmpty())
+        o += parameter(QStringLiteral("name"), fileName);
+    o += kCrLf;
+    const bool text = part.contentType.startsWith(QLatin1String("text/"), Qt::CaseInsensitive)
+                      && fileName.isEmpty();
+    o += "Content-Transfer-Encoding: " + QByteArray(text ? "quoted-printable" : "base64")
+         + kCrLf;
+    if (!fileName.isEmpty())
+        o += "Content-Disposition: attachment" + parameter(QStringLiteral("filename"), fileName)
+             + kCrLf;
+    o += kCrLf;
+    o += text ? encodeQuotedPrintable(part.body) : encodeBase64Lines(part.body);
+    return true;
+}
+
+} // namespace
+
+bool isValidAddress(const QString &address)
+{
+    // Deliberately plain: one "@", something on both sides, no blanks, controls, brackets,
+    // quotes or list separators, printable ASCII only.
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~\\-]+@[A-Za-z0-9](?:[A-Za-z0-9\\-.]*"
+                       "[A-Za-z0-9])?$"));
+    return address.size() <= 254 && pattern.match(address).hasMatch()
+           && !address.contains(QLatin1String(".."));
+}
+
+bool parseAddressList(const QString &text, QList<MailAddress> *out, QString *error)
+{
+    QList<MailAddress> result;
+    QStringList entries;
+    QString current;
+    bool quoted = false;
+    int angle = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted && c == QLatin1Char('\\') && i + 1 < text.size()) {
+            current += c;
+            current += text.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('<'))
+            ++angle;
+        else if (!quoted && c == QLatin1Char('>'))
+            --angle;
+        if (!quoted && angle == 0 && (c == QLatin1Char(',') || c == QLatin1Char(';'))) {
+            entries << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    entries << current;
+
+    for (const QString &raw : std::as_const(entries)) {
+        const QString entry = raw.trimmed();
+        if (entry.isEmpty())
+            continue;
+        // A typed list never holds control characters; one here is an attempt to add a
+        // header or command of its own.
+        if (withoutControls(entry) != entry) {
+            if (error)
+                *error = QStringLiteral("Invalid e-mail address: %1").arg(withoutControls(entry));
+            return false;
+        }
+        MailAddress mailbox;
+        const qsizetype open = entry.lastIndexOf(QLatin1Char('<'));
+        if (open >= 0 && entry.endsWith(QLatin1Char('>'))) {
+            mailbox.address = entry.mid(open + 1, entry.size() - open - 2).trimmed();
+            QString name = entry.left(open).trimmed();
+            if (name.size() >= 2 && name.startsWith(QLatin1Char('"'))
+                && name.endsWith(QLatin1Char('"'))) {
+                name = name.mid(1, name.size() - 2);
+                name.replace(QRegularExpression(QStringLiteral("\\\\(.)")),
+                             QStringLiteral("\\1"));
+            }
+            mailbox.name = name;
+        } else {
+            mailbox.address = entry;
+        }
+        if (!isValidAddress(mailbox.address)) {
+            if (error)
+                *error = QStringLiteral("Invalid e-mail address: %1")
+                             .arg(withoutControls(entry));
+            return false;
+        }
+        result << mailbox;
+    }
+    if (out)
+        *out = result;
+    return true;
+}
+
+MimePart MimePart::text(const QString &subtype, const QString &text)
+{
+    MimePart part;
+    part.contentType = QStringLiteral("text/") + subtype;
+    part.charset = QStringLiteral("UTF-8");
+    part.body = text.toUtf8();
+    return part;
+}
+
+MimePart MimePart::multipart(const QString &subtype, const QString &boundary,
+                             const QList<MimePart> &parts)
+{
+    MimePart part;
+    part.contentType = QStringLiteral("multipart/") + subtype;
+    part.boundary = boundary;
+    part.parts = parts;
+    return part;
+}
+
+MimePart MimePart::attachment(const QString &fileName, const QByteArray &data)
+{
+    MimePart part;
+    part.fileName = QFileInfo(fileName).fileName();
+    part.contentType = contentTypeForFile(part.fileName);
+    part.body = data;
+    return part;
+}
+
+QByteArray buildMessage(const MailMessage &message, QString *error)
+{
+    if (!isValidAddress(message.from.address)) {
+        if (error)
+            *error = QStringLiteral("Invalid sender address: %1")
+                         .arg(withoutControls(message.from.address));
+        return {};
+    }
+    QList<QByteArray> recipients;
+    for (const MailAddress &mailbox : message.to) {
+        if (!isValidAddress(mailbox.address)) {
+            if (error)
+                *error = QStringLiteral("Invalid e-mail address: %1")
+                             .arg(withoutControls(mailbox.address));
+            return {};
+        }
+        recipients << encodeMailbox(mailbox);
+    }
+    if (recipients.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No recipient");
+        return {};
+    }
+
+    QByteArray out;
+    out += "Date: " + formatDate(message.date) + kCrLf;
+    out += foldedList("From:", {encodeMailbox(message.from)}) + kCrLf;
+    out += foldedList("To:", recipients) + kCrLf;
+    out += "Subject: " + encodeHeaderText(message.subject, 9) + kCrLf;
+    out += "Message-ID: <" + withoutControls(message.messageId).remove(QLatin1Char(' '))
+                                 .toLatin1() + '>' + kCrLf;
+    out += "MIME-Version: 1.0" + kCrLf;
+    if (!serialise(message.body, &out, error))
+        return {};
+    if (!message.body.contentType.startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive))
+        out += kCrLf;
+    return out;
+}
+
+QByteArray formatDate(const QDateTime &date)
+{
+    const QLocale c = QLocale::c();
+    const int offset = date.offsetFromUtc() / 60;
+    const int absolute = qAbs(offset);
+    const QString zone = QStringLiteral("%1%2%3")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(absolute / 60, 2, 10, QLatin1Char('0'))
+                             .arg(absolute % 60, 2, 10, QLatin1Char('0'));
+    return (c.toString(date, QStringLiteral("ddd, d MMM yyyy HH:mm:ss ")) + zone).toLatin1();
+}
+
+QString newMessageId(const QString &domain)
+{
+    const QString host = domain.trimmed().isEmpty() ? QStringLiteral("localhost")
+                                                    : withoutControls(domain).trimmed();
+    return QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('@') + host;
+}
+
+QByteArray encodeQuotedPrintable(const QByteArray &utf8)
+{
+    QByteArray normalised = utf8;
+    normalised.replace("\r\n", "\n");
+    normalised.replace('\r', '\n');
+    const QList<QByteArray> lines = normalised.split('\n');
+
+    QByteArray out;
+    for (int l = 0; l < lines.size(); ++l) {
+        const QByteArray &line = lines.at(l);
+        int length = 0;
+        for (int i = 0; i < line.size(); ++i) {
+            const uchar b = uchar(line.at(i));
+            const bool last = i + 1 == line.size();
+            QByteArray token;
+            // A leading full stop is encoded so no relay ever reads it as end of data.
+            const bool literal = ((b >= 33 && b <= 126 && b != '=')
+                                  || ((b == ' ' || b == '\t') && !last))
+                                 && !(b == '.' && length == 0);
+            if (literal)
+                token = QByteArray(1, char(b));
+            else
+                token = '=' + QByteArray::number(b, 16).toUpper().rightJustified(2, '0');
+            if (length + token.size() > 75) {
+                out += "=" + kCrLf;
+                length = 0;
+                if (token == ".")
+                    token = "=2E";
+            }
+            out += token;
+            length += int(token.size());
+        }
+        if (l + 1 < lines.size())
+            out += kCrLf;
+    }
+    return out;
+}
+
+QByteArray encodeBase64Lines(const QByteArray &data)
+{
+    const QByteArray encoded = data.toBase64();
+    QByteArray out;
+    for (qsizetype i = 0; i < encoded.size(); i += 76) {
+        if (i > 0)
+            out += kCrLf;
+        out += encoded.mid(i, 76);
+    }
+    return out;
+}
+
+QByteArray encodeHeaderText(const QString &text, int used)
+{
+    const QString clean = withoutControls(text);
+    if (isPrintableAscii(clean) && !clean.contains(QLatin1String("=?"))) {
+        if (used + clean.size() <= kMaxLine)
+            return clean.toLatin1();
+        // Long plain text folds at blanks; the blank stays as the fold's white space.
+        QByteArray out;
+        int length = used;
+        const QStringList words = clean.split(QLatin1Char(' '));
+        for (int i = 0; i < words.size(); ++i) {
+            const QByteArray word = words.at(i).toLatin1();
+            if (i > 0) {
+                if (length + 1 + word.size() > kMaxLine && length > 1) {
+                    out += kCrLf;
+                    length = 0;
+                }
+                out += ' ';
+                ++length;
+            }
+            out += word;
+            length += int(word.size());
+        }
+        return out;
+    }
+    return encodedWords(clean, 39).join(kCrLf + ' ');
+}
+
+QString contentTypeForFile(const QString &fileName)
+{
+    static const QList<QPair<QString, QString>> types = {
+        {"pdf", "application/pdf"},
+        {"htm", "text/html"},
+        {"html", "text/html"},
+        {"txt", "text/plain"},
+        {"csv", "text/csv"},
+        {"xml", "application/xml"},
+        {"xls", "application/vnd.ms-excel"},
+        {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"png", "image/png"},
+        {"zip", "application/zip"},
+    };
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    for (const auto &type : types) {
+        if (type.first == suffix)
+            return type.second;
+    }
+    return QStringLiteral("application/octet-stream");
+}
+
+} // namespace crv::mail
