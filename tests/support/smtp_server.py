@@ -77,7 +77,7 @@ def run_smtp(args):
                   and auth_data.password == args.password.encode("utf-8"))
         log_auth("mechanism=%s tls=%s login=%s ok=%s"
                  % (mechanism, session.ssl is not None, login, ok))
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
     class Handler:
         async def handle_DATA(self, server, session, envelope):
