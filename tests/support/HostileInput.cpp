@@ -1,0 +1,195 @@
+#include "HostileInput.h"
+
+#include "platform/sql/Connection.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace crv::test {
+
+namespace {
+
+bool isPlainAscii(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+// Every row of the table as text, keyed by the key column.
+QMap<QString, QStringList> snapshot(crv::sql::Connection *db, const QString &table,
+                                    const QString &keyColumn, QString *error)
+{
+    QMap<QString, QStringList> rows;
+    crv::sql::Query query(db);
+    query.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, keyColumn));
+    if (!query.open()) {
+        *error = query.lastError();
+        return rows;
+    }
+    const int key = query.columnIndex(keyColumn);
+    for (const QVariantList &row : query.rows()) {
+        QStringList texts;
+        for (const QVariant &v : row)
+            texts << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
+        rows.insert(row.value(key).toString(), texts);
+    }
+    return rows;
+}
+
+QString visible(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QList<HostileValue> HostileValues(int maxLength)
+{
+    QList<HostileValue> values = {
+        {QStringLiteral("single quote"), QStringLiteral("O'Brien's")},
+        {QStringLiteral("two quotes"), QStringLiteral("''")},
+        {QStringLiteral("double quote"), QStringLiteral("say \"hi\"")},
+        {QStringLiteral("statement end"), QStringLiteral("A;DELETE FROM x")},
+        {QStringLiteral("quote and comment"), QStringLiteral("x' --")},
+        {QStringLiteral("line comment"), QStringLiteral("-- gone")},
+        {QStringLiteral("block comment"), QStringLiteral("/* c */ z")},
+        {QStringLiteral("pipe"), QStringLiteral("A|B|")},
+        {QStringLiteral("CR LF"), QStringLiteral("L1\r\nL2")},
+        {QStringLiteral("4-byte UTF-8"), QStringLiteral("G\U0001F600\U0001D11E")},
+        {QStringLiteral("leading and trailing blanks"), QStringLiteral("  B  ")},
+    };
+    if (maxLength > 0) {
+        QString longText;
+        for (int i = 0; i <= maxLength; ++i)
+            longText += QChar(u'A' + i % 26);
+        values.append({QStringLiteral("maximum length + 1"), longText});
+    }
+    return values;
+}
+
+QString ExpectedEditText(const QString &typed, int maxLength, bool upperCase)
+{
+    QString text = upperCase ? typed.toUpper() : typed;
+    if (maxLength > 0 && text.size() > maxLength)
+        text.truncate(maxLength);
+    return text;
+}
+
+QWidget *FindLineEdit(QWidget *window, const QString &componentName)
+{
+    QWidget *widget = window->objectName() == componentName
+                          ? window
+                          : window->findChild<QWidget *>(componentName);
+    if (!widget)
+        return nullptr;
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+        || qobject_cast<QTextEdit *>(widget))
+        return widget;
+    if (auto *inner = widget->findChild<QLineEdit *>())
+        return inner;
+    if (auto *inner = widget->findChild<QPlainTextEdit *>())
+        return inner;
+    return widget;
+}
+
+void TypeIntoEdit(QWidget *edit, const QString &value)
+{
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    if (isPlainAscii(value)) {
+        QTest::keyClicks(edit, value);
+        return;
+    }
+    // keyClicks handles ASCII only; a user pastes such text anyway.
+    QApplication::clipboard()->setText(value);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
+static QString editText(QWidget *edit)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(edit))
+        return line->text();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(edit))
+        return plain->toPlainText();
+    if (auto *rich = qobject_cast<QTextEdit *>(edit))
+        return rich->toPlainText();
+    return {};
+}
+
+QStringList RunHostileInput(const HostileTarget &t)
+{
+    QStringList faults;
+    if (!t.db || !t.openScreen) {
+        faults << QStringLiteral("hostile input: no database or no way to open the screen");
+        return faults;
+    }
+    for (const HostileValue &value : HostileValues(t.maxLength)) {
+        QString error;
+        const auto before = snapshot(t.db, t.table, t.keyColumn, &error);
+        if (!error.isEmpty()) {
+            faults << QStringLiteral("%1: cannot read %2: %3").arg(value.name, t.table, error);
+            continue;
+        }
+        QString shown;
+        bool found = false;
+        t.openScreen([&](QWidget *screen) {
+            QWidget *edit = FindLineEdit(screen, t.editName);
+            if (!edit)
+                return;
+            found = true;
+            TypeIntoEdit(edit, value.text);
+            shown = editText(edit);
+            QTest::keyClick(screen, Qt::Key_F10);
+        });
+        if (!found) {
+            faults << QStringLiteral("%1: edit %2 not found").arg(value.name, t.editName);
+            continue;
+        }
+        const QString expected = ExpectedEditText(value.text, t.maxLength, t.upperCase);
+        if (shown != expected) {
+            faults << QStringLiteral("%1: the edit shows \"%2\", expected \"%3\"")
+                          .arg(value.name, visible(shown), visible(expected));
+        }
+        const auto after = snapshot(t.db, t.table, t.keyColumn, &error);
+        if (after.size() != before.size())
+            faults << QStringLiteral("%1: %2 rows before, %3 after")
+                          .arg(value.name).arg(before.size()).arg(after.size());
+        const QString key = QString::number(t.recId);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (it.key() != key && after.value(it.key()) != it.value())
+                faults << QStringLiteral("%1: row %2 changed").arg(value.name, it.key());
+        }
+        crv::sql::Query row(t.db);
+        row.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                       .arg(t.column, t.table, t.keyColumn, key));
+        if (!row.open() || row.isEmpty()) {
+            faults << QStringLiteral("%1: row %2 not found after save: %3")
+                          .arg(value.name, key, row.lastError());
+            continue;
+        }
+        const QString stored = row.fieldStr(t.column);
+        if (stored != shown)
+            faults << QStringLiteral("%1: stored \"%2\", the edit showed \"%3\"")
+                          .arg(value.name, visible(stored), visible(shown));
+    }
+    return faults;
+}
+
+} // namespace crv::test

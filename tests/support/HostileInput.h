@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace crv::sql {
+class Connection;
+}
+
+namespace crv::test {
+
+/// One value a careless or hostile user might type or paste into an edit.
+struct HostileValue
+{
+    QString name;   ///< short description for failure messages
+    QString text;
+};
+
+/// The hostile-input table: quotes, ";", "--", "/* */", "|", CR LF, 4-byte UTF-8, and a value
+/// one character longer than maxLength (left out when maxLength is 0).
+QList<HostileValue> HostileValues(int maxLength);
+
+/// What the edit should hold after a value was typed: upper-cased for an upper-case edit and
+/// cut to maxLength (0: no limit).
+QString ExpectedEditText(const QString &typed, int maxLength, bool upperCase);
+
+/// Puts a value into an edit as a user would: typed key by key when it is plain ASCII, else
+/// pasted from the clipboard (Ctrl+V). The edit's old text is selected and replaced.
+void TypeIntoEdit(QWidget *edit, const QString &value);
+
+/// The line edit behind a component name inside a window (the widget itself or its child).
+QWidget *FindLineEdit(QWidget *window, const QString &componentName);
+
+/// One maintenance screen field put through the hostile-input table.
+struct HostileTarget
+{
+    crv::sql::Connection *db = nullptr;
+    QString table;                          ///< e.g. "vcModules"
+    QString keyColumn = QStringLiteral("RecID");
+    QString column;                         ///< column the edit writes, e.g. "ModName"
+    int recId = 0;                          ///< the row the screen changes
+    QString editName;                       ///< component name of the edit, e.g. "edModName"
+    int maxLength = 0;
+    bool upperCase = false;
+    /// Opens the maintenance screen on the row in change mode and calls act while it is on
+    /// screen; act types the value and presses F10. Returns when the screen has closed.
+    std::function<void(const std::function<void(QWidget *screen)> &act)> openScreen;
+};
+
+/// Runs every hostile value through the screen and checks that the row holds exactly what
+/// the edit showed (refused or cut only as the edit's maximum length says) and that no other
+/// row of the table changed. Returns one line per fault; empty when every value held.
+QStringList RunHostileInput(const HostileTarget &target);
+
+} // namespace crv::test
