@@ -1,13 +1,12 @@
 #include "app/cmn009.h"
 
 #include "core/Globals.h"
+#include "platform/ui/NavBar.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -43,22 +42,21 @@ TfrmCMN009::TfrmCMN009(QWidget *parent)
     left->addWidget(m_grid, 1);
     main->addLayout(left, 1);
 
-    auto *options = new QGroupBox(QStringLiteral("Options"), this);
-    options->setObjectName(QStringLiteral("dxNavBar1Group1"));
-    auto *column = new QVBoxLayout(options);
-    auto *select = new QPushButton(QStringLiteral("Select Form"), options);
-    select->setObjectName(QStringLiteral("dxSelectForm"));
-    select->setAutoDefault(false);
-    auto *exitButton = new QPushButton(QStringLiteral("Exit"), options);
-    exitButton->setObjectName(QStringLiteral("dxExit"));
-    exitButton->setAutoDefault(false);
-    connect(select, &QPushButton::clicked, this, &TfrmCMN009::dxSelectFormClick);
-    connect(exitButton, &QPushButton::clicked, this, &TfrmCMN009::dxExitClick);
-    column->addWidget(select);
-    column->addWidget(exitButton);
-    column->addStretch(1);
-    options->setFixedWidth(130);
-    main->addWidget(options);
+    auto *nav = new crv::ui::NavBar(this);
+    nav->setObjectName(QStringLiteral("dxNavBar1"));
+    nav->addGroup(QStringLiteral("dxNavBar1Group1"), QStringLiteral("Options"));
+    nav->addItem(QStringLiteral("dxNavBar1Group1"), QStringLiteral("dxSelectForm"),
+                 QStringLiteral("Select Form"));
+    nav->addItem(QStringLiteral("dxNavBar1Group1"), QStringLiteral("dxExit"),
+                 QStringLiteral("Exit"));
+    nav->setFixedWidth(140);
+    connect(nav, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxSelectForm"))
+            dxSelectFormClick();
+        else if (name == QLatin1String("dxExit"))
+            dxExitClick();
+    });
+    main->addWidget(nav);
 }
 
 void TfrmCMN009::showEvent(QShowEvent *event)

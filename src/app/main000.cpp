@@ -153,8 +153,9 @@ QString PaddedTopCaption(const QString &caption)
 
 } // namespace
 
-TfrmMAIN000::TfrmMAIN000(QWidget *parent)
+TfrmMAIN000::TfrmMAIN000(QWidget *parent, TStartMode mode)
     : QMainWindow(parent)
+    , m_startMode(mode)
 {
     frmMAIN000 = this;
     setObjectName(QStringLiteral("frmMAIN000"));
@@ -246,6 +247,11 @@ void TfrmMAIN000::BuildMenu()
             action->setStatusTip(QLatin1String(def.hint));
         }
         owner->addAction(action);
+        // Hidden until a log-in shows them to the privileged user.
+        for (const char *privileged : kPrivilegedItems) {
+            if (name == QLatin1String(privileged))
+                action->setVisible(false);
+        }
         if (name == QLatin1String("Z999_Exit1")) {
             connect(action, &QAction::triggered, this, &QWidget::close);
         } else {
@@ -453,7 +459,7 @@ void TfrmMAIN000::BuildPictures()
 void TfrmMAIN000::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_showDone) {
+    if (!m_showDone && m_startMode == TStartMode::OnShow) {
         m_showDone = true;
         // The sequence shows modal windows; run it once the window is on screen.
         QTimer::singleShot(0, this, [this] {
@@ -484,6 +490,17 @@ void TfrmMAIN000::FormShow()
                                                           + QStringLiteral("/MSHelp16.cnf"))),
                         QStringLiteral("MAIN000"), QStringLiteral("FormShow"));
         m_startResult = TStartResult::ConfigMissing;
+        close();
+        return;
+    }
+
+    // The set-up accounts live in our own settings file beside the configuration; without it
+    // no one could log in.
+    QString settingsError;
+    if (!LoadSettings(&settingsError)) {
+        ShowSystemError(QStringLiteral("999-99"), settingsError, QStringLiteral("MAIN000"),
+                        QStringLiteral("FormShow"));
+        m_startResult = TStartResult::SettingsMissing;
         close();
         return;
     }
@@ -534,7 +551,7 @@ void TfrmMAIN000::FormShow()
         if (QAction *action = findChild<QAction *>(QLatin1String(name)))
             action->setVisible(privileged);
     }
-    m_startResult = TStartResult::Running;
+    m_startResult = TStartResult::Started;
 }
 
 bool TfrmMAIN000::RunLogin()

@@ -33,9 +33,20 @@ class TfrmMAIN000 : public QMainWindow
 
 public:
     /// Where the start-up sequence stopped.
-    enum class TStartResult { NotRun, Running, ConfigMissing, ConnectFailed, LoginRefused };
+    enum class TStartResult {
+        NotRun,
+        Running,
+        Started,
+        ConfigMissing,
+        SettingsMissing,
+        ConnectFailed,
+        LoginRefused
+    };
 
-    explicit TfrmMAIN000(QWidget *parent = nullptr);
+    /// When the start-up sequence runs: when the window is first shown, or only when called.
+    enum class TStartMode { OnShow, Manual };
+
+    explicit TfrmMAIN000(QWidget *parent = nullptr, TStartMode mode = TStartMode::OnShow);
     ~TfrmMAIN000() override;
 
     /// The screen codes that only the privileged user may open.
@@ -115,6 +126,7 @@ private:
     QList<QPointer<TScreen>> m_windowScreens;
     QPointer<TScreen> m_activeScreen;
     TStartResult m_startResult = TStartResult::NotRun;
+    TStartMode m_startMode = TStartMode::OnShow;
     bool m_showDone = false;
     bool m_closing = false;
 };
