@@ -1,0 +1,630 @@
+#include "platform/report/ReportExpression.h"
+
+#include "platform/report/ReportFunctions.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace crv::report {
+
+int DataTable::columnIndex(const QString &column) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+struct Expression::Node
+{
+    enum Kind { Literal, Field, Call, Binary, Negate };
+    Kind kind = Literal;
+    QVariant value;
+    QString dataset;
+    QString name;
+    QChar op;
+    QList<std::shared_ptr<Node>> args;
+};
+
+using NodePtr = std::shared_ptr<Expression::Node>;
+
+namespace {
+
+// Recursive descent over the source text; errors carry the character position so that a
+// report writer can find the fault in a long expression.
+class Parser
+{
+public:
+    explicit Parser(const QString &source) : m_src(source) {}
+
+    NodePtr parseAll(QString *error)
+    {
+        NodePtr node = parseJoin();
+        skipBlanks();
+        if (m_error.isEmpty() && m_pos < m_src.size())
+            fail(QStringLiteral("unexpected \"%1\"").arg(m_src.at(m_pos)));
+        if (!m_error.isEmpty()) {
+            if (error)
+                *error = m_error;
+            return nullptr;
+        }
+        return node;
+    }
+
+private:
+    void fail(const QString &message)
+    {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("%1 at position %2").arg(message).arg(m_pos + 1);
+    }
+    void skipBlanks()
+    {
+        while (m_pos < m_src.size() && m_src.at(m_pos).isSpace())
+            ++m_pos;
+    }
+    bool take(QChar c)
+    {
+        skipBlanks();
+        if (m_pos < m_src.size() && m_src.at(m_pos) == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    static NodePtr binary(QChar op, NodePtr left, NodePtr right)
+    {
+        auto node = std::make_shared<Expression::Node>();
+        node->kind = Expression::Node::Binary;
+        node->op = op;
+        node->args = {left, right};
+        return node;
+    }
+
+    NodePtr parseJoin()
+    {
+        NodePtr left = parseAdd();
+        while (m_error.isEmpty() && take(u'&'))
+            left = binary(u'&', left, parseAdd());
+        return left;
+    }
+    NodePtr parseAdd()
+    {
+        NodePtr left = parseMul();
+        while (m_error.isEmpty()) {
+            if (take(u'+'))
+                left = binary(u'+', left, parseMul());
+            else if (take(u'-'))
+                left = binary(u'-', left, parseMul());
+            else
+                break;
+        }
+        return left;
+    }
+    NodePtr parseMul()
+    {
+        NodePtr left = parseUnary();
+        while (m_error.isEmpty()) {
+            if (take(u'*'))
+                left = binary(u'*', left, parseUnary());
+            else if (take(u'/'))
+                left = binary(u'/', left, parseUnary());
+            else
+                break;
+        }
+        return left;
+    }
+    NodePtr parseUnary()
+    {
+        if (take(u'-')) {
+            auto node = std::make_shared<Expression::Node>();
+            node->kind = Expression::Node::Negate;
+            node->args = {parseUnary()};
+            return node;
+        }
+        return parsePrimary();
+    }
+    NodePtr parsePrimary()
+    {
+        skipBlanks();
+        auto node = std::make_shared<Expression::Node>();
+        if (m_pos >= m_src.size()) {
+            fail(QStringLiteral("value expected"));
+            return node;
+        }
+        const QChar c = m_src.at(m_pos);
+        if (c == u'(') {
+            ++m_pos;
+            NodePtr inner = parseJoin();
+            if (!take(u')'))
+                fail(QStringLiteral("\")\" expected"));
+            return inner;
+        }
+        if (c == u'"' || c == u'\'') {
+            ++m_pos;
+            QString text;
+            while (true) {
+                if (m_pos >= m_src.size()) {
+                    fail(QStringLiteral("unterminated text"));
+                    return node;
+                }
+                const QChar d = m_src.at(m_pos++);
+                if (d == c) {
+                    // A doubled quote stands for one quote, as in the suite's SQL literals.
+                    if (m_pos < m_src.size() && m_src.at(m_pos) == c) {
+                        text += c;
+                        ++m_pos;
+                        continue;
+                    }
+                    break;
+                }
+                text += d;
+            }
+            node->value = text;
+            return node;
+        }
+        if (c.isDigit() || c == u'.') {
+            const int start = m_pos;
+            while (m_pos < m_src.size() && (m_src.at(m_pos).isDigit() || m_src.at(m_pos) == u'.'))
+                ++m_pos;
+            const QString digits = m_src.mid(start, m_pos - start);
+            bool ok = false;
+            if (digits.contains(u'.')) {
+                node->value = digits.toDouble(&ok);
+            } else {
+                node->value = digits.toLongLong(&ok);
+            }
+            if (!ok)
+                fail(QStringLiteral("bad number \"%1\"").arg(digits));
+            return node;
+        }
+        if (c == u'[') {
+            ++m_pos;
+            const int close = m_src.indexOf(u']', m_pos);
+            if (close < 0) {
+                fail(QStringLiteral("\"]\" expected"));
+                return node;
+            }
+            const QString ref = m_src.mid(m_pos, close - m_pos).trimmed();
+            m_pos = close + 1;
+            if (ref.isEmpty()) {
+                fail(QStringLiteral("empty field name"));
+                return node;
+            }
+            node->kind = Expression::Node::Field;
+            const int dot = ref.indexOf(u'.');
+            if (dot > 0) {
+                node->dataset = ref.left(dot).trimmed();
+                node->name = ref.mid(dot + 1).trimmed();
+            } else {
+                node->name = ref;
+            }
+            return node;
+        }
+        if (c.isLetter() || c == u'_') {
+            const int start = m_pos;
+            while (m_pos < m_src.size()
+                   && (m_src.at(m_pos).isLetterOrNumber() || m_src.at(m_pos) == u'_'))
+                ++m_pos;
+            node->kind = Expression::Node::Call;
+            node->name = m_src.mid(start, m_pos - start);
+            if (take(u'(')) {
+                if (!take(u')')) {
+                    do {
+                        node->args.append(parseJoin());
+                    } while (m_error.isEmpty() && take(u','));
+                    if (m_error.isEmpty() && !take(u')'))
+                        fail(QStringLiteral("\")\" expected"));
+                }
+            }
+            return node;
+        }
+        fail(QStringLiteral("unexpected \"%1\"").arg(c));
+        return node;
+    }
+
+    QString m_src;
+    int m_pos = 0;
+    QString m_error;
+};
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegral(const QVariant &v)
+{
+    return isNumber(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+}
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool isDateLike(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+}
+
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (isNumber(a) && isNumber(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (isDateLike(a) && isDateLike(b)) {
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+int tableIndex(const EvalScope &scope, const QString &name)
+{
+    if (!scope.tables)
+        return -1;
+    for (int i = 0; i < scope.tables->size(); ++i) {
+        if (scope.tables->at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The dataset an aggregate runs over: the first dataset named in its argument.
+QString firstDataset(const Expression::Node &node)
+{
+    if (node.kind == Expression::Node::Field)
+        return node.dataset;
+    for (const NodePtr &arg : node.args) {
+        const QString name = firstDataset(*arg);
+        if (!name.isEmpty())
+            return name;
+    }
+    return {};
+}
+
+QVariant eval(const Expression::Node &node, const EvalScope &scope, QString *error);
+
+QVariant aggregate(const Expression::Node &node, const QString &fn, const EvalScope &scope,
+                   QString *error)
+{
+    if (node.args.size() > 1) {
+        *error = QStringLiteral("%1 takes one value").arg(node.name);
+        return {};
+    }
+    if (!scope.tables)
+        return {};
+    int table = scope.mainTable;
+    int from = scope.scopeFrom;
+    int to = scope.scopeTo;
+    if (!node.args.isEmpty()) {
+        const QString dataset = firstDataset(*node.args.first());
+        if (!dataset.isEmpty()) {
+            table = tableIndex(scope, dataset);
+            if (table < 0) {
+                *error = QStringLiteral("Unknown dataset %1").arg(dataset);
+                return {};
+            }
+        }
+    }
+    if (table != scope.mainTable) {
+        from = 0;
+        to = table < scope.tables->size() ? int(scope.tables->at(table).rows.size()) - 1 : -1;
+    }
+    if (fn == u"count" && node.args.isEmpty())
+        return qlonglong(qMax(0, to - from + 1));
+
+    qlonglong count = 0;
+    double sum = 0;
+    bool integral = true;
+    QVariant best;
+    EvalScope inner = scope;
+    for (int r = from; r <= to; ++r) {
+        if (table == scope.mainTable)
+            inner.row = r;
+        else
+            inner.rowOf.insert(table, r);
+        const QVariant v = eval(*node.args.first(), inner, error);
+        if (!error->isEmpty())
+            return {};
+        if (isNull(v))
+            continue;
+        ++count;
+        if (fn == u"sum" || fn == u"avg") {
+            integral = integral && isIntegral(v);
+            sum += v.toDouble();
+        } else if (fn == u"min" || fn == u"max") {
+            if (!best.isValid()) {
+                best = v;
+            } else {
+                const int c = compareValues(v, best);
+                if ((fn == u"min" && c < 0) || (fn == u"max" && c > 0))
+                    best = v;
+            }
+        }
+    }
+    if (fn == u"count")
+        return count;
+    if (fn == u"sum")
+        return integral ? QVariant(qlonglong(std::llround(sum))) : QVariant(sum);
+    if (fn == u"avg")
+        return count ? QVariant(sum / double(count)) : QVariant();
+    return best;
+}
+
+QVariant eval(const Expression::Node &node, const EvalScope &scope, QString *error)
+{
+    switch (node.kind) {
+    case Expression::Node::Literal:
+        return node.value;
+    case Expression::Node::Field: {
+        int table = scope.mainTable;
+        if (!node.dataset.isEmpty()) {
+            table = tableIndex(scope, node.dataset);
+            if (table < 0) {
+                *error = QStringLiteral("Unknown dataset %1").arg(node.dataset);
+                return {};
+            }
+        }
+        if (!scope.tables || table >= scope.tables->size()) {
+            *error = QStringLiteral("Unknown field [%1]").arg(node.name);
+            return {};
+        }
+        const DataTable &data = scope.tables->at(table);
+        const int column = data.columnIndex(node.name);
+        if (column < 0) {
+            *error = QStringLiteral("Unknown field [%1]").arg(
+                node.dataset.isEmpty() ? node.name : node.dataset + u'.' + node.name);
+            return {};
+        }
+        const int row = table == scope.mainTable ? scope.row : scope.rowOf.value(table, 0);
+        if (row < 0 || row >= data.rows.size())
+            return {};
+        return data.rows.at(row).value(column);
+    }
+    case Expression::Node::Negate: {
+        const QVariant v = eval(*node.args.first(), scope, error);
+        if (isIntegral(v))
+            return -v.toLongLong();
+        return isNull(v) ? QVariant() : QVariant(-v.toDouble());
+    }
+    case Expression::Node::Binary: {
+        const QVariant a = eval(*node.args.at(0), scope, error);
+        if (!error->isEmpty())
+            return {};
+        const QVariant b = eval(*node.args.at(1), scope, error);
+        if (!error->isEmpty())
+            return {};
+        const bool numeric = (isNumber(a) || isNull(a)) && (isNumber(b) || isNull(b));
+        if (node.op == u'&' || (node.op == u'+' && !numeric))
+            return a.toString() + b.toString();
+        if (!numeric) {
+            *error = QStringLiteral("\"%1\" needs numbers").arg(node.op);
+            return {};
+        }
+        const bool integral = (isIntegral(a) || isNull(a)) && (isIntegral(b) || isNull(b));
+        if (node.op == u'/') {
+            if (b.toDouble() == 0)
+                return {}; // prints empty rather than inf
+            return a.toDouble() / b.toDouble();
+        }
+        if (integral) {
+            const qlonglong x = a.toLongLong();
+            const qlonglong y = b.toLongLong();
+            return node.op == u'+' ? x + y : (node.op == u'-' ? x - y : x * y);
+        }
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return node.op == u'+' ? x + y : (node.op == u'-' ? x - y : x * y);
+    }
+    case Expression::Node::Call: {
+        const QString fn = node.name.toLower();
+        if (fn == u"sum" || fn == u"count" || fn == u"avg" || fn == u"min" || fn == u"max")
+            return aggregate(node, fn, scope, error);
+        QVariantList args;
+        for (const NodePtr &arg : node.args) {
+            args.append(eval(*arg, scope, error));
+            if (!error->isEmpty())
+                return {};
+        }
+        QString callError;
+        const QVariant result = FunctionRegistry::instance().call(node.name, args, &callError);
+        if (!callError.isEmpty())
+            *error = callError;
+        return result;
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+Expression::~Expression() = default;
+
+std::shared_ptr<const Expression> Expression::parse(const QString &source, QString *error)
+{
+    if (source.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("empty expression");
+        return nullptr;
+    }
+    Parser parser(source);
+    NodePtr root = parser.parseAll(error);
+    if (!root)
+        return nullptr;
+    std::shared_ptr<Expression> result(new Expression);
+    result->m_source = source;
+    result->m_root = root;
+    return result;
+}
+
+std::shared_ptr<const Expression> Expression::field(const QString &reference)
+{
+    auto node = std::make_shared<Node>();
+    node->kind = Node::Field;
+    const int dot = reference.indexOf(u'.');
+    if (dot > 0) {
+        node->dataset = reference.left(dot).trimmed();
+        node->name = reference.mid(dot + 1).trimmed();
+    } else {
+        node->name = reference.trimmed();
+    }
+    std::shared_ptr<Expression> result(new Expression);
+    result->m_source = u'[' + reference + u']';
+    result->m_root = node;
+    return result;
+}
+
+std::shared_ptr<const Expression> Expression::literal(const QString &text)
+{
+    auto node = std::make_shared<Node>();
+    node->value = text;
+    std::shared_ptr<Expression> result(new Expression);
+    result->m_source = text;
+    result->m_root = node;
+    return result;
+}
+
+QVariant Expression::evaluate(const EvalScope &scope, QString *error) const
+{
+    QString local;
+    QString *err = error ? error : &local;
+    err->clear();
+    const QVariant v = eval(*m_root, scope, err);
+    return err->isEmpty() ? v : QVariant();
+}
+
+namespace {
+
+QString plainText(const QVariant &value)
+{
+    if (isNull(value))
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QString s = QString::number(value.toDouble(), 'f', 6);
+        while (s.endsWith(u'0'))
+            s.chop(1);
+        if (s.endsWith(u'.'))
+            s.chop(1);
+        return s == u"-0" ? QStringLiteral("0") : s;
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy/MM/dd"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+    case QMetaType::QByteArray:
+        return {}; // a blob has no printable form
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return value.toString();
+    }
+}
+
+QString formatNumber(double d, const QString &core)
+{
+    const int dot = core.indexOf(u'.');
+    const QString intPart = dot < 0 ? core : core.left(dot);
+    const QString fracPart = dot < 0 ? QString() : core.mid(dot + 1);
+    const int minInt = int(intPart.count(u'0'));
+    const bool group = intPart.contains(u',');
+    const int minDec = int(fracPart.count(u'0'));
+    const int maxDec = int(fracPart.size());
+
+    const bool negative = d < 0;
+    QString s = QString::number(std::fabs(d), 'f', maxDec);
+    QString ip = s.section(u'.', 0, 0);
+    QString fp = maxDec > 0 ? s.section(u'.', 1, 1) : QString();
+    while (fp.size() > minDec && fp.endsWith(u'0'))
+        fp.chop(1);
+    if (ip == u"0" && minInt == 0)
+        ip.clear();
+    while (ip.size() < minInt)
+        ip.prepend(u'0');
+    if (group) {
+        for (int i = int(ip.size()) - 3; i > 0; i -= 3)
+            ip.insert(i, u',');
+    }
+    QString result = fp.isEmpty() ? ip : ip + u'.' + fp;
+    if (result.isEmpty())
+        result = QStringLiteral("0");
+    const bool allZero = !result.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    return (negative && !allZero) ? u'-' + result : result;
+}
+
+} // namespace
+
+QString formatValue(const QVariant &value, const QString &format)
+{
+    if (format.isEmpty() || isNull(value))
+        return plainText(value);
+
+    if (format.contains(QStringLiteral("%1")))
+        return QString(format).replace(QStringLiteral("%1"), plainText(value));
+
+    if (isDateLike(value)) {
+        return value.typeId() == QMetaType::QDate ? value.toDate().toString(format)
+                                                  : value.toDateTime().toString(format);
+    }
+
+    static const QRegularExpression numberPattern(
+        QStringLiteral("^([^#0,.]*)([#0,]*(?:\\.[#0]*)?)(.*)$"));
+    const QRegularExpressionMatch m = numberPattern.match(format);
+    const QString core = m.captured(2);
+    if (m.hasMatch() && (core.contains(u'0') || core.contains(u'#'))) {
+        bool ok = isNumber(value);
+        double d = value.toDouble();
+        if (!ok && value.typeId() == QMetaType::QString)
+            d = value.toString().trimmed().toDouble(&ok);
+        if (ok) {
+            const QString number = formatNumber(d, core);
+            if (number.startsWith(u'-'))
+                return u'-' + m.captured(1) + number.mid(1) + m.captured(3);
+            return m.captured(1) + number + m.captured(3);
+        }
+    }
+
+    // Dates kept as text ("2026/01/31", ISO) still take a date pattern.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, QStringLiteral("yyyy/MM/dd hh:mm:ss"));
+        QDate date = QDate::fromString(text, Qt::ISODate);
+        if (!date.isValid())
+            date = QDate::fromString(text, QStringLiteral("yyyy/MM/dd"));
+        static const QRegularExpression dateLetters(QStringLiteral("[yMdhHms]"));
+        if (format.contains(dateLetters)) {
+            if (dt.isValid())
+                return dt.toString(format);
+            if (date.isValid())
+                return date.toString(format);
+        }
+    }
+    return plainText(value);
+}
+
+} // namespace crv::report

@@ -1,0 +1,474 @@
+#include "platform/report/ReportLayout.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace crv::report {
+
+namespace {
+
+// Text is measured at a fixed high resolution, so a layout does not depend on the screen and
+// reads the same on paper, in a PDF and in the preview.
+constexpr qreal kMeasureDpi = 1200;
+
+const QImage &measureDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dpm = qRound(kMeasureDpi / 0.0254);
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        return image;
+    }();
+    return device;
+}
+
+qreal pxToMm(qreal px)
+{
+    return px * 25.4 / kMeasureDpi;
+}
+
+QFont makeFont(const FontSpec &spec)
+{
+    QFont font(spec.family);
+    font.setPointSizeF(spec.size);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    return font;
+}
+
+struct Atom
+{
+    qreal top = 0;
+    qreal height = 0;
+    PageItem item;
+    bool pageNumber = false;
+};
+
+class Engine
+{
+public:
+    Engine(const ReportTemplate &report, const QList<DataTable> &given) : m_t(report)
+    {
+        for (int i = 0; i < report.datasets.size(); ++i) {
+            const QString name = report.datasets.at(i);
+            DataTable table;
+            bool found = false;
+            for (const DataTable &g : given) {
+                if (g.name.compare(name, Qt::CaseInsensitive) == 0) {
+                    table = g;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found && i < given.size() && given.at(i).name.isEmpty())
+                table = given.at(i);
+            table.name = name;
+            m_tables.append(table);
+            if (name.compare(report.detailDataset, Qt::CaseInsensitive) == 0)
+                m_main = i;
+        }
+        m_doc.title = report.name;
+        m_doc.pageSize = report.pageSize;
+        m_doc.emailHtmlBody = report.emailHtmlBody;
+    }
+
+    ReportDocument run()
+    {
+        const int rows = m_main < m_tables.size() ? int(m_tables.at(m_main).rows.size()) : 0;
+        EvalScope all = scope(rows > 0 ? 0 : -1, 0, rows - 1);
+        m_pageScope = all;
+        startPage();
+        placeBand(m_t.band(BandKind::Title), all);
+
+        const QStringList groups = m_t.groupFields();
+        QList<int> columns;
+        for (const QString &field : groups) {
+            const int column = m_main < m_tables.size()
+                                   ? m_tables.at(m_main).columnIndex(field) : -1;
+            if (column < 0 && rows > 0)
+                noteError(QStringLiteral("Unknown group field [%1]").arg(field));
+            columns.append(column);
+        }
+        QList<int> groupStart(groups.size(), 0);
+
+        for (int i = 0; i < rows; ++i) {
+            int breakLevel = i == 0 ? 0 : -1;
+            for (int level = 0; i > 0 && level < groups.size(); ++level) {
+                if (groupValue(i, columns.at(level)) != groupValue(i - 1, columns.at(level))) {
+                    breakLevel = level;
+                    break;
+                }
+            }
+            if (breakLevel >= 0 && i > 0)
+                groupFooters(groups, groupStart, breakLevel, i - 1);
+            for (int level = qMax(0, breakLevel); breakLevel >= 0 && level < groups.size();
+                 ++level) {
+                groupStart[level] = i;
+                const EvalScope s = scope(i, i, groupEnd(i, level, columns));
+                const ReportBand *header = m_t.groupBand(BandKind::GroupHeader, groups.at(level));
+                if (header && header->newPage && m_y > m_contentTop + 0.01)
+                    newPage();
+                placeBand(header, s);
+            }
+            placeBand(m_t.band(BandKind::Detail), scope(i, i, i));
+        }
+        if (rows > 0)
+            groupFooters(groups, groupStart, 0, rows - 1);
+
+        placeBand(m_t.band(BandKind::Summary), scope(rows - 1, 0, rows - 1));
+        finishPage();
+
+        const int count = m_doc.pageCount();
+        for (const auto &[page, item] : m_pageNumbers) {
+            QString &text = m_doc.pages[page].items[item].text;
+            text.replace(QStringLiteral("{page}"), QString::number(page + 1));
+            text.replace(QStringLiteral("{pages}"), QString::number(count));
+        }
+        return m_doc;
+    }
+
+private:
+    EvalScope scope(int row, int from, int to) const
+    {
+        EvalScope s;
+        s.tables = &m_tables;
+        s.mainTable = m_main;
+        s.row = row;
+        s.scopeFrom = from;
+        s.scopeTo = to;
+        return s;
+    }
+
+    QString groupValue(int row, int column) const
+    {
+        if (column < 0)
+            return {};
+        const QVariant v = m_tables.at(m_main).rows.at(row).value(column);
+        return v.isNull() ? QStringLiteral("\x01null") : v.toString();
+    }
+
+    int groupEnd(int row, int level, const QList<int> &columns) const
+    {
+        const int rows = int(m_tables.at(m_main).rows.size());
+        int end = row;
+        while (end + 1 < rows) {
+            bool same = true;
+            for (int l = 0; l <= level && same; ++l)
+                same = groupValue(end + 1, columns.at(l)) == groupValue(row, columns.at(l));
+            if (!same)
+                break;
+            ++end;
+        }
+        return end;
+    }
+
+    void groupFooters(const QStringList &groups, const QList<int> &groupStart, int downTo,
+                      int lastRow)
+    {
+        for (int level = int(groups.size()) - 1; level >= downTo; --level) {
+            placeBand(m_t.groupBand(BandKind::GroupFooter, groups.at(level)),
+                      scope(lastRow, groupStart.at(level), lastRow));
+        }
+    }
+
+    void noteError(const QString &error)
+    {
+        if (!m_doc.errors.contains(error))
+            m_doc.errors.append(error);
+    }
+
+    QString valueText(const ReportElement &e, const EvalScope &s)
+    {
+        QString error;
+        const QVariant v = e.value->evaluate(s, &error);
+        if (!error.isEmpty()) {
+            noteError(error);
+            return QStringLiteral("#ERROR: ") + error;
+        }
+        return formatValue(v, e.format);
+    }
+
+    QImage image(const ReportElement &e, const EvalScope &s)
+    {
+        QString fileName = e.file;
+        if (e.value) {
+            QString error;
+            const QVariant v = e.value->evaluate(s, &error);
+            if (!error.isEmpty()) {
+                noteError(error);
+                return {};
+            }
+            if (v.typeId() == QMetaType::QByteArray) {
+                const QImage blob = QImage::fromData(v.toByteArray());
+                if (blob.isNull() && !v.toByteArray().isEmpty())
+                    noteError(QStringLiteral("Image data of %1 is not a picture")
+                                  .arg(e.value->source()));
+                return blob;
+            }
+            fileName = v.toString().trimmed();
+        }
+        if (fileName.isEmpty())
+            return {};
+        if (QFileInfo(fileName).isRelative() && !fileName.startsWith(u':')
+            && !m_t.baseDir.isEmpty())
+            fileName = m_t.baseDir + u'/' + fileName;
+        QImage picture(fileName);
+        if (picture.isNull())
+            noteError(QStringLiteral("Image file not found: %1").arg(fileName));
+        return picture;
+    }
+
+    QList<Atom> buildAtoms(const ReportBand &band, const EvalScope &s, qreal *grownHeight)
+    {
+        // Memos grow downwards; what lies wholly below a memo moves down with it.
+        QList<int> order;
+        for (int i = 0; i < band.elements.size(); ++i)
+            order.append(i);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return band.elements.at(a).rect.top() < band.elements.at(b).rect.top();
+        });
+        QList<QPair<qreal, qreal>> pushes; // memo bottom, total push below it
+        qreal maxPush = 0;
+        QList<QList<Atom>> perElement(band.elements.size());
+        for (int index : order) {
+            const ReportElement &e = band.elements.at(index);
+            qreal shift = 0;
+            for (const auto &[bottom, push] : pushes) {
+                if (bottom <= e.rect.top() + 0.001)
+                    shift = qMax(shift, push);
+            }
+            QList<Atom> &atoms = perElement[index];
+            PageItem item;
+            item.rect = e.rect.translated(0, shift);
+            item.font = e.font;
+            item.align = e.align;
+            item.color = e.color;
+            item.background = e.background;
+            item.penWidth = e.penWidth;
+            switch (e.kind) {
+            case ElementKind::Text:
+            case ElementKind::Field:
+            case ElementKind::Expression:
+            case ElementKind::PageNumber: {
+                item.kind = PageItem::Text;
+                if (e.kind == ElementKind::Text || e.kind == ElementKind::PageNumber)
+                    item.text = e.text;
+                else
+                    item.text = valueText(e, s);
+                item.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+                item.text.replace(u'\r', u'\n');
+                atoms.append({item.rect.top(), item.rect.height(), item,
+                              e.kind == ElementKind::PageNumber});
+                break;
+            }
+            case ElementKind::Memo: {
+                qreal lineHeight = 0;
+                const QStringList lines = wrapText(valueText(e, s), e.font, e.rect.width(),
+                                                   &lineHeight);
+                item.kind = PageItem::Text;
+                item.penWidth = 0;
+                item.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                for (int k = 0; k < lines.size(); ++k) {
+                    PageItem line = item;
+                    line.text = lines.at(k);
+                    line.rect = QRectF(item.rect.left(), item.rect.top() + k * lineHeight,
+                                       item.rect.width(), lineHeight);
+                    atoms.append({line.rect.top(), lineHeight, line, false});
+                }
+                const qreal growth = qMax<qreal>(0, lines.size() * lineHeight - e.rect.height());
+                pushes.append({e.rect.bottom(), shift + growth});
+                maxPush = qMax(maxPush, shift + growth);
+                break;
+            }
+            case ElementKind::Line:
+                item.kind = PageItem::Line;
+                item.line = QLineF(e.from, e.to).translated(0, shift);
+                atoms.append({item.rect.top(), item.rect.height(), item, false});
+                break;
+            case ElementKind::Box:
+                item.kind = PageItem::Box;
+                atoms.append({item.rect.top(), item.rect.height(), item, false});
+                break;
+            case ElementKind::Image:
+                item.kind = PageItem::Image;
+                item.image = image(e, s);
+                item.keepAspect = e.keepAspect;
+                if (!item.image.isNull())
+                    atoms.append({item.rect.top(), item.rect.height(), item, false});
+                break;
+            }
+        }
+        QList<Atom> result;
+        for (const QList<Atom> &atoms : perElement)
+            result += atoms;
+        *grownHeight = band.height + maxPush;
+        return result;
+    }
+
+    void emitAtom(const Atom &atom, qreal offset)
+    {
+        PageItem item = atom.item;
+        item.rect.translate(m_t.margins.left(), offset);
+        item.line.translate(m_t.margins.left(), offset);
+        ReportPage &page = m_doc.pages.last();
+        if (atom.pageNumber)
+            m_pageNumbers.append({int(m_doc.pages.size()) - 1, int(page.items.size())});
+        page.items.append(item);
+    }
+
+    void startPage()
+    {
+        m_doc.pages.append(ReportPage());
+        m_y = m_t.margins.top();
+        if (const ReportBand *header = m_t.band(BandKind::PageHeader)) {
+            qreal height = 0;
+            const QList<Atom> atoms = buildAtoms(*header, m_pageScope, &height);
+            for (const Atom &atom : atoms)
+                emitAtom(atom, m_y);
+            m_y += height;
+        }
+        m_contentTop = m_y;
+        const ReportBand *footer = m_t.band(BandKind::PageFooter);
+        m_limit = m_t.pageSize.height() - m_t.margins.bottom() - (footer ? footer->height : 0);
+    }
+
+    void finishPage()
+    {
+        if (const ReportBand *footer = m_t.band(BandKind::PageFooter)) {
+            qreal height = 0;
+            const QList<Atom> atoms = buildAtoms(*footer, m_pageScope, &height);
+            const qreal top = m_t.pageSize.height() - m_t.margins.bottom() - footer->height;
+            for (const Atom &atom : atoms)
+                emitAtom(atom, top);
+        }
+    }
+
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    bool pageHasBody() const { return m_y > m_contentTop + 0.01; }
+
+    void placeBand(const ReportBand *band, const EvalScope &s)
+    {
+        if (!band)
+            return;
+        // Page headers and footers see the row being printed and every row of the report.
+        m_pageScope = scope(s.row, 0, m_main < m_tables.size()
+                                          ? int(m_tables.at(m_main).rows.size()) - 1 : -1);
+        qreal height = 0;
+        QList<Atom> atoms = buildAtoms(*band, s, &height);
+        const bool hasMemo = std::any_of(band->elements.begin(), band->elements.end(),
+                                         [](const ReportElement &e) {
+                                             return e.kind == ElementKind::Memo;
+                                         });
+        if (m_y + height <= m_limit + 0.001 || (!hasMemo && !pageHasBody())) {
+            for (const Atom &atom : atoms)
+                emitAtom(atom, m_y);
+            m_y += height;
+            return;
+        }
+        if (!hasMemo) {
+            newPage();
+            for (const Atom &atom : atoms)
+                emitAtom(atom, m_y);
+            m_y += height;
+            return;
+        }
+        // A band with a memo flows: whatever does not fit continues on the next page.
+        std::stable_sort(atoms.begin(), atoms.end(),
+                         [](const Atom &a, const Atom &b) { return a.top < b.top; });
+        qreal offset = m_y;
+        for (const Atom &atom : atoms) {
+            const qreal top = atom.top + offset;
+            if (top + atom.height > m_limit + 0.001 && top > m_contentTop + 0.01) {
+                newPage();
+                offset = m_contentTop - atom.top;
+            }
+            emitAtom(atom, offset);
+        }
+        m_y = offset + height;
+    }
+
+    const ReportTemplate &m_t;
+    QList<DataTable> m_tables;
+    int m_main = 0;
+    ReportDocument m_doc;
+    EvalScope m_pageScope;
+    qreal m_y = 0;
+    qreal m_contentTop = 0;
+    qreal m_limit = 0;
+    QList<QPair<int, int>> m_pageNumbers;
+};
+
+} // namespace
+
+QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
+                     qreal *lineHeightMm)
+{
+    const QFont qfont = makeFont(font);
+    const QFontMetricsF metrics(qfont, &measureDevice());
+    if (lineHeightMm)
+        *lineHeightMm = pxToMm(metrics.lineSpacing());
+    const qreal widthPx = widthMm / 25.4 * kMeasureDpi;
+
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normal.replace(u'\r', u'\n');
+    if (normal.endsWith(u'\n'))
+        normal.chop(1);
+    QStringList lines;
+    if (normal.isEmpty())
+        return lines;
+    for (const QString &paragraph : normal.split(u'\n')) {
+        if (paragraph.trimmed().isEmpty()) {
+            lines.append(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, qfont, &measureDevice());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(widthPx);
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            while (!part.isEmpty() && part.back().isSpace())
+                part.chop(1);
+            lines.append(part);
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+QString ReportDocument::pageText(int page) const
+{
+    if (page < 0 || page >= pages.size())
+        return {};
+    QList<const PageItem *> texts;
+    for (const PageItem &item : pages.at(page).items) {
+        if (item.kind == PageItem::Text && !item.text.isEmpty())
+            texts.append(&item);
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const PageItem *a, const PageItem *b) {
+        const qreal ay = qRound(a->rect.top() * 10) / 10.0;
+        const qreal by = qRound(b->rect.top() * 10) / 10.0;
+        return ay < by || (ay == by && a->rect.left() < b->rect.left());
+    });
+    QStringList parts;
+    for (const PageItem *item : texts)
+        parts.append(item->text);
+    return parts.join(u'\n');
+}
+
+ReportDocument layoutReport(const ReportTemplate &report, const QList<DataTable> &datasets)
+{
+    return Engine(report, datasets).run();
+}
+
+} // namespace crv::report
