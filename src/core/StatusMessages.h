@@ -38,3 +38,5 @@ QColor StatusKindTextColor(const QString &kind);
 int StatusKindImage(const QString &kind);
 /// The shared picture of an image index of the main image list (null when unknown).
 QPixmap MainImage(int index);
+/// A picture of the status and dialog image set by file name ("terminate.png").
+QPixmap StatusPicture(const QString &file);

@@ -1,4 +1,4 @@
-#include "ModalResponder.h"
+#include "support/ModalResponder.h"
 #include "platform/ui/Modal.h"
 
 #include <QDialog>

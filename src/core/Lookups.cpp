@@ -1,0 +1,340 @@
+#include "core/Lookups.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+using crv::sql::SqlQuote;
+
+namespace {
+
+std::function<QDateTime()> s_serverClock;
+
+bool given(const QString &filter)
+{
+    return !filter.trimmed().isEmpty();
+}
+
+QString suite()
+{
+    return SqlQuote(gCurrentSuite);
+}
+
+// Text of a server date/time value as the process formats it (short date "yyyy/MM/dd").
+QString dateTimeText(const QVariant &value)
+{
+    QDateTime dt;
+    if (value.metaType().id() == QMetaType::QDateTime) {
+        dt = value.toDateTime();
+    } else if (value.metaType().id() == QMetaType::QDate) {
+        dt = value.toDate().startOfDay();
+    } else {
+        const QString text = value.toString().trimmed();
+        for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
+                                   "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss",
+                                   "yyyy-MM-dd"}) {
+            dt = QDateTime::fromString(text, QLatin1String(format));
+            if (dt.isValid())
+                break;
+        }
+        if (!dt.isValid())
+            return text;
+    }
+    return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+} // namespace
+
+QString slc_LoadComboSQL(const QString &tableCode, const QString &filter1,
+                         const QString &filter2)
+{
+    const QString code = tableCode.toUpper();
+    const QString f1 = SqlQuote(filter1);
+    const QString f2 = SqlQuote(filter2);
+    QString sql;
+
+    if (code == QLatin1String("VCSYSSUITE")) {
+        sql = QStringLiteral("SELECT [Suite], [SuiteName] FROM vcSysSuite WITH (NOLOCK) ")
+              + QStringLiteral(" ORDER BY [Suite] ");
+    } else if (code == QLatin1String("VCSVRCATEGORY")) {
+        sql = QStringLiteral("SELECT [SvrCatCode], [SvrCatDesc] FROM vcSvrCategory WITH (NOLOCK)")
+              + QStringLiteral(" WHERE [Suite] = ") + suite()
+              + QStringLiteral(" ORDER BY [SvrCatCode] ");
+    } else if (code == QLatin1String("VCCOMPANY")) {
+        sql = QStringLiteral("SELECT [CO], [COName] FROM vcCompany WITH (NOLOCK) ");
+        if (given(filter1))
+            sql += QStringLiteral(" WHERE [CODBDBase] = ") + f1;
+        sql += QStringLiteral(" ORDER BY [CO] ");
+    } else if (code == QLatin1String("VCBRANCH")) {
+        sql = QStringLiteral("SELECT [Branch], [BRName] FROM vcBranch WITH (NOLOCK) ");
+        if (given(filter1))
+            sql += QStringLiteral(" WHERE [CO] = ") + f1;
+        sql += QStringLiteral(" ORDER BY [Branch]");
+    } else if (code == QLatin1String("VCMODULES")) {
+        sql = QStringLiteral("SELECT [ModCode], [ModName] FROM vcModules WITH (NOLOCK) ")
+              + QStringLiteral(" WHERE [Suite] = ") + suite();
+        if (given(filter1)) {
+            const QString yes = SqlQuote(QStringLiteral("Y"));
+            if (filter2 == QLatin1String("M"))
+                sql += QStringLiteral(" AND [MonthEnd] = ") + yes;
+            else if (filter2 == QLatin1String("D"))
+                sql += QStringLiteral(" AND [Display] = ") + yes;
+            else if (filter2 == QLatin1String("S"))
+                sql += QStringLiteral(" AND [Swop] = ") + yes;
+            else if (filter2 == QLatin1String("G"))
+                sql += QStringLiteral(" AND [ProcessGL] = ") + yes;
+        }
+        sql += QStringLiteral(" ORDER BY [ModCode]");
+    } else if (code == QLatin1String("VCSYSTXTP")) {
+        sql = QStringLiteral("SELECT [TxTp], [TxTpDesc] FROM vcSysTxTp WITH (NOLOCK) ")
+              + QStringLiteral(" WHERE [Suite] = ") + suite();
+        if (given(filter1))
+            sql += QStringLiteral(" AND [ModCode] = ") + f1;
+        if (given(filter2)) {
+            // A kind without a condition adds nothing, not a dangling " AND ".
+            QString condition;
+            if (filter2 == QLatin1String("0"))
+                condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("N"));
+            else if (filter2 == QLatin1String("1"))
+                condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("S"));
+            else if (filter2 == QLatin1String("2"))
+                condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("X"));
+            else if (filter2 == QLatin1String("3"))
+                condition = QStringLiteral(" [AllowGL] = ") + SqlQuote(QStringLiteral("Y"));
+            if (!condition.isEmpty())
+                sql += QStringLiteral(" AND ") + condition;
+        }
+        sql += QStringLiteral(" ORDER BY [TxTp]");
+    } else if (code == QLatin1String("VCSETTINGS")) {
+        sql = QStringLiteral("SELECT [DisplayName], [DBType] FROM vcSettings WITH (NOLOCK) ")
+              + QStringLiteral(" WHERE [Suite] = ") + suite();
+        if (given(filter1))
+            sql += QStringLiteral(" AND [DBType] = ") + f1;
+        if (given(filter2))
+            sql += QStringLiteral(" AND [SvrCatCode] = ") + f2;
+        sql += QStringLiteral(" ORDER BY [DisplaySeq]");
+    } else if (code == QLatin1String("VCVATFORM")) {
+        sql = QStringLiteral("SELECT [VatBoxNo], [Description] FROM vcVATForm  WITH (NOLOCK)")
+              + QStringLiteral(" WHERE [SectionTotal] <> ") + SqlQuote(QStringLiteral("Y"))
+              + QStringLiteral(" ORDER BY [VATBoxNo] ");
+    } else if (code == QLatin1String("VCSYSSQLDRIVERS")) {
+        sql = QStringLiteral("SELECT [SQLDriver], [Description] FROM vcSysSQLDrivers  WITH "
+                             "(NOLOCK)")
+              + QStringLiteral(" ORDER BY [SQLDriver] ");
+    } else if (code == QLatin1String("VCBANKMASTER")) {
+        sql = QStringLiteral("SELECT [BankCode], [BankName] FROM vcBankMaster WITH (NOLOCK) ")
+              + QStringLiteral(" ORDER BY [BankCode]");
+    } else if (code == QLatin1String("VCBANKSTMCATS")) {
+        sql = QStringLiteral("SELECT [CatCode], [Description] FROM vcBankSTMCats WITH (NOLOCK) ");
+        if (given(filter1))
+            sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
+        sql += QStringLiteral(" ORDER BY [CatCode]");
+    } else if (code == QLatin1String("VCBANKSTMSUBCATS")) {
+        sql = QStringLiteral("SELECT [SubCatCode], [Description] FROM vcBankSTMCats WITH "
+                             "(NOLOCK) ");
+        if (given(filter1) && given(filter2))
+            sql += QStringLiteral(" WHERE [BankCode] = ") + f1 + QStringLiteral(" AND [CatCode] = ")
+                   + f2;
+        else if (given(filter1))
+            sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
+        else if (given(filter2))
+            sql += QStringLiteral(" WHERE [CatCode] = ") + f2;
+        // Category rows carry no sub-category code; only sub-category rows are listed.
+        sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
+                                                 : QStringLiteral(" WHERE "))
+               + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
+        sql += QStringLiteral(" ORDER BY [SubCatCode]");
+    } else if (code == QLatin1String("VCBANKSTMSOURCE")) {
+        sql = QStringLiteral("SELECT [SourceCode], [Description] FROM vcBankSTMSource WITH "
+                             "(NOLOCK) ");
+        if (given(filter1))
+            sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
+        sql += QStringLiteral(" ORDER BY [SourceCode]");
+    } else if (code == QLatin1String("VCCSVTEMPLATECODES")) {
+        sql = QStringLiteral("SELECT [TemplateCode], [TemplateName] FROM vcCSVTemplateCodes "
+                             "WITH (NOLOCK) ");
+        if (given(filter1))
+            sql += QStringLiteral(" WHERE [TemplateCode] = ") + f1;
+        sql += QStringLiteral(" ORDER BY [TemplateCode]");
+    } else if (code == QLatin1String("VCCSVTEMPLATEFIELDS")) {
+        sql = QStringLiteral("SELECT [ColName], [ColDesc] FROM vcCSVTemplateFields WITH "
+                             "(NOLOCK) ");
+        if (given(filter1))
+            sql += QStringLiteral(" WHERE [TemplateCode] = ") + f1;
+        sql += QStringLiteral(" ORDER BY [TemplateCode]");
+    } else if (code == QLatin1String("VCSYSDEVICES")) {
+        sql = QStringLiteral("SELECT [DeviceCode], [DeviceName] FROM vcSysDevices WITH "
+                             "(NOLOCK) ");
+        if (given(filter1))
+            sql += QStringLiteral(" WHERE [DeviceCode] = ") + f1;
+        sql += QStringLiteral(" ORDER BY [DeviceCode], [DeviceName]");
+    } else if (tableCode == QLatin1String("vcSysCurrencyMst")) {
+        sql = QStringLiteral("SELECT [CCYCode], [CCYName] FROM vcSysCurrencyMst WITH (NOLOCK)")
+              + QStringLiteral(" ORDER BY [CCYCode]");
+    } else if (tableCode == QLatin1String("vcSysCountryMst")) {
+        sql = QStringLiteral("SELECT [Code2], [CountryName] FROM vcSysCountryMst WITH (NOLOCK)")
+              + QStringLiteral(" ORDER BY [CountryName]");
+    } else if (tableCode == QLatin1String("vcSysLanguageMst")) {
+        sql = QStringLiteral("SELECT [CultureCode], [LanguageName] FROM vcSysLanguageMst WITH "
+                             "(NOLOCK)");
+        if (given(filter1))
+            sql += QStringLiteral(" WHERE [CountryCode] = ") + f1;
+        sql += QStringLiteral(" ORDER BY [Code1]");
+    } else if (tableCode == QLatin1String("vcSysPaymentMethods")) {
+        sql = QStringLiteral("SELECT [MethodID], [Description] FROM vcSysPaymentMethods WITH "
+                             "(NOLOCK)")
+              + QStringLiteral(" ORDER BY [Description]");
+    }
+    return sql;
+}
+
+void slc_LoadCombo(const QString &tableCode, QComboBox *combo, const QString &flag,
+                   const QString &filter1, const QString &filter2)
+{
+    if (!combo)
+        return;
+    const QString sql = slc_LoadComboSQL(tableCode, filter1, filter2);
+    // Filling a combo is not a user's choice: no change signal reaches the screen.
+    const QSignalBlocker block(combo);
+    combo->clear();
+    const QString f = flag.trimmed();
+    if (f == QLatin1String("N")) {
+    } else if (f == QLatin1String("*BLANK*")) {
+        combo->addItem(QStringLiteral(" "));
+    } else if (f == QLatin1String("*NEW*")) {
+        combo->addItem(QStringLiteral(" "));
+        combo->addItem(QStringLiteral("<Add New>"));
+    } else {
+        combo->addItem(QStringLiteral("*ALL* - ") + flag);
+    }
+
+    crv::sql::Query &query = cData.vcQuery1;
+    query.close();
+    query.setSql(sql);
+    bool ok = false;
+    if (query.open()) {
+        ok = true;
+        while (!query.eof()) {
+            const QVariant code = query.value(query.recNo(), 0);
+            const QVariant name = query.columns().size() > 1 ? query.value(query.recNo(), 1)
+                                                             : QVariant();
+            // A NULL code or description shows as empty text.
+            combo->addItem(code.toString() + QStringLiteral(" - ") + name.toString());
+            query.next();
+        }
+    }
+    if (!ok) {
+        QString error = query.lastError();
+        if (error.isEmpty())
+            error = QStringLiteral("No SQL statement provided");
+        ShowSystemError(QStringLiteral("SLC-001"),
+                        QStringLiteral("SQL Error Reading ") + tableCode + QStringLiteral("\r")
+                            + error,
+                        QueryModuleName(), QStringLiteral("slc_LoadCombo"));
+    }
+    query.close();
+    combo->setMaxVisibleItems(qBound(1, combo->count(), 20));
+}
+
+bool slc_CheckDuplicates(const QString &selectText, const QString &what)
+{
+    bool result = true;
+    gParamI[1] = 0;
+    crv::sql::Query &query = cData.vcLoadQuery1;
+    query.close();
+    query.setSql(selectText);
+    if (!query.open()) {
+        ShowSystemError(QStringLiteral("SLC-004"),
+                        QStringLiteral("SQL Error on : ") + what + QStringLiteral("\r")
+                            + query.lastError(),
+                        QueryModuleName(), QStringLiteral("slc_CheckDuplicates"));
+        query.close();
+        return result;
+    }
+    if (query.eof())
+        result = false;
+    gParamI[1] = query.eof() ? 0 : query.fieldInt(QStringLiteral("RecID"));
+    query.close();
+    return result;
+}
+
+bool slc_Valiedate_SvrCategory(const QString &code)
+{
+    ClearParamCache(QString());
+    crv::sql::Query &query = cData.vcLoadQuery1;
+    query.close();
+    query.setSql(QStringLiteral("SELECT * FROM vcSvrCategory WITH (NOLOCK) ")
+                 + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(QStringLiteral("CORVANE"))
+                 + QStringLiteral(" AND [SvrCatCode] = ") + SqlQuote(code));
+    if (!query.open()) {
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: vcSvrCategory :-\r")
+                            + query.lastError(),
+                        QueryModuleName(), QStringLiteral("slc_Valiedate_SvrCategory"));
+        query.close();
+        return false;
+    }
+    const bool found = !query.eof();
+    if (found)
+        gParamS[1] = query.fieldStr(QStringLiteral("SvrCatDesc"));
+    query.close();
+    return found;
+}
+
+int slc_GetLastRecID()
+{
+    crv::sql::Connection &connection = cData.CorvaneCommon;
+    if (!connection.isOpen())
+        return 0;
+    // The insert ran in the executor's batch, before this call. On SQL Server @@IDENTITY
+    // keeps the session's last identity across batches (SCOPE_IDENTITY() would be NULL here);
+    // the embedded engine forgets it when a new statement starts, so it is read from the
+    // engine handle without running one.
+    if (connection.engine() == crv::sql::Engine::Embedded) {
+        const QVariant h = connection.db().driver()->handle();
+        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+            return 0;
+        sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+        return handle ? int(sqlite3_last_insert_rowid(handle)) : 0;
+    }
+    crv::sql::Query &query = cData.vcLoadQuery1;
+    query.close();
+    query.setSql(QStringLiteral("SELECT @@IDENTITY AS RecID "));
+    int id = 0;
+    if (query.open() && !query.eof())
+        id = query.fieldInt(QStringLiteral("RecID"));
+    query.close();
+    return id;
+}
+
+QString ServerTimestamp()
+{
+    if (s_serverClock)
+        return FirstWord(dateTimeText(s_serverClock()));
+    QString result = QStringLiteral("Not Found");
+    crv::sql::Query query(&cData.CorvaneCommon);
+    query.setSql(QStringLiteral("SELECT current_timestamp as SDate"));
+    if (!query.open()) {
+        const QString error = query.lastError();
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: XXXXX :-\r") + error,
+                        QueryModuleName(), QString());
+        throw EDatabaseError(error);
+    }
+    if (!query.eof())
+        result = FirstWord(dateTimeText(query.field(QStringLiteral("SDate"))));
+    query.close();
+    return result;
+}
+
+void SetServerClock(std::function<QDateTime()> clock)
+{
+    s_serverClock = std::move(clock);
+}
