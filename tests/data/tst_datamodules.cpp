@@ -1,0 +1,346 @@
+#include "core/Globals.h"
+#include "data/DataModules.h"
+
+#include "support/ModalResponder.h"
+#include "support/TestEnvironment.h"
+
+#include "platform/os/Paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+using crv::test::ModalResponder;
+using crv::test::TestEnvironment;
+
+class TestDataModules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void buildConnectionString_data();
+    void buildConnectionString();
+    void connectionStringQuotesValues();
+    void tempTableName_data();
+    void tempTableName();
+    void connectionLossRule_data();
+    void connectionLossRule();
+
+    void init();
+    void cleanup();
+
+    void connectErrors_data();
+    void connectErrors();
+    void remoteReconnectsElsewhere();
+    void cmnExecSqlCommits();
+    void cmnEmptyBatchFails();
+    void emptyBatchCompanyRemote_data();
+    void emptyBatchCompanyRemote();
+    void failingSecondStatement_data();
+    void failingSecondStatement();
+    void transactionThatCannotStartReachesCaller();
+    void batchForAnotherDatabaseRefused();
+    void closeQueryRemote();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+// ---- pure routines ------------------------------------------------------------------------------
+
+void TestDataModules::buildConnectionString_data()
+{
+    QTest::addColumn<QString>("connector");
+    QTest::addColumn<QString>("onAzure");
+    QTest::newRow("SQLOLEDB.1, N") << "SQLOLEDB.1" << "N";
+    QTest::newRow("empty, Y") << "" << "Y";
+    QTest::newRow("MSOLEDBSQL, Y") << "MSOLEDBSQL" << "Y";
+    QTest::newRow("odd text") << "x;y" << "yes";
+}
+
+void TestDataModules::buildConnectionString()
+{
+    QFETCH(QString, connector);
+    QFETCH(QString, onAzure);
+    QCOMPARE(BuildConnectionString("srv", "db", "u", "p", connector, onAzure),
+             QString("Provider Name=SQL Server;Server=srv;Database=db;User ID=u;Password=p;"
+                     "Login Prompt=False;Connect Timeout=0;"));
+}
+
+void TestDataModules::connectionStringQuotesValues()
+{
+    const QString text = BuildConnectionString("srv", "db", "u", "a;Server=evil", "", "");
+    const auto cs = crv::sql::ConnectionString::parse(text);
+    QCOMPARE(cs.value("Password"), QString("a;Server=evil"));
+    QCOMPARE(cs.value("Server"), QString("srv"));
+    QCOMPARE(cs.value("Connect Timeout"), QString("0"));
+    // The layer turns 0 into its finite default, so no connect waits forever.
+    QVERIFY(crv::sql::Connection::DefaultTimeoutSeconds > 0);
+}
+
+void TestDataModules::tempTableName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("spid");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("blanks around") << "  RelNotes " << "" << "##tmp_RelNotes_";
+    QTest::newRow("with session") << "RelNotes" << "57" << "##tmp_RelNotes_57";
+}
+
+void TestDataModules::tempTableName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, spid);
+    QFETCH(QString, expected);
+    gSPID = spid;
+    QCOMPARE(TempTableName(name), expected);
+    gSPID.clear();
+}
+
+void TestDataModules::connectionLossRule_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<bool>("inTransaction");
+    QTest::addColumn<int>("expected");
+    const int raise = int(TRetryMode::Raise);
+    QTest::newRow("execute") << int(TConnLostCause::Execute) << false
+                             << int(TRetryMode::ReconnectExecute);
+    QTest::newRow("open") << int(TConnLostCause::Open) << false << int(TRetryMode::Reconnect);
+    QTest::newRow("other") << int(TConnLostCause::Other) << false << raise;
+    QTest::newRow("execute in transaction") << int(TConnLostCause::Execute) << true << raise;
+    QTest::newRow("open in transaction") << int(TConnLostCause::Open) << true << raise;
+}
+
+void TestDataModules::connectionLossRule()
+{
+    QFETCH(int, cause);
+    QFETCH(bool, inTransaction);
+    QFETCH(int, expected);
+    TRetryMode mode = TRetryMode::Raise;
+    ApplyConnectionLossRule(TConnLostCause(cause), inTransaction, mode);
+    QCOMPARE(int(mode), expected);
+    // Outside a transaction the handlers apply the same rule to their connection.
+    TRetryMode viaHandler = TRetryMode::Raise;
+    cData.CorvaneCommonConnectionLost(TConnLostCause(cause), viaHandler);
+    if (!inTransaction)
+        QCOMPARE(int(viaHandler), expected);
+}
+
+// ---- against the embedded server ------------------------------------------------------------
+
+void TestDataModules::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+}
+
+void TestDataModules::cleanup()
+{
+    m_env.reset();
+}
+
+void TestDataModules::connectErrors_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("common") << "common"
+                            << "DataUCMN.CommonConnect - Failed to connect to database [Nope]. "
+                               "Reason: ";
+    QTest::newRow("company") << "crv"
+                             << "DataUCRV.CorvaneConnect - Failed to connect to database [Nope]. "
+                                "Reason: ";
+    QTest::newRow("remote") << "rem"
+                            << "DataUCRV.CorvaneConnect - Failed to connect to database [Nope]. "
+                               "Reason: ";
+    QTest::newRow("config") << "cfg"
+                            << "DataUCFG.CorvaneConnect - Failed to connect to database [Nope]. "
+                               "Reason: ";
+}
+
+void TestDataModules::connectErrors()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, prefix);
+    const QString host = m_env->host();
+    QString message;
+    try {
+        if (which == "common") {
+            gCommonDBName = "Nope";
+            cData.ConnectDB_Common();
+        } else if (which == "crv") {
+            gData.ConnectDB_CRV("", host, "Nope", "sa", "pw", "N");
+        } else if (which == "rem") {
+            gData.ConnectDB_Remote("", host, "Nope", "sa", "pw", "N");
+        } else {
+            cfgData.ConnectDB_CFG("", host, "Nope", "sa", "pw", "N");
+        }
+    } catch (const EConnectError &e) {
+        message = e.text;
+    }
+    QVERIFY2(message.startsWith(prefix), qPrintable(message));
+    QVERIFY(message.size() > prefix.size());
+}
+
+void TestDataModules::remoteReconnectsElsewhere()
+{
+    QVERIFY(m_env->createDatabase("CorvaneControl", crv::sql::SchemaKind::CloudControl));
+    QVERIFY(m_env->createDatabase("Other", crv::sql::SchemaKind::CloudControl));
+    QVERIFY(m_env->connectRemote("CorvaneControl"));
+    QVERIFY(m_env->exec("CREATE TABLE OnlyHere (X int)", &gData.RemoteDB));
+    QVERIFY(gData.ConnectDB_Remote("", m_env->host(), "Other", "sa", "", "N"));
+    QVERIFY(gData.RemoteDB.isOpen());
+    QCOMPARE(gData.RemoteDB.databaseName(), QString("Other"));
+    QVERIFY(!m_env->exec("SELECT X FROM OnlyHere", &gData.RemoteDB));
+    // The embedded engine keeps temp tables per connection: no session id in their names.
+    QCOMPARE(gSPID, QString());
+}
+
+void TestDataModules::cmnExecSqlCommits()
+{
+    AddSQL("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('A', 'First')", "NEW");
+    AddSQL("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('B', 'Second')");
+    QVERIFY(cData.cmn_ExecSQL());
+    QVERIFY(gSQLBatch.isEmpty());
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSuite").toInt(), 2);
+    QCOMPARE(cData.vcUpdSQL.sql(),
+             QString("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('A', 'First') ;\r\n"
+                     "INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('B', 'Second') ;"));
+}
+
+void TestDataModules::cmnEmptyBatchFails()
+{
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept();
+    ClearSQL();
+    QVERIFY(!cData.cmn_ExecSQL());
+    QCOMPARE(modal.shown().size(), 1);
+    QVERIFY(modal.shown().first().field("text").startsWith("SQL Error\n"));
+    QVERIFY(QFileInfo::exists(gExePath + "CMNSQLError.TXT"));
+    QVERIFY(!cData.CorvaneCommon.inTransaction());
+}
+
+void TestDataModules::emptyBatchCompanyRemote_data()
+{
+    QTest::addColumn<bool>("remote");
+    QTest::newRow("crv") << false;
+    QTest::newRow("rem") << true;
+}
+
+void TestDataModules::emptyBatchCompanyRemote()
+{
+    QFETCH(bool, remote);
+    // Not connected: any database work would fail, so true means nothing was touched.
+    ClearSQL();
+    gErrorMessage = "old";
+    QVERIFY(remote ? gData.rem_ExecSQL(1) : gData.crv_ExecSQL(1));
+    QCOMPARE(gErrorMessage, QString());
+}
+
+void TestDataModules::failingSecondStatement_data()
+{
+    QTest::addColumn<QString>("executor");
+    QTest::addColumn<QString>("errorFile");
+    QTest::newRow("cmn") << "cmn" << "CMNSQLError.TXT";
+    QTest::newRow("crv") << "crv" << "SQL/SQLError-Corvane.TXT";
+    QTest::newRow("rem") << "rem" << "SQL/SQLError-RemoteDB.TXT";
+}
+
+void TestDataModules::failingSecondStatement()
+{
+    QFETCH(QString, executor);
+    QFETCH(QString, errorFile);
+    crv::sql::Connection *conn = &cData.CorvaneCommon;
+    if (executor == "crv") {
+        QVERIFY(m_env->createDatabase("Company01", crv::sql::SchemaKind::Company));
+        QVERIFY(m_env->connectCompany("Company01"));
+        conn = &gData.Corvane;
+    } else if (executor == "rem") {
+        QVERIFY(m_env->createDatabase("CorvaneControl", crv::sql::SchemaKind::CloudControl));
+        QVERIFY(m_env->connectRemote("CorvaneControl"));
+        conn = &gData.RemoteDB;
+    }
+    QVERIFY(m_env->exec("CREATE TABLE T1 (Code nvarchar(10), Pswd nvarchar(20))", conn));
+    QFile::remove(gExePath + errorFile);
+
+    const QString secret = "Se'cret;1";
+    AddSQL("INSERT INTO T1 (Code, Pswd) VALUES ('A', " + crv::sql::SqlQuote(secret) + ")", "NEW",
+           {secret});
+    AddSQL("INSERT INTO NoSuchTable (X) VALUES (1)");
+    AddSQL("INSERT INTO T1 (Code, Pswd) VALUES ('C', 'plain')");
+
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept();
+    gErrorMessage = "old";
+    bool ok = true;
+    if (executor == "cmn")
+        ok = cData.cmn_ExecSQL();
+    else if (executor == "crv")
+        ok = gData.crv_ExecSQL(1);
+    else
+        ok = gData.rem_ExecSQL(1);
+    QVERIFY(!ok);
+    QVERIFY(gSQLBatch.isEmpty());
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM T1", conn).toInt(), 0);
+    QVERIFY(!conn->inTransaction());
+    if (executor != "cmn")
+        QCOMPARE(gErrorMessage, QString());
+
+    QCOMPARE(modal.shown().size(), 1);
+    const QString boxText = modal.shown().first().field("text");
+    QVERIFY2(boxText.startsWith("SQL Error\n") && boxText.contains("NoSuchTable"),
+             qPrintable(boxText));
+
+    const QString path = gExePath + errorFile;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("INSERT INTO T1 (Code, Pswd) VALUES ('A', '********') ;\r\n"
+                        "INSERT INTO NoSuchTable (X) VALUES (1) ;\r\n"
+                        "INSERT INTO T1 (Code, Pswd) VALUES ('C', 'plain') ;\r\n"));
+    QVERIFY(!crv::os::isReadableByOthers(path));
+}
+
+void TestDataModules::transactionThatCannotStartReachesCaller()
+{
+    AddSQL("DELETE FROM T1", "NEW");
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, gData.crv_ExecSQL(1));
+    QVERIFY(gSQLBatch.isEmpty());
+}
+
+void TestDataModules::batchForAnotherDatabaseRefused()
+{
+    QVERIFY(m_env->createDatabase("Company01", crv::sql::SchemaKind::Company));
+    QVERIFY(m_env->connectCompany("Company01"));
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept();
+    {
+        TSqlBatchScope scope(TSqlTarget::Company);
+        AddSQL("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('X', 'Wrong place')", "NEW");
+        QVERIFY(!cData.cmn_ExecSQL());
+    }
+    QVERIFY(gSQLBatch.isEmpty());
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSuite").toInt(), 0);
+    QCOMPARE(modal.shown().size(), 1);
+
+    // The same scope runs on its own database.
+    TSqlBatchScope scope(TSqlTarget::Common);
+    AddSQL("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('X', 'Right place')", "NEW");
+    QVERIFY(cData.cmn_ExecSQL());
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSuite").toInt(), 1);
+}
+
+void TestDataModules::closeQueryRemote()
+{
+    QVERIFY(m_env->createDatabase("CorvaneControl", crv::sql::SchemaKind::CloudControl));
+    QVERIFY(m_env->connectRemote("CorvaneControl"));
+    gData.remQuery12.setSql("SELECT 1 AS X");
+    QVERIFY2(gData.remQuery12.open(), qPrintable(gData.remQuery12.lastError()));
+    QVERIFY(gData.remQuery12.isActive());
+    gData.Close_Query_Remote();
+    QVERIFY(!gData.remQuery12.isActive());
+    gData.CloseDB_Remote();
+    QVERIFY(!gData.RemoteDB.isOpen());
+}
+
+QTEST_MAIN(TestDataModules)
+#include "tst_datamodules.moc"
