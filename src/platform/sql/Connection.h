@@ -7,7 +7,11 @@
 #include <QStringList>
 #include <QVariant>
 
+struct sqlite3;
+
 namespace crv::sql {
+
+struct SqlStep;
 
 /// Key/value pairs of a connection string ("Provider Name=SQL Server;Server=...;...").
 /// Keys compare case-insensitively; the quoting rule that builds a string also parses it, so a
@@ -78,13 +82,34 @@ public:
 
     void setLastError(const QString &text) { m_lastError = text; }
 
+    /// Runs T-SQL and returns the rows of its last result set (every row fetched).
+    bool select(const QString &tsql, const QVariantList &binds, QStringList &columns,
+                QList<QVariantList> &rows);
+    /// Runs a script: batches separated by lines holding only GO, each run with exec().
+    bool runScript(const QString &script);
+
 private:
+    bool openEmbedded(const QString &folder);
+    bool openSqlServer(const QString &user, const QString &password, int timeoutSeconds);
+    bool run(const QString &tsql, const QVariantList &binds, QStringList *columns,
+             QList<QVariantList> *rows);
+    bool runEmbedded(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                     QList<QVariantList> *rows);
+    bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
+                  QList<QVariantList> *rows);
+    bool runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                 QList<QVariantList> *rows);
+    bool execRaw(const char *sql);
+
     QString m_name;
+    QString m_qtName;
+    sqlite3 *m_handle = nullptr;
     QString m_server;
     QString m_database;
     QString m_lastError;
     Engine m_engine = Engine::None;
     bool m_inTransaction = false;
+    bool m_inStatementList = false;
     int m_sessionId = 0;
 };
 

@@ -1,0 +1,861 @@
+#include "platform/sql/Connection.h"
+
+#include "platform/sql/EmbeddedFunctions.h"
+#include "platform/sql/TsqlTranslator.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSysInfo>
+
+#include <sqlite3.h>
+
+namespace crv::sql {
+
+namespace {
+
+QString &driverSetting()
+{
+    static QString driver = QStringLiteral("FreeTDS");
+    return driver;
+}
+
+// Database names come from rows and configuration files: they must never reach outside the
+// server folder.
+bool validDatabaseName(const QString &name, QString *error)
+{
+    const bool bad = name.isEmpty() || name.contains(QLatin1Char('/'))
+                     || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.'))
+                     || name.contains(QLatin1String("..")) || name.contains(QChar(0));
+    bool control = false;
+    for (const QChar c : name)
+        control = control || c.unicode() < 32;
+    if (bad || control) {
+        if (error)
+            *error = QStringLiteral("Invalid database name \"%1\"").arg(name);
+        return false;
+    }
+    return true;
+}
+
+QString braced(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + v + QLatin1Char('}');
+}
+
+QVariant nullOf(int declType)
+{
+    switch (declType) {
+    case SQLITE_INTEGER: return QVariant(QMetaType::fromType<qlonglong>());
+    case SQLITE_FLOAT: return QVariant(QMetaType::fromType<double>());
+    case SQLITE_BLOB: return QVariant(QMetaType::fromType<QByteArray>());
+    default: return QVariant(QMetaType::fromType<QString>());
+    }
+}
+
+int declaredType(sqlite3_stmt *st, int column)
+{
+    const char *decl = sqlite3_column_decltype(st, column);
+    if (!decl)
+        return SQLITE_TEXT;
+    const QByteArray d = QByteArray(decl).toUpper();
+    if (d.contains("INT"))
+        return SQLITE_INTEGER;
+    if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB"))
+        return SQLITE_FLOAT;
+    if (d.contains("BLOB"))
+        return SQLITE_BLOB;
+    return SQLITE_TEXT;
+}
+
+int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        if (v.typeId() == QMetaType::QByteArray)
+            return sqlite3_bind_zeroblob(st, index, 0);
+        if (v.typeId() == QMetaType::QString)
+            return sqlite3_bind_text(st, index, "", 0, SQLITE_STATIC);
+        return sqlite3_bind_null(st, index);
+    }
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        if (b.isEmpty())
+            return sqlite3_bind_zeroblob(st, index, 0);
+        return sqlite3_bind_blob64(st, index, b.constData(), sqlite3_uint64(b.size()),
+                                   SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(st, index, v.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(st, index, sqlite3_int64(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, v.toDouble());
+    case QMetaType::QDateTime:
+        return sqlite3_bind_text16(st, index,
+                                   v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).utf16(),
+                                   -1, SQLITE_TRANSIENT);
+    case QMetaType::QDate:
+        return sqlite3_bind_text16(st, index,
+                                   v.toDate().toString(QStringLiteral("yyyy-MM-dd")).utf16(), -1,
+                                   SQLITE_TRANSIENT);
+    default: {
+        const QString s = v.toString();
+        return sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *st, int i, int declType)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB: {
+        const void *p = sqlite3_column_blob(st, i);
+        const int n = sqlite3_column_bytes(st, i);
+        return QVariant(QByteArray(p ? static_cast<const char *>(p) : "", n));
+    }
+    case SQLITE_NULL:
+        return nullOf(declType);
+    default: {
+        const void *p = sqlite3_column_text16(st, i);
+        const int n = sqlite3_column_bytes16(st, i);
+        return QVariant(QString(static_cast<const QChar *>(p), n / 2));
+    }
+    }
+}
+
+QStringList splitGoBatches(const QString &script)
+{
+    static const QRegularExpression go(QStringLiteral("^\\s*GO\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::MultilineOption);
+    QStringList batches;
+    for (const QString &b : script.split(go))
+        if (!b.trimmed().isEmpty())
+            batches << b;
+    return batches;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+ConnectionString ConnectionString::parse(const QString &text)
+{
+    ConnectionString cs;
+    const int n = int(text.size());
+    int i = 0;
+    while (i < n) {
+        while (i < n && (text.at(i).isSpace() || text.at(i) == QLatin1Char(';')))
+            ++i;
+        if (i >= n)
+            break;
+        const int eq = int(text.indexOf(QLatin1Char('='), i));
+        if (eq < 0)
+            break;
+        const QString key = text.mid(i, eq - i).trimmed();
+        i = eq + 1;
+        while (i < n && text.at(i).isSpace() && text.at(i) != QLatin1Char(';'))
+            ++i;
+        QString value;
+        if (i < n && (text.at(i) == QLatin1Char('"') || text.at(i) == QLatin1Char('\''))) {
+            const QChar q = text.at(i++);
+            while (i < n) {
+                if (text.at(i) == q) {
+                    if (i + 1 < n && text.at(i + 1) == q) {
+                        value += q;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            while (i < n && text.at(i) != QLatin1Char(';'))
+                ++i;
+        } else {
+            const int semi = int(text.indexOf(QLatin1Char(';'), i));
+            const int end = semi < 0 ? n : semi;
+            value = text.mid(i, end - i).trimmed();
+            i = end;
+        }
+        if (!key.isEmpty())
+            cs.set(key, value);
+    }
+    return cs;
+}
+
+QString ConnectionString::quoteValue(const QString &value)
+{
+    const bool edge = !value.isEmpty() && (value.front().isSpace() || value.back().isSpace());
+    if (!edge && !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('='))
+        && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\'')))
+        return value;
+    if (value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\'')))
+        return QLatin1Char('\'') + value + QLatin1Char('\'');
+    QString v = value;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+QString ConnectionString::value(const QString &key) const
+{
+    for (const auto &p : m_pairs)
+        if (p.first.compare(key, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return QString();
+}
+
+bool ConnectionString::contains(const QString &key) const
+{
+    for (const auto &p : m_pairs)
+        if (p.first.compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void ConnectionString::set(const QString &key, const QString &value)
+{
+    for (auto &p : m_pairs)
+        if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
+        }
+    m_pairs.append({key, value});
+}
+
+QString ConnectionString::toString() const
+{
+    QString out;
+    for (const auto &p : m_pairs)
+        out += p.first + QLatin1Char('=') + quoteValue(p.second) + QLatin1Char(';');
+    return out;
+}
+
+QString SqlQuote(const QString &text)
+{
+    QString q = text;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+QString SqlQuoteN(const QString &text)
+{
+    return QLatin1Char('N') + SqlQuote(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Connection::Connection(const QString &name)
+    : m_name(name)
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+void Connection::setOdbcDriver(const QString &driver)
+{
+    driverSetting() = driver.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : driver.trimmed();
+}
+
+QString Connection::odbcDriver()
+{
+    return driverSetting();
+}
+
+QSqlDatabase Connection::db() const
+{
+    return m_qtName.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_qtName, false);
+}
+
+bool Connection::isOpen() const
+{
+    return m_engine != Engine::None && db().isOpen();
+}
+
+bool Connection::open(const QString &connectionString)
+{
+    close();
+    m_lastError.clear();
+    const ConnectionString cs = ConnectionString::parse(connectionString);
+    m_server = cs.contains(QStringLiteral("Server")) ? cs.value(QStringLiteral("Server"))
+                                                     : cs.value(QStringLiteral("Data Source"));
+    m_database = cs.contains(QStringLiteral("Database"))
+                     ? cs.value(QStringLiteral("Database"))
+                     : cs.value(QStringLiteral("Initial Catalog"));
+    const QString user = cs.contains(QStringLiteral("User ID")) ? cs.value(QStringLiteral("User ID"))
+                                                                : cs.value(QStringLiteral("UID"));
+    const QString password = cs.contains(QStringLiteral("Password"))
+                                 ? cs.value(QStringLiteral("Password"))
+                                 : cs.value(QStringLiteral("PWD"));
+    int timeout = cs.value(QStringLiteral("Connect Timeout")).toInt();
+    if (timeout <= 0)
+        timeout = DefaultTimeoutSeconds; // 0 would mean "wait forever"
+    if (m_server.trimmed().isEmpty()) {
+        m_lastError = QStringLiteral("No server given for database \"%1\"").arg(m_database);
+        return false;
+    }
+    if (m_server.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
+        return openEmbedded(m_server.mid(7));
+    return openSqlServer(user, password, timeout);
+}
+
+bool Connection::openEmbedded(const QString &folder)
+{
+    static QAtomicInt counter;
+    if (!validDatabaseName(m_database, &m_lastError))
+        return false;
+    const QString path = QDir(folder).filePath(m_database + QStringLiteral(".db"));
+    // Opening must never create a database: a missing file is a missing database.
+    if (!QFileInfo(path).isFile()) {
+        m_lastError = QStringLiteral("Cannot open database \"%1\": the database file %2 does not "
+                                     "exist on the embedded server")
+                          .arg(m_database, QDir::toNativeSeparators(path));
+        return false;
+    }
+    m_qtName = QStringLiteral("crv:%1:%2").arg(m_name).arg(counter.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
+        d.setDatabaseName(path);
+        d.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!d.open()) {
+            m_lastError = QStringLiteral("Cannot open database \"%1\": %2")
+                              .arg(m_database, d.lastError().text());
+        } else {
+            const QVariant h = d.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                m_handle = *static_cast<sqlite3 *const *>(h.constData());
+            if (!m_handle)
+                m_lastError = QStringLiteral("Cannot open database \"%1\": no engine handle")
+                                  .arg(m_database);
+        }
+    }
+    if (m_handle) {
+        QString err;
+        if (!registerEmbeddedFunctions(m_handle, &err)) {
+            m_lastError = err;
+            m_handle = nullptr;
+        } else {
+            // A file that is no database fails here rather than on the first query.
+            sqlite3_stmt *st = nullptr;
+            if (sqlite3_prepare_v2(m_handle, "PRAGMA schema_version", -1, &st, nullptr)
+                    != SQLITE_OK
+                || sqlite3_step(st) != SQLITE_ROW) {
+                m_lastError = QStringLiteral("Cannot open database \"%1\": %2")
+                                  .arg(m_database, QString::fromUtf8(sqlite3_errmsg(m_handle)));
+                m_handle = nullptr;
+            }
+            sqlite3_finalize(st);
+        }
+    }
+    if (!m_handle) {
+        const QString err = m_lastError;
+        close();
+        m_lastError = err;
+        return false;
+    }
+    m_engine = Engine::Embedded;
+    m_sessionId = 0;
+    return true;
+}
+
+bool Connection::openSqlServer(const QString &user, const QString &password, int timeoutSeconds)
+{
+    static QAtomicInt counter;
+    QString host = m_server.trimmed();
+    QString port;
+    const int comma = int(host.indexOf(QLatin1Char(',')));
+    if (comma > 0) {
+        port = host.mid(comma + 1).trimmed();
+        host = host.left(comma).trimmed();
+    }
+    if (host.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        host = host.mid(4);
+    // FreeTDS knows only braces for quoting; user and password go into the string ourselves
+    // because Qt appends them unquoted.
+    QString conn = QStringLiteral("DRIVER=%1;SERVER=%2;").arg(braced(odbcDriver()), braced(host));
+    if (!port.isEmpty())
+        conn += QStringLiteral("PORT=%1;").arg(braced(port));
+    conn += QStringLiteral("DATABASE=%1;").arg(braced(m_database));
+    if (!user.isEmpty())
+        conn += QStringLiteral("UID=%1;PWD=%2;").arg(braced(user), braced(password));
+    conn += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request;APP=%1;WSID=%2;")
+                .arg(braced(QStringLiteral("crvWYN")), braced(QSysInfo::machineHostName()));
+    m_qtName = QStringLiteral("crv:%1:odbc%2").arg(m_name).arg(counter.fetchAndAddRelaxed(1));
+    bool ok = false;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_qtName);
+        d.setDatabaseName(conn);
+        d.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;"
+                                           "SQL_ATTR_LOGIN_TIMEOUT=%1")
+                                .arg(timeoutSeconds));
+        ok = d.open();
+        if (!ok) {
+            m_lastError = d.lastError().text();
+        } else {
+            QSqlQuery q(d);
+            q.setForwardOnly(true);
+            if (q.exec(QStringLiteral("SELECT @@SPID")) && q.next())
+                m_sessionId = q.value(0).toInt();
+        }
+    }
+    if (!ok) {
+        const QString err = m_lastError;
+        close();
+        m_lastError = err;
+        return false;
+    }
+    m_engine = Engine::SqlServer;
+    return true;
+}
+
+void Connection::close()
+{
+    if (!m_qtName.isEmpty()) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(m_qtName, false);
+            if (d.isOpen())
+                d.close();
+        }
+        QSqlDatabase::removeDatabase(m_qtName);
+        m_qtName.clear();
+    }
+    m_handle = nullptr;
+    m_engine = Engine::None;
+    m_inTransaction = false;
+    m_sessionId = 0;
+}
+
+bool Connection::execRaw(const char *sql)
+{
+    char *msg = nullptr;
+    if (sqlite3_exec(m_handle, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(msg ? msg : sqlite3_errmsg(m_handle));
+        sqlite3_free(msg);
+        return false;
+    }
+    return true;
+}
+
+bool Connection::beginTransaction()
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
+        return false;
+    }
+    if (m_inTransaction) {
+        m_lastError = QStringLiteral("Connection %1 is already in a transaction").arg(m_name);
+        return false;
+    }
+    bool ok = false;
+    if (m_engine == Engine::Embedded) {
+        ok = execRaw("BEGIN IMMEDIATE");
+    } else {
+        QSqlDatabase d = db();
+        ok = d.transaction();
+        if (!ok)
+            m_lastError = d.lastError().text();
+    }
+    m_inTransaction = ok;
+    return ok;
+}
+
+bool Connection::commit()
+{
+    if (!m_inTransaction) {
+        m_lastError = QStringLiteral("Connection %1 has no transaction to commit").arg(m_name);
+        return false;
+    }
+    bool ok = false;
+    if (m_engine == Engine::Embedded) {
+        ok = execRaw("COMMIT");
+    } else {
+        QSqlDatabase d = db();
+        ok = d.commit();
+        if (!ok)
+            m_lastError = d.lastError().text();
+    }
+    if (ok)
+        m_inTransaction = false;
+    return ok;
+}
+
+bool Connection::rollback()
+{
+    if (!m_inTransaction)
+        return true;
+    bool ok = false;
+    if (m_engine == Engine::Embedded) {
+        // The engine may already have rolled back after an error; that ends it too.
+        ok = sqlite3_get_autocommit(m_handle) ? true : execRaw("ROLLBACK");
+    } else {
+        QSqlDatabase d = db();
+        ok = d.rollback();
+        if (!ok)
+            m_lastError = d.lastError().text();
+    }
+    m_inTransaction = false;
+    return ok;
+}
+
+bool Connection::exec(const QString &tsql, const QVariantList &binds)
+{
+    return run(tsql, binds, nullptr, nullptr);
+}
+
+bool Connection::select(const QString &tsql, const QVariantList &binds, QStringList &columns,
+                        QList<QVariantList> &rows)
+{
+    columns.clear();
+    rows.clear();
+    return run(tsql, binds, &columns, &rows);
+}
+
+bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                     QList<QVariantList> *rows)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
+        return false;
+    }
+    return m_engine == Engine::Embedded ? runEmbedded(tsql, binds, columns, rows)
+                                        : runOdbc(tsql, binds, columns, rows);
+}
+
+bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
+                             QStringList *columns, QList<QVariantList> *rows)
+{
+    const SqlTranslation tr = TsqlTranslator::translate(tsql);
+    if (!tr.ok()) {
+        m_lastError = tr.error;
+        return false;
+    }
+    if (tr.empty) {
+        m_lastError = QStringLiteral("Empty command text");
+        return false;
+    }
+    if (binds.size() < tr.paramCount) {
+        m_lastError = QStringLiteral("The statement has %1 parameters, %2 values were given")
+                          .arg(tr.paramCount)
+                          .arg(binds.size());
+        return false;
+    }
+    if (tr.steps.isEmpty())
+        return true; // only session settings such as SET NOCOUNT ON
+    // Each call is a batch of its own: SCOPE_IDENTITY() starts empty, as on the server.
+    if (!m_inStatementList)
+        sqlite3_set_last_insert_rowid(m_handle, 0);
+    const bool several = tr.steps.size() > 1 || tr.steps.first().isCondition;
+    if (several && !execRaw("SAVEPOINT crv_batch"))
+        return false;
+    const bool ok = runSteps(tr.steps, binds, columns, rows);
+    if (several) {
+        if (ok)
+            return execRaw("RELEASE crv_batch");
+        const QString err = m_lastError;
+        if (!sqlite3_get_autocommit(m_handle)) {
+            execRaw("ROLLBACK TO crv_batch");
+            execRaw("RELEASE crv_batch");
+        }
+        m_lastError = err;
+    }
+    return ok;
+}
+
+bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds,
+                          QStringList *columns, QList<QVariantList> *rows)
+{
+    for (const SqlStep &step : steps) {
+        const QByteArray sql = step.sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &st, &tail)
+            != SQLITE_OK) {
+            m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            sqlite3_finalize(st);
+            return false;
+        }
+        if (!st)
+            continue;
+        const int count = sqlite3_bind_parameter_count(st);
+        for (int i = 1; i <= count; ++i) {
+            if (bindValue(st, i, binds.value(i - 1)) != SQLITE_OK) {
+                m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+                sqlite3_finalize(st);
+                return false;
+            }
+        }
+        if (step.isCondition) {
+            const int rc = sqlite3_step(st);
+            const bool yes = rc == SQLITE_ROW && sqlite3_column_int(st, 0) != 0;
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+                m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+                sqlite3_finalize(st);
+                return false;
+            }
+            sqlite3_finalize(st);
+            if (!runSteps(yes ? step.thenSteps : step.elseSteps, binds, columns, rows))
+                return false;
+            continue;
+        }
+        const int ncol = sqlite3_column_count(st);
+        const bool collect = rows && ncol > 0;
+        QList<int> types;
+        if (collect) {
+            columns->clear();
+            rows->clear();
+            for (int c = 0; c < ncol; ++c) {
+                *columns << QString::fromUtf8(sqlite3_column_name(st, c));
+                types << declaredType(st, c);
+            }
+        }
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!collect)
+                continue;
+            QVariantList row;
+            row.reserve(ncol);
+            for (int c = 0; c < ncol; ++c)
+                row << columnValue(st, c, types[c]);
+            rows->append(std::move(row));
+        }
+        if (rc != SQLITE_DONE) {
+            m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            sqlite3_finalize(st);
+            return false;
+        }
+        sqlite3_finalize(st);
+    }
+    return true;
+}
+
+bool Connection::runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                         QList<QVariantList> *rows)
+{
+    QList<int> order;
+    QString err;
+    const QString text = TsqlTranslator::positionalPlaceholders(tsql, &order, &err);
+    if (!err.isEmpty()) {
+        m_lastError = err;
+        return false;
+    }
+    if (text.trimmed().isEmpty()) {
+        m_lastError = QStringLiteral("Empty command text");
+        return false;
+    }
+    // Row counts of INSERT/UPDATE would otherwise come before a SELECT's rows.
+    const QString batch = QStringLiteral("SET NOCOUNT ON;\r\n") + text;
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    bool ok;
+    if (order.isEmpty()) {
+        ok = q.exec(batch);
+    } else {
+        ok = q.prepare(batch);
+        for (int index : std::as_const(order))
+            q.addBindValue(binds.value(index));
+        ok = ok && q.exec();
+    }
+    if (!ok) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    // Drain every result: an error in a later statement only surfaces when it is reached.
+    do {
+        if (q.isSelect() && rows) {
+            columns->clear();
+            rows->clear();
+            const QSqlRecord rec = q.record();
+            for (int c = 0; c < rec.count(); ++c)
+                *columns << rec.fieldName(c);
+            while (q.next()) {
+                QVariantList row;
+                row.reserve(rec.count());
+                for (int c = 0; c < rec.count(); ++c)
+                    row << q.value(c);
+                rows->append(std::move(row));
+            }
+        }
+        if (q.lastError().isValid()) {
+            m_lastError = q.lastError().text();
+            return false;
+        }
+    } while (q.nextResult());
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool Connection::runStatements(const QStringList &statements)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
+        return false;
+    }
+    const bool own = !m_inTransaction;
+    if (own) {
+        if (!beginTransaction())
+            return false;
+    } else if (m_engine == Engine::Embedded && !execRaw("SAVEPOINT crv_list")) {
+        return false;
+    }
+    if (m_engine == Engine::Embedded)
+        sqlite3_set_last_insert_rowid(m_handle, 0);
+    m_inStatementList = true;
+    bool ok = true;
+    for (const QString &s : statements) {
+        if (!exec(s)) {
+            ok = false;
+            break;
+        }
+    }
+    m_inStatementList = false;
+    if (ok)
+        return own ? commit()
+                   : (m_engine == Engine::Embedded ? execRaw("RELEASE crv_list") : true);
+    const QString err = m_lastError;
+    if (own) {
+        rollback();
+    } else if (m_engine == Engine::Embedded && !sqlite3_get_autocommit(m_handle)) {
+        execRaw("ROLLBACK TO crv_list");
+        execRaw("RELEASE crv_list");
+    }
+    m_lastError = err;
+    return false;
+}
+
+bool Connection::runScript(const QString &script)
+{
+    for (const QString &batch : splitGoBatches(script))
+        if (!exec(batch))
+            return false;
+    return true;
+}
+
+bool Connection::createEmbeddedDatabase(const QString &folder, const QString &database,
+                                        QString *error)
+{
+    if (!validDatabaseName(database, error))
+        return false;
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1").arg(folder);
+        return false;
+    }
+    const QString path = QDir(folder).filePath(database + QStringLiteral(".db"));
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("Database \"%1\" already exists").arg(database);
+        return false;
+    }
+    sqlite3 *h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Writing the header makes the file a database at once.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(h, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && error)
+        *error = QStringLiteral("Cannot create database \"%1\": %2")
+                     .arg(database, QString::fromUtf8(sqlite3_errmsg(h)));
+    sqlite3_close(h);
+    return rc == SQLITE_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Query::Query(Connection *connection)
+    : m_connection(connection)
+{
+}
+
+bool Query::open()
+{
+    close();
+    if (!m_connection) {
+        m_lastError = QStringLiteral("The query has no connection");
+        return false;
+    }
+    if (!m_connection->select(m_sql, m_binds, m_columns, m_rows)) {
+        m_lastError = m_connection->lastError();
+        m_columns.clear();
+        m_rows.clear();
+        return false;
+    }
+    m_active = true;
+    return true;
+}
+
+void Query::close()
+{
+    m_active = false;
+    m_columns.clear();
+    m_rows.clear();
+    m_pos = 0;
+    m_lastError.clear();
+}
+
+int Query::columnIndex(const QString &column) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Query::field(const QString &column) const
+{
+    const int c = columnIndex(column);
+    if (c < 0 || eof() || m_pos < 0)
+        return QVariant();
+    return m_rows.at(m_pos).at(c);
+}
+
+bool Query::locate(const QString &column, const QVariant &value)
+{
+    const int c = columnIndex(column);
+    if (c < 0)
+        return false;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const QVariant &cell = m_rows.at(r).at(c);
+        const bool text = cell.typeId() == QMetaType::QString
+                          || value.typeId() == QMetaType::QString;
+        const bool same = text ? cell.toString().compare(value.toString(), Qt::CaseInsensitive) == 0
+                               : cell == value;
+        if (same) {
+            m_pos = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace crv::sql

@@ -1,0 +1,68 @@
+#include "platform/sql/Schema.h"
+
+#include "platform/sql/Connection.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+
+namespace crv::sql {
+
+QString schemaResource(SchemaKind kind)
+{
+    switch (kind) {
+    case SchemaKind::Common: return QStringLiteral(":/schema/common.sql");
+    case SchemaKind::Company: return QStringLiteral(":/schema/company.sql");
+    case SchemaKind::CloudControl: return QStringLiteral(":/schema/control.sql");
+    case SchemaKind::Configuration: return QStringLiteral(":/schema/config.sql");
+    }
+    return QString();
+}
+
+QString readTextFile(const QString &path, QString *error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
+        return QString();
+    }
+    return QString::fromUtf8(f.readAll());
+}
+
+QString embeddedConnectionString(const QString &folder, const QString &database)
+{
+    ConnectionString cs;
+    cs.set(QStringLiteral("Provider Name"), QStringLiteral("SQL Server"));
+    cs.set(QStringLiteral("Server"), QStringLiteral("sqlite:") + QDir::cleanPath(folder));
+    cs.set(QStringLiteral("Database"), database);
+    cs.set(QStringLiteral("User ID"), QString());
+    cs.set(QStringLiteral("Password"), QString());
+    cs.set(QStringLiteral("Login Prompt"), QStringLiteral("False"));
+    cs.set(QStringLiteral("Connect Timeout"), QStringLiteral("0"));
+    return cs.toString();
+}
+
+bool createEmbeddedDatabaseWithSchema(const QString &folder, const QString &database,
+                                      SchemaKind kind, QString *error)
+{
+    static QAtomicInt counter;
+    const QString script = readTextFile(schemaResource(kind), error);
+    if (script.isEmpty())
+        return false;
+    if (!Connection::createEmbeddedDatabase(folder, database, error))
+        return false;
+    Connection c(QStringLiteral("schema%1").arg(counter.fetchAndAddRelaxed(1)));
+    bool ok = c.open(embeddedConnectionString(folder, database)) && c.beginTransaction()
+              && c.runScript(script);
+    ok = ok ? c.commit() : (c.rollback(), false);
+    if (!ok && error)
+        *error = QStringLiteral("Cannot create the schema of \"%1\": %2")
+                     .arg(database, c.lastError());
+    c.close();
+    if (!ok)
+        QFile::remove(QDir(folder).filePath(database + QStringLiteral(".db")));
+    return ok;
+}
+
+} // namespace crv::sql

@@ -1,0 +1,1572 @@
+#include "platform/sql/TsqlTranslator.h"
+
+#include <QHash>
+#include <functional>
+#include <QSet>
+
+namespace crv::sql {
+
+bool SqlToken::is(const char *word) const
+{
+    return kind == Ident && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+QString SqlToken::name() const
+{
+    if (kind != QuotedIdent || text.size() < 2)
+        return text;
+    const QChar close = text.at(0) == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
+    QString inner = text.mid(1, text.size() - 2);
+    inner.replace(QString(2, close), QString(close));
+    return inner;
+}
+
+QString SqlToken::stringValue() const
+{
+    QString inner = text.mid(1, text.size() - 2);
+    inner.replace(QLatin1String("''"), QLatin1String("'"));
+    return inner;
+}
+
+namespace {
+
+struct Refused
+{
+    QString what;
+};
+
+[[noreturn]] void refuse(const QString &what)
+{
+    throw Refused{what};
+}
+
+QString quoteName(const QString &name)
+{
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString quoteLiteral(const QString &value)
+{
+    QString q = value;
+    q.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + q + QLatin1Char('\'');
+}
+
+SqlToken raw(const QString &text)
+{
+    SqlToken t;
+    t.kind = SqlToken::Raw;
+    t.text = text;
+    return t;
+}
+
+SqlToken opToken(const QString &text)
+{
+    SqlToken t;
+    t.kind = SqlToken::Op;
+    t.text = text;
+    return t;
+}
+
+QString upper(const SqlToken &t)
+{
+    return t.text.toUpper();
+}
+
+int matchParen(const SqlTokens &t, int open)
+{
+    int depth = 0;
+    for (int i = open; i < t.size(); ++i) {
+        if (t[i].isOp("("))
+            ++depth;
+        else if (t[i].isOp(")") && --depth == 0)
+            return i;
+    }
+    refuse(QStringLiteral("unbalanced parentheses"));
+}
+
+bool isHint(const SqlToken &t, bool withKeyword)
+{
+    static const QSet<QString> loose = {
+        QStringLiteral("NOLOCK"), QStringLiteral("READUNCOMMITTED"), QStringLiteral("UPDLOCK"),
+        QStringLiteral("HOLDLOCK"), QStringLiteral("ROWLOCK"), QStringLiteral("READPAST"),
+        QStringLiteral("TABLOCK"), QStringLiteral("TABLOCKX"), QStringLiteral("XLOCK"),
+        QStringLiteral("PAGLOCK"), QStringLiteral("NOWAIT")};
+    static const QSet<QString> strict = {
+        QStringLiteral("READCOMMITTED"), QStringLiteral("READCOMMITTEDLOCK"),
+        QStringLiteral("REPEATABLEREAD"), QStringLiteral("SERIALIZABLE"),
+        QStringLiteral("SNAPSHOT"), QStringLiteral("NOEXPAND"), QStringLiteral("INDEX"),
+        QStringLiteral("FORCESEEK"), QStringLiteral("FORCESCAN")};
+    if (t.kind != SqlToken::Ident)
+        return false;
+    const QString u = upper(t);
+    return loose.contains(u) || (withKeyword && strict.contains(u));
+}
+
+// Words after which a name is no alias (clause keywords).
+bool isClauseWord(const SqlToken &t)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("WHERE"), QStringLiteral("ORDER"), QStringLiteral("GROUP"),
+        QStringLiteral("HAVING"), QStringLiteral("JOIN"), QStringLiteral("INNER"),
+        QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("FULL"),
+        QStringLiteral("CROSS"), QStringLiteral("OUTER"), QStringLiteral("ON"),
+        QStringLiteral("UNION"), QStringLiteral("EXCEPT"), QStringLiteral("INTERSECT"),
+        QStringLiteral("LIMIT"), QStringLiteral("WITH"), QStringLiteral("SET"),
+        QStringLiteral("VALUES"), QStringLiteral("SELECT"), QStringLiteral("WHEN"),
+        QStringLiteral("THEN"), QStringLiteral("ELSE"), QStringLiteral("END"),
+        QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("USING")};
+    return t.kind == SqlToken::Ident && words.contains(upper(t));
+}
+
+bool isStatementStart(const SqlToken &t)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE"), QStringLiteral("MERGE"), QStringLiteral("DROP"),
+        QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("TRUNCATE"),
+        QStringLiteral("BEGIN"), QStringLiteral("SET"), QStringLiteral("IF"),
+        QStringLiteral("DECLARE"), QStringLiteral("EXEC"), QStringLiteral("EXECUTE"),
+        QStringLiteral("PRINT"), QStringLiteral("RAISERROR"), QStringLiteral("RETURN"),
+        QStringLiteral("THROW"), QStringLiteral("WHILE")};
+    return t.kind == SqlToken::Ident && words.contains(upper(t));
+}
+
+bool isBlockBegin(const SqlTokens &t, int i)
+{
+    if (!t[i].is("BEGIN"))
+        return false;
+    if (i + 1 < t.size()) {
+        const SqlToken &n = t[i + 1];
+        if (n.is("TRAN") || n.is("TRANSACTION") || n.is("DISTRIBUTED") || n.is("TRY")
+            || n.is("CATCH"))
+            return false;
+    }
+    return true;
+}
+
+// Splits at ";" outside parentheses, CASE ... END and BEGIN ... END.
+QList<SqlTokens> splitStatements(const SqlTokens &t)
+{
+    QList<SqlTokens> out;
+    SqlTokens cur;
+    int depth = 0, caseDepth = 0, blockDepth = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        const SqlToken &tk = t[i];
+        if (tk.isOp("("))
+            ++depth;
+        else if (tk.isOp(")"))
+            --depth;
+        else if (tk.is("CASE"))
+            ++caseDepth;
+        else if (tk.is("END")) {
+            if (caseDepth > 0)
+                --caseDepth;
+            else if (blockDepth > 0)
+                --blockDepth;
+        } else if (isBlockBegin(t, i))
+            ++blockDepth;
+        if (tk.isOp(";") && depth == 0 && caseDepth == 0 && blockDepth == 0) {
+            if (!cur.isEmpty())
+                out << cur;
+            cur.clear();
+            continue;
+        }
+        cur << tk;
+    }
+    if (!cur.isEmpty())
+        out << cur;
+    return out;
+}
+
+// Splits a list at top-level commas.
+QList<SqlTokens> splitCommas(const SqlTokens &t)
+{
+    QList<SqlTokens> out;
+    SqlTokens cur;
+    int depth = 0;
+    for (const SqlToken &tk : t) {
+        if (tk.isOp("("))
+            ++depth;
+        else if (tk.isOp(")"))
+            --depth;
+        if (depth == 0 && tk.isOp(",")) {
+            out << cur;
+            cur.clear();
+            continue;
+        }
+        cur << tk;
+    }
+    if (!cur.isEmpty() || !out.isEmpty())
+        out << cur;
+    return out;
+}
+
+// Name of a table reference ([dbo].[x], dbo.x, x); refuses database-qualified names.
+QString tableName(const SqlTokens &t)
+{
+    QStringList parts;
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i].isOp("."))
+            continue;
+        if (!t[i].isName())
+            refuse(QStringLiteral("table name %1").arg(TsqlTranslator::join(t)));
+        parts << t[i].name();
+    }
+    if (parts.size() == 2 && parts[0].compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+        parts.removeFirst();
+    if (parts.size() != 1)
+        refuse(QStringLiteral("database-qualified name %1").arg(TsqlTranslator::join(t)));
+    return parts[0];
+}
+
+QString catalogueView(const QString &schema, const QString &view)
+{
+    const QString s = schema.toUpper(), v = view.toUpper();
+    const QString userTables = QStringLiteral("substr(m.name, 1, 7) <> 'sqlite_'");
+    if (s == QLatin1String("INFORMATION_SCHEMA") && v == QLatin1String("TABLES"))
+        return QStringLiteral(
+                   "SELECT NULL AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, "
+                   "m.name COLLATE NOCASE AS TABLE_NAME, CASE m.type WHEN 'view' THEN 'VIEW' "
+                   "ELSE 'BASE TABLE' END AS TABLE_TYPE FROM main.sqlite_master AS m "
+                   "WHERE m.type IN ('table', 'view') AND ")
+               + userTables;
+    if (s == QLatin1String("INFORMATION_SCHEMA") && v == QLatin1String("COLUMNS"))
+        return QStringLiteral(
+                   "SELECT NULL AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, "
+                   "m.name COLLATE NOCASE AS TABLE_NAME, p.name COLLATE NOCASE AS COLUMN_NAME, "
+                   "p.cid + 1 AS ORDINAL_POSITION, p.dflt_value AS COLUMN_DEFAULT, "
+                   "CASE p.\"notnull\" WHEN 0 THEN 'YES' ELSE 'NO' END AS IS_NULLABLE, "
+                   "lower(p.type) AS DATA_TYPE FROM main.sqlite_master AS m "
+                   "JOIN pragma_table_info(m.name) AS p "
+                   "WHERE m.type IN ('table', 'view') AND ")
+               + userTables;
+    if (s == QLatin1String("SYS") && v == QLatin1String("COLUMNS"))
+        return QStringLiteral("SELECT m.rowid AS object_id, p.name COLLATE NOCASE AS name, "
+                              "p.cid + 1 AS column_id FROM main.sqlite_master AS m "
+                              "JOIN pragma_table_info(m.name) AS p "
+                              "WHERE m.type IN ('table', 'view')");
+    if (s == QLatin1String("SYS") && (v == QLatin1String("TABLES") || v == QLatin1String("OBJECTS")))
+        return QStringLiteral("SELECT m.rowid AS object_id, m.name COLLATE NOCASE AS name, "
+                              "CASE m.type WHEN 'view' THEN 'V' ELSE 'U' END AS type "
+                              "FROM main.sqlite_master AS m WHERE m.type IN ('table', 'view') "
+                              "AND ")
+               + userTables;
+    // No descriptions are kept on the embedded engine: the view is empty.
+    if (s == QLatin1String("SYS") && v == QLatin1String("EXTENDED_PROPERTIES"))
+        return QStringLiteral("SELECT 1 AS class, 0 AS major_id, 0 AS minor_id, "
+                              "'' AS name, '' AS value WHERE 0");
+    refuse(QStringLiteral("catalogue view %1.%2").arg(schema, view));
+}
+
+QString objectIdExpr(const SqlTokens &args, const std::function<QString(SqlTokens)> &rewrite)
+{
+    if (args.size() == 1 && args[0].kind == SqlToken::String) {
+        QString name = args[0].stringValue().trimmed();
+        QString schema = QStringLiteral("main");
+        if (name.startsWith(QLatin1String("tempdb.."), Qt::CaseInsensitive)) {
+            name = name.mid(8);
+            schema = QStringLiteral("temp");
+        } else if (name.startsWith(QLatin1String("tempdb.dbo."), Qt::CaseInsensitive)) {
+            name = name.mid(11);
+            schema = QStringLiteral("temp");
+        } else if (name.startsWith(QLatin1String("dbo."), Qt::CaseInsensitive)) {
+            name = name.mid(4);
+        } else if (name.startsWith(QLatin1String("[dbo]."), Qt::CaseInsensitive)) {
+            name = name.mid(6);
+        }
+        if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+            name = name.mid(1, name.size() - 2);
+        if (name.startsWith(QLatin1Char('#')))
+            schema = QStringLiteral("temp");
+        return QStringLiteral("(SELECT rowid FROM %1.sqlite_master WHERE type IN ('table', "
+                              "'view') AND name = %2 COLLATE NOCASE)")
+            .arg(schema, quoteLiteral(name));
+    }
+    return QStringLiteral("(SELECT rowid FROM main.sqlite_master WHERE type IN ('table', 'view') "
+                          "AND name = (%1) COLLATE NOCASE)")
+        .arg(rewrite(args));
+}
+
+struct MappedType
+{
+    QString type;
+    bool text = false;
+    bool integer = false;
+};
+
+MappedType mapType(const QString &typeName)
+{
+    const QString t = typeName.toLower();
+    static const QSet<QString> ints = {"int", "integer", "bigint", "smallint", "tinyint", "bit"};
+    static const QSet<QString> reals = {"float", "real", "money", "smallmoney", "decimal",
+                                        "numeric", "dec"};
+    static const QSet<QString> texts = {"char", "nchar", "varchar", "nvarchar", "text",
+                                        "ntext", "sysname", "uniqueidentifier", "xml"};
+    static const QSet<QString> dates = {"datetime", "datetime2", "smalldatetime", "date",
+                                        "time", "datetimeoffset"};
+    static const QSet<QString> blobs = {"image", "varbinary", "binary", "timestamp",
+                                        "rowversion"};
+    if (ints.contains(t))
+        return {QStringLiteral("INTEGER"), false, true};
+    if (reals.contains(t))
+        return {QStringLiteral("REAL"), false, false};
+    if (texts.contains(t))
+        return {QStringLiteral("TEXT"), true, false};
+    if (dates.contains(t))
+        return {QStringLiteral("TEXT"), false, false};
+    if (blobs.contains(t))
+        return {QStringLiteral("BLOB"), false, false};
+    refuse(QStringLiteral("data type %1").arg(typeName));
+}
+
+QString mapCollation(const QString &name)
+{
+    const QString u = name.toUpper();
+    if (u == QLatin1String("NOCASE") || u == QLatin1String("BINARY") || u == QLatin1String("RTRIM"))
+        return u;
+    if (u.contains(QLatin1String("_CI")))
+        return QStringLiteral("NOCASE");
+    if (u.contains(QLatin1String("_CS")) || u.contains(QLatin1String("_BIN")))
+        return QStringLiteral("BINARY");
+    refuse(QStringLiteral("collation %1").arg(name));
+}
+
+class Rewriter
+{
+public:
+    QList<SqlStep> statement(const SqlTokens &t);
+    SqlTokens expr(const SqlTokens &t, bool ddlDefault = false);
+
+private:
+    QList<SqlStep> ifStatement(const SqlTokens &t);
+    QList<SqlStep> merge(const SqlTokens &t);
+    QString createTable(const SqlTokens &t);
+    QString createIndex(const SqlTokens &t);
+    QString column(const SqlTokens &def, QString *identityColumn);
+    QString defaultValue(const SqlTokens &t);
+    SqlTokens structural(const SqlTokens &t);
+    void topToLimit(SqlTokens &t);
+    void statementForms(SqlTokens &t);
+    void checkSelectLists(const SqlTokens &t);
+    SqlTokens tokenMap(const SqlTokens &t, bool ddlDefault);
+    SqlTokens castExpr(const SqlTokens &value, const SqlTokens &type, bool ddlDefault);
+    QString text(const SqlTokens &t) { return TsqlTranslator::join(expr(t)); }
+};
+
+SqlStep sqlStep(const QString &sql)
+{
+    SqlStep s;
+    s.sql = sql;
+    return s;
+}
+
+QList<SqlStep> Rewriter::statement(const SqlTokens &t)
+{
+    if (t.isEmpty())
+        return {};
+    const SqlToken &f = t[0];
+    if (f.is("IF"))
+        return ifStatement(t);
+    if (f.is("BEGIN")) {
+        if (!isBlockBegin(t, 0))
+            refuse(QStringLiteral("BEGIN %1 (transactions belong to the connection)")
+                       .arg(t.size() > 1 ? upper(t[1]) : QString()));
+        if (!t.last().is("END"))
+            refuse(QStringLiteral("BEGIN without END"));
+        QList<SqlStep> steps;
+        for (const SqlTokens &s : splitStatements(t.mid(1, t.size() - 2)))
+            steps += statement(s);
+        return steps;
+    }
+    if (f.is("MERGE"))
+        return merge(t);
+    if (f.is("CREATE") && t.size() > 1) {
+        if (t[1].is("TABLE"))
+            return {sqlStep(createTable(t))};
+        int i = 1;
+        while (i < t.size() && (t[i].is("UNIQUE") || t[i].is("CLUSTERED")
+                                || t[i].is("NONCLUSTERED")))
+            ++i;
+        if (i < t.size() && t[i].is("INDEX"))
+            return {sqlStep(createIndex(t))};
+        refuse(QStringLiteral("CREATE %1").arg(upper(t[1])));
+    }
+    if (f.is("SET")) {
+        static const QSet<QString> harmless = {"NOCOUNT", "ANSI_NULLS", "QUOTED_IDENTIFIER",
+                                               "ANSI_PADDING", "ANSI_WARNINGS", "ARITHABORT",
+                                               "XACT_ABORT", "CONCAT_NULL_YIELDS_NULL"};
+        if (t.size() == 3 && harmless.contains(upper(t[1])) && (t[2].is("ON") || t[2].is("OFF")))
+            return {};
+        refuse(QStringLiteral("SET %1").arg(t.size() > 1 ? upper(t[1]) : QString()));
+    }
+    if (f.is("TRUNCATE")) {
+        if (t.size() < 3 || !t[1].is("TABLE"))
+            refuse(QStringLiteral("TRUNCATE"));
+        const QString name = tableName(t.mid(2));
+        // TRUNCATE restarts the identity; DELETE alone would not.
+        SqlStep reset;
+        reset.isCondition = true;
+        reset.sql = QStringLiteral("SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE "
+                                   "name = 'sqlite_sequence')");
+        reset.thenSteps << sqlStep(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = %1 "
+                                                  "COLLATE NOCASE")
+                                       .arg(quoteLiteral(name)));
+        return {sqlStep(QStringLiteral("DELETE FROM %1").arg(quoteName(name))), reset};
+    }
+    if (f.is("ALTER")) {
+        if (t.size() > 4 && t[1].is("TABLE")) {
+            int add = -1;
+            for (int i = 2; i < t.size(); ++i)
+                if (t[i].is("ADD")) {
+                    add = i;
+                    break;
+                }
+            if (add > 2 && add + 1 < t.size() && !t[add + 1].is("CONSTRAINT")
+                && !t[add + 1].is("PRIMARY") && !t[add + 1].is("UNIQUE")) {
+                const QString name = tableName(t.mid(2, add - 2));
+                SqlTokens def = t.mid(add + 1);
+                if (def[0].is("COLUMN"))
+                    def.removeFirst();
+                if (!splitCommas(def).size() || splitCommas(def).size() > 1)
+                    refuse(QStringLiteral("ALTER TABLE ... ADD of several columns"));
+                QString identity;
+                const QString col = column(def, &identity);
+                if (!identity.isEmpty())
+                    refuse(QStringLiteral("ALTER TABLE ... ADD of an IDENTITY column"));
+                return {sqlStep(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                    .arg(quoteName(name), col))};
+            }
+        }
+        refuse(QStringLiteral("ALTER %1").arg(t.size() > 1 ? upper(t[1]) : QString()));
+    }
+    if (f.is("GO"))
+        return {};
+    static const QSet<QString> refused = {
+        "DECLARE", "EXEC", "EXECUTE", "PRINT", "RAISERROR", "THROW", "WHILE", "GOTO", "RETURN",
+        "USE", "COMMIT", "ROLLBACK", "SAVE", "GRANT", "REVOKE", "DENY", "BACKUP", "RESTORE",
+        "DBCC", "WAITFOR", "OPEN", "FETCH", "CLOSE", "DEALLOCATE", "BULK", "END", "ELSE"};
+    if (f.kind == SqlToken::Ident && refused.contains(upper(f)))
+        refuse(QStringLiteral("%1 statement").arg(upper(f)));
+    return {sqlStep(text(t))};
+}
+
+QList<SqlStep> Rewriter::ifStatement(const SqlTokens &t)
+{
+    int k = 1, depth = 0;
+    for (; k < t.size(); ++k) {
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")"))
+            --depth;
+        else if (depth == 0 && isStatementStart(t[k]))
+            break;
+    }
+    if (k >= t.size() || k == 1)
+        refuse(QStringLiteral("IF without a condition and a statement"));
+    const SqlTokens cond = t.mid(1, k - 1);
+    const SqlTokens body = t.mid(k);
+    int elseAt = -1, caseDepth = 0, blockDepth = 0, pendingIf = 0;
+    depth = 0;
+    for (int i = 0; i < body.size(); ++i) {
+        const SqlToken &tk = body[i];
+        if (tk.isOp("("))
+            ++depth;
+        else if (tk.isOp(")"))
+            --depth;
+        else if (tk.is("CASE"))
+            ++caseDepth;
+        else if (tk.is("END")) {
+            if (caseDepth > 0)
+                --caseDepth;
+            else if (blockDepth > 0)
+                --blockDepth;
+        } else if (isBlockBegin(body, i))
+            ++blockDepth;
+        else if (depth == 0 && caseDepth == 0 && blockDepth == 0) {
+            if (tk.is("IF"))
+                ++pendingIf;
+            else if (tk.is("ELSE")) {
+                if (pendingIf > 0) {
+                    --pendingIf;
+                } else {
+                    elseAt = i;
+                    break;
+                }
+            }
+        }
+    }
+    SqlStep step;
+    step.isCondition = true;
+    step.sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(text(cond));
+    step.thenSteps = statement(elseAt < 0 ? body : body.mid(0, elseAt));
+    if (elseAt >= 0) {
+        if (elseAt + 1 >= body.size())
+            refuse(QStringLiteral("ELSE without a statement"));
+        step.elseSteps = statement(body.mid(elseAt + 1));
+    }
+    return {step};
+}
+
+// MERGE runs as: remember the unmatched source rows, update or delete the matched ones, insert
+// the remembered rows. Matching is done once against the rows as they were, as on the server.
+QList<SqlStep> Rewriter::merge(const SqlTokens &t)
+{
+    int i = 1;
+    if (i < t.size() && t[i].is("INTO"))
+        ++i;
+    int start = i;
+    while (i < t.size() && (t[i].isName() || t[i].isOp(".")) && !t[i].is("AS")
+           && !t[i].is("USING")) {
+        if (i > start && t[i].isName() && !t[i - 1].isOp("."))
+            break;
+        ++i;
+    }
+    if (i == start)
+        refuse(QStringLiteral("MERGE without a target"));
+    const QString target = tableName(t.mid(start, i - start));
+    QString targetAlias = target;
+    if (i < t.size() && t[i].is("AS"))
+        ++i;
+    if (i < t.size() && t[i].isName() && !t[i].is("USING"))
+        targetAlias = t[i++].name();
+    if (i >= t.size() || !t[i].is("USING"))
+        refuse(QStringLiteral("MERGE without USING"));
+    ++i;
+    // Source: (VALUES ...), (SELECT ...) or a table.
+    QString cte;
+    QString sourceAlias;
+    SqlTokens sourceBody;
+    bool sourceIsValues = false;
+    QString sourceTable;
+    if (i < t.size() && t[i].isOp("(")) {
+        const int close = matchParen(t, i);
+        sourceBody = t.mid(i + 1, close - i - 1);
+        if (sourceBody.isEmpty())
+            refuse(QStringLiteral("MERGE source"));
+        sourceIsValues = sourceBody[0].is("VALUES");
+        i = close + 1;
+    } else {
+        const int s = i;
+        while (i < t.size() && (t[i].isName() || t[i].isOp(".")) && !t[i].is("AS")
+               && !t[i].is("ON")) {
+            if (i > s && t[i].isName() && !t[i - 1].isOp("."))
+                break;
+            ++i;
+        }
+        sourceTable = tableName(t.mid(s, i - s));
+        sourceAlias = sourceTable;
+    }
+    if (i < t.size() && t[i].is("AS"))
+        ++i;
+    if (i < t.size() && t[i].isName() && !t[i].is("ON"))
+        sourceAlias = t[i++].name();
+    if (sourceAlias.isEmpty())
+        refuse(QStringLiteral("MERGE source without an alias"));
+    QStringList sourceColumns;
+    if (i < t.size() && t[i].isOp("(")) {
+        const int close = matchParen(t, i);
+        for (const SqlTokens &c : splitCommas(t.mid(i + 1, close - i - 1))) {
+            if (c.size() != 1 || !c[0].isName())
+                refuse(QStringLiteral("MERGE source column list"));
+            sourceColumns << quoteName(c[0].name());
+        }
+        i = close + 1;
+    }
+    if (i >= t.size() || !t[i].is("ON"))
+        refuse(QStringLiteral("MERGE without ON"));
+    ++i;
+    // Clauses start at WHEN outside parentheses and CASE.
+    QList<int> whens;
+    int depth = 0, caseDepth = 0;
+    for (int k = i; k < t.size(); ++k) {
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")"))
+            --depth;
+        else if (t[k].is("CASE"))
+            ++caseDepth;
+        else if (t[k].is("END") && caseDepth > 0)
+            --caseDepth;
+        else if (t[k].is("WHEN") && depth == 0 && caseDepth == 0)
+            whens << k;
+        else if (t[k].is("OUTPUT") && depth == 0)
+            refuse(QStringLiteral("MERGE ... OUTPUT"));
+    }
+    if (whens.isEmpty())
+        refuse(QStringLiteral("MERGE without WHEN"));
+    const QString on = text(t.mid(i, whens[0] - i));
+
+    const QString src = quoteName(sourceAlias);
+    if (!sourceTable.isEmpty())
+        cte = QStringLiteral("WITH %1 AS (SELECT * FROM %2) ").arg(src, quoteName(sourceTable));
+    else if (sourceIsValues)
+        cte = QStringLiteral("WITH %1%2 AS (%3) ")
+                  .arg(src,
+                       sourceColumns.isEmpty() ? QString()
+                                               : QLatin1Char('(') + sourceColumns.join(", ")
+                                                     + QLatin1Char(')'),
+                       text(sourceBody));
+    else
+        cte = QStringLiteral("WITH %1%2 AS (%3) ")
+                  .arg(src,
+                       sourceColumns.isEmpty() ? QString()
+                                               : QLatin1Char('(') + sourceColumns.join(", ")
+                                                     + QLatin1Char(')'),
+                       text(sourceBody));
+    const QString tgt = QStringLiteral("%1 AS %2").arg(quoteName(target), quoteName(targetAlias));
+    const QString pending = QStringLiteral("temp.\"crv_merge_pending\"");
+
+    QList<SqlStep> matched;
+    QString insertSql;
+    QString insertCond;
+    for (int w = 0; w < whens.size(); ++w) {
+        const int from = whens[w] + 1;
+        const int to = w + 1 < whens.size() ? whens[w + 1] : int(t.size());
+        SqlTokens c = t.mid(from, to - from);
+        bool notMatched = false;
+        if (!c.isEmpty() && c[0].is("NOT")) {
+            notMatched = true;
+            c.removeFirst();
+        }
+        if (c.isEmpty() || !c[0].is("MATCHED"))
+            refuse(QStringLiteral("MERGE WHEN clause"));
+        c.removeFirst();
+        if (c.size() >= 2 && c[0].is("BY")) {
+            if (c[1].is("SOURCE"))
+                refuse(QStringLiteral("MERGE ... WHEN NOT MATCHED BY SOURCE"));
+            c = c.mid(2);
+        }
+        int then = -1;
+        for (int k = 0; k < c.size(); ++k)
+            if (c[k].is("THEN")) {
+                then = k;
+                break;
+            }
+        if (then < 0 || then + 1 >= c.size())
+            refuse(QStringLiteral("MERGE WHEN clause without THEN"));
+        QString extra;
+        if (then > 0) {
+            if (!c[0].is("AND"))
+                refuse(QStringLiteral("MERGE WHEN clause"));
+            extra = text(c.mid(1, then - 1));
+        }
+        const SqlTokens action = c.mid(then + 1);
+        if (!notMatched) {
+            if (action[0].is("DELETE")) {
+                matched << sqlStep(cte
+                                   + QStringLiteral("DELETE FROM %1 WHERE EXISTS (SELECT 1 FROM "
+                                                    "%2 WHERE (%3)%4)")
+                                         .arg(tgt, src, on,
+                                              extra.isEmpty() ? QString()
+                                                              : QStringLiteral(" AND (%1)")
+                                                                    .arg(extra)));
+            } else if (action[0].is("UPDATE") && action.size() > 2 && action[1].is("SET")) {
+                QStringList sets;
+                for (SqlTokens a : splitCommas(action.mid(2))) {
+                    // SQLite names the assigned column without a qualifier.
+                    if (a.size() > 2 && a[0].isName() && a[1].isOp("."))
+                        a = a.mid(2);
+                    sets << text(a);
+                }
+                matched << sqlStep(cte
+                                   + QStringLiteral("UPDATE %1 SET %2 FROM %3 WHERE (%4)%5")
+                                         .arg(tgt, sets.join(", "), src, on,
+                                              extra.isEmpty() ? QString()
+                                                              : QStringLiteral(" AND (%1)")
+                                                                    .arg(extra)));
+            } else {
+                refuse(QStringLiteral("MERGE WHEN MATCHED action"));
+            }
+        } else {
+            if (!insertSql.isEmpty())
+                refuse(QStringLiteral("MERGE with two WHEN NOT MATCHED clauses"));
+            if (!action[0].is("INSERT"))
+                refuse(QStringLiteral("MERGE WHEN NOT MATCHED action"));
+            int k = 1;
+            QString cols;
+            if (k < action.size() && action[k].isOp("(")) {
+                const int close = matchParen(action, k);
+                cols = QLatin1Char('(') + text(action.mid(k + 1, close - k - 1))
+                       + QLatin1Char(')');
+                k = close + 1;
+            }
+            if (k < action.size() && action[k].is("DEFAULT"))
+                refuse(QStringLiteral("MERGE ... INSERT DEFAULT VALUES"));
+            if (k >= action.size() || !action[k].is("VALUES") || k + 1 >= action.size()
+                || !action[k + 1].isOp("("))
+                refuse(QStringLiteral("MERGE ... INSERT without VALUES"));
+            const int close = matchParen(action, k + 1);
+            if (close != action.size() - 1)
+                refuse(QStringLiteral("MERGE ... INSERT VALUES"));
+            insertSql = QStringLiteral("INSERT INTO %1 %2 SELECT %3 FROM %4 AS %5")
+                            .arg(quoteName(target), cols,
+                                 text(action.mid(k + 2, close - k - 2)), pending, src);
+            insertCond = extra;
+        }
+    }
+    QList<SqlStep> steps;
+    if (!insertSql.isEmpty()) {
+        steps << sqlStep(QStringLiteral("DROP TABLE IF EXISTS %1").arg(pending));
+        steps << sqlStep(QStringLiteral("CREATE TEMP TABLE \"crv_merge_pending\" AS %1SELECT * "
+                                        "FROM %2 WHERE NOT EXISTS (SELECT 1 FROM %3 WHERE %4)%5")
+                             .arg(cte, src, tgt, on,
+                                  insertCond.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral(" AND (%1)").arg(insertCond)));
+    }
+    steps += matched;
+    if (!insertSql.isEmpty()) {
+        steps << sqlStep(insertSql);
+        steps << sqlStep(QStringLiteral("DROP TABLE %1").arg(pending));
+    }
+    return steps;
+}
+
+QString Rewriter::defaultValue(const SqlTokens &t)
+{
+    const QString v = TsqlTranslator::join(expr(t, true));
+    const bool plain = (t.size() == 1 && (t[0].kind == SqlToken::String
+                                          || t[0].kind == SqlToken::Number || t[0].is("NULL")))
+                       || (t.size() == 2 && (t[0].isOp("-") || t[0].isOp("+"))
+                           && t[1].kind == SqlToken::Number)
+                       || (!t.isEmpty() && t[0].isOp("(") && matchParen(t, 0) == t.size() - 1);
+    return plain ? v : QLatin1Char('(') + v + QLatin1Char(')');
+}
+
+QString Rewriter::column(const SqlTokens &def, QString *identityColumn)
+{
+    if (def.size() < 2 || !def[0].isName() || !def[1].isName())
+        refuse(QStringLiteral("column definition %1").arg(TsqlTranslator::join(def)));
+    const QString name = def[0].name();
+    const QString typeName = def[1].name();
+    int j = 2;
+    if (j < def.size() && def[j].isOp("("))
+        j = matchParen(def, j) + 1;
+    const MappedType type = mapType(typeName);
+    bool identity = false, primary = false;
+    QString collation;
+    QStringList constraints;
+    SqlTokens other;
+    auto flushOther = [&] {
+        if (!other.isEmpty())
+            constraints << text(other);
+        other.clear();
+    };
+    for (int k = j; k < def.size(); ++k) {
+        const SqlToken &tk = def[k];
+        if (tk.is("IDENTITY")) {
+            identity = true;
+            if (k + 1 < def.size() && def[k + 1].isOp("(")) {
+                const int close = matchParen(def, k + 1);
+                const QString args = TsqlTranslator::join(def.mid(k + 2, close - k - 2));
+                if (args.simplified().remove(QLatin1Char(' ')) != QLatin1String("1,1"))
+                    refuse(QStringLiteral("IDENTITY seed or increment other than (1, 1)"));
+                k = close;
+            }
+        } else if (tk.is("PRIMARY")) {
+            flushOther();
+            primary = true;
+            if (k + 1 < def.size() && def[k + 1].is("KEY"))
+                ++k;
+        } else if (tk.is("CLUSTERED") || tk.is("NONCLUSTERED") || tk.is("ROWGUIDCOL")) {
+            continue;
+        } else if (tk.is("COLLATE") && k + 1 < def.size()) {
+            collation = mapCollation(def[k + 1].name());
+            ++k;
+        } else if (tk.is("CONSTRAINT") && k + 1 < def.size()) {
+            flushOther();
+            ++k; // constraint names are not kept
+        } else if (tk.is("DEFAULT") && k + 1 < def.size()) {
+            flushOther();
+            int e = k + 1;
+            if (def[e].isOp("(")) {
+                e = matchParen(def, e);
+            } else if ((def[e].isOp("-") || def[e].isOp("+")) && e + 1 < def.size()) {
+                e = e + 1;
+            } else if (def[e].isName() && e + 1 < def.size() && def[e + 1].isOp("(")) {
+                e = matchParen(def, e + 1);
+            }
+            constraints << QStringLiteral("DEFAULT ") + defaultValue(def.mid(k + 1, e - k));
+            k = e;
+        } else if (tk.is("SPARSE") || tk.is("FILESTREAM")) {
+            refuse(QStringLiteral("column option %1").arg(upper(tk)));
+        } else {
+            other << tk;
+        }
+    }
+    flushOther();
+    QString out = quoteName(name) + QLatin1Char(' ');
+    if (identity) {
+        if (!type.integer)
+            refuse(QStringLiteral("IDENTITY on a %1 column").arg(typeName));
+        // Only this exact form makes an alias of the rowid whose values are never reused.
+        out += QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        *identityColumn = name;
+    } else {
+        out += type.type;
+        if (primary)
+            out += QStringLiteral(" PRIMARY KEY");
+    }
+    if (!collation.isEmpty())
+        out += QStringLiteral(" COLLATE ") + collation;
+    else if (type.text)
+        out += QStringLiteral(" COLLATE NOCASE");
+    for (const QString &c : constraints)
+        out += QLatin1Char(' ') + c;
+    return out;
+}
+
+QString Rewriter::createTable(const SqlTokens &t)
+{
+    int open = 2;
+    while (open < t.size() && !t[open].isOp("("))
+        ++open;
+    if (open >= t.size())
+        refuse(QStringLiteral("CREATE TABLE without columns"));
+    const QString name = tableName(t.mid(2, open - 2));
+    const int close = matchParen(t, open);
+    for (int k = close + 1; k < t.size(); ++k) {
+        if ((t[k].is("ON") || t[k].is("TEXTIMAGE_ON")) && k + 1 < t.size()) {
+            ++k;
+        } else if (t[k].is("WITH") && k + 1 < t.size() && t[k + 1].isOp("(")) {
+            k = matchParen(t, k + 1);
+        } else {
+            refuse(QStringLiteral("CREATE TABLE option %1").arg(t[k].text));
+        }
+    }
+    QString identity;
+    QStringList columns;
+    QList<SqlTokens> tableConstraints;
+    for (const SqlTokens &def : splitCommas(t.mid(open + 1, close - open - 1))) {
+        if (def.isEmpty())
+            refuse(QStringLiteral("empty column definition"));
+        if (def[0].is("CONSTRAINT") || def[0].is("PRIMARY") || def[0].is("UNIQUE")
+            || def[0].is("FOREIGN") || def[0].is("CHECK") || def[0].is("INDEX"))
+            tableConstraints << def;
+        else
+            columns << column(def, &identity);
+    }
+    for (SqlTokens c : tableConstraints) {
+        if (c[0].is("CONSTRAINT") && c.size() > 2)
+            c = c.mid(2);
+        if (c[0].is("INDEX"))
+            refuse(QStringLiteral("inline INDEX in CREATE TABLE"));
+        SqlTokens kept;
+        for (int k = 0; k < c.size(); ++k) {
+            if (c[k].is("CLUSTERED") || c[k].is("NONCLUSTERED"))
+                continue;
+            if (c[k].is("WITH") && k + 1 < c.size() && c[k + 1].isOp("(")) {
+                k = matchParen(c, k + 1);
+                continue;
+            }
+            if (c[k].is("ON") && k + 1 < c.size() && !c[0].is("FOREIGN")) {
+                ++k;
+                continue;
+            }
+            kept << c[k];
+        }
+        if (kept[0].is("PRIMARY") && !identity.isEmpty()) {
+            int p = 0;
+            while (p < kept.size() && !kept[p].isOp("("))
+                ++p;
+            const QList<SqlTokens> cols = p < kept.size()
+                                              ? splitCommas(kept.mid(p + 1, matchParen(kept, p) - p - 1))
+                                              : QList<SqlTokens>();
+            if (cols.size() == 1 && cols[0].size() >= 1
+                && cols[0][0].name().compare(identity, Qt::CaseInsensitive) == 0)
+                continue; // the identity column already is the key
+            // The identity column is the rowid key; another key stays unique.
+            kept[0] = raw(QStringLiteral("UNIQUE"));
+            kept.removeAt(1);
+        }
+        columns << text(kept);
+    }
+    const bool temp = name.startsWith(QLatin1Char('#'));
+    return QStringLiteral("CREATE %1TABLE %2 (%3)")
+        .arg(temp ? QStringLiteral("TEMP ") : QString(), quoteName(name), columns.join(", "));
+}
+
+QString Rewriter::createIndex(const SqlTokens &t)
+{
+    bool unique = false;
+    int i = 1;
+    for (; i < t.size() && !t[i].is("INDEX"); ++i)
+        if (t[i].is("UNIQUE"))
+            unique = true;
+    ++i;
+    if (i + 2 >= t.size() || !t[i].isName() || !t[i + 1].is("ON"))
+        refuse(QStringLiteral("CREATE INDEX"));
+    const QString index = t[i].name();
+    int open = i + 2;
+    while (open < t.size() && !t[open].isOp("("))
+        ++open;
+    if (open >= t.size())
+        refuse(QStringLiteral("CREATE INDEX without columns"));
+    const QString table = tableName(t.mid(i + 2, open - i - 2));
+    const int close = matchParen(t, open);
+    QString where;
+    for (int k = close + 1; k < t.size(); ++k) {
+        if (t[k].is("INCLUDE") && k + 1 < t.size() && t[k + 1].isOp("(")) {
+            k = matchParen(t, k + 1); // covering columns change no result
+        } else if (t[k].is("WITH") && k + 1 < t.size() && t[k + 1].isOp("(")) {
+            k = matchParen(t, k + 1);
+        } else if (t[k].is("ON") && k + 1 < t.size()) {
+            ++k;
+        } else if (t[k].is("WHERE")) {
+            int e = k + 1;
+            while (e < t.size() && !t[e].is("WITH") && !t[e].is("ON"))
+                ++e;
+            where = QStringLiteral(" WHERE ") + text(t.mid(k + 1, e - k - 1));
+            k = e - 1;
+        } else {
+            refuse(QStringLiteral("CREATE INDEX option %1").arg(t[k].text));
+        }
+    }
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(index), quoteName(table),
+             text(t.mid(open + 1, close - open - 1)), where);
+}
+
+SqlTokens Rewriter::expr(const SqlTokens &in, bool ddlDefault)
+{
+    SqlTokens t = structural(in);
+    topToLimit(t);
+    checkSelectLists(t);
+    statementForms(t);
+    return tokenMap(t, ddlDefault);
+}
+
+// Table hints, schema names, catalogue views and OBJECT_ID.
+SqlTokens Rewriter::structural(const SqlTokens &t)
+{
+    SqlTokens o;
+    const int n = int(t.size());
+    for (int i = 0; i < n; ++i) {
+        const SqlToken &tk = t[i];
+        if (tk.is("WITH") && i + 2 < n && t[i + 1].isOp("(") && isHint(t[i + 2], true)) {
+            i = matchParen(t, i + 1);
+            continue;
+        }
+        if (tk.isOp("(") && i > 0 && t[i - 1].isName() && i + 2 < n && isHint(t[i + 1], false)
+            && t[i + 2].isOp(")")) {
+            i += 2;
+            continue;
+        }
+        if (tk.isName() && i + 2 < n && t[i + 1].isOp(".") && t[i + 2].isOp("."))
+            refuse(QStringLiteral("database-qualified name %1..").arg(tk.name()));
+        if (tk.isName() && tk.name().compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
+            && i + 2 < n && t[i + 1].isOp(".") && t[i + 2].isName()) {
+            if (i > 0 && t[i - 1].isOp("."))
+                refuse(QStringLiteral("database-qualified name"));
+            ++i;
+            continue;
+        }
+        if (tk.isName() && i + 2 < n && t[i + 1].isOp(".") && t[i + 2].isName()
+            && (tk.name().compare(QLatin1String("INFORMATION_SCHEMA"), Qt::CaseInsensitive) == 0
+                || tk.name().compare(QLatin1String("SYS"), Qt::CaseInsensitive) == 0)) {
+            o << raw(QLatin1Char('(') + catalogueView(tk.name(), t[i + 2].name())
+                     + QLatin1Char(')'));
+            const int j = i + 3;
+            const bool aliased = j < n
+                                 && (t[j].is("AS") || t[j].kind == SqlToken::QuotedIdent
+                                     || (t[j].kind == SqlToken::Ident && !isClauseWord(t[j])));
+            if (!aliased)
+                o << raw(QStringLiteral("AS ") + quoteName(t[i + 2].name()));
+            i += 2;
+            continue;
+        }
+        if (tk.is("OBJECT_ID") && i + 1 < n && t[i + 1].isOp("(")) {
+            const int close = matchParen(t, i + 1);
+            SqlTokens args = t.mid(i + 2, close - i - 2);
+            const QList<SqlTokens> parts = splitCommas(args);
+            if (parts.size() > 1)
+                args = parts[0]; // the object type argument does not narrow tables further
+            o << raw(objectIdExpr(args, [this](const SqlTokens &a) { return text(a); }));
+            i = close;
+            continue;
+        }
+        o << tk;
+    }
+    return o;
+}
+
+void Rewriter::topToLimit(SqlTokens &t)
+{
+    for (int i = int(t.size()) - 1; i >= 0; --i) {
+        if (!t[i].is("TOP") || i == 0)
+            continue;
+        const SqlToken &prev = t[i - 1];
+        const bool afterSelect = prev.is("SELECT")
+                                 || ((prev.is("DISTINCT") || prev.is("ALL")) && i > 1
+                                     && t[i - 2].is("SELECT"));
+        if (!afterSelect)
+            refuse(QStringLiteral("%1 TOP").arg(upper(prev)));
+        int j = i + 1;
+        SqlTokens limit;
+        if (j < t.size() && t[j].isOp("(")) {
+            const int close = matchParen(t, j);
+            limit = t.mid(j, close - j + 1);
+            j = close + 1;
+        } else if (j < t.size()
+                   && (t[j].kind == SqlToken::Number || t[j].kind == SqlToken::Param)) {
+            limit << t[j];
+            ++j;
+        } else {
+            refuse(QStringLiteral("TOP without a number"));
+        }
+        if (j < t.size() && t[j].is("PERCENT"))
+            refuse(QStringLiteral("TOP ... PERCENT"));
+        if (j + 1 < t.size() && t[j].is("WITH") && t[j + 1].is("TIES"))
+            refuse(QStringLiteral("TOP ... WITH TIES"));
+        int depth = 0, end = int(t.size());
+        for (int k = j; k < t.size(); ++k) {
+            if (t[k].isOp("(")) {
+                ++depth;
+            } else if (t[k].isOp(")")) {
+                if (depth == 0) {
+                    end = k;
+                    break;
+                }
+                --depth;
+            } else if (depth == 0
+                       && (t[k].is("UNION") || t[k].is("EXCEPT") || t[k].is("INTERSECT"))) {
+                refuse(QStringLiteral("TOP in a UNION"));
+            }
+        }
+        SqlTokens tail;
+        tail << raw(QStringLiteral("LIMIT")) << limit;
+        for (int k = 0; k < tail.size(); ++k)
+            t.insert(end + k, tail[k]);
+        t.remove(i, j - i);
+    }
+}
+
+void Rewriter::checkSelectLists(const SqlTokens &t)
+{
+    for (int s = 0; s < t.size(); ++s) {
+        if (!t[s].is("SELECT"))
+            continue;
+        int depth = 0;
+        bool itemStart = true;
+        for (int k = s + 1; k < t.size(); ++k) {
+            const SqlToken &tk = t[k];
+            if (tk.isOp("(")) {
+                ++depth;
+            } else if (tk.isOp(")")) {
+                if (depth == 0)
+                    break;
+                --depth;
+            } else if (depth == 0) {
+                if (tk.is("FROM") || tk.is("WHERE") || tk.is("GROUP") || tk.is("ORDER")
+                    || tk.is("UNION") || tk.is("EXCEPT") || tk.is("INTERSECT")
+                    || tk.is("HAVING") || tk.is("LIMIT"))
+                    break;
+                if (tk.is("INTO"))
+                    refuse(QStringLiteral("SELECT ... INTO"));
+                if (itemStart && (tk.is("DISTINCT") || tk.is("ALL")))
+                    continue;
+                if (itemStart && tk.isName() && k + 1 < t.size() && t[k + 1].isOp("="))
+                    refuse(QStringLiteral("SELECT alias = expression (write expression AS alias)"));
+                itemStart = tk.isOp(",");
+                continue;
+            }
+            itemStart = false;
+        }
+    }
+}
+
+void Rewriter::statementForms(SqlTokens &t)
+{
+    if (t.isEmpty())
+        return;
+    auto depthZero = [&t](const char *word, int from) {
+        int depth = 0;
+        for (int k = from; k < t.size(); ++k) {
+            if (t[k].isOp("("))
+                ++depth;
+            else if (t[k].isOp(")"))
+                --depth;
+            else if (depth == 0 && t[k].is(word))
+                return k;
+        }
+        return -1;
+    };
+    if (t[0].is("UPDATE")) {
+        if (depthZero("FROM", 1) >= 0)
+            refuse(QStringLiteral("UPDATE ... FROM"));
+        if (depthZero("OUTPUT", 1) >= 0)
+            refuse(QStringLiteral("UPDATE ... OUTPUT"));
+    } else if (t[0].is("DELETE") && t.size() > 1) {
+        if (depthZero("OUTPUT", 1) >= 0)
+            refuse(QStringLiteral("DELETE ... OUTPUT"));
+        if (t[1].is("FROM")) {
+            if (depthZero("FROM", 2) >= 0)
+                refuse(QStringLiteral("DELETE ... FROM ... FROM"));
+        } else {
+            if (depthZero("FROM", 1) >= 0)
+                refuse(QStringLiteral("DELETE alias FROM ... JOIN"));
+            t.insert(1, raw(QStringLiteral("FROM")));
+        }
+    } else if (t[0].is("INSERT") && t.size() > 1) {
+        if (!t[1].is("INTO"))
+            t.insert(1, raw(QStringLiteral("INTO")));
+        const int output = depthZero("OUTPUT", 2);
+        if (output >= 0) {
+            int end = output + 1;
+            int depth = 0;
+            for (; end < t.size(); ++end) {
+                if (t[end].isOp("("))
+                    ++depth;
+                else if (t[end].isOp(")"))
+                    --depth;
+                else if (depth == 0
+                         && (t[end].is("VALUES") || t[end].is("SELECT") || t[end].is("DEFAULT")))
+                    break;
+                else if (depth == 0 && t[end].is("INTO"))
+                    refuse(QStringLiteral("OUTPUT ... INTO"));
+            }
+            SqlTokens list;
+            for (int k = output + 1; k < end; ++k) {
+                if (t[k].is("INSERTED") && k + 1 < end && t[k + 1].isOp(".")) {
+                    ++k;
+                    continue;
+                }
+                if (t[k].is("DELETED"))
+                    refuse(QStringLiteral("OUTPUT DELETED"));
+                list << t[k];
+            }
+            t.remove(output, end - output);
+            t << raw(QStringLiteral("RETURNING")) << list;
+        }
+    }
+}
+
+SqlTokens Rewriter::castExpr(const SqlTokens &value, const SqlTokens &type, bool ddlDefault)
+{
+    if (type.isEmpty() || !type[0].isName())
+        refuse(QStringLiteral("CAST without a type"));
+    const QString name = type[0].name().toLower();
+    QStringList args;
+    if (type.size() > 1 && type[1].isOp("(")) {
+        const int close = matchParen(type, 1);
+        for (const SqlTokens &a : splitCommas(type.mid(2, close - 2)))
+            args << TsqlTranslator::join(a);
+    }
+    const QString v = TsqlTranslator::join(tokenMap(value, ddlDefault));
+    const MappedType m = mapType(name);
+    QString out;
+    if (name == QLatin1String("decimal") || name == QLatin1String("numeric")
+        || name == QLatin1String("dec")) {
+        out = QStringLiteral("ROUND(CAST(%1 AS REAL), %2)").arg(v, args.value(1, "0"));
+    } else if (name == QLatin1String("money") || name == QLatin1String("smallmoney")) {
+        out = QStringLiteral("ROUND(CAST(%1 AS REAL), 4)").arg(v);
+    } else if (m.text && name != QLatin1String("text") && name != QLatin1String("ntext")
+               && name != QLatin1String("xml") && name != QLatin1String("uniqueidentifier")) {
+        const QString len = args.isEmpty() ? QStringLiteral("30") : args[0];
+        if (len.compare(QLatin1String("max"), Qt::CaseInsensitive) == 0)
+            out = QStringLiteral("CAST(%1 AS TEXT)").arg(v);
+        else
+            out = QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(v, len);
+    } else if (name == QLatin1String("date")) {
+        out = QStringLiteral("substr(CAST(%1 AS TEXT), 1, 10)").arg(v);
+    } else {
+        out = QStringLiteral("CAST(%1 AS %2)").arg(v, m.type);
+    }
+    return {raw(out)};
+}
+
+SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
+{
+    static const QString localNow =
+        QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+    SqlTokens o;
+    const int n = int(t.size());
+    for (int i = 0; i < n; ++i) {
+        const SqlToken &tk = t[i];
+        const bool call = i + 1 < n && t[i + 1].isOp("(");
+        if (tk.kind == SqlToken::Ident) {
+            const QString u = upper(tk);
+            if (u.startsWith(QLatin1String("@@"))) {
+                if (u == QLatin1String("@@IDENTITY"))
+                    o << raw(QStringLiteral("NULLIF(last_insert_rowid(), 0)"));
+                else if (u == QLatin1String("@@SPID"))
+                    o << raw(QStringLiteral("0"));
+                else if (u == QLatin1String("@@ROWCOUNT"))
+                    o << raw(QStringLiteral("changes()"));
+                else if (u == QLatin1String("@@VERSION"))
+                    o << raw(QStringLiteral("('SQLite ' || sqlite_version())"));
+                else
+                    refuse(u);
+                continue;
+            }
+            if (u.startsWith(QLatin1Char('@')))
+                refuse(QStringLiteral("T-SQL variable %1").arg(tk.text));
+            if (u.startsWith(QLatin1Char('#'))) {
+                SqlToken q = tk;
+                q.kind = SqlToken::QuotedIdent;
+                q.text = quoteName(tk.text);
+                o << q;
+                continue;
+            }
+            if (u == QLatin1String("CURRENT_TIMESTAMP")) {
+                o << raw(ddlDefault ? localNow : QStringLiteral("GETDATE()"));
+                continue;
+            }
+            if (u == QLatin1String("COLLATE") && i + 1 < n) {
+                o << tk << raw(mapCollation(t[i + 1].name()));
+                ++i;
+                continue;
+            }
+            if (u == QLatin1String("PIVOT") || u == QLatin1String("UNPIVOT"))
+                refuse(u);
+            if (u == QLatin1String("APPLY"))
+                refuse(QStringLiteral("CROSS/OUTER APPLY"));
+            if (u == QLatin1String("FOR") && i + 1 < n
+                && (t[i + 1].is("XML") || t[i + 1].is("JSON") || t[i + 1].is("BROWSE")))
+                refuse(QStringLiteral("FOR %1").arg(upper(t[i + 1])));
+            if (u == QLatin1String("OFFSET") && i + 2 < n
+                && (t[i + 2].is("ROWS") || t[i + 2].is("ROW")))
+                refuse(QStringLiteral("OFFSET ... FETCH"));
+            if (call) {
+                const int close = matchParen(t, i + 1);
+                if (u == QLatin1String("ISNULL")) {
+                    o << raw(QStringLiteral("IFNULL"));
+                    continue;
+                }
+                if (u == QLatin1String("SCOPE_IDENTITY")) {
+                    // A new batch starts with no identity, as on the server.
+                    o << raw(QStringLiteral("NULLIF(last_insert_rowid(), 0)"));
+                    i = close;
+                    continue;
+                }
+                if (u == QLatin1String("GETDATE") || u == QLatin1String("SYSDATETIME")) {
+                    o << raw(ddlDefault ? localNow : QStringLiteral("GETDATE()"));
+                    i = close;
+                    continue;
+                }
+                if (u == QLatin1String("GETUTCDATE") && ddlDefault) {
+                    o << raw(QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now')"));
+                    i = close;
+                    continue;
+                }
+                if (u == QLatin1String("LEFT") || u == QLatin1String("RIGHT")) {
+                    o << raw(QStringLiteral("crv_") + u.toLower());
+                    continue;
+                }
+                if ((u == QLatin1String("DATEADD") || u == QLatin1String("DATEDIFF")
+                     || u == QLatin1String("DATEPART") || u == QLatin1String("DATENAME"))
+                    && i + 2 < n && t[i + 2].kind == SqlToken::Ident) {
+                    o << tk << t[i + 1] << raw(quoteLiteral(t[i + 2].text.toLower()));
+                    i += 2;
+                    continue;
+                }
+                if (u == QLatin1String("CAST")) {
+                    const SqlTokens inner = t.mid(i + 2, close - i - 2);
+                    int as = -1, depth = 0;
+                    for (int k = 0; k < inner.size(); ++k) {
+                        if (inner[k].isOp("("))
+                            ++depth;
+                        else if (inner[k].isOp(")"))
+                            --depth;
+                        else if (depth == 0 && inner[k].is("AS"))
+                            as = k;
+                    }
+                    if (as < 0)
+                        refuse(QStringLiteral("CAST without AS"));
+                    o += castExpr(inner.mid(0, as), inner.mid(as + 1), ddlDefault);
+                    i = close;
+                    continue;
+                }
+                if (u == QLatin1String("CONVERT")) {
+                    const QList<SqlTokens> args = splitCommas(t.mid(i + 2, close - i - 2));
+                    if (args.size() != 2)
+                        refuse(QStringLiteral("CONVERT with a style"));
+                    o += castExpr(args[1], args[0], ddlDefault);
+                    i = close;
+                    continue;
+                }
+                if (u == QLatin1String("TRY_CAST") || u == QLatin1String("TRY_CONVERT")
+                    || u == QLatin1String("FORMAT") || u == QLatin1String("STUFF")
+                    || u == QLatin1String("PATINDEX") || u == QLatin1String("OPENQUERY")
+                    || u == QLatin1String("OPENROWSET") || u == QLatin1String("STRING_AGG"))
+                    refuse(QStringLiteral("function %1").arg(u));
+            }
+        } else if (tk.isOp("+")) {
+            const bool prevString = !o.isEmpty() && o.last().kind == SqlToken::String;
+            const bool nextString = i + 1 < n && t[i + 1].kind == SqlToken::String;
+            if (prevString && nextString) {
+                o << opToken(QStringLiteral("||"));
+                continue;
+            }
+            if (prevString || nextString)
+                refuse(QStringLiteral("string concatenation with '+' (use CONCAT)"));
+        } else if (tk.isOp("!<")) {
+            o << opToken(QStringLiteral(">="));
+            continue;
+        } else if (tk.isOp("!>")) {
+            o << opToken(QStringLiteral("<="));
+            continue;
+        }
+        o << tk;
+    }
+    return o;
+}
+
+QString render(const SqlToken &t)
+{
+    switch (t.kind) {
+    case SqlToken::QuotedIdent:
+        return quoteName(t.name());
+    case SqlToken::Param:
+        return QLatin1Char('?') + QString::number(t.ordinal);
+    case SqlToken::Number:
+        if (t.text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            return QStringLiteral("X'") + t.text.mid(2) + QLatin1Char('\'');
+        return t.text;
+    default:
+        return t.text;
+    }
+}
+
+} // namespace
+
+bool TsqlTranslator::tokenize(const QString &text, SqlTokens &tokens, QString *error,
+                              int *paramCount)
+{
+    tokens.clear();
+    QHash<QString, int> named;
+    int next = 0;
+    const int n = int(text.size());
+    int i = 0;
+    auto fail = [&](const QString &what) {
+        if (error)
+            *error = what;
+        return false;
+    };
+    auto push = [&](SqlToken::Kind kind, int from, int to) {
+        SqlToken t;
+        t.kind = kind;
+        t.text = text.mid(from, to - from);
+        tokens << t;
+    };
+    auto identChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#')
+               || c == QLatin1Char('@') || c == QLatin1Char('$');
+    };
+    while (i < n) {
+        const QChar c = text.at(i);
+        const QChar c1 = i + 1 < n ? text.at(i + 1) : QChar();
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && text.at(j).isSpace())
+                ++j;
+            push(SqlToken::Space, i, j);
+            i = j;
+        } else if (c == QLatin1Char('-') && c1 == QLatin1Char('-')) {
+            int j = int(text.indexOf(QLatin1Char('\n'), i));
+            if (j < 0)
+                j = n;
+            push(SqlToken::Comment, i, j);
+            i = j;
+        } else if (c == QLatin1Char('/') && c1 == QLatin1Char('*')) {
+            int depth = 1, j = i + 2;
+            while (j < n && depth > 0) {
+                if (text.at(j) == QLatin1Char('/') && j + 1 < n && text.at(j + 1) == QLatin1Char('*')) {
+                    ++depth;
+                    j += 2;
+                } else if (text.at(j) == QLatin1Char('*') && j + 1 < n
+                           && text.at(j + 1) == QLatin1Char('/')) {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            if (depth > 0)
+                return fail(QStringLiteral("unterminated comment"));
+            push(SqlToken::Comment, i, j);
+            i = j;
+        } else if (c == QLatin1Char('\'')
+                   || ((c == QLatin1Char('N') || c == QLatin1Char('n')) && c1 == QLatin1Char('\''))) {
+            const bool national = c != QLatin1Char('\'');
+            const int from = national ? i + 1 : i;
+            int j = from + 1;
+            bool closed = false;
+            while (j < n) {
+                if (text.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && text.at(j + 1) == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                ++j;
+            }
+            if (!closed)
+                return fail(QStringLiteral("unterminated string literal"));
+            push(SqlToken::String, from, j + 1);
+            tokens.last().national = national;
+            i = j + 1;
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('"')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : QLatin1Char('"');
+            int j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (text.at(j) == close) {
+                    if (j + 1 < n && text.at(j + 1) == close) {
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                ++j;
+            }
+            if (!closed)
+                return fail(QStringLiteral("unterminated quoted name"));
+            push(SqlToken::QuotedIdent, i, j + 1);
+            i = j + 1;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && c1.isDigit())) {
+            int j = i;
+            if (c == QLatin1Char('0') && (c1 == QLatin1Char('x') || c1 == QLatin1Char('X'))) {
+                j = i + 2;
+                while (j < n && isxdigit(text.at(j).toLatin1()) && text.at(j).unicode() < 128)
+                    ++j;
+                if ((j - i) % 2 != 0)
+                    return fail(QStringLiteral("binary literal with an odd number of digits"));
+            } else {
+                while (j < n && text.at(j).isDigit())
+                    ++j;
+                if (j < n && text.at(j) == QLatin1Char('.')) {
+                    ++j;
+                    while (j < n && text.at(j).isDigit())
+                        ++j;
+                }
+                if (j < n && (text.at(j) == QLatin1Char('e') || text.at(j) == QLatin1Char('E'))) {
+                    int k = j + 1;
+                    if (k < n && (text.at(k) == QLatin1Char('+') || text.at(k) == QLatin1Char('-')))
+                        ++k;
+                    if (k < n && text.at(k).isDigit()) {
+                        j = k;
+                        while (j < n && text.at(j).isDigit())
+                            ++j;
+                    }
+                }
+            }
+            push(SqlToken::Number, i, j);
+            i = j;
+        } else if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('#')
+                   || c == QLatin1Char('@')) {
+            int j = i + 1;
+            while (j < n && identChar(text.at(j)))
+                ++j;
+            push(SqlToken::Ident, i, j);
+            i = j;
+        } else if (c == QLatin1Char('?')) {
+            push(SqlToken::Param, i, i + 1);
+            tokens.last().ordinal = ++next;
+            ++i;
+        } else if (c == QLatin1Char(':') && (c1.isLetter() || c1 == QLatin1Char('_'))) {
+            int j = i + 1;
+            while (j < n && (text.at(j).isLetterOrNumber() || text.at(j) == QLatin1Char('_')))
+                ++j;
+            push(SqlToken::Param, i, j);
+            const QString key = text.mid(i + 1, j - i - 1).toLower();
+            if (!named.contains(key))
+                named.insert(key, ++next);
+            tokens.last().ordinal = named.value(key);
+            i = j;
+        } else {
+            static const QStringList twoChar = {"<>", "!=", "<=", ">=", "!<", "!>", "||"};
+            const QString two = text.mid(i, 2);
+            if (twoChar.contains(two)) {
+                push(SqlToken::Op, i, i + 2);
+                i += 2;
+            } else {
+                push(SqlToken::Op, i, i + 1);
+                ++i;
+            }
+        }
+    }
+    if (paramCount)
+        *paramCount = next;
+    return true;
+}
+
+QString TsqlTranslator::join(const SqlTokens &tokens)
+{
+    QString out;
+    const SqlToken *prev = nullptr;
+    for (const SqlToken &t : tokens) {
+        if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment)
+            continue;
+        if (prev) {
+            const bool tight = t.isOp(",") || t.isOp(")") || t.isOp(".") || t.isOp(";")
+                               || prev->isOp("(") || prev->isOp(".")
+                               || (t.isOp("(") && prev->kind == SqlToken::Ident
+                                   && !prev->is("IN") && !prev->is("AS")
+                                   && !prev->is("VALUES") && !prev->is("EXISTS")
+                                   && !prev->is("AND") && !prev->is("OR")
+                                   && !prev->is("NOT") && !prev->is("ON")
+                                   && !prev->is("WHEN") && !prev->is("THEN")
+                                   && !prev->is("ELSE") && !prev->is("WHERE")
+                                   && !prev->is("SELECT") && !prev->is("FROM")
+                                   && !prev->is("JOIN"));
+            if (!tight)
+                out += QLatin1Char(' ');
+        }
+        out += render(t);
+        prev = &t;
+    }
+    return out;
+}
+
+SqlTranslation TsqlTranslator::translate(const QString &tsql)
+{
+    SqlTranslation result;
+    SqlTokens all;
+    if (!tokenize(tsql, all, &result.error, &result.paramCount))
+        return result;
+    SqlTokens significant;
+    for (const SqlToken &t : std::as_const(all))
+        if (t.kind != SqlToken::Space && t.kind != SqlToken::Comment)
+            significant << t;
+    result.empty = significant.isEmpty();
+    try {
+        Rewriter rewriter;
+        for (const SqlTokens &statement : splitStatements(significant))
+            result.steps += rewriter.statement(statement);
+    } catch (const Refused &r) {
+        result.steps.clear();
+        result.error = QStringLiteral("T-SQL construct not supported by the embedded engine: %1")
+                           .arg(r.what);
+    }
+    return result;
+}
+
+QString TsqlTranslator::positionalPlaceholders(const QString &tsql, QList<int> *order,
+                                               QString *error)
+{
+    SqlTokens all;
+    if (!tokenize(tsql, all, error))
+        return QString();
+    QString out;
+    for (const SqlToken &t : std::as_const(all)) {
+        if (t.kind == SqlToken::Param) {
+            out += QLatin1Char('?');
+            if (order)
+                *order << t.ordinal - 1;
+        } else if (t.kind == SqlToken::String && t.national) {
+            out += QLatin1Char('N') + t.text;
+        } else {
+            out += t.text;
+        }
+    }
+    return out;
+}
+
+} // namespace crv::sql

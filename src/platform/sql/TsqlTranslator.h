@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace crv::sql {
+
+/// One lexical token of T-SQL text. Literals, quoted names and comments are single tokens, so
+/// no rewrite ever reaches inside them.
+struct SqlToken
+{
+    enum Kind { Space, Comment, String, Ident, QuotedIdent, Number, Param, Op, Raw };
+    Kind kind = Op;
+    QString text;          ///< source text (String: with quotes, without the N prefix)
+    bool national = false; ///< N'...'
+    int ordinal = 0;       ///< Param: 1-based number of the bound value
+
+    bool is(const char *word) const;
+    bool isOp(const char *op) const { return kind == Op && text == QLatin1String(op); }
+    bool isName() const { return kind == Ident || kind == QuotedIdent; }
+    /// Name without brackets or quotes (Ident, QuotedIdent).
+    QString name() const;
+    /// Value of a string literal with doubled quotes undone.
+    QString stringValue() const;
+};
+using SqlTokens = QList<SqlToken>;
+
+/// One step of a translated batch: an SQLite statement, or a condition (a SELECT giving 0/1)
+/// that chooses between two lists of steps.
+struct SqlStep
+{
+    QString sql;
+    bool isCondition = false;
+    QList<SqlStep> thenSteps;
+    QList<SqlStep> elseSteps;
+};
+
+/// Result of translating one T-SQL text.
+struct SqlTranslation
+{
+    QList<SqlStep> steps;
+    QString error;    ///< names the construct that cannot run; empty on success
+    int paramCount = 0;
+    bool empty = false; ///< the text held no statement at all (only blanks or comments)
+    bool ok() const { return error.isEmpty(); }
+};
+
+/// Token-based T-SQL to SQLite translator. Parameters ("?" and ":name") are numbered in order
+/// of first appearance (a repeated ":name" reuses its number) and emitted as "?N", so a value
+/// list binds the same way in every step.
+class TsqlTranslator
+{
+public:
+    /// Translates a batch (statements separated by ";" tokens, never inside literals).
+    static SqlTranslation translate(const QString &tsql);
+    /// Splits text into tokens; false with error set on an unterminated literal or comment.
+    static bool tokenize(const QString &text, SqlTokens &tokens, QString *error,
+                         int *paramCount = nullptr);
+    /// Joins significant tokens back into SQL text.
+    static QString join(const SqlTokens &tokens);
+    /// Rewrites ":name" and "?" placeholders for a driver that only knows "?": returns the
+    /// text and, per "?", the 0-based index into the caller's value list.
+    static QString positionalPlaceholders(const QString &tsql, QList<int> *order,
+                                          QString *error);
+};
+
+} // namespace crv::sql
