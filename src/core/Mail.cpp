@@ -1,0 +1,168 @@
+#include "core/Mail.h"
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString g_trustFile;
+
+const QString kSmtpError = QStringLiteral("Indy SMTP Error: ");
+
+} // namespace
+
+QString MimeBoundaryStamp()
+{
+    return MimeBoundaryStamp(QDateTime::currentDateTime());
+}
+
+QString MimeBoundaryStamp(const QDateTime &at)
+{
+    const QDateTime local = at.toLocalTime();
+    return local.toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+}
+
+std::unique_ptr<crv::mail::SmtpClient> CreateSmtpClient()
+{
+    crv::mail::SmtpSettings settings;
+    settings.host = gSmtpHost.trimmed();
+    settings.port = gSmtpPort;
+    if (gSmtpUseSSL)
+        settings.tls = crv::mail::TlsMode::Implicit;
+    else if (gSmtpStartTLS)
+        settings.tls = crv::mail::TlsMode::StartTls;
+    else
+        settings.tls = crv::mail::TlsMode::None;
+    settings.authenticate = gSmtpAuth.compare(QLatin1String("Login"), Qt::CaseInsensitive) == 0;
+    if (settings.authenticate) {
+        settings.user = gSmtpUser;
+        settings.password = gSmtpPassword;
+    }
+    settings.caFile = g_trustFile;
+
+    auto client = std::make_unique<crv::mail::SmtpClient>(settings);
+    QString error;
+    if (!client->validate(&error)) {
+        gErrorMessage = QStringLiteral("Failed to configure SMTP: ") + error;
+        return nullptr;
+    }
+    if (QCoreApplication::instance()) {
+        // Keep the window painted while the server answers; user input waits.
+        client->setProgressHandler(
+            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    }
+    return client;
+}
+
+bool ComposeEMail(const QString &recipients, const QString &subject, const QString &htmlBody,
+                  const QString &plainBody, const QString &attachmentFile, const QDateTime &now,
+                  crv::mail::MailMessage *message, QString *error)
+{
+    using crv::mail::MimePart;
+    crv::mail::MailMessage m;
+    m.from = {gSmtpFromName, gSmtpFromAddress.trimmed()};
+    if (!crv::mail::parseAddressList(recipients, &m.to, error))
+        return false;
+    if (m.to.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No recipient");
+        return false;
+    }
+    m.subject = subject;
+    m.date = now;
+    const QString domain = m.from.address.section(QLatin1Char('@'), 1);
+    m.messageId = crv::mail::newMessageId(domain);
+
+    const QString stamp = MimeBoundaryStamp(now);
+    const QString alternative = QStringLiteral("----=_Alternative_") + stamp;
+    if (!attachmentFile.trimmed().isEmpty()) {
+        // A file that was named must go with the message; sending without it would look
+        // like success to the user.
+        QFile file(attachmentFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("Cannot read the attachment %1: %2")
+                             .arg(QFileInfo(attachmentFile).fileName(), file.errorString());
+            return false;
+        }
+        const QByteArray data = file.readAll();
+        m.body = MimePart::multipart(
+            QStringLiteral("mixed"), QStringLiteral("----=_Mixed_") + stamp,
+            {MimePart::multipart(QStringLiteral("alternative"), alternative,
+                                 {MimePart::text(QStringLiteral("plain"), plainBody),
+                                  MimePart::text(QStringLiteral("html"), htmlBody)}),
+             MimePart::attachment(attachmentFile, data)});
+    } else {
+        QList<MimePart> parts;
+        if (!plainBody.trimmed().isEmpty())
+            parts << MimePart::text(QStringLiteral("plain"), plainBody);
+        if (!htmlBody.trimmed().isEmpty())
+            parts << MimePart::text(QStringLiteral("html"), htmlBody);
+        if (parts.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("Nothing to send: both bodies are empty and there is "
+                                        "no attachment");
+            return false;
+        }
+        m.body = MimePart::multipart(QStringLiteral("alternative"), alternative, parts);
+    }
+    if (message)
+        *message = m;
+    return true;
+}
+
+bool SendEMail(const QString &recipients, const QString &subject, const QString &htmlBody,
+               const QString &plainBody, const QString &attachmentFile)
+{
+    gErrorMessage.clear();
+    if (gSmtpHost.trimmed().isEmpty()) {
+        gErrorMessage = QStringLiteral("SMTP Host is not configured.");
+        return false;
+    }
+    std::unique_ptr<crv::mail::SmtpClient> client = CreateSmtpClient();
+    if (!client)
+        return false;
+
+    crv::mail::MailMessage message;
+    QString error;
+    if (!ComposeEMail(recipients, subject, htmlBody, plainBody, attachmentFile,
+                      QDateTime::currentDateTime(), &message, &error)) {
+        gErrorMessage = kSmtpError + error;
+        return false;
+    }
+    const QByteArray bytes = crv::mail::buildMessage(message, &error);
+    if (bytes.isEmpty()) {
+        gErrorMessage = kSmtpError + error;
+        return false;
+    }
+    QStringList envelope;
+    for (const crv::mail::MailAddress &to : std::as_const(message.to))
+        envelope << to.address;
+    if (!client->send(message.from.address, envelope, bytes)) {
+        gErrorMessage = kSmtpError + client->lastError();
+        return false;
+    }
+    return true;
+}
+
+void SetSmtpTrustFile(const QString &path)
+{
+    g_trustFile = path;
+}
+
+void SetReleaseNoteMailSettings()
+{
+    gSmtpHost = gSettings.mailHost;
+    gSmtpPort = gSettings.mailPort;
+    gSmtpUser = gSettings.mailUser;
+    gSmtpPassword = gSettings.mailPassword;
+    gSmtpFromAddress = gSettings.mailFromAddress;
+    gSmtpAuth = QStringLiteral("Login");
+    gSmtpFromName = QStringLiteral("Corvane Software Release Notes");
+    gSmtpUseSSL = gSettings.mailTls == TMailTls::Implicit;
+    gSmtpStartTLS = gSettings.mailTls == TMailTls::StartTls;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/mail/Mime.h"
+#include "platform/mail/SmtpClient.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+// Mail of reports and release notes. The settings are the gSmtp* globals (core/Globals.h),
+// which the caller fills just before sending; failures leave their text in gErrorMessage.
+
+/// Local date and time as yyyyMMddhhmmsszzz (17 digits), the stamp of MIME boundaries.
+QString MimeBoundaryStamp();
+/// The same stamp for a given moment.
+QString MimeBoundaryStamp(const QDateTime &at);
+
+/// A configured, unconnected SMTP client from the mail settings; nullptr with gErrorMessage
+/// "Failed to configure SMTP: ..." when the settings cannot work (a log-in without TLS too).
+std::unique_ptr<crv::mail::SmtpClient> CreateSmtpClient();
+
+/// Sends one message with a plain and an HTML body and at most one attached file; true when
+/// the server accepted it, else false with gErrorMessage set. Shows nothing itself.
+bool SendEMail(const QString &recipients, const QString &subject, const QString &htmlBody,
+               const QString &plainBody, const QString &attachmentFile);
+
+/// The message SendEMail sends at `now` (tree, headers, boundary), without sending it.
+/// False with *error set (recipients, unreadable attachment, nothing to send).
+bool ComposeEMail(const QString &recipients, const QString &subject, const QString &htmlBody,
+                  const QString &plainBody, const QString &attachmentFile, const QDateTime &now,
+                  crv::mail::MailMessage *message, QString *error);
+
+/// Certificates (PEM file) trusted when verifying the mail server; empty: the system's store.
+void SetSmtpTrustFile(const QString &path);
+
+/// Fills the mail settings for release-note mail from the configured mail account
+/// (gSettings): host, port, user, password, sender address, "Login", the sender name
+/// "Corvane Software Release Notes" and the account's TLS mode (STARTTLS by default).
+void SetReleaseNoteMailSettings();
