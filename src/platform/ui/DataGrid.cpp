@@ -101,6 +101,8 @@ int compareVariants(const QVariant &a, const QVariant &b)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    if (ta == ValueType::Text || tb == ValueType::Text)
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     if (a.metaType() == b.metaType()) {
         const QPartialOrdering o = QVariant::compare(a, b);
         if (o == QPartialOrdering::Less)
@@ -1030,7 +1032,13 @@ void DataGrid::scrollToTop(int viewRow)
 {
     if (viewRow < 0 || viewRow >= m_model->rowCount())
         return;
-    m_view->scrollTo(m_model->index(viewRow, 0), QAbstractItemView::PositionAtTop);
+    // A reset lays the rows out later; the scroll range must be known now.
+    m_view->doItemsLayout();
+    // A hidden column cannot be scrolled to, so aim at the first shown one.
+    int column = 0;
+    while (column < m_model->columnCount() - 1 && m_view->isColumnHidden(column))
+        ++column;
+    m_view->scrollTo(m_model->index(viewRow, column), QAbstractItemView::PositionAtTop);
 }
 
 int DataGrid::topRow() const

@@ -164,18 +164,27 @@ QColor LabeledEdit::color() const
 
 void LabeledEdit::keyPressEvent(QKeyEvent *event)
 {
-    // Keys sent to the compound widget (tests, shortcuts replayed) belong to the edit.
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
-                   event->isAutoRepeat(), ushort(event->count()));
-    QApplication::sendEvent(m_edit, &copy);
-    event->setAccepted(copy.isAccepted());
+    forwardKey(event);
 }
 
 void LabeledEdit::keyReleaseEvent(QKeyEvent *event)
 {
+    forwardKey(event);
+}
+
+void LabeledEdit::forwardKey(QKeyEvent *event)
+{
+    // Keys sent to the compound widget (tests, replayed shortcuts) belong to the edit. A key
+    // the edit ignores comes back here by propagation and goes on to the parent.
+    if (m_forwarding) {
+        event->ignore();
+        return;
+    }
+    m_forwarding = true;
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
                    event->isAutoRepeat(), ushort(event->count()));
     QApplication::sendEvent(m_edit, &copy);
+    m_forwarding = false;
     event->setAccepted(copy.isAccepted());
 }
 

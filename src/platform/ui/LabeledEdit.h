@@ -66,11 +66,14 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void forwardKey(QKeyEvent *event);
+
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;
     QLabel *m_suffix = nullptr;
     Kind m_kind = Kind::Text;
     QColor m_color;
+    bool m_forwarding = false;
 };
 
 } // namespace crv::ui

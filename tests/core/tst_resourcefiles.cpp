@@ -1,0 +1,327 @@
+// Resource text files: bytes of every table's file, folder rules, refused suite codes,
+// whole-or-nothing writes and the per-file report.
+#include "core/ResourceFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Rows = QList<QVariantList>;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+const QVariant Null;
+
+} // namespace
+
+class TestResourceFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void goldenFiles_data();
+    void goldenFiles();
+    void everyExportedTableHasARule();
+    void floatText_data();
+    void floatText();
+    void selectText();
+    void refusedSuiteCodes_data();
+    void refusedSuiteCodes();
+    void folderNeedsTheResourceRoot();
+    void emptyResult();
+    void failedWriteKeepsTheOldFile();
+    void missingColumnIsAFailure();
+
+private:
+    QTemporaryDir m_drive;
+    QString m_root;
+};
+
+void TestResourceFiles::init()
+{
+    QVERIFY(m_drive.isValid());
+    qputenv("CORVANE_DRIVE", m_drive.path().toUtf8());
+    m_root = m_drive.path() + QStringLiteral("/Corvane/DBMods/DBResources/");
+    QDir(m_root).removeRecursively();
+    QVERIFY(QDir().mkpath(m_root));
+}
+
+void TestResourceFiles::goldenFiles_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<Rows>("rows");
+
+    // Fields come in the table's own order with extra columns, as SELECT * returns them.
+    QTest::newRow("suites, NULL and | in a value")
+        << "vcSysSuite" << QStringList{"RecID", "SuiteName", "Suite", "Active"}
+        << Rows{{1, "Corvane Suite", "CORVANE", "Y"}, {2, Null, "X|Y", "N"}};
+    QTest::newRow("modules, integers and code page")
+        << "vcModules"
+        << QStringList{"RecID", "Suite", "ModCode", "ModName", "MonthEnd", "Display", "Swop",
+                       "AccessNo", "ParamNo", "EXEName", "TimeOut", "ProcessGL"}
+        << Rows{{1, "CORVANE", "STK", "STOCK CONTROL", "Y", "Y", "N", 12, 7, "STK.EXE", 30, "Y"},
+                {2, "CORVANE", "GL", QString::fromUtf8("O'BRIEN CAF\u00c9 \u20ac"), "N", "N",
+                 "Y", qlonglong(0), 1234567.0, Null, "45", "N"}};
+    QTest::newRow("transaction types, line break kept")
+        << "vcSysTxTp"
+        << QStringList{"RecID", "Suite", "ModCode", "TxTp", "TxTpDesc", "DrCr", "ApplyTax",
+                       "AllowDiscount", "AllowGL", "TxTpType", "NumRange"}
+        << Rows{{1, "CORVANE", "STK", "INV", "Invoice\r\nline 2", "D", "Y", "N", "Y", "S", 100}};
+    QTest::newRow("access codes, character outside the code page")
+        << "vcSysAccess"
+        << QStringList{"RecID", "Suite", "ModCode", "SortKey", "AccessNo", "AccessName",
+                       "DefaultOptions"}
+        << Rows{{5, "CORVANE", "DEB", "A01", 3, QString::fromUtf8("Allow \u03a9 credit"), "Y"}};
+    QTest::newRow("parameters, trailing |")
+        << "vcSysParmControl"
+        << QStringList{"RecID", "Suite", "ParmType", "ModCode", "DispSeq", "ParmNo", "ParmName",
+                       "DefaultValue", "FieldType", "RunSQL", "SQLString", "SQLClause",
+                       "SQLOrderBy", "SQLAltString"}
+        << Rows{{1, "CORVANE", "M", "STK", "010", 4, "Default store", "01", "C", "N",
+                 "2#Y - YES#N - NO#", Null, "ORDER BY X", "ALT"}};
+    QTest::newRow("SQL drivers") << "vcSysSQLDrivers"
+                                 << QStringList{"RecID", "SQLDriver", "Description"}
+                                 << Rows{{1, "SQLOLEDB", "OLE DB"}, {2, "MSOLEDBSQL", ""}};
+    QTest::newRow("CSV template codes")
+        << "vcCSVTemplateCodes"
+        << QStringList{"RecID", "TemplateCode", "TemplateName", "LinkedTable"}
+        << Rows{{1, "DEBTORS", "Debtor import", "DEBMST"}};
+    QTest::newRow("CSV template fields")
+        << "vcCSVTemplateFields"
+        << QStringList{"RecID", "TemplateCode", "SeqNo", "ColDesc", "ColName"}
+        << Rows{{1, "DEBTORS", 1, "Account", "AccNo"}, {2, "DEBTORS", 2, "Name", Null}};
+    QTest::newRow("delivery methods") << "vcDelMthdHdr"
+                                      << QStringList{"RecID", "DelMthd", "DelMthdDesc",
+                                                     "PaidTaken"}
+                                      << Rows{{1, "COL", "Collect", "Y"}};
+    QTest::newRow("delivery sub-methods")
+        << "vcDelMthdDet" << QStringList{"RecID", "DelMthd", "DelMthdSub", "Description"}
+        << Rows{{1, "COL", "A", "Counter A"}};
+    QTest::newRow("VAT codes, float rule")
+        << "vcSysVATCodes"
+        << QStringList{"RecID", "Suite", "SeqNo", "VATCode", "VATDesc", "VATRate", "Usage",
+                       "SARSVATCode", "SARSVATDesc"}
+        << Rows{{1, "CORVANE", 1, "S", "STANDARD", 15.0, "1", "01", "Standard rate"},
+                {2, "CORVANE", 2, "R", "REDUCED", 15.5, "1", "02", Null},
+                {3, "CORVANE", 3, "Z", "ZERO", 0.0, "1", "03", "Zero\r\nrated"}};
+    QTest::newRow("termination timers")
+        << "vcLockAppTimers"
+        << QStringList{"RecID", "Suite", "PgmName", "Description", "LockTime"}
+        << Rows{{1, "CORVANE", "crvPOS", "Point of sale", 0}};
+}
+
+void TestResourceFiles::goldenFiles()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+    QFETCH(Rows, rows);
+    const ResourceTable *rule = FindResourceTable(table);
+    QVERIFY(rule);
+    ResourceFileWriter writer(QStringLiteral("CORVANE"));
+    writer.setCodePage(QStringLiteral("windows-1252"));
+    writer.setDecimalSeparator(QStringLiteral("."));
+    const ResourceFileResult result = writer.write(*rule, fields, rows);
+    QVERIFY2(result.status == ResourceFileResult::Status::Written, qPrintable(result.error));
+    QCOMPARE(result.path, m_root + "CORVANE/" + table + ".TXT");
+    const QByteArray golden
+        = readAll(QStringLiteral(CRV_TESTS_DIR "/core/tst_resourcefiles_data/") + table + ".TXT");
+    QCOMPARE(readAll(result.path), golden);
+    QVERIFY(writer.allSucceeded());
+}
+
+void TestResourceFiles::everyExportedTableHasARule()
+{
+    const QStringList trailing{"vcSysParmControl", "vcSysSQLDrivers", "vcCSVTemplateCodes",
+                               "vcCSVTemplateFields", "vcDelMthdHdr", "vcDelMthdDet",
+                               "vcSysVATCodes", "vcLockAppTimers"};
+    const QStringList plain{"vcSysSuite", "vcModules", "vcSysTxTp", "vcSysAccess"};
+    QCOMPARE(ResourceTables().size(), trailing.size() + plain.size());
+    for (const QString &t : trailing)
+        QVERIFY2(FindResourceTable(t)->trailingSeparator, qPrintable(t));
+    for (const QString &t : plain)
+        QVERIFY2(!FindResourceTable(t)->trailingSeparator, qPrintable(t));
+}
+
+void TestResourceFiles::floatText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole") << 15.0 << "." << "15";
+    QTest::newRow("machine separator") << 15.5 << "," << "15,5";
+    QTest::newRow("two decimals") << 14.25 << "." << "14.25";
+    QTest::newRow("binary noise") << 0.1 + 0.2 << "." << "0.3";
+    QTest::newRow("15 digits") << 1.0 / 3.0 << "." << "0.333333333333333";
+    QTest::newRow("negative") << -2.5 << "." << "-2.5";
+    QTest::newRow("zero") << 0.0 << "." << "0";
+    QTest::newRow("no thousands separator") << 1234567.5 << "," << "1234567,5";
+    QTest::newRow("large") << 1e20 << "." << "1E20";
+    QTest::newRow("tiny") << 1.5e-7 << "," << "1,5E-7";
+}
+
+void TestResourceFiles::floatText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, separator);
+    QFETCH(QString, expected);
+    QCOMPARE(ResourceFloatText(value, separator), expected);
+}
+
+void TestResourceFiles::selectText()
+{
+    QCOMPARE(ResourceSelectSql(*FindResourceTable("vcModules"), " O'X "),
+             QStringLiteral("SELECT * FROM vcModules WITH (NOLOCK) WHERE Suite = 'O''X' "
+                            "ORDER BY ModCode"));
+    QCOMPARE(ResourceSelectSql(*FindResourceTable("vcDelMthdDet"), "CORVANE"),
+             QStringLiteral("SELECT * FROM vcDelMthdDet WITH (NOLOCK) ORDER BY DelMthd, "
+                            "DelMthdSub"));
+}
+
+void TestResourceFiles::refusedSuiteCodes_data()
+{
+    QTest::addColumn<QString>("suite");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << "CORVANE" << true;
+    QTest::newRow("blanks trimmed") << "  CORVANE " << true;
+    QTest::newRow("inner dot") << "V2.1" << true;
+    QTest::newRow("parent") << ".." << false;
+    QTest::newRow("climb out") << "../../etc" << false;
+    QTest::newRow("dots inside") << "A..B" << false;
+    QTest::newRow("slash") << "A/B" << false;
+    QTest::newRow("backslash") << "..\\Windows" << false;
+    QTest::newRow("drive") << "C:" << false;
+    QTest::newRow("line break") << "A\nB" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks only") << "   " << false;
+    QTest::newRow("current folder") << "." << false;
+}
+
+void TestResourceFiles::refusedSuiteCodes()
+{
+    QFETCH(QString, suite);
+    QFETCH(bool, accepted);
+    ResourceFileWriter writer(suite);
+    QCOMPARE(writer.isValid(), accepted);
+    const ResourceFileResult result
+        = writer.write(*FindResourceTable("vcSysSuite"), {"Suite", "SuiteName"}, {{"A", "B"}});
+    QCOMPARE(result.ok(), accepted);
+    QCOMPARE(writer.allSucceeded(), accepted);
+    if (!accepted) {
+        QVERIFY(writer.error().contains("cannot name a resource folder"));
+        QCOMPARE(result.error, writer.error());
+        // Nothing at all was written anywhere under the drive.
+        QDirIterator it(m_drive.path(), QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY(!it.hasNext());
+    } else {
+        QCOMPARE(readAll(m_root + suite.trimmed() + "/vcSysSuite.TXT"), QByteArray("A|B\r\n"));
+    }
+}
+
+void TestResourceFiles::folderNeedsTheResourceRoot()
+{
+    QVERIFY(QDir(m_drive.path() + "/Corvane").removeRecursively());
+    ResourceFileWriter writer("CORVANE");
+    QString error;
+    QVERIFY(!writer.ensureFolder(&error));
+    QVERIFY(error.contains("does not exist"));
+    const ResourceFileResult r
+        = writer.write(*FindResourceTable("vcSysSuite"), {"Suite", "SuiteName"}, {{"A", "B"}});
+    QVERIFY(!r.ok());
+    QVERIFY(!QFileInfo::exists(m_drive.path() + "/Corvane"));
+    QCOMPARE(writer.failures(), QStringList{"vcSysSuite: " + r.error});
+
+    // With the root in place only the suite's own level is created.
+    QVERIFY(QDir().mkpath(m_root));
+    QVERIFY(writer.ensureFolder(&error));
+    QVERIFY(QFileInfo(m_root + "CORVANE").isDir());
+}
+
+void TestResourceFiles::emptyResult()
+{
+    ResourceFileWriter writer("CORVANE");
+    QVERIFY(writer.ensureFolder());
+    const QString modules = m_root + "CORVANE/vcModules.TXT";
+    const QString txtp = m_root + "CORVANE/vcSysTxTp.TXT";
+    for (const QString &path : {modules, txtp}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old\r\n");
+    }
+    const QStringList fields = FindResourceTable("vcModules")->columns;
+    const ResourceFileResult m = writer.write(*FindResourceTable("vcModules"), fields, {});
+    QCOMPARE(m.status, ResourceFileResult::Status::Skipped);
+    QCOMPARE(readAll(modules), QByteArray("old\r\n"));
+    const ResourceFileResult t = writer.write(*FindResourceTable("vcSysTxTp"),
+                                              FindResourceTable("vcSysTxTp")->columns, {});
+    QCOMPARE(t.status, ResourceFileResult::Status::Written);
+    QCOMPARE(readAll(txtp), QByteArray());
+    QVERIFY(writer.allSucceeded());
+}
+
+void TestResourceFiles::failedWriteKeepsTheOldFile()
+{
+    ResourceFileWriter writer("CORVANE");
+    QVERIFY(writer.ensureFolder());
+    const QString path = m_root + "CORVANE/vcSysSQLDrivers.TXT";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("OLD|kept|\r\n");
+    }
+    Rows rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append({i, QStringLiteral("DRV%1").arg(i), QStringLiteral("Driver %1").arg(i)});
+
+    // A file-size limit makes the write fail half-way, as a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ResourceFileResult r = writer.write(*FindResourceTable("vcSysSQLDrivers"),
+                                              {"RecID", "SQLDriver", "Description"}, rows);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+
+    QCOMPARE(r.status, ResourceFileResult::Status::Failed);
+    QVERIFY(r.error.startsWith("Cannot write"));
+    QCOMPARE(readAll(path), QByteArray("OLD|kept|\r\n"));
+    QCOMPARE(QDir(m_root + "CORVANE").entryList(QDir::Files), QStringList{"vcSysSQLDrivers.TXT"});
+
+    // The next file still goes, and the report names the one that failed.
+    const ResourceFileResult ok = writer.write(*FindResourceTable("vcDelMthdHdr"),
+                                               {"DelMthd", "DelMthdDesc", "PaidTaken"},
+                                               {{"COL", "Collect", "Y"}});
+    QVERIFY(ok.ok());
+    QVERIFY(!writer.allSucceeded());
+    QCOMPARE(writer.failures().size(), 1);
+    QVERIFY(writer.failures().first().startsWith("vcSysSQLDrivers: Cannot write"));
+    writer.addFailure("vcSysSuite", "SQL Error on Table: vcSysSuite");
+    QCOMPARE(writer.failures().size(), 2);
+}
+
+void TestResourceFiles::missingColumnIsAFailure()
+{
+    ResourceFileWriter writer("CORVANE");
+    const ResourceFileResult r
+        = writer.write(*FindResourceTable("vcLockAppTimers"), {"PgmName", "Description"},
+                       {{"crvPOS", "Point of sale"}});
+    QVERIFY(!r.ok());
+    QVERIFY(r.error.contains("LockTime"));
+    QVERIFY(!QFileInfo::exists(m_root + "CORVANE/vcLockAppTimers.TXT"));
+}
+
+QTEST_GUILESS_MAIN(TestResourceFiles)
+#include "tst_resourcefiles.moc"

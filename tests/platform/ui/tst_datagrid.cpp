@@ -1,0 +1,363 @@
+// The data grid as a list screen uses it: column looks, navigation and locate, find panel,
+// boxes, sorting and filtering, layouts, spreadsheet export, and a million rows.
+#include "platform/ui/DataGrid.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using crv::ui::DataGrid;
+using crv::ui::GridColumn;
+using crv::ui::GridTable;
+
+namespace {
+
+const QStringList Fields{"RecID", "Suite", "ModCode", "ModName", "MonthEnd", "Usage", "Rate"};
+
+QList<QVariantList> moduleRows()
+{
+    return {
+        {1, "CORVANE", "DEB", "DEBTORS", "Y", "1", 15.0},
+        {2, "CORVANE", "GL", "=1+1", "N", "2", 1234.5},
+        {3, "CORVANE", "STK", "STOCK", "Y", "9", QVariant()},
+        {4, "CORVANE", "CRD", "creditors", "N", "1", 0.25},
+    };
+}
+
+QList<GridColumn> moduleColumns()
+{
+    GridColumn rec{"RecID"};
+    rec.visible = false;
+    GridColumn suite{"Suite"};
+    suite.visible = false;
+    GridColumn code{"ModCode", "Module"};
+    code.centred = true;
+    GridColumn name{"ModName", "Module Name"};
+    GridColumn month{"MonthEnd", "Run Mth.End"};
+    month.kind = GridColumn::Kind::Check;
+    GridColumn usage{"Usage"};
+    usage.kind = GridColumn::Kind::Lookup;
+    usage.lookup = {{"1", "Input and Output"}, {"2", "Input Only"}};
+    GridColumn rate{"Rate"};
+    rate.displayFormat = "#,##0.00";
+    return {rec, suite, code, name, month, usage, rate};
+}
+
+} // namespace
+
+class TestDataGrid : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void columnLooks();
+    void navigationAndLocate();
+    void keysAndSignals();
+    void findPanel();
+    void boxesSortingAndFilters();
+    void layoutRoundTrip();
+    void spreadsheetExport();
+    void storageKeepsValues();
+    void millionRows();
+
+private:
+    DataGrid *m_grid = nullptr;
+};
+
+void TestDataGrid::init()
+{
+    m_grid = new DataGrid;
+    m_grid->setObjectName("cxGrid1");
+    m_grid->resize(800, 400);
+    m_grid->setColumns(moduleColumns());
+    m_grid->setRows(Fields, moduleRows());
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid));
+}
+
+void TestDataGrid::cleanup()
+{
+    delete m_grid;
+    m_grid = nullptr;
+}
+
+void TestDataGrid::columnLooks()
+{
+    QTableView *view = m_grid->view();
+    QAbstractItemModel *model = view->model();
+    QCOMPARE(model->columnCount(), 7);
+    QVERIFY(view->isColumnHidden(0));
+    QVERIFY(view->isColumnHidden(1));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QString("Module"));
+    QCOMPARE(model->headerData(5, Qt::Horizontal).toString(), QString("Usage"));
+    QCOMPARE(model->index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    // Y/N as a check box: no text, a check state.
+    QCOMPARE(model->index(0, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model->index(1, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model->index(0, 4).data(Qt::DisplayRole).toString().isEmpty());
+    QCOMPARE(m_grid->displayText(0, "Usage"), QString("Input and Output"));
+    QCOMPARE(m_grid->displayText(2, "Usage"), QString("9")); // unknown code shows itself
+    QCOMPARE(m_grid->displayText(1, "Rate"), QLocale::system().toString(1234.5, 'f', 2));
+    QCOMPARE(m_grid->displayText(2, "Rate"), QString());
+    QVERIFY(!(model->flags(model->index(0, 3)) & Qt::ItemIsEditable));
+    // No definition: every field gets a column.
+    m_grid->clearColumns();
+    QCOMPARE(model->columnCount(), Fields.size());
+    QVERIFY(!view->isColumnHidden(0));
+}
+
+void TestDataGrid::navigationAndLocate()
+{
+    QCOMPARE(m_grid->focusedRow(), 0);
+    m_grid->last();
+    QCOMPARE(m_grid->focusedValue("ModCode").toString(), QString("CRD"));
+    m_grid->prior();
+    QCOMPARE(m_grid->focusedValue("modcode").toString(), QString("STK"));
+    m_grid->next();
+    m_grid->next(); // stays on the last row
+    QCOMPARE(m_grid->focusedRow(), 3);
+    m_grid->first();
+    QCOMPARE(m_grid->focusedValue("RecID").toInt(), 1);
+
+    QVERIFY(m_grid->locate("RecID", 3));
+    QCOMPARE(m_grid->focusedValue("ModCode").toString(), QString("STK"));
+    QVERIFY(m_grid->locate("RecID", "2"));
+    QCOMPARE(m_grid->focusedRow(), 1);
+    QVERIFY(!m_grid->locate("RecID", 99));
+    QCOMPARE(m_grid->focusedRow(), 1);
+    QVERIFY(!m_grid->locate("NoSuchField", 1));
+
+    // After a rebuild the focus is on the first row again.
+    m_grid->setRows(Fields, moduleRows());
+    QCOMPARE(m_grid->focusedRow(), 0);
+    m_grid->setRows(Fields, {});
+    QCOMPARE(m_grid->focusedRow(), -1);
+    QVERIFY(!m_grid->focusedValue("RecID").isValid());
+
+    QList<QVariantList> many;
+    for (int i = 0; i < 500; ++i)
+        many.append({i, "CORVANE", QString::number(i), "N", "N", "1", 1.0});
+    m_grid->setRows(Fields, many);
+    m_grid->scrollToTop(200);
+    QCOMPARE(m_grid->topRow(), 200);
+}
+
+void TestDataGrid::keysAndSignals()
+{
+    QTableView *view = m_grid->view();
+    view->setFocus();
+    QSignalSpy focused(m_grid, &DataGrid::focusedRowChanged);
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(m_grid->focusedRow(), 1);
+    QCOMPARE(focused.last().first().toInt(), 1);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(m_grid->focusedRow(), 3);
+
+    QSignalSpy enter(m_grid, &DataGrid::enterPressed);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(enter.count(), 1);
+
+    QSignalSpy doubled(m_grid, &DataGrid::rowDoubleClicked);
+    const QRect cell = view->visualRect(view->model()->index(2, 3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(doubled.count(), 1);
+    QCOMPARE(doubled.first().first().toInt(), 2);
+}
+
+void TestDataGrid::findPanel()
+{
+    QVERIFY(!m_grid->isFindPanelVisible());
+    QTableView *view = m_grid->view();
+    view->setFocus();
+    // Typing does nothing until the screen asks for it.
+    QTest::keyClick(view, Qt::Key_S);
+    QVERIFY(!m_grid->isFindPanelVisible());
+
+    QSignalSpy shown(m_grid, &DataGrid::findPanelVisibleChanged);
+    m_grid->setFindOnTyping(true);
+    QTest::keyClick(view, Qt::Key_S);
+    QVERIFY(m_grid->isFindPanelVisible());
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(m_grid->findText(), QString("s"));
+    QVERIFY(m_grid->findEdit()->hasFocus());
+    QTest::keyClicks(m_grid->findEdit(), "o");
+    QCOMPARE(m_grid->findText(), QString("so"));
+    QCOMPARE(m_grid->rowCount(), 0);
+    m_grid->setFindText("TOR"); // DEBTORS, creditors: case ignored
+    QCOMPARE(m_grid->rowCount(), 2);
+    QCOMPARE(m_grid->focusedValue("ModCode").toString(), QString("DEB"));
+    m_grid->setFindText("Output"); // lookup texts are searched as shown
+    QCOMPARE(m_grid->rowCount(), 2);
+    m_grid->setFindText("CORVANE"); // hidden columns are not searched
+    QCOMPARE(m_grid->rowCount(), 0);
+
+    m_grid->hideFindPanel();
+    QVERIFY(!m_grid->isFindPanelVisible());
+    QCOMPARE(shown.count(), 2);
+    QCOMPARE(m_grid->rowCount(), 4);
+    QVERIFY(m_grid->findText().isEmpty());
+
+    m_grid->setFindOnTyping(false);
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(m_grid->isFindPanelVisible());
+    auto *close = m_grid->findChild<QAbstractButton *>("btnFindClose");
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!m_grid->isFindPanelVisible());
+}
+
+void TestDataGrid::boxesSortingAndFilters()
+{
+    QVERIFY(!m_grid->isGroupByBoxVisible());
+    m_grid->toggleGroupByBox();
+    QVERIFY(m_grid->isGroupByBoxVisible());
+    QVERIFY(m_grid->findChild<QLabel *>("groupByBox")->isVisible());
+    m_grid->toggleGroupByBox();
+    QVERIFY(!m_grid->isGroupByBoxVisible());
+
+    QHeaderView *header = m_grid->view()->horizontalHeader();
+    const int x = header->sectionViewportPosition(3) + 5;
+    // Filtering off: a header click does not sort.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    QVERIFY(m_grid->sortField().isEmpty());
+    QCOMPARE(m_grid->displayText(0, "ModCode"), QString("DEB"));
+
+    m_grid->toggleColumnFiltering();
+    QVERIFY(m_grid->isColumnFiltering());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    QCOMPARE(m_grid->sortField(), QString("ModName"));
+    // Text sorts ignoring case: =1+1, creditors, DEBTORS, STOCK.
+    QCOMPARE(m_grid->displayText(0, "ModName"), QString("=1+1"));
+    QCOMPARE(m_grid->displayText(1, "ModName"), QString("creditors"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    QCOMPARE(m_grid->sortOrder(), Qt::DescendingOrder);
+    QCOMPARE(m_grid->displayText(0, "ModName"), QString("STOCK"));
+
+    m_grid->sortBy("Rate"); // NULL first, then numbers as numbers
+    QCOMPARE(m_grid->displayText(0, "ModCode"), QString("STK"));
+    QCOMPARE(m_grid->displayText(3, "ModCode"), QString("GL"));
+
+    m_grid->setColumnFilter("MonthEnd", {"Y"});
+    QCOMPARE(m_grid->rowCount(), 2);
+    m_grid->toggleColumnFiltering(); // off: filters go with their buttons
+    QCOMPARE(m_grid->rowCount(), 4);
+}
+
+void TestDataGrid::layoutRoundTrip()
+{
+    QHeaderView *header = m_grid->view()->horizontalHeader();
+    header->moveSection(header->visualIndex(3), 2); // name before code
+    m_grid->view()->setColumnHidden(5, true);
+    m_grid->view()->setColumnWidth(3, 222);
+    m_grid->setGroupByBoxVisible(true);
+    m_grid->setColumnFiltering(true);
+    m_grid->sortBy("ModCode", Qt::DescendingOrder);
+    const QString layout = m_grid->saveLayout();
+    QVERIFY(layout.startsWith("[Grid]\r\n"));
+
+    DataGrid other;
+    other.setColumns(moduleColumns());
+    other.setRows(Fields, moduleRows());
+    QVERIFY(other.restoreLayout(layout));
+    QCOMPARE(other.saveLayout(), layout);
+    QCOMPARE(other.columnStates().at(2).field, QString("ModName"));
+    QVERIFY(other.view()->isColumnHidden(5));
+    QCOMPARE(other.view()->columnWidth(3), 222);
+    QVERIFY(other.isGroupByBoxVisible());
+    QCOMPARE(other.displayText(0, "ModCode"), QString("STK"));
+
+    QVERIFY(!other.restoreLayout("not a layout"));
+    QVERIFY(!other.restoreLayout(QString()));
+}
+
+void TestDataGrid::spreadsheetExport()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.xlsx");
+    m_grid->view()->setColumnHidden(5, true);
+    QString error;
+    QVERIFY2(m_grid->exportToXlsx(path, &error), qPrintable(error));
+    QProcess py;
+    py.start("/usr/bin/python3",
+             {"-c",
+              "import sys, openpyxl\n"
+              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+              "for row in ws.iter_rows():\n"
+              "    print('|'.join('%s:%s' % (c.data_type, c.value) for c in row))\n",
+              path});
+    QVERIFY(py.waitForFinished(20000));
+    QCOMPARE(py.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split('\n');
+    QCOMPARE(lines.at(0), QString("s:Module|s:Module Name|s:Run Mth.End|s:Rate"));
+    QCOMPARE(lines.at(1), QString("s:DEB|s:DEBTORS|s:Y|n:15"));
+    QCOMPARE(lines.at(2), QString("s:GL|s:=1+1|s:N|n:1234.5")); // text, never a formula
+    QCOMPARE(lines.at(3), QString("s:STK|s:STOCK|s:Y|n:None"));
+
+    QVERIFY(!m_grid->exportToXlsx(dir.filePath("no/such/folder/grid.xlsx"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestDataGrid::storageKeepsValues()
+{
+    // More distinct values than a dictionary holds, mixed kinds and NULLs in one column.
+    GridTable t({"Id", "Text", "Mixed"});
+    for (int i = 0; i < 600; ++i) {
+        QVariant mixed = i % 3 == 0 ? QVariant() : (i % 3 == 1 ? QVariant(i) : QVariant(i + 0.5));
+        t.appendRow({qlonglong(i) * 10000000000LL, QString("t\u00e9xt %1 \U0001F600").arg(i),
+                     mixed});
+    }
+    t.appendRow({QVariant(), QString(), "text after numbers"});
+    t.squeeze();
+    QCOMPARE(t.rowCount(), 601);
+    QCOMPARE(t.value(599, 0).toLongLong(), 5990000000000LL);
+    QCOMPARE(t.text(599, 1), QString("t\u00e9xt 599 \U0001F600"));
+    QVERIFY(t.isNull(300, 2));
+    QCOMPARE(t.value(301, 2).toInt(), 301);
+    QCOMPARE(t.value(302, 2).toDouble(), 302.5);
+    QCOMPARE(t.value(600, 2).toString(), QString("text after numbers"));
+    QVERIFY(t.isNull(600, 0));
+    QVERIFY(!t.value(600, 0).isValid());
+}
+
+void TestDataGrid::millionRows()
+{
+    constexpr int Rows = 1000000;
+    const QStringList fields{"RecID", "Suite", "ModCode", "ModName", "Display", "Rate"};
+    GridTable t(fields);
+    qint64 raw = 0;
+    for (int i = 0; i < Rows; ++i) {
+        const QString code = QString::number(i % 100);
+        const QString name = QStringLiteral("Module name %1").arg(i);
+        t.appendRow({i, "CORVANE", code, name, i % 2 ? "Y" : "N", double(i % 1000) / 4});
+        raw += 4 + 7 + code.size() + name.size() + 1 + 8;
+    }
+    t.squeeze();
+    QVERIFY2(t.memoryBytes() <= 2 * raw,
+             qPrintable(QString("%1 bytes for %2 raw").arg(t.memoryBytes()).arg(raw)));
+
+    QElapsedTimer timer;
+    timer.start();
+    m_grid->clearColumns();
+    m_grid->setTable(std::move(t));
+    const QImage first = m_grid->grab().toImage();
+    const qint64 ms = timer.elapsed();
+    QVERIFY(!first.isNull());
+    QCOMPARE(m_grid->rowCount(), Rows);
+    QVERIFY2(ms < 1500, qPrintable(QString("load and first paint took %1 ms").arg(ms)));
+    m_grid->last();
+    QCOMPARE(m_grid->focusedValue("ModName").toString(), QString("Module name 999999"));
+    QVERIFY(m_grid->locate("RecID", 765432));
+    QCOMPARE(m_grid->focusedRow(), 765432);
+}
+
+QTEST_MAIN(TestDataGrid)
+#include "tst_datagrid.moc"

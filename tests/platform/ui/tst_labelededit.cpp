@@ -1,0 +1,142 @@
+// Labelled edits and Y/N check boxes driven by keys: kinds, maximum length, suffix,
+// Tab skipping and the read-only colour.
+#include "platform/ui/CheckEdit.h"
+#include "platform/ui/LabeledEdit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using crv::ui::CheckEdit;
+using crv::ui::LabeledEdit;
+using Kind = crv::ui::LabeledEdit::Kind;
+
+class TestLabeledEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typing_data();
+    void typing();
+    void setTextFollowsTheKind();
+    void windowsColour_data();
+    void windowsColour();
+    void readOnlyAndTab();
+    void checkEdit();
+};
+
+void TestLabeledEdit::typing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("upper case") << int(Kind::UpperCase) << 3 << "stk" << "STK";
+    QTest::newRow("upper case, one too many") << int(Kind::UpperCase) << 3 << "abcd" << "ABC";
+    QTest::newRow("digits only") << int(Kind::Digits) << 0 << "1a2-3 .4" << "1234";
+    QTest::newRow("text kept as typed") << int(Kind::Text) << 20 << "Stk.exe;'--" << "Stk.exe;'--";
+    QTest::newRow("text cut at the limit") << int(Kind::Text) << 5 << "abcdefg" << "abcde";
+}
+
+void TestLabeledEdit::typing()
+{
+    QFETCH(int, kind);
+    QFETCH(int, maxLength);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    LabeledEdit edit("Module Code", Kind(kind), maxLength);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    QVERIFY(edit.hasFocus()); // the focus is on the inner edit, and counts for the widget
+    QTest::keyClicks(&edit, keys);
+    QCOMPARE(edit.text(), expected);
+    QCOMPARE(edit.lineEdit()->text(), expected);
+}
+
+void TestLabeledEdit::setTextFollowsTheKind()
+{
+    LabeledEdit edit("Module Name", Kind::UpperCase, 30);
+    edit.setText("o'brien's");
+    QCOMPARE(edit.text(), QString("O'BRIEN'S"));
+    QCOMPARE(edit.label()->text(), QString("Module Name"));
+    QCOMPARE(edit.maxLength(), 30);
+
+    LabeledEdit timeout("Prog.Idle Timeout", Kind::Digits);
+    timeout.setSuffix("  Minutes");
+    timeout.setText("30");
+    QCOMPARE(timeout.text(), QString("30"));
+    QCOMPARE(timeout.suffix(), QString("  Minutes"));
+    QVERIFY(!timeout.suffixLabel()->isHidden());
+    QCOMPARE(timeout.maxLength(), 0);
+}
+
+void TestLabeledEdit::windowsColour_data()
+{
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("read-only cream") << LabeledEdit::ReadOnlyColor << QColor(0xFF, 0xFA, 0xE6);
+    QTest::newRow("red") << 0x0000FF << QColor(Qt::red);
+    QTest::newRow("blue") << 0xFF0000 << QColor(Qt::blue);
+}
+
+void TestLabeledEdit::windowsColour()
+{
+    QFETCH(int, windows);
+    QFETCH(QColor, expected);
+    QCOMPARE(crv::ui::colorFromWindows(windows), expected);
+}
+
+void TestLabeledEdit::readOnlyAndTab()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new LabeledEdit("Module Code", Kind::UpperCase, 3);
+    auto *suite = new LabeledEdit("Sofware Suite", Kind::UpperCase, 3);
+    auto *last = new LabeledEdit("Module Name", Kind::UpperCase, 30);
+    suite->setObjectName("edSuite");
+    layout->addWidget(first);
+    layout->addWidget(suite);
+    layout->addWidget(last);
+    suite->setText("crv");
+    suite->setReadOnly(true);
+    suite->setTabStop(false);
+    suite->setColor(crv::ui::colorFromWindows(LabeledEdit::ReadOnlyColor));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QCOMPARE(suite->color(), QColor(0xFF, 0xFA, 0xE6));
+    QCOMPARE(suite->lineEdit()->palette().color(QPalette::Base), QColor(0xFF, 0xFA, 0xE6));
+    first->setFocus();
+    QVERIFY(first->hasFocus());
+    QTest::keyClick(first->lineEdit(), Qt::Key_Tab);
+    QVERIFY(last->hasFocus()); // Tab passed over the read-only suite
+    suite->setFocus();
+    QTest::keyClicks(suite, "XY");
+    QCOMPARE(suite->text(), QString("CRV"));
+}
+
+void TestLabeledEdit::checkEdit()
+{
+    CheckEdit box("Display Module on Pop-Ups");
+    QCOMPARE(box.value(), QString("N"));
+    box.setValue("Y");
+    QVERIFY(box.isChecked());
+    QCOMPARE(box.value(), QString("Y"));
+    for (const QString &other : {"N", "y", "", "YES", " Y"}) {
+        box.setValue(other);
+        QVERIFY2(!box.isChecked(), qPrintable(other));
+    }
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Space);
+    QCOMPARE(box.value(), QString("Y"));
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, box.height() / 2));
+    QCOMPARE(box.value(), QString("N"));
+}
+
+QTEST_MAIN(TestLabeledEdit)
+#include "tst_labelededit.moc"
