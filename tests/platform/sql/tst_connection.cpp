@@ -1,0 +1,341 @@
+// Connections, the statement runner and the embedded schema, on real embedded databases.
+#include "platform/sql/Connection.h"
+#include "platform/sql/Schema.h"
+#include "support/EmbeddedServer.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+using crv::sql::Connection;
+using crv::sql::ConnectionString;
+using crv::sql::Query;
+
+class TstConnection : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void connectionStringRoundTrip_data();
+    void connectionStringRoundTrip();
+    void parsesTheSuiteString();
+
+    void missingDatabaseIsAFailure();
+    void databaseNameCannotLeaveTheFolder();
+    void notOpenAndEmptyCommand();
+
+    void runStatementsRollsBackOnFailure();
+    void runStatementsCommits();
+    void blobAsBoundParameter();
+    void quotedIntegersCompareAsNumbers();
+    void textComparisonIgnoresCase();
+    void identitiesAreNeverReused();
+    void mergeWithNamedParameters();
+    void queryNavigation();
+
+    void allFourSchemasCreate();
+    void schemaReadableByTheSqliteShell();
+
+private:
+    EmbeddedServer m_srv;
+    Connection m_common{QStringLiteral("CorvaneCommon")};
+};
+
+void TstConnection::initTestCase()
+{
+    QVERIFY(m_srv.isValid());
+    QVERIFY2(m_srv.createStandardDatabases(), qPrintable(m_srv.lastError()));
+    QVERIFY2(m_common.open(m_srv.connectionString(EmbeddedServer::CommonDb)),
+             qPrintable(m_common.lastError()));
+    QCOMPARE(m_common.engine(), crv::sql::Engine::Embedded);
+    QCOMPARE(m_common.sessionId(), 0);
+    QCOMPARE(m_common.databaseName(), QString::fromLatin1(EmbeddedServer::CommonDb));
+}
+
+void TstConnection::connectionStringRoundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("plain") << "secret";
+    QTest::newRow("semicolon") << "pa;ss";
+    QTest::newRow("key-like") << "x;Database=other";
+    QTest::newRow("double quote") << "a\"b";
+    QTest::newRow("single quote") << "a'b";
+    QTest::newRow("both quotes") << "a'b\"c;";
+    QTest::newRow("edge blanks") << "  padded  ";
+    QTest::newRow("equals") << "a=b";
+    QTest::newRow("empty") << "";
+}
+
+void TstConnection::connectionStringRoundTrip()
+{
+    QFETCH(QString, value);
+    ConnectionString cs;
+    cs.set(QStringLiteral("Server"), QStringLiteral("srv"));
+    cs.set(QStringLiteral("Password"), value);
+    cs.set(QStringLiteral("Login Prompt"), QStringLiteral("False"));
+    const ConnectionString back = ConnectionString::parse(cs.toString());
+    QCOMPARE(back.value(QStringLiteral("password")), value);
+    QCOMPARE(back.value(QStringLiteral("Server")), QStringLiteral("srv"));
+    QCOMPARE(back.value(QStringLiteral("LOGIN PROMPT")), QStringLiteral("False"));
+}
+
+void TstConnection::parsesTheSuiteString()
+{
+    const ConnectionString cs = ConnectionString::parse(QStringLiteral(
+        "Provider Name=SQL Server;Server=srv\\INST01;Database=db;User ID=u;Password=p;"
+        "Login Prompt=False;Connect Timeout=0;"));
+    QCOMPARE(cs.value(QStringLiteral("Provider Name")), QStringLiteral("SQL Server"));
+    QCOMPARE(cs.value(QStringLiteral("server")), QStringLiteral("srv\\INST01"));
+    QCOMPARE(cs.value(QStringLiteral("User ID")), QStringLiteral("u"));
+    QCOMPARE(cs.value(QStringLiteral("Connect Timeout")), QStringLiteral("0"));
+    QVERIFY(!cs.contains(QStringLiteral("Port")));
+}
+
+void TstConnection::missingDatabaseIsAFailure()
+{
+    Connection c(QStringLiteral("missing"));
+    QVERIFY(!c.open(m_srv.connectionString(QStringLiteral("NoSuchDb"))));
+    QVERIFY(c.lastError().contains(QLatin1String("NoSuchDb")));
+    QVERIFY(c.lastError().contains(QLatin1String("does not exist")));
+    QVERIFY(!c.isOpen());
+    // Opening never creates the file.
+    QVERIFY(!QFileInfo::exists(m_srv.databaseFile(QStringLiteral("NoSuchDb"))));
+}
+
+void TstConnection::databaseNameCannotLeaveTheFolder()
+{
+    Connection c(QStringLiteral("escape"));
+    QVERIFY(!c.open(m_srv.connectionString(QStringLiteral("../CorvaneCommon"))));
+    QVERIFY(c.lastError().contains(QLatin1String("Invalid database name")));
+    QString err;
+    QVERIFY(!Connection::createEmbeddedDatabase(m_srv.folder(), QStringLiteral("a/b"), &err));
+}
+
+void TstConnection::notOpenAndEmptyCommand()
+{
+    Connection c(QStringLiteral("closed"));
+    QVERIFY(!c.exec(QStringLiteral("SELECT 1")));
+    QVERIFY(c.lastError().contains(QLatin1String("not open")));
+    QVERIFY(!m_common.exec(QStringLiteral("  -- nothing\r\n ")));
+    QVERIFY(m_common.lastError().contains(QLatin1String("Empty")));
+}
+
+void TstConnection::runStatementsRollsBackOnFailure()
+{
+    const QStringList batch = {
+        QStringLiteral("INSERT INTO vcSysSuite ( [Suite], [SuiteName], [Active] ) VALUES "
+                       "('RBK', 'Rolled back', 'Y') ;"),
+        QStringLiteral("INSERT INTO vcNoSuchTable ( [X] ) VALUES ('1') ;"),
+        QStringLiteral("INSERT INTO vcSysSuite ( [Suite], [SuiteName], [Active] ) VALUES "
+                       "('RB2', 'Never', 'Y') ;")};
+    QVERIFY(!m_common.runStatements(batch));
+    QVERIFY2(m_common.lastError().contains(QLatin1String("vcNoSuchTable")),
+             qPrintable(m_common.lastError()));
+    QVERIFY(!m_common.inTransaction());
+    Query q(&m_common);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM vcSysSuite WHERE Suite IN ('RBK', 'RB2')"));
+    QVERIFY(q.open());
+    QCOMPARE(q.fieldInt(QStringLiteral("N")), 0);
+}
+
+void TstConnection::runStatementsCommits()
+{
+    QVERIFY2(m_common.runStatements(
+                 {QStringLiteral("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) "
+                                 "VALUES ('RUN', 'A', 'a') ;"),
+                  QStringLiteral("UPDATE vcSvrCategory SET SvrCatDesc = 'b' WHERE Suite = 'RUN'")}),
+             qPrintable(m_common.lastError()));
+    Query q(&m_common);
+    q.setSql(QStringLiteral("SELECT SvrCatDesc FROM vcSvrCategory WHERE Suite = 'run'"));
+    QVERIFY(q.open());
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldStr(QStringLiteral("SVRCATDESC")), QStringLiteral("b"));
+}
+
+void TstConnection::blobAsBoundParameter()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 600; ++i)
+        bytes.append(char(i % 256));
+    QVERIFY(m_common.exec(QStringLiteral("INSERT INTO vcSysImages ( [Suite], [CO], [Branch], "
+                                         "[ImageCode], [ImageName], [Imagedata] ) VALUES ('CORVANE', "
+                                         "'CO1', '', 'LOGO', 'Logo', '')")));
+    QVERIFY2(m_common.exec(QStringLiteral("UPDATE vcSysImages SET ImageData = :imgBlob WHERE "
+                                          "CO = 'CO1' AND ImageCode = 'LOGO'"),
+                           {bytes}),
+             qPrintable(m_common.lastError()));
+    Query q(&m_common);
+    q.setSql(QStringLiteral("SELECT ImageData, DATALENGTH(ImageData) AS Len, CASE WHEN "
+                            "DATALENGTH(ImageData) > 100 THEN 'Y' ELSE 'N' END AS Loaded "
+                            "FROM vcSysImages WITH (NOLOCK) WHERE ImageCode = ?"));
+    q.setBinds({QStringLiteral("logo")});
+    QVERIFY2(q.open(), qPrintable(q.lastError()));
+    QCOMPARE(q.field(QStringLiteral("ImageData")).toByteArray(), bytes);
+    QCOMPARE(q.fieldInt(QStringLiteral("Len")), 600);
+    QCOMPARE(q.fieldStr(QStringLiteral("Loaded")), QStringLiteral("Y"));
+}
+
+void TstConnection::quotedIntegersCompareAsNumbers()
+{
+    QVERIFY(m_common.exec(QStringLiteral(
+        "INSERT INTO vcMainMenu ([DispSeq], [MenuCode], [MenuTitle]) VALUES ('10', 'M10', 'ten');"
+        "INSERT INTO vcMainMenu ([DispSeq], [MenuCode], [MenuTitle]) VALUES ('9', 'M9', 'nine')")));
+    Query q(&m_common);
+    q.setSql(QStringLiteral("SELECT * FROM vcMainMenu WITH (NOLOCK)  ORDER BY DispSeq"));
+    QVERIFY(q.open());
+    QCOMPARE(q.recordCount(), 2);
+    QCOMPARE(q.fieldStr(QStringLiteral("MenuCode")), QStringLiteral("M9")); // 9 before 10
+    const int recId = q.fieldInt(QStringLiteral("RecID"));
+    q.setSql(QStringLiteral("SELECT MenuTitle FROM vcMainMenu WHERE RecID = '%1' AND "
+                            "DispSeq = '9'").arg(recId));
+    QVERIFY(q.open());
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldStr(QStringLiteral("MenuTitle")), QStringLiteral("nine"));
+    QCOMPARE(q.field(QStringLiteral("MenuTitle")).typeId(), int(QMetaType::QString));
+}
+
+void TstConnection::textComparisonIgnoresCase()
+{
+    QVERIFY(m_common.exec(QStringLiteral("INSERT INTO vcSysSuite ( [Suite], [SuiteName], "
+                                         "[Active] ) VALUES ('CASE', 'Mixed Case', 'Y')")));
+    Query q(&m_common);
+    q.setSql(QStringLiteral("SELECT RecID FROM vcSysSuite WITH (NOLOCK) WHERE Suite = 'case' "
+                            "AND SuiteName = 'MIXED CASE'"));
+    QVERIFY(q.open());
+    QCOMPARE(q.recordCount(), 1);
+    // The unique key ignores case too, as the server's collation does.
+    QVERIFY(!m_common.exec(QStringLiteral("INSERT INTO vcSysSuite ( [Suite] ) VALUES ('Case')")));
+    QVERIFY(m_common.lastError().contains(QLatin1String("UNIQUE")));
+    q.setSql(QStringLiteral("SELECT SuiteName FROM vcSysSuite WHERE SuiteName LIKE '%mixed%' "
+                            "ORDER BY Suite"));
+    QVERIFY(q.open());
+    QCOMPARE(q.recordCount(), 1);
+}
+
+void TstConnection::identitiesAreNeverReused()
+{
+    QVERIFY(m_common.exec(QStringLiteral(
+        "INSERT INTO vcBankMaster (BankCode) VALUES ('B1'); INSERT INTO vcBankMaster (BankCode) "
+        "VALUES ('B2'); INSERT INTO vcBankMaster (BankCode) VALUES ('B3')")));
+    Query q(&m_common);
+    q.setSql(QStringLiteral("SELECT MAX(RecID) AS M FROM vcBankMaster"));
+    QVERIFY(q.open());
+    const int last = q.fieldInt(QStringLiteral("M"));
+    QVERIFY(m_common.exec(QStringLiteral("DELETE FROM vcBankMaster WHERE RecID = '%1'").arg(last)));
+    QVERIFY(m_common.runStatements({QStringLiteral("INSERT INTO vcBankMaster (BankCode) VALUES "
+                                                   "('B4') ;")}));
+    q.setSql(QStringLiteral("SELECT RecID FROM vcBankMaster WHERE BankCode = 'B4'"));
+    QVERIFY(q.open());
+    QCOMPARE(q.fieldInt(QStringLiteral("RecID")), last + 1);
+}
+
+void TstConnection::mergeWithNamedParameters()
+{
+    Connection company(QStringLiteral("Corvane"));
+    QVERIFY2(company.open(m_srv.connectionString(EmbeddedServer::CompanyDb1)),
+             qPrintable(company.lastError()));
+    const QString merge = QStringLiteral(
+        "MERGE INTO SYSSaveGrids AS [Target]  USING (VALUES (:CO, :UserCode, :ScreenID))"
+        "     AS [Source] ([CO], [UserCode], [ScreenID])     ON Target.CO = Source.CO"
+        "    AND Target.UserCode = Source.UserCode    AND Target.ScreenID = Source.ScreenID"
+        "   WHEN MATCHED THEN UPDATE SET [GridSettings] = :GridSettings   WHEN NOT MATCHED THEN"
+        " INSERT ([CO], [UserCode], [ScreenID], [GridSettings]) VALUES (:CO, :UserCode, "
+        ":ScreenID, :GridSettings);");
+    QVERIFY2(company.exec(merge, {"CO1", "ADMIN", "VWYN950A", "first"}),
+             qPrintable(company.lastError()));
+    QVERIFY(company.exec(merge, {"CO1", "ADMIN", "VWYN950A", "second; with 'quotes'"}));
+    QVERIFY(company.exec(merge, {"CO1", "ADMIN", "VWYN950B", "other"}));
+    Query q(&company);
+    q.setSql(QStringLiteral("SELECT [GridSettings] FROM SysSaveGrids WITH (NOLOCK) WHERE "
+                            "CO = ? AND UserCode = ? AND ScreenID = ?"));
+    q.setBinds({"co1", "admin", "vwyn950a"});
+    QVERIFY(q.open());
+    QCOMPARE(q.recordCount(), 1);
+    QCOMPARE(q.fieldStr(QStringLiteral("GridSettings")), QStringLiteral("second; with 'quotes'"));
+    QVERIFY(!company.exec(merge, {"CO1"}));
+    QVERIFY(company.lastError().contains(QLatin1String("parameters")));
+}
+
+void TstConnection::queryNavigation()
+{
+    QVERIFY(m_common.exec(QStringLiteral(
+        "INSERT INTO vcSysLogs (LogCode, LogField) VALUES ('U1', 'F1');"
+        "INSERT INTO vcSysLogs (LogCode, LogField) VALUES ('U2', 'F2')")));
+    Query q(&m_common);
+    q.setSql(QStringLiteral("SELECT * FROM vcSysLogs WITH (NOLOCK) ORDER BY LogCode"));
+    QVERIFY(q.open());
+    QVERIFY(q.isActive());
+    QCOMPARE(q.recordCount(), 2);
+    QVERIFY(q.columnIndex(QStringLiteral("logcode")) >= 0);
+    QCOMPARE(q.columnIndex(QStringLiteral("NoSuch")), -1);
+    QCOMPARE(q.fieldStr(QStringLiteral("LogCode")), QStringLiteral("U1"));
+    q.next();
+    QCOMPARE(q.fieldStr(QStringLiteral("LogCode")), QStringLiteral("U2"));
+    q.next();
+    QVERIFY(q.eof());
+    QVERIFY(!q.field(QStringLiteral("LogCode")).isValid());
+    QVERIFY(q.locate(QStringLiteral("LogField"), QStringLiteral("f1")));
+    QCOMPARE(q.recNo(), 0);
+    QVERIFY(!q.locate(QStringLiteral("LogField"), QStringLiteral("none")));
+    QCOMPARE(q.recNo(), 0);
+    q.setSql(QStringLiteral("SELECT * FROM vcNoSuchTable"));
+    QVERIFY(!q.open());
+    QVERIFY(q.lastError().contains(QLatin1String("vcNoSuchTable")));
+    QVERIFY(!q.isActive());
+}
+
+void TstConnection::allFourSchemasCreate()
+{
+    const QList<QPair<const char *, int>> expected = {{EmbeddedServer::CommonDb, 44},
+                                                      {EmbeddedServer::CompanyDb1, 8},
+                                                      {EmbeddedServer::CompanyDb2, 8},
+                                                      {EmbeddedServer::ControlDb, 9},
+                                                      {EmbeddedServer::ConfigDb, 1}};
+    for (const auto &e : expected) {
+        Connection c(QStringLiteral("schema"));
+        QVERIFY2(c.open(m_srv.connectionString(QLatin1String(e.first))),
+                 qPrintable(c.lastError()));
+        Query q(&c);
+        q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM INFORMATION_SCHEMA.TABLES"));
+        QVERIFY2(q.open(), qPrintable(q.lastError()));
+        QCOMPARE(q.fieldInt(QStringLiteral("N")), e.second);
+    }
+    // A second creation of an existing database is refused.
+    QVERIFY(!m_srv.createDatabase(EmbeddedServer::CommonDb, crv::sql::SchemaKind::Common));
+    // Defaults let an insert leave columns out, as the program's inserts do.
+    Connection cloud(QStringLiteral("RemoteDB"));
+    QVERIFY(cloud.open(m_srv.connectionString(EmbeddedServer::ControlDb)));
+    QVERIFY(cloud.exec(QStringLiteral("INSERT INTO vcSysUpgradeHdr (Suite, ReleaseID) VALUES "
+                                      "('CORVANE', '1')")));
+    Query q(&cloud);
+    q.setSql(QStringLiteral("SELECT *, CASE WHEN DATALENGTH(PDFImage) > 100 THEN 'Y' ELSE 'N' "
+                            "END AS Loaded FROM vcSysUpgradeHdr WITH (NOLOCK) WHERE Suite = "
+                            "'CORVANE' ORDER BY ReleaseID DESC "));
+    QVERIFY2(q.open(), qPrintable(q.lastError()));
+    QCOMPARE(q.fieldStr(QStringLiteral("Download")), QStringLiteral("N"));
+    QCOMPARE(q.fieldStr(QStringLiteral("Version")), QString());
+    QCOMPARE(q.fieldStr(QStringLiteral("Loaded")), QStringLiteral("N"));
+}
+
+void TstConnection::schemaReadableByTheSqliteShell()
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        QSKIP("sqlite3 shell not installed");
+    QProcess p;
+    p.start(shell, {m_srv.databaseFile(EmbeddedServer::CommonDb),
+                    QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM vcSysSuite "
+                                   "WHERE Suite = 'corvane' OR Suite = 'case';"
+                                   "INSERT INTO vcModules (Suite, ModCode) VALUES ('X', 'Y');"
+                                   "SELECT typeof(AccessNo) FROM vcModules WHERE ModCode = 'y';")});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'),
+                                                                 Qt::SkipEmptyParts),
+             QStringList({"ok", "1", "integer"}));
+}
+
+QTEST_GUILESS_MAIN(TstConnection)
+#include "tst_connection.moc"
