@@ -1,4 +1,5 @@
 #include "core/Globals.h"
+#include "core/Settings.h"
 #include "data/DataModules.h"
 
 #include "support/ModalResponder.h"
@@ -29,6 +30,7 @@ private slots:
     void init();
     void cleanup();
 
+    void environmentStartsLikeTheProgram();
     void connectErrors_data();
     void connectErrors();
     void remoteReconnectsElsewhere();
@@ -137,6 +139,24 @@ void TestDataModules::init()
 void TestDataModules::cleanup()
 {
     m_env.reset();
+}
+
+void TestDataModules::environmentStartsLikeTheProgram()
+{
+    QCOMPARE(gExePath, m_env->dataFolder());
+    QVERIFY(QFileInfo(gExePath + "SQL").isDir());
+    QCOMPARE(gCommonHost, m_env->host());
+    QCOMPARE(gCommonDBName, QString(TestEnvironment::CommonDB));
+    QCOMPARE(gCompanyCode, QString("01"));
+    QCOMPARE(gUserCode, QString("ADMIN"));
+    QCOMPARE(gCurrentSuite, QString("CORVANE"));
+    QVERIFY(cData.CorvaneCommon.isOpen());
+    QVERIFY(gSettings.VerifyPassword(TestEnvironment::UserCode, TestEnvironment::UserPassword));
+    QVERIFY(gSettings.IsPrivileged(TestEnvironment::AdminCode));
+    QVERIFY(!gSettings.IsPrivileged(TestEnvironment::UserCode));
+    QCOMPARE(gSettings.defaultDbPassword, QString(TestEnvironment::DefaultDbPassword));
+    QVERIFY(!crv::os::isReadableByOthers(m_env->settingsFile()));
+    QCOMPARE(qEnvironmentVariable("CORVANE_DRIVE"), m_env->driveRoot());
 }
 
 void TestDataModules::connectErrors_data()
