@@ -261,6 +261,11 @@ void ModalResponder::shown(QDialog *dialog)
         return;
     }
     ++match->m_hits;
+    // Window shortcuts (F10, Y/N) need the dialog to be the active window, as it is for a user.
+    if (QApplication::activeWindow() != dialog) {
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+    }
     // An action may open a nested dialog or close this one; keep a guarded pointer.
     QPointer<QDialog> guard(dialog);
     for (const auto &action : std::as_const(match->m_actions)) {
