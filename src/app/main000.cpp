@@ -541,6 +541,7 @@ void TfrmMAIN000::FormShow()
     // A failure to fill the combo is reported by the loader; start-up goes on.
     slc_LoadCombo(QStringLiteral("vcSysSuite"), m_cmbMainSuite, QStringLiteral("N"));
     m_cmbMainSuite->selectIndex(ComboIndexOf(gCurrentSuite, m_cmbMainSuite, 1));
+    m_cmbMainSuite->setMaxVisibleItems(20);
 
     m_statusBar->setPanelText(3, QStringLiteral("Version  :   ") + gProgramVersion);
     m_statusBar->setPanelText(4, QStringLiteral("Period : ") + QString::number(gPeriod));
