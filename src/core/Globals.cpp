@@ -193,7 +193,6 @@ void InitGlobals()
 
     gWorkMemo.clear();
     ClearSQL();
-    gSQLBatch.setTarget(TSqlTarget::Any);
     gPDFStream.clear();
     gOpenForms.clear();
     gReportCriteria.clear();

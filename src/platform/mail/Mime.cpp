@@ -132,14 +132,14 @@ QByteArray parameter(const QString &name, const QString &value)
     }
     QList<QByteArray> chunks{QByteArray()};
     for (char c : value.toUtf8()) {
-        QByteArray token;
+        QByteArray piece;
         if (isAttrChar(c))
-            token = QByteArray(1, c);
+            piece = QByteArray(1, c);
         else
-            token = '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
-        if (chunks.last().size() + token.size() > chunkLimit)
+            piece = '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+        if (chunks.last().size() + piece.size() > chunkLimit)
             chunks << QByteArray();
-        chunks.last() += token;
+        chunks.last() += piece;
     }
     if (chunks.size() == 1)
         return ";" + kCrLf + ' ' + key + "*=UTF-8''" + chunks.first();
