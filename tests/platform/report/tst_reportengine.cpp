@@ -131,6 +131,7 @@ private slots:
     void printsOnPrinterWithoutDialog();
     void previewZoomAndPages();
     void shippedExampleTemplateIsValid();
+    void documentedExamplesAreValid();
 };
 
 void TstReportEngine::initTestCase()
@@ -613,6 +614,24 @@ void TstReportEngine::shippedExampleTemplateIsValid()
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.at(0).contains(QStringLiteral("HAM01")));
     QVERIFY(pages.at(0).contains(QStringLiteral("Page 1 of 1")));
+}
+
+void TstReportEngine::documentedExamplesAreValid()
+{
+    // The administrator's guide shows whole templates; each must read as it stands.
+    QFile file(QStringLiteral(CRV_SOURCE_DIR "/docs/report-templates.md"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression block(QStringLiteral("```(xml|json)\\n(.*?)```"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    int examples = 0;
+    for (auto it = block.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString error;
+        QVERIFY2(ReportTemplate::parse(m.captured(2).toUtf8(), &error), qPrintable(error));
+        ++examples;
+    }
+    QCOMPARE(examples, 2);
 }
 
 QTEST_MAIN(TstReportEngine)
