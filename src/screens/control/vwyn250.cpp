@@ -7,6 +7,7 @@
 #include "data/DataModules.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/ScreenKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -111,6 +112,12 @@ void TfrmVWYN250::showEvent(QShowEvent *event)
     sPath = writer.folder();
     // A folder that cannot be made now is reported by the run that needs it.
     writer.ensureFolder();
+}
+
+void TfrmVWYN250::keyPressEvent(QKeyEvent *event)
+{
+    if (!TriggerActionShortcut(this, event))
+        TScreen::keyPressEvent(event);
 }
 
 void TfrmVWYN250::FormClose()

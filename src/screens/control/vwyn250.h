@@ -47,6 +47,7 @@ public:
 protected:
     void FormClose() override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     /// One export: start message, the SELECT and file of each table, end message.

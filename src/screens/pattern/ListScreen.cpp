@@ -12,6 +12,7 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/MaintScreen.h"
+#include "screens/pattern/ScreenKeys.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -158,6 +159,12 @@ void TListScreen::AddUtility(const TListCommand &command)
             });
     if (!command.action.isEmpty())
         addAction(command.action, command.shortcut, run);
+}
+
+void TListScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (!TriggerActionShortcut(this, event))
+        TScreen::keyPressEvent(event);
 }
 
 void TListScreen::showEvent(QShowEvent *event)

@@ -129,6 +129,7 @@ protected:
     void AddUtility(const TListCommand &command);
 
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     crv::sql::Query Query1;
     crv::sql::Query Query2;

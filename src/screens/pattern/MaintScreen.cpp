@@ -5,6 +5,7 @@
 #include "core/StatusMessages.h"
 #include "data/SqlBatch.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenKeys.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 
@@ -426,5 +427,7 @@ void TMaintScreen::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (TriggerActionShortcut(this, event))
+        return;
     QDialog::keyPressEvent(event);
 }

@@ -1,0 +1,493 @@
+// The modules screens driven as a user drives them, on an embedded common database.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/TestEnvironment.h"
+
+#include "app/Dispatcher.h"
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "core/ResourceFiles.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/NavBar.h"
+#include "screens/masters/vwyn040.h"
+#include "screens/pattern/FieldWidgets.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN040 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnTheCurrentSuite();
+    void addStoresTheRowWithDefaults();
+    void refusedEntries_data();
+    void refusedEntries();
+    void sameCodeInAnotherSuiteAndSwopWithoutExe();
+    void untouchedSaveKeepsDisplayN();
+    void deleteMode();
+    void changeRelocatesAndToolbarCommandsMove();
+    void escHidesFindPanelFirst();
+    void suiteChangeReachesLaterScreens();
+    void failedSaveStaysOpenWithTheEntries();
+    void hostileInput_data();
+    void hostileInput();
+    void exportEmptySuiteWritesNoFile();
+    void exportWritesTheResourceFile();
+    void exportRefusesSuiteLeavingTheFolder();
+
+private:
+    TfrmVWYN040 *openList();
+    TMaintScreen *maint(QDialog *d) { return qobject_cast<TMaintScreen *>(d); }
+    static QLineEdit *edit(QDialog *d, const QString &name)
+    {
+        return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
+    }
+    static void type(QDialog *d, const QString &name, const QString &text)
+    {
+        crv::test::TypeIntoEdit(edit(d, name), text);
+    }
+    static void clickCheck(QDialog *d, const QString &name)
+    {
+        auto *box = d->findChild<QAbstractButton *>(name);
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+    int addModule(const QString &suite, const QString &code, const QString &name,
+                  const QString &display = "Y");
+    QString resourceFile(const QString &suite, const QString &file) const
+    {
+        return m_env->driveRoot() + "/Corvane/DBMods/DBResources/" + suite + "/" + file;
+    }
+
+    std::unique_ptr<crv::test::TestEnvironment> m_env;
+    std::unique_ptr<AppDriver> m_app;
+};
+
+void TestVWYN040::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN040::init()
+{
+    m_env = std::make_unique<crv::test::TestEnvironment>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
+                        "VALUES ('CORVANE', 'Corvane Suite', 'Y')"));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
+                        "VALUES ('RETAIL', 'Retail Suite', 'Y')"));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
+                        "VALUES ('EMPTY', 'No Modules', 'Y')"));
+    gCurrentSuite = "CORVANE";
+    m_app = std::make_unique<AppDriver>();
+    m_app->ShowMainWindow();
+}
+
+void TestVWYN040::cleanup()
+{
+    m_app.reset();
+    m_env.reset();
+}
+
+int TestVWYN040::addModule(const QString &suite, const QString &code, const QString &name,
+                           const QString &display)
+{
+    m_env->exec(QString("INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, Display, Swop,"
+                        " AccessNo, ParamNo, EXEName, TimeOut, ProcessGL) VALUES ('%1', '%2',"
+                        " %3, 'N', '%4', 'N', 5, 7, 'STK.EXE', 30, 'Y')")
+                    .arg(suite, code, crv::sql::SqlQuoteN(name), display));
+    return m_env->scalar(QString("SELECT RecID FROM vcModules WHERE Suite = '%1' AND ModCode"
+                                 " = '%2'").arg(suite, code)).toInt();
+}
+
+TfrmVWYN040 *TestVWYN040::openList()
+{
+    return qobject_cast<TfrmVWYN040 *>(m_app->Open("VWYN040", "System Modules Master File"));
+}
+
+void TestVWYN040::opensOnTheCurrentSuite()
+{
+    addModule("CORVANE", "STK", "STOCK");
+    addModule("CORVANE", "DEB", "DEBTORS");
+    addModule("RETAIL", "POS", "TILLS");
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("System Modules"));
+    QCOMPARE(list->ToolbarFlags(), QString("YYYYNYNNNN"));
+    auto *combo = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbSuite");
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->currentText(), QString("CORVANE - Corvane Suite"));
+    crv::ui::DataGrid *grid = list->Grid();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->displayText(0, "ModCode"), QString("DEB"));   // ordered by code
+    QCOMPARE(grid->displayText(1, "ModCode"), QString("STK"));
+    QVERIFY(!grid->isGroupByBoxVisible());
+    QVERIFY(!grid->isColumnFiltering());
+    QCOMPARE(gOpenForms.size(), 1);
+    const int screenHeight = list->Frame()->screen()->geometry().height();
+    QCOMPARE(list->Frame()->height(), screenHeight - 210);
+}
+
+void TestVWYN040::addStoresTheRowWithDefaults()
+{
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    QString focusAtStart;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        focusAtStart = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        QCOMPARE(edit(d, "edSuite")->text(), QString("CORVANE"));
+        type(d, "edModCode", "gl");
+        type(d, "edModName", "general ledger");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+    QCOMPARE(modal.shown("TfrmVWYN040A").size(), 1);
+    QCOMPARE(focusAtStart, QString("edModCode"));
+    QCOMPARE(m_env->scalar("SELECT Suite || '|' || ModCode || '|' || ModName || '|' || MonthEnd"
+                           " || Display || Swop || ProcessGL || '|' || AccessNo || '|' ||"
+                           " ParamNo || '|' || EXEName || '|' || TimeOut FROM vcModules")
+                 .toString(),
+             QString("CORVANE|GL|GENERAL LEDGER|NYNN|0|0||30"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+void TestVWYN040::refusedEntries_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("swop");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blank code") << "   " << "STOCK" << false << "Please enter the Module Code"
+                                << "edModCode";
+    QTest::newRow("blank name") << "STK" << "   " << false << "Please enter the Module Name"
+                                << "edModName";
+    QTest::newRow("swop without exe") << "STK" << "STOCK" << true << "Enter the Swop EXE Name"
+                                      << "edEXEName";
+    QTest::newRow("duplicate") << "DEB" << "AGAIN" << false
+                               << "Duplicate Module Name Entered for Suite CORVANE" << "edModCode";
+}
+
+void TestVWYN040::refusedEntries()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(bool, swop);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    addModule("CORVANE", "DEB", "DEBTORS");
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    QString status;
+    QString focused;
+    bool stillOpen = false;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        type(d, "edModCode", code);
+        type(d, "edModName", name);
+        if (swop)
+            clickCheck(d, "chkSwop");
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        status = maint(d)->StatusText();
+        focused = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(stillOpen);
+    QCOMPARE(status, message);
+    QCOMPARE(focused, focus);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 1);
+}
+
+void TestVWYN040::sameCodeInAnotherSuiteAndSwopWithoutExe()
+{
+    addModule("RETAIL", "DEB", "DEBTORS");
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        type(d, "edModCode", "DEB");
+        type(d, "edModName", "DEBTORS");
+        QTest::keyClick(d, Qt::Key_F10);   // swop clear: no EXE name needed
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules WHERE ModCode = 'DEB'").toInt(), 2);
+}
+
+void TestVWYN040::untouchedSaveKeepsDisplayN()
+{
+    const int id = addModule("CORVANE", "STK", "STOCK'S ITEMS", "N");
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    bool displayChecked = true;
+    bool codeReadOnly = false;
+    QString focused;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        displayChecked = d->findChild<QAbstractButton *>("chkDisplay")->isChecked();
+        codeReadOnly = edit(d, "edModCode")->isReadOnly();
+        focused = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        QCOMPARE(edit(d, "edModName")->text(), QString("STOCK'S ITEMS"));
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QVERIFY(!displayChecked);
+    QVERIFY(codeReadOnly);
+    QCOMPARE(focused, QString("edModName"));
+    QCOMPARE(m_env->scalar(QString("SELECT Display FROM vcModules WHERE RecID = %1").arg(id))
+                 .toString(), QString("N"));
+    // A name with a single quote is stored with the quote.
+    QCOMPARE(m_env->scalar(QString("SELECT ModName FROM vcModules WHERE RecID = %1").arg(id))
+                 .toString(), QString("STOCK'S ITEMS"));
+}
+
+void TestVWYN040::deleteMode()
+{
+    addModule("CORVANE", "STK", "STOCK");
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    bool panelEnabled = true;
+    QString caption;
+    QString status;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        panelEnabled = d->findChild<QWidget *>("pnlMain")->isEnabled();
+        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
+        status = maint(d)->StatusText();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QVERIFY(!panelEnabled);
+    QCOMPARE(caption, QString("DELETE"));
+    QCOMPARE(status, QString("Press [F10] to Delete"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 1);   // Esc keeps it
+
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 0);
+    QCOMPARE(list->Grid()->rowCount(), 0);
+}
+
+void TestVWYN040::changeRelocatesAndToolbarCommandsMove()
+{
+    addModule("CORVANE", "AAA", "FIRST");
+    addModule("CORVANE", "BBB", "SECOND");
+    const int third = addModule("CORVANE", "CCC", "THIRD");
+    TfrmVWYN040 *list = openList();
+    crv::ui::DataGrid *grid = list->Grid();
+    list->HandleToolbarCommand(132);    // last
+    QCOMPARE(grid->focusedValue("RecID").toInt(), third);
+    list->HandleToolbarCommand(130);    // previous
+    QCOMPARE(grid->focusedValue("ModCode").toString(), QString("BBB"));
+    list->HandleToolbarCommand(129);    // first
+    QCOMPARE(grid->focusedValue("ModCode").toString(), QString("AAA"));
+    list->HandleToolbarCommand(131);    // next
+    QCOMPARE(grid->focusedValue("ModCode").toString(), QString("BBB"));
+    list->HandleToolbarCommand(133);
+    QVERIFY(grid->isGroupByBoxVisible());
+    list->HandleToolbarCommand(133);
+    QVERIFY(!grid->isGroupByBoxVisible());
+    list->HandleToolbarCommand(134);
+    QVERIFY(grid->isColumnFiltering());
+    list->HandleToolbarCommand(128);    // no restore on this screen: nothing happens
+
+    list->HandleToolbarCommand(132);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        type(d, "edModName", "CHANGED");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(grid->focusedValue("RecID").toInt(), third);
+    QCOMPARE(grid->focusedValue("ModName").toString(), QString("CHANGED"));
+}
+
+void TestVWYN040::escHidesFindPanelFirst()
+{
+    addModule("CORVANE", "STK", "STOCK");
+    TfrmVWYN040 *list = openList();
+    QPointer<TfrmVWYN040> guard(list);
+    crv::ui::DataGrid *grid = list->Grid();
+    grid->view()->setFocus();
+    QTest::keyClick(grid->view(), Qt::Key_S);
+    QVERIFY(grid->isFindPanelVisible());
+    list->dxExitClick();
+    QVERIFY(!grid->isFindPanelVisible());
+    QVERIFY(list->isVisible());
+    QCOMPARE(gOpenForms.size(), 1);
+    list->dxExitClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull() || !guard->isVisible());
+    QCOMPARE(gOpenForms.size(), 0);
+}
+
+void TestVWYN040::suiteChangeReachesLaterScreens()
+{
+    addModule("RETAIL", "POS", "TILLS");
+    TfrmVWYN040 *list = openList();
+    auto *combo = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbSuite");
+    const int retail = combo->indexOfCode("RETAIL");
+    combo->setCurrentIndex(retail);
+    emit combo->activated(retail);
+    QCOMPARE(gCurrentSuite, QString("RETAIL"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    m_app->CloseScreens();
+    TfrmVWYN040 *again = openList();
+    QVERIFY(again);
+    auto *combo2 = AppDriver::Find<crv::ui::LookupCombo>(again, "cmbSuite");
+    QCOMPARE(combo2->currentCode(), QString("RETAIL"));
+    QCOMPARE(again->Grid()->displayText(0, "ModCode"), QString("POS"));
+    // A maintenance screen opened now takes the new suite.
+    ModalResponder modal;
+    QString suiteShown;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        suiteShown = edit(d, "edSuite")->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    again->dxAddClick();
+    QCOMPARE(suiteShown, QString("RETAIL"));
+}
+
+void TestVWYN040::failedSaveStaysOpenWithTheEntries()
+{
+    // A server-side refusal the screen cannot foresee (the engine's own trigger language).
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trgNoModules BEFORE INSERT ON vcModules "
+                          "BEGIN SELECT RAISE(ABORT, 'no room for modules'); END"),
+             qPrintable(trigger.lastError().text()));
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    bool stillOpen = false;
+    QString kept;
+    modal.expect("Error").accept();
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        type(d, "edModCode", "STK");
+        type(d, "edModName", "STOCK");
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        kept = edit(d, "edModCode")->text() + "/" + edit(d, "edModName")->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(stillOpen);
+    QCOMPARE(kept, QString("STK/STOCK"));
+    const QList<crv::test::ShownDialog> errors = modal.shown("Error");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().field("text").contains("no room for modules"),
+             qPrintable(errors.first().field("text")));
+}
+
+void TestVWYN040::hostileInput_data()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("upper");
+    QTest::newRow("module name") << "edModName" << "ModName" << 30 << true;
+    QTest::newRow("exe name") << "edEXEName" << "EXEName" << 20 << false;
+}
+
+void TestVWYN040::hostileInput()
+{
+    QFETCH(QString, editName);
+    QFETCH(QString, column);
+    QFETCH(int, maxLength);
+    QFETCH(bool, upper);
+    addModule("CORVANE", "AAA", "BEFORE");
+    const int id = addModule("CORVANE", "STK", "STOCK");
+    addModule("CORVANE", "ZZZ", "AFTER");
+    addModule("RETAIL", "STK", "STOCK");
+    TfrmVWYN040 *list = openList();
+    crv::test::HostileTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcModules";
+    target.column = column;
+    target.recId = id;
+    target.editName = editName;
+    target.maxLength = maxLength;
+    target.upperCase = upper;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN040A").then([&](QDialog *d) { act(d); });
+        list->Grid()->locate("RecID", id);
+        list->dxUpdateClick();
+    };
+    const QStringList faults = crv::test::RunHostileInput(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    // The last value of the table is one character too long: the row holds it cut.
+    const QString longest = crv::test::HostileValues(maxLength).last().text;
+    QCOMPARE(m_env->scalar(QString("SELECT %1 FROM vcModules WHERE RecID = %2").arg(column)
+                               .arg(id)).toString(), longest.left(maxLength));
+}
+
+void TestVWYN040::exportEmptySuiteWritesNoFile()
+{
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    gCurrentSuite = "EMPTY";
+    TfrmVWYN040 *list = openList();
+    QCOMPARE(list->Grid()->rowCount(), 0);
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").click("btnClose");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
+    QCOMPARE(errors.size(), 1);
+    const QString all = errors.first().fields.values().join('\n');
+    QVERIFY2(all.contains("999-99"), qPrintable(all));
+    QVERIFY2(all.contains("NO Modules Found for Suite : EMPTY"), qPrintable(all));
+    QVERIFY(!QFile::exists(resourceFile("EMPTY", "vcModules.TXT")));
+}
+
+void TestVWYN040::exportWritesTheResourceFile()
+{
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    addModule("CORVANE", "STK", "STOCK|ITEMS");
+    addModule("CORVANE", "DEB", "DÉBITEURS");
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    list->dxExportCSVClick();
+    QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
+    QFile file(resourceFile("CORVANE", "vcModules.TXT"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("CORVANE|DEB|D\xC9" "BITEURS|5|N|Y|N|STK.EXE|7|30|Y\r\n"
+                        "CORVANE|STK|STOCK|ITEMS|5|N|Y|N|STK.EXE|7|30|Y\r\n"));
+}
+
+void TestVWYN040::exportRefusesSuiteLeavingTheFolder()
+{
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    addModule("../X", "STK", "STOCK");
+    gCurrentSuite = "../X";
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").click("btnClose");
+    list->dxExportCSVClick();
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    QVERIFY(!QFile::exists(m_env->driveRoot() + "/Corvane/DBMods/X/vcModules.TXT"));
+    QVERIFY(!QFile::exists(m_env->driveRoot() + "/Corvane/DBMods/DBResources/X/vcModules.TXT"));
+    QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
+}
+
+QTEST_MAIN(TestVWYN040)
+#include "tst_vwyn040.moc"
