@@ -193,6 +193,7 @@ void InitGlobals()
 
     gWorkMemo.clear();
     ClearSQL();
+    gSQLBatch.setTarget(TSqlTarget::Any);
     gPDFStream.clear();
     gOpenForms.clear();
     gReportCriteria.clear();

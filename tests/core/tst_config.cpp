@@ -67,7 +67,8 @@ void TestConfig::iniValue_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain") << QByteArray("[Common]\r\nHost=srv\r\n") << "Common" << "Host" << "srv";
+    QTest::newRow("plain") << QByteArray("[Common]\r\nHost=srv\r\n") << "Common" << "Host"
+                           << "srv";
     QTest::newRow("section case") << QByteArray("[COMMON]\r\nHost=srv\r\n") << "common" << "Host"
                                   << "srv";
     QTest::newRow("key case") << QByteArray("[Common]\r\nHOST=srv\r\n") << "Common" << "host"
@@ -78,8 +79,8 @@ void TestConfig::iniValue_data()
                                   << "Host" << "srv";
     QTest::newRow("key with trailing blank") << QByteArray("[HelpDevice]\r\nBDActive =Y\r\n")
                                              << "HelpDevice" << "BDActive " << "Y";
-    QTest::newRow("asked with blank, written without") << QByteArray("[HelpDevice]\r\nBDActive=Y\n")
-                                                       << "HelpDevice" << "BDActive " << "Y";
+    QTest::newRow("asked with blank, written without")
+        << QByteArray("[HelpDevice]\r\nBDActive=Y\n") << "HelpDevice" << "BDActive " << "Y";
     QTest::newRow("backslashes kept") << QByteArray("[Common]\r\nHost=srv\\inst01\r\n") << "Common"
                                       << "Host" << "srv\\inst01";
     QTest::newRow("no inline comment") << QByteArray("[Common]\r\nPswd=ab;cd ; x\r\n") << "Common"
@@ -96,10 +97,10 @@ void TestConfig::iniValue_data()
                                   << "<none>";
     QTest::newRow("other section") << QByteArray("[Local]\r\nHost=x\r\n") << "Common" << "Host"
                                    << "<none>";
-    QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF[Common]\r\nHost=\xC3\xA4\r\n") << "Common"
-                              << "Host" << QString::fromUtf8("\xC3\xA4");
-    QTest::newRow("equals in value") << QByteArray("[Common]\r\nHost=a=b\r\n") << "Common" << "Host"
-                                     << "a=b";
+    QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF[Common]\r\nHost=\xC3\xA4\r\n")
+                              << "Common" << "Host" << QString::fromUtf8("\xC3\xA4");
+    QTest::newRow("equals in value") << QByteArray("[Common]\r\nHost=a=b\r\n") << "Common"
+                                     << "Host" << "a=b";
 }
 
 void TestConfig::iniValue()
@@ -158,8 +159,9 @@ void TestConfig::missingFolderOrFile_data()
     QTest::addColumn<QString>("create");
     QTest::newRow("no program files") << QString();
     QTest::newRow("no shared folder") << QString("Program Files (x86)/Common Files");
-    QTest::newRow("no MSHelp16 folder") << QString("Program Files (x86)/Common Files/Microsoft Shared");
-    QTest::newRow("no file") << QString("Program Files (x86)/Common Files/Microsoft Shared/MSHelp16");
+    const QString shared = "Program Files (x86)/Common Files/Microsoft Shared";
+    QTest::newRow("no MSHelp16 folder") << shared;
+    QTest::newRow("no file") << shared + "/MSHelp16";
 }
 
 void TestConfig::missingFolderOrFile()
@@ -205,7 +207,8 @@ void TestConfig::keysAndDefaults()
 
 void TestConfig::emptyFileGivesDefaults()
 {
-    makeTree("Program Files", "[Common]\r\nConnector=   \r\nOnAzure=Y\r\n[Till]\r\nConnector=X\r\n");
+    makeTree("Program Files",
+             "[Common]\r\nConnector=   \r\nOnAzure=Y\r\n[Till]\r\nConnector=X\r\n");
     QVERIFY(ReadMachineConfig());
     QCOMPARE(gCommonConnector, QString("SQLOLEDB.1"));
     QCOMPARE(gCommonOnAzure, QString("Y"));

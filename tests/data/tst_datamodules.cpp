@@ -48,7 +48,7 @@ private:
     std::unique_ptr<TestEnvironment> m_env;
 };
 
-// ---- pure routines ------------------------------------------------------------------------------
+// ---- pure routines ---------------------------------------------------------------------------
 
 void TestDataModules::buildConnectionString_data()
 {

@@ -16,10 +16,11 @@
 namespace crv::test {
 
 /// A whole start-up in a temporary folder, as the program does it: an embedded server
-/// (EmbeddedServer) with the common database, the machine configuration file pointing [Common] at it, crvWYN.conf with
-/// two known accounts, CRVWYN_CONFIG / XDG_DATA_HOME / CORVANE_DRIVE set to temporary folders,
-/// then InitGlobals, ReadMachineConfig, LoadSettings and cData.ConnectDB_Common.
-/// Everything is undone (connections closed, batch emptied, variables restored) when it ends.
+/// (EmbeddedServer) with the common database, the machine configuration file pointing [Common]
+/// at it, crvWYN.conf with two known accounts, CRVWYN_CONFIG / XDG_DATA_HOME / CORVANE_DRIVE
+/// set to temporary folders, then InitGlobals, ReadMachineConfig, LoadSettings and
+/// cData.ConnectDB_Common. Everything is undone (connections closed, batch emptied, variables
+/// restored) when it ends.
 ///
 ///     crv::test::TestEnvironment env;
 ///     QVERIFY2(env.isValid(), qPrintable(env.error()));
