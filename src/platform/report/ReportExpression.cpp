@@ -86,9 +86,16 @@ private:
 
     NodePtr parseJoin()
     {
+        // Bounded nesting keeps a hostile template from exhausting the stack.
+        if (++m_depth > 100) {
+            fail(QStringLiteral("nested too deeply"));
+            --m_depth;
+            return std::make_shared<Expression::Node>();
+        }
         NodePtr left = parseAdd();
         while (m_error.isEmpty() && take(u'&'))
             left = binary(u'&', left, parseAdd());
+        --m_depth;
         return left;
     }
     NodePtr parseAdd()
@@ -119,13 +126,17 @@ private:
     }
     NodePtr parseUnary()
     {
-        if (take(u'-')) {
-            auto node = std::make_shared<Expression::Node>();
-            node->kind = Expression::Node::Negate;
-            node->args = {parseUnary()};
-            return node;
-        }
-        return parsePrimary();
+        // A run of minus signs folds into at most one negation.
+        bool negate = false;
+        while (take(u'-'))
+            negate = !negate;
+        NodePtr operand = parsePrimary();
+        if (!negate)
+            return operand;
+        auto node = std::make_shared<Expression::Node>();
+        node->kind = Expression::Node::Negate;
+        node->args = {operand};
+        return node;
     }
     NodePtr parsePrimary()
     {
@@ -228,6 +239,7 @@ private:
 
     QString m_src;
     int m_pos = 0;
+    int m_depth = 0;
     QString m_error;
 };
 
@@ -467,6 +479,12 @@ std::shared_ptr<const Expression> Expression::parse(const QString &source, QStri
     if (source.trimmed().isEmpty()) {
         if (error)
             *error = QStringLiteral("empty expression");
+        return nullptr;
+    }
+    if (source.size() > 10000) {
+        // Long chains nest as deeply as they are long; no report needs one this size.
+        if (error)
+            *error = QStringLiteral("expression longer than 10000 characters");
         return nullptr;
     }
     Parser parser(source);

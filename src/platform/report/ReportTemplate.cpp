@@ -65,8 +65,12 @@ bool isJsonTemplate(const QByteArray &lead)
 
 // ---- XML ------------------------------------------------------------------------------------
 
-Node readXmlNode(QXmlStreamReader &xml)
+Node readXmlNode(QXmlStreamReader &xml, int depth = 0)
 {
+    // Templates nest three levels; a deeper document is refused rather than recursed into.
+    if (depth > 8)
+        throw Failure(QStringLiteral("Report template error at line %1: elements nested too "
+                                     "deeply").arg(xml.lineNumber()));
     Node node;
     node.kind = xml.name().toString();
     for (const QXmlStreamAttribute &a : xml.attributes())
@@ -74,7 +78,7 @@ Node readXmlNode(QXmlStreamReader &xml)
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement)
-            node.children.append(readXmlNode(xml));
+            node.children.append(readXmlNode(xml, depth + 1));
         else if (token == QXmlStreamReader::Characters)
             node.body += xml.text().toString();
         else if (token == QXmlStreamReader::EndElement)

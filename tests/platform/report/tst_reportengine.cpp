@@ -125,6 +125,7 @@ private slots:
     void picturesFromFileAndBlob();
     void expressions_data();
     void expressions();
+    void expressionsNestedTooDeeply();
     void formats_data();
     void formats();
     void htmlOutput();
@@ -173,6 +174,9 @@ void TstReportEngine::refusesOtherFormats_data()
     QTest::newRow("broken xml")
         << QByteArray("<CorvaneReport version=\"1\">\n<band type=\"detail\" height=\"5\">")
         << QStringLiteral("Report template error at line");
+    QTest::newRow("deep xml")
+        << (QByteArray("<CorvaneReport version=\"1\">") + QByteArray("<a>").repeated(100000))
+        << QStringLiteral("nested too deeply");
     QTest::newRow("broken json") << QByteArray("{\"CorvaneReport\": 1, \"bands\": [}")
                                  << QStringLiteral("Report template error at line 1");
     QTest::newRow("unknown band")
@@ -412,6 +416,18 @@ void TstReportEngine::expressions_data()
     QTest::newRow("unknown dataset") << "[SQL05.X]" << 0 << QVariant()
                                      << "Unknown dataset SQL05";
     QTest::newRow("texts need +") << "'a' * 2" << 0 << QVariant() << "needs numbers";
+}
+
+void TstReportEngine::expressionsNestedTooDeeply()
+{
+    QString error;
+    QVERIFY(!Expression::parse(QString(100000, u'(') + u'1', &error));
+    QVERIFY2(error.contains(QStringLiteral("nested too deeply")), qPrintable(error));
+    QVERIFY(!Expression::parse(QStringLiteral("1+").repeated(20000) + u'1', &error));
+    QVERIFY(error.contains(QStringLiteral("longer than")));
+    const auto minus = Expression::parse(QString(100001, u'-') + u'1', &error);
+    QVERIFY(minus);
+    QCOMPARE(minus->evaluate(EvalScope(), &error), QVariant(-1LL));
 }
 
 void TstReportEngine::expressions()
