@@ -76,14 +76,6 @@ bool isNullValue(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-// A literal with every single quote doubled, as SqlQuote writes it.
-QString quoted(const QString &text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
-}
-
 qsizetype fieldIndex(const QStringList &fields, const QString &column)
 {
     for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -126,7 +118,7 @@ QString ResourceSelectSql(const ResourceTable &table, const QString &suite)
 {
     QString sql = QStringLiteral("SELECT * FROM %1 WITH (NOLOCK)").arg(table.table);
     if (table.perSuite)
-        sql += QStringLiteral(" WHERE Suite = ") + quoted(suite.trimmed());
+        sql += QStringLiteral(" WHERE Suite = ") + crv::sql::SqlQuote(suite.trimmed());
     if (!table.orderBy.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + table.orderBy;
     return sql;

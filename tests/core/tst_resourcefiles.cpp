@@ -2,6 +2,9 @@
 // whole-or-nothing writes and the per-file report.
 #include "core/ResourceFiles.h"
 
+#include "support/EmbeddedServer.h"
+#include "platform/sql/Connection.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,6 +45,7 @@ private slots:
     void emptyResult();
     void failedWriteKeepsTheOldFile();
     void missingColumnIsAFailure();
+    void fromEmbeddedDatabase();
 
 private:
     QTemporaryDir m_drive;
@@ -321,6 +325,36 @@ void TestResourceFiles::missingColumnIsAFailure()
     QVERIFY(!r.ok());
     QVERIFY(r.error.contains("LockTime"));
     QVERIFY(!QFileInfo::exists(m_root + "CORVANE/vcLockAppTimers.TXT"));
+}
+
+void TestResourceFiles::fromEmbeddedDatabase()
+{
+    EmbeddedServer server;
+    QVERIFY2(server.createDatabase(EmbeddedServer::CommonDb, EmbeddedServer::SchemaKind::Common),
+             qPrintable(server.lastError()));
+    crv::sql::Connection db("CorvaneCommon");
+    QVERIFY2(db.open(server.connectionString(EmbeddedServer::CommonDb)), qPrintable(db.lastError()));
+    const QString insert = "INSERT INTO vcSysVATCodes (Suite, SeqNo, VATCode, VATDesc, VATRate, "
+                           "Usage, SARSVATCode, SARSVATDesc) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    const QList<QVariantList> rows{
+        {"CORVANE", 2, "R", "REDUCED", 15.5, "1", "02", QString::fromUtf8("Caf\u00e9 rate")},
+        {"CORVANE", 1, "S", "STANDARD", 15.0, "1", "01", "Line 1\r\nLine 2"},
+        {"OTHER", 1, "X", "OTHER SUITE", 1.0, "1", "09", ""},
+    };
+    for (const QVariantList &row : rows)
+        QVERIFY2(db.exec(insert, row), qPrintable(db.lastError()));
+
+    const ResourceTable &vat = *FindResourceTable("vcSysVATCodes");
+    crv::sql::Query query(&db);
+    query.setSql(ResourceSelectSql(vat, "CORVANE"));
+    QVERIFY2(query.open(), qPrintable(query.lastError()));
+    ResourceFileWriter writer("CORVANE");
+    writer.setCodePage("windows-1252");
+    writer.setDecimalSeparator(",");
+    QVERIFY(writer.write(vat, query).ok());
+    const QByteArray bytes = readAll(m_root + "CORVANE/vcSysVATCodes.TXT");
+    QCOMPARE(bytes, QByteArray("1|S|STANDARD|15|01|Line 1\r\nLine 2|\r\n"
+                               "2|R|REDUCED|15,5|02|Caf\xe9 rate|\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestResourceFiles)

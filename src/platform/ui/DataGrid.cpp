@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
@@ -29,6 +30,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace crv::ui {
@@ -134,7 +136,7 @@ struct GridTable::Column
     std::vector<qint32> i32;
     std::vector<qint64> i64;
     std::vector<double> dbl;
-    QByteArray pool;
+    std::vector<char> pool;
     std::vector<quint32> offsets{0};
     std::vector<QVariant> vars;
     std::vector<bool> nulls; // empty until the first NULL of a typed column
@@ -161,7 +163,7 @@ struct GridTable::Column
         case Mode::Double:
             return QVariant(dbl[i]);
         case Mode::Text:
-            return QVariant(QString::fromUtf8(pool.constData() + offsets[i],
+            return QVariant(QString::fromUtf8(pool.data() + offsets[i],
                                               qsizetype(offsets[i + 1] - offsets[i])));
         case Mode::Variant:
             return vars[i];
@@ -174,24 +176,76 @@ struct GridTable::Column
     QUtf8StringView textView(int r) const
     {
         const size_t i = size_t(r);
-        return QUtf8StringView(pool.constData() + offsets[i],
+        return QUtf8StringView(pool.data() + offsets[i],
                                qsizetype(offsets[i + 1] - offsets[i]));
+    }
+
+    // Dictionary lookups by kind, so that no key text is built per cell.
+    QHash<qint64, int> intIndex;
+    QHash<QString, int> textIndex;
+    QHash<quint64, int> doubleIndex;
+    int nullCode = -1;
+
+    int findCode(const QVariant &v, ValueType t) const
+    {
+        switch (t) {
+        case ValueType::Null:
+            return nullCode;
+        case ValueType::Int:
+            return intIndex.value(v.toLongLong(), -1);
+        case ValueType::Double: {
+            const double d = v.toDouble();
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            return doubleIndex.value(bits, -1);
+        }
+        case ValueType::Text:
+            return textIndex.value(v.toString(), -1);
+        case ValueType::Other:
+            break;
+        }
+        return dictIndex.value(dictKey(v), -1);
+    }
+
+    void addCode(const QVariant &v, ValueType t, int code)
+    {
+        switch (t) {
+        case ValueType::Null:
+            nullCode = code;
+            break;
+        case ValueType::Int:
+            intIndex.insert(v.toLongLong(), code);
+            break;
+        case ValueType::Double: {
+            const double d = v.toDouble();
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            doubleIndex.insert(bits, code);
+            break;
+        }
+        case ValueType::Text:
+            textIndex.insert(v.toString(), code);
+            break;
+        case ValueType::Other:
+            dictIndex.insert(dictKey(v), code);
+            break;
+        }
     }
 
     void append(const QVariant &v)
     {
         if (mode == Mode::Dict) {
-            const QString key = dictKey(v);
-            auto it = dictIndex.constFind(key);
-            if (it != dictIndex.constEnd()) {
-                codes.push_back(quint8(it.value()));
+            const ValueType t = typeOf(v);
+            const int found = findCode(v, t);
+            if (found >= 0) {
+                codes.push_back(quint8(found));
                 ++rows;
                 return;
             }
             if (dict.size() < MaxDictSize) {
                 const int code = int(dict.size());
-                dict.append(typeOf(v) == ValueType::Null ? QVariant() : v);
-                dictIndex.insert(key, code);
+                dict.append(t == ValueType::Null ? QVariant() : v);
+                addCode(v, t, code);
                 dictRank.clear();
                 codes.push_back(quint8(code));
                 ++rows;
@@ -235,11 +289,15 @@ struct GridTable::Column
         codes = {};
         dict.clear();
         dictIndex.clear();
+        intIndex.clear();
+        textIndex.clear();
+        doubleIndex.clear();
+        nullCode = -1;
         dictRank.clear();
         i32 = {};
         i64 = {};
         dbl = {};
-        pool.clear();
+        pool = {};
         offsets = {0};
         vars = {};
         nulls = {};
@@ -282,7 +340,7 @@ struct GridTable::Column
             break;
         case Mode::Text:
             if (t != ValueType::Null)
-                pool.append(v.toString().toUtf8());
+                appendUtf8(v.toString());
             offsets.push_back(quint32(pool.size()));
             break;
         case Mode::Variant:
@@ -292,6 +350,16 @@ struct GridTable::Column
             break;
         }
         ++rows;
+    }
+
+    // Encodes straight into the pool: no temporary byte array per cell.
+    void appendUtf8(const QString &text)
+    {
+        const size_t old = pool.size();
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        pool.resize(old + size_t(encoder.requiredSpace(text.size())));
+        char *end = encoder.appendToBuffer(pool.data() + old, text);
+        pool.resize(size_t(end - pool.data()));
     }
 
     void squeeze()
@@ -311,7 +379,7 @@ struct GridTable::Column
         i32.shrink_to_fit();
         i64.shrink_to_fit();
         dbl.shrink_to_fit();
-        pool.squeeze();
+        pool.shrink_to_fit();
         offsets.shrink_to_fit();
         vars.shrink_to_fit();
         nulls.shrink_to_fit();
@@ -360,7 +428,7 @@ struct GridTable::Column
     qint64 memoryBytes() const
     {
         qint64 n = qint64(codes.capacity()) + qint64(i32.capacity()) * 4
-            + qint64(i64.capacity()) * 8 + qint64(dbl.capacity()) * 8 + pool.capacity()
+            + qint64(i64.capacity()) * 8 + qint64(dbl.capacity()) * 8 + qint64(pool.capacity())
             + qint64(offsets.capacity()) * 4
             + qint64(vars.capacity()) * qint64(sizeof(QVariant))
             + qint64(nulls.capacity()) / 8 + qint64(dictRank.capacity()) * 4;

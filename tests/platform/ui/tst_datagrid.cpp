@@ -1,6 +1,8 @@
 // The data grid as a list screen uses it: column looks, navigation and locate, find panel,
 // boxes, sorting and filtering, layouts, spreadsheet export, and a million rows.
+#include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
+#include "support/EmbeddedServer.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -68,6 +70,7 @@ private slots:
     void spreadsheetExport();
     void storageKeepsValues();
     void millionRows();
+    void fromEmbeddedQuery();
 
 private:
     DataGrid *m_grid = nullptr;
@@ -352,11 +355,37 @@ void TestDataGrid::millionRows()
     const qint64 ms = timer.elapsed();
     QVERIFY(!first.isNull());
     QCOMPARE(m_grid->rowCount(), Rows);
+    qInfo("%d rows: %lld bytes held for %lld raw, load and first paint %lld ms", Rows,
+          m_grid->table().memoryBytes(), raw, ms);
     QVERIFY2(ms < 1500, qPrintable(QString("load and first paint took %1 ms").arg(ms)));
     m_grid->last();
     QCOMPARE(m_grid->focusedValue("ModName").toString(), QString("Module name 999999"));
     QVERIFY(m_grid->locate("RecID", 765432));
     QCOMPARE(m_grid->focusedRow(), 765432);
+}
+
+void TestDataGrid::fromEmbeddedQuery()
+{
+    EmbeddedServer server;
+    QVERIFY(server.createDatabase(EmbeddedServer::CommonDb, EmbeddedServer::SchemaKind::Common));
+    crv::sql::Connection db("CorvaneCommon");
+    QVERIFY2(db.open(server.connectionString(EmbeddedServer::CommonDb)), qPrintable(db.lastError()));
+    for (const char *code : {"STK", "DEB", "GL"}) {
+        QVERIFY(db.exec("INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, TimeOut) "
+                        "VALUES ('CORVANE', ?, ?, 'Y', 30)",
+                        {QString(code), QString(code) + " NAME"}));
+    }
+    crv::sql::Query query(&db);
+    query.setSql("SELECT * FROM vcModules WITH (NOLOCK) WHERE Suite = 'CORVANE' ORDER BY ModCode ");
+    QVERIFY2(query.open(), qPrintable(query.lastError()));
+    m_grid->setQuery(query);
+    QCOMPARE(m_grid->rowCount(), 3);
+    QCOMPARE(m_grid->displayText(0, "ModCode"), QString("DEB"));
+    QCOMPARE(m_grid->view()->model()->index(0, 4).data(Qt::CheckStateRole).toInt(),
+             int(Qt::Checked));
+    QVERIFY(m_grid->locate("RecID", 1));
+    QCOMPARE(m_grid->focusedValue("ModCode").toString(), QString("STK"));
+    QCOMPARE(m_grid->focusedValue("TimeOut").toInt(), 30);
 }
 
 QTEST_MAIN(TestDataGrid)
