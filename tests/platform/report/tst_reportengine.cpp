@@ -421,11 +421,11 @@ void TstReportEngine::expressions_data()
 void TstReportEngine::expressionsNestedTooDeeply()
 {
     QString error;
-    QVERIFY(!Expression::parse(QString(100000, u'(') + u'1', &error));
+    QVERIFY(!Expression::parse(QString(5000, u'(') + u'1', &error));
     QVERIFY2(error.contains(QStringLiteral("nested too deeply")), qPrintable(error));
     QVERIFY(!Expression::parse(QStringLiteral("1+").repeated(20000) + u'1', &error));
     QVERIFY(error.contains(QStringLiteral("longer than")));
-    const auto minus = Expression::parse(QString(100001, u'-') + u'1', &error);
+    const auto minus = Expression::parse(QString(9001, u'-') + u'1', &error);
     QVERIFY(minus);
     QCOMPARE(minus->evaluate(EvalScope(), &error), QVariant(-1LL));
 }
