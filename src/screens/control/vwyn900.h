@@ -64,7 +64,9 @@ public:
 
     /// Why the last ProcessDB failed (empty after a success).
     QString LastReason() const { return m_lastReason; }
-    /// "name: reason" of each database that failed in the last "Sync.ALL".
+    /// True when the last ProcessDB could not reach its database.
+    bool LastUnreachable() const { return m_unreachable; }
+    /// "name - reason" of each database that failed in the last "Sync.ALL".
     QStringList LastFailures() const { return m_failures; }
     /// True while a sync runs (commands and close are disabled).
     bool IsRunning() const { return m_running; }
@@ -99,5 +101,6 @@ private:
     QString m_lastReason;
     QStringList m_failures;
     bool m_running = false;
+    bool m_unreachable = false;
     bool m_shown = false;
 };
