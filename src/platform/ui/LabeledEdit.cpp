@@ -1,6 +1,5 @@
 #include "platform/ui/LabeledEdit.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -174,8 +173,9 @@ void LabeledEdit::keyReleaseEvent(QKeyEvent *event)
 
 void LabeledEdit::forwardKey(QKeyEvent *event)
 {
-    // Keys sent to the compound widget (tests, replayed shortcuts) belong to the edit. A key
-    // the edit ignores comes back here by propagation and goes on to the parent.
+    // Keys sent to the compound widget (tests, replayed keys) belong to the edit. The edit's
+    // handler is called directly, so that a key it ignores is not propagated twice: it goes on
+    // to the parent once, with the original event.
     if (m_forwarding) {
         event->ignore();
         return;
@@ -183,7 +183,7 @@ void LabeledEdit::forwardKey(QKeyEvent *event)
     m_forwarding = true;
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
                    event->isAutoRepeat(), ushort(event->count()));
-    QApplication::sendEvent(m_edit, &copy);
+    static_cast<QObject *>(m_edit)->event(&copy);
     m_forwarding = false;
     event->setAccepted(copy.isAccepted());
 }

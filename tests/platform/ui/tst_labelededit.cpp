@@ -23,8 +23,23 @@ private slots:
     void windowsColour_data();
     void windowsColour();
     void readOnlyAndTab();
+    void keysReachTheParentOnce();
     void checkEdit();
 };
+
+namespace {
+
+// A window that counts the keys its children leave to it, as a screen's key handler does.
+class KeyCounter : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys.append(event->key()); }
+};
+
+} // namespace
 
 void TestLabeledEdit::typing_data()
 {
@@ -116,6 +131,30 @@ void TestLabeledEdit::readOnlyAndTab()
     suite->setFocus();
     QTest::keyClicks(suite, "XY");
     QCOMPARE(suite->text(), QString("CRV"));
+}
+
+void TestLabeledEdit::keysReachTheParentOnce()
+{
+    for (const bool readOnly : {false, true}) {
+        KeyCounter window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *edit = new LabeledEdit("Module Code", Kind::UpperCase, 3);
+        layout->addWidget(edit);
+        edit->setReadOnly(readOnly);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTest::keyClick(edit->lineEdit(), Qt::Key_F10);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTest::keyClicks(edit, "ab");
+        // A read-only edit leaves letters to the window, as a plain read-only edit does.
+        QList<int> expected{Qt::Key_F10, Qt::Key_Escape};
+        if (readOnly)
+            expected << Qt::Key_A << Qt::Key_B;
+        QCOMPARE(window.keys, expected);
+        QCOMPARE(edit->text(), readOnly ? QString() : QString("AB"));
+    }
 }
 
 void TestLabeledEdit::checkEdit()
