@@ -2,24 +2,22 @@
 #include "app/main000.h"
 #include "data/DataModules.h"
 #include "platform/ui/Modal.h"
-#if __has_include("reporting/ReportFunctions.h")
 #include "reporting/ReportFunctions.h"
-#define CRV_REPORT_FUNCTIONS 1
-#endif
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     // Start-up order: the report functions are registered before the application exists, the
     // main window is created, then the message loop shows it and runs its start-up sequence.
-#ifdef CRV_REPORT_FUNCTIONS
+    // The data modules are process-wide objects that exist before any of this.
     RegisterReportFunctions();
-#endif
 
     crv::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("crvWYN"));
     QApplication::setApplicationDisplayName(QStringLiteral("CORVANE : Software Setup Module"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/app/crest.png")));
 
     RegisterAllScreens();
 

@@ -160,6 +160,7 @@ TfrmMAIN000::TfrmMAIN000(QWidget *parent, TStartMode mode)
     frmMAIN000 = this;
     setObjectName(QStringLiteral("frmMAIN000"));
     setWindowTitle(QStringLiteral("CORVANE : System Setup & Control"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/app/crest.png")));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPointSize(8);
     setFont(tahoma);
@@ -381,7 +382,7 @@ void TfrmMAIN000::BuildToolPanel()
     m_cmbMainSuite = new crv::ui::LookupCombo(suiteBox);
     m_cmbMainSuite->setObjectName(QStringLiteral("cmbMainSuite"));
     m_cmbMainSuite->setMaxVisibleItems(20);
-    m_cmbMainSuite->setMinimumWidth(220);
+    m_cmbMainSuite->setMinimumWidth(270);
     m_cmbMainSuite->setFocusPolicy(Qt::StrongFocus);
     // Only a choice by the user changes the suite; filling the combo does not.
     connect(m_cmbMainSuite, &QComboBox::activated, this, &TfrmMAIN000::cmbMainSuiteChange);
@@ -665,7 +666,7 @@ TScreen *TfrmMAIN000::AddScreen(TScreen *screen)
         QMdiSubWindow *window = m_mdiArea->addSubWindow(screen);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setObjectName(screen->objectName() + QStringLiteral("_Frame"));
-        window->setWindowIcon(screen->windowIcon());
+        window->setWindowIcon(windowIcon());
         window->adjustSize();
     } else {
         screen->setParent(this, Qt::Window);
