@@ -1,0 +1,280 @@
+// The resource-file export screen, driven as a user drives it, against golden files.
+
+#include "support/AppDriver.h"
+#include "support/ModalResponder.h"
+#include "support/TestEnvironment.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "screens/control/vwyn250.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+namespace {
+
+const QStringList kFiles = {
+    "vcSysSuite.TXT", "vcModules.TXT", "vcSysTxTp.TXT", "vcSysAccess.TXT",
+    "vcSysParmControl.TXT", "vcSysSQLDrivers.TXT", "vcCSVTemplateCodes.TXT",
+    "vcCSVTemplateFields.TXT", "vcDelMthdHdr.TXT", "vcDelMthdDet.TXT", "vcSysVATCodes.TXT",
+    "vcLockAppTimers.TXT"};
+
+// Rows of every exported table; the RETAIL rows must never reach the CORVANE files.
+const QStringList kFixture = {
+    "INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ('CORVANE', 'Corvane Suite', 'Y')",
+    "INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ('RETAIL', 'Retail Suite', 'Y')",
+    "INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, Display, Swop, AccessNo, ParamNo,"
+    " EXEName, TimeOut, ProcessGL) VALUES ('CORVANE', 'STK', 'STOCK', 'Y', 'N', 'Y', 12, 4,"
+    " 'CRVSTK.EXE', 30, 'Y')",
+    "INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, Display, Swop, AccessNo, ParamNo,"
+    " EXEName, TimeOut, ProcessGL) VALUES ('CORVANE', 'DEB', N'D\u00c9BITEURS \u20ac', 'N', 'Y',"
+    " 'N', 0, 0, '', 15, 'N')",
+    "INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('RETAIL', 'POS', 'TILLS')",
+    "INSERT INTO vcSysTxTp (Suite, ModCode, TxTp, TxTpDesc, DrCr, ApplyTax, AllowDiscount,"
+    " AllowGL, TxTpType, NumRange) VALUES ('CORVANE', 'STK', 'INV', 'Invoice', 'D', 'Y', 'N',"
+    " 'Y', 'S', 100000)",
+    "INSERT INTO vcSysTxTp (Suite, ModCode, TxTp, TxTpDesc, DrCr, ApplyTax, AllowDiscount,"
+    " AllowGL, TxTpType, NumRange) VALUES ('CORVANE', 'DEB', 'CRN', 'Credit|Note', 'C', 'N', 'N',"
+    " 'Y', 'N', 500)",
+    "INSERT INTO vcSysTxTp (Suite, ModCode, TxTp) VALUES ('RETAIL', 'POS', 'SAL')",
+    "INSERT INTO vcSysAccess (Suite, ModCode, SortKey, AccessNo, AccessName) VALUES"
+    " ('CORVANE', 'STK', '005', 2, 'Stock Adjust')",
+    "INSERT INTO vcSysAccess (Suite, ModCode, SortKey, AccessNo, AccessName) VALUES"
+    " ('CORVANE', 'STK', '010', 1, 'Stock Enquiry')",
+    "INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo, ParmName,"
+    " DefaultValue, FieldType, RunSQL, SQLString, SQLClause) VALUES ('CORVANE', 'M', 'STK', '001',"
+    " 1, 'Costing Method', 'A', 'C', 'N', '2#A - AVERAGE#L - LAST#', '')",
+    "INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo, ParmName,"
+    " DefaultValue, FieldType, RunSQL, SQLString, SQLClause) VALUES ('CORVANE', 'C', '', '002',"
+    " 2, 'Company Name', '', 'E', 'N', '', 'AND X = 1')",
+    "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('SQLNCLI11',"
+    " 'SQL Native Client 11')",
+    "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('MSOLEDBSQL', 'OLE DB Driver')",
+    "INSERT INTO vcCSVTemplateCodes (TemplateCode, TemplateName) VALUES ('BANK01', 'Bank Import')",
+    "INSERT INTO vcCSVTemplateFields (TemplateCode, SeqNo, ColDesc, ColName) VALUES ('BANK01', 2,"
+    " 'Amount', 'TxAmount')",
+    "INSERT INTO vcCSVTemplateFields (TemplateCode, SeqNo, ColDesc, ColName) VALUES ('BANK01', 1,"
+    " 'Date', 'TxDate')",
+    "INSERT INTO vcDelMthdHdr (DelMthd, DelMthdDesc, PaidTaken) VALUES ('DELV', 'Deliver', 'N')",
+    "INSERT INTO vcDelMthdHdr (DelMthd, DelMthdDesc, PaidTaken) VALUES ('COLL', 'Collect', 'Y')",
+    "INSERT INTO vcDelMthdDet (DelMthd, DelMthdSub, Description) VALUES ('DELV', 'D1', 'Same day')",
+    "INSERT INTO vcDelMthdDet (DelMthd, DelMthdSub, Description) VALUES ('COLL', 'C1', 'Counter')",
+    "INSERT INTO vcSysVATCodes (Suite, SeqNo, VATCode, VATDesc, VATRate, SARSVATCode, SARSVATDesc)"
+    " VALUES ('CORVANE', 2, '02', 'REDUCED', 15.5, 'VAT02', CONCAT('Two', CHAR(13), CHAR(10),"
+    " 'lines'))",
+    "INSERT INTO vcSysVATCodes (Suite, SeqNo, VATCode, VATDesc, VATRate, SARSVATCode, SARSVATDesc)"
+    " VALUES ('CORVANE', 1, '01', 'STANDARD', 15, 'VAT01', 'Standard rate')",
+    "INSERT INTO vcSysVATCodes (Suite, SeqNo, VATCode, VATDesc, VATRate, SARSVATCode, SARSVATDesc)"
+    " VALUES ('CORVANE', 3, '03', 'ZERO', 0, 'VAT03', '')",
+    "INSERT INTO vcSysVATCodes (Suite, SeqNo, VATCode, VATDesc, VATRate) VALUES ('RETAIL', 1,"
+    " '09', 'OTHER', 9)",
+    "INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES ('CORVANE',"
+    " 'CRVSTK', 'Stock', 0)",
+    "INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES ('CORVANE',"
+    " 'crvPOS', 'Till', 10)",
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestVWYN250 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup();
+
+    void opensWithEveryBoxTickedAndFixed();
+    void exportWritesEveryFileAsTheGoldenOnes();
+    void answeringNoWritesNothing();
+    void emptySuiteKeepsModulesAndEmptiesTheOthers();
+    void failedSelectIsReportedAndNotCalledExported();
+    void unwritableFileStopsTheRunAndIsReported();
+    void suiteLeavingTheFolderIsRefused();
+
+private:
+    TfrmVWYN250 *open();
+    QString folder(const QString &suite) const
+    {
+        return QDir(m_env->driveRoot()).filePath("Corvane/DBMods/DBResources/" + suite) + "/";
+    }
+    void runExport(TfrmVWYN250 *screen, ModalResponder &modal);
+
+    std::unique_ptr<crv::test::TestEnvironment> m_env;
+    std::unique_ptr<AppDriver> m_app;
+};
+
+void TestVWYN250::init()
+{
+    m_env = std::make_unique<crv::test::TestEnvironment>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    for (const QString &sql : kFixture)
+        QVERIFY2(m_env->exec(sql), qPrintable(sql));
+    QVERIFY(QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources"));
+    gCurrentSuite = "CORVANE";
+    // The export is offered to the privileged user only.
+    gLoginUser = crv::test::TestEnvironment::AdminCode;
+    m_app = std::make_unique<AppDriver>();
+    m_app->ShowMainWindow();
+}
+
+void TestVWYN250::cleanup()
+{
+    m_app.reset();
+    m_env.reset();
+}
+
+TfrmVWYN250 *TestVWYN250::open()
+{
+    return qobject_cast<TfrmVWYN250 *>(m_app->Open("VWYN250", "Export Resource Files"));
+}
+
+void TestVWYN250::runExport(TfrmVWYN250 *screen, ModalResponder &modal)
+{
+    QString prompt;
+    modal.expect("TfrmCMN004").then([&](QDialog *d) {
+        prompt = crv::test::ModalResponder::snapshot(d).fields.values().join('\n');
+    }).click("btnYes");
+    QTest::keyClick(screen, Qt::Key_F10);
+    QVERIFY2(prompt.contains("Create Resource Files for"), qPrintable(prompt));
+}
+
+void TestVWYN250::opensWithEveryBoxTickedAndFixed()
+{
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    QCOMPARE(screen->windowTitle(), QString("Resource Files"));
+    QCOMPARE(screen->ToolbarFlags(), QString("NNNNNNNNNN"));
+    const QList<QCheckBox *> boxes = screen->findChildren<QCheckBox *>();
+    QCOMPARE(boxes.size(), 10);
+    for (QCheckBox *box : boxes) {
+        QVERIFY(box->isChecked());
+        QVERIFY(!box->isEnabled());
+    }
+    QVERIFY(!screen->findChild<QGroupBox *>("GroupBox1")->isEnabled());
+    QCOMPARE(screen->Path(), folder("CORVANE"));
+    QVERIFY(QDir(folder("CORVANE")).exists());   // made when the screen opened
+    QCOMPARE(gOpenForms.size(), 1);
+    QTest::keyClick(screen, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(gOpenForms.size(), 0);
+}
+
+void TestVWYN250::exportWritesEveryFileAsTheGoldenOnes()
+{
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    runExport(screen, modal);
+    QCOMPARE(screen->StatusText(), QString("Resource Files Exported"));
+    const QString golden = QStringLiteral(CRV_TESTS_DIR) + "/screens/golden/vwyn250/";
+    for (const QString &file : kFiles) {
+        const QByteArray actual = readAll(folder("CORVANE") + file);
+        const QByteArray expected = readAll(golden + file);
+        QVERIFY2(actual == expected,
+                 qPrintable(file + ":\n" + actual.toHex(' ') + "\nexpected\n" + expected.toHex(' ')));
+    }
+}
+
+void TestVWYN250::answeringNoWritesNothing()
+{
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnNo");
+    QTest::keyClick(screen, Qt::Key_F10);
+    QCOMPARE(QDir(folder("CORVANE")).entryList(QDir::Files).size(), 0);
+}
+
+void TestVWYN250::emptySuiteKeepsModulesAndEmptiesTheOthers()
+{
+    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('EMPTY', 'Nothing')"));
+    QVERIFY(QDir().mkpath(folder("EMPTY")));
+    QFile old(folder("EMPTY") + "vcModules.TXT");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("EMPTY|OLD|KEPT\r\n");
+    old.close();
+    gCurrentSuite = "EMPTY";
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    runExport(screen, modal);
+    QCOMPARE(readAll(folder("EMPTY") + "vcModules.TXT"), QByteArray("EMPTY|OLD|KEPT\r\n"));
+    QCOMPARE(readAll(folder("EMPTY") + "vcSysTxTp.TXT"), QByteArray());
+    QCOMPARE(readAll(folder("EMPTY") + "vcSysSuite.TXT"), QByteArray("EMPTY|Nothing\r\n"));
+    // Tables without a suite are written whole into whichever suite is current.
+    const QString golden = QStringLiteral(CRV_TESTS_DIR) + "/screens/golden/vwyn250/";
+    for (const char *file : {"vcSysSQLDrivers.TXT", "vcCSVTemplateFields.TXT", "vcDelMthdDet.TXT"})
+        QCOMPARE(readAll(folder("EMPTY") + file), readAll(golden + file));
+    QCOMPARE(screen->StatusText(), QString("Resource Files Exported"));
+}
+
+void TestVWYN250::failedSelectIsReportedAndNotCalledExported()
+{
+    QSqlQuery drop(cData.CorvaneCommon.db());
+    QVERIFY2(drop.exec("DROP TABLE vcSysTxTp"), qPrintable(drop.lastError().text()));
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    runExport(screen, modal);
+    const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
+    QCOMPARE(errors.size(), 1);
+    const QString text = errors.first().fields.values().join('\n');
+    QVERIFY2(text.contains("999999") && text.contains("SQL Error on Table: vcSysTxTp :-")
+                 && text.contains("Export_vcSysTxTp"),
+             qPrintable(text));
+    // The run went on with the others, but does not claim success.
+    QVERIFY(!QFile::exists(folder("CORVANE") + "vcSysTxTp.TXT"));
+    QVERIFY(QFile::exists(folder("CORVANE") + "vcLockAppTimers.TXT"));
+    QVERIFY2(screen->StatusText().contains("vcSysTxTp"), qPrintable(screen->StatusText()));
+    QVERIFY(screen->StatusText() != QString("Resource Files Exported"));
+}
+
+void TestVWYN250::unwritableFileStopsTheRunAndIsReported()
+{
+    // A folder in the place of the file: it cannot be replaced by a file.
+    QVERIFY(QDir().mkpath(folder("CORVANE") + "vcSysAccess.TXT"));
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    runExport(screen, modal);
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    QVERIFY(QFile::exists(folder("CORVANE") + "vcSysTxTp.TXT"));           // written before
+    QVERIFY(!QFile::exists(folder("CORVANE") + "vcSysParmControl.TXT"));   // never reached
+    QVERIFY2(screen->StatusText().contains("vcSysAccess"), qPrintable(screen->StatusText()));
+}
+
+void TestVWYN250::suiteLeavingTheFolderIsRefused()
+{
+    gCurrentSuite = "../../X";
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    runExport(screen, modal);
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    QVERIFY(!QDir(m_env->driveRoot() + "/Corvane/X").exists());
+    QVERIFY(!QDir(m_env->driveRoot() + "/Corvane/DBMods/X").exists());
+    QVERIFY(screen->StatusText() != QString("Resource Files Exported"));
+}
+
+QTEST_MAIN(TestVWYN250)
+#include "tst_vwyn250.moc"
