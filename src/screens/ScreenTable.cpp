@@ -1,4 +1,5 @@
 #include "app/ScreenRegistry.h"
+#include "screens/control/vwyn090.h"
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
 
@@ -14,5 +15,6 @@ void RegisterAllScreens()
         return;
     done = true;
     RegisterScreen<TfrmVWYN040>(QStringLiteral("VWYN040"));
+    RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
 }

@@ -1,0 +1,538 @@
+#include "screens/control/ServiceWidgets.h"
+
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "data/SqlBatch.h"
+#include "platform/sql/Connection.h"
+#include "platform/ui/CheckEdit.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/FieldWidgets.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using crv::sql::SqlQuote;
+using crv::sql::SqlQuoteN;
+using crv::ui::LabeledEdit;
+using Kind = TFieldDef::Kind;
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("HH:mm:ss");
+
+// Enter in a time edit moves on as Tab would.
+class TimeEnterFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto *edit = qobject_cast<QWidget *>(parent());
+        if (!edit)
+            return false;
+        Q_UNUSED(watched)
+        // The edit's own inner line edit follows it in the chain: skip the edit's children.
+        QWidget *next = edit->nextInFocusChain();
+        while (next && next != edit) {
+            const bool inside = edit->isAncestorOf(next);
+            if (!inside && next->isEnabled() && next->isVisibleTo(edit->window())
+                && (next->focusPolicy() & Qt::TabFocus))
+                break;
+            next = next->nextInFocusChain();
+        }
+        if (next && next != edit)
+            next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+};
+
+QLabel *fieldLabelWidget(QWidget *field)
+{
+    if (auto *edit = qobject_cast<LabeledEdit *>(field))
+        return edit->label();
+    return nullptr;
+}
+
+// Labels of the service screens are at least the common width, wider when their text needs.
+void fitLabel(QLabel *label)
+{
+    if (!label)
+        return;
+    const int need = label->fontMetrics().horizontalAdvance(label->text()) + 8;
+    label->setFixedWidth(qMax(FieldLabelWidth, need));
+}
+
+} // namespace
+
+// ---- statements --------------------------------------------------------------------------------
+
+static QString columnLiteral(const TServiceColumn &c)
+{
+    QString value = c.value ? c.value() : QString();
+    switch (c.kind) {
+    case TServiceColumn::Kind::Number:
+        if (value.trimmed().isEmpty())
+            value = QStringLiteral("0");
+        return SqlQuote(value.trimmed());
+    case TServiceColumn::Kind::Code:
+        return SqlQuote(value);
+    default:
+        return SqlQuoteN(value);
+    }
+}
+
+QString ServiceInsertSql(const QString &table, const QList<TServiceColumn> &columns)
+{
+    QStringList names;
+    QStringList values;
+    for (const TServiceColumn &c : columns) {
+        names << u'[' + c.column + u']';
+        values << columnLiteral(c);
+    }
+    return QStringLiteral("INSERT INTO %1 ( ").arg(table) + names.join(QStringLiteral(", "))
+           + QStringLiteral(" ) VALUES ( ") + values.join(QStringLiteral(", "))
+           + QStringLiteral(" )");
+}
+
+QString ServiceUpdateSql(const QString &table, const QList<TServiceColumn> &columns, int recId)
+{
+    QStringList sets;
+    for (const TServiceColumn &c : columns) {
+        if (c.update)
+            sets << u'[' + c.column + QStringLiteral("] = ") + columnLiteral(c);
+    }
+    return QStringLiteral("UPDATE %1 SET ").arg(table) + sets.join(QStringLiteral(", "))
+           + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(recId));
+}
+
+QStringList ServiceSecrets(const QList<TServiceColumn> &columns)
+{
+    QStringList secrets;
+    for (const TServiceColumn &c : columns) {
+        if (!c.secret || !c.value)
+            continue;
+        const QString v = c.value();
+        if (!v.isEmpty())
+            secrets << v;
+    }
+    return secrets;
+}
+
+bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
+{
+    TSqlBatchScope scope(TSqlTarget::Common);
+    bool first = true;
+    for (const QString &statement : statements) {
+        AddSQL(statement, first ? QStringLiteral("NEW") : QString(), secrets);
+        first = false;
+    }
+    return cData.cmn_ExecSQL();
+}
+
+// ---- field definitions -------------------------------------------------------------------------
+
+QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort)
+{
+    const QString p = prefix;
+    QList<TFieldDef> defs = {
+        {"ed" + p + "DBHost", "Host Address", Kind::Text, 250, "", p + "DBHost"},
+        {"ed" + p + "DBDBase", "Database Name", Kind::Text, 250, "", p + "DBDBase"},
+        {"ed" + p + "DBUser", "DB User Name", Kind::Text, 250, "", p + "DBUser"},
+        {"ed" + p + "DBPswd", "DB Password", Kind::Password, 250, "", p + "DBPswd"},
+        {"cmb" + p + "DBConnector", "Connection Driver", Kind::Lookup, 0, "", p + "DBConnector",
+         {}, false, QStringLiteral("vcSysSQLDrivers")},
+    };
+    if (withPort)
+        defs.append({"ed" + p + "DBPort", "Port", Kind::Text, 50, "", p + "DBPort"});
+    defs.append({"chk" + p + "DBOnAzure", "  Database on Azure", Kind::Check, 0, "N",
+                 p + "DBOnAzure"});
+    for (TFieldDef &d : defs) {
+        if (d.kind == Kind::Text || d.kind == Kind::Password)
+            d.width = d.name.endsWith(QLatin1String("Port")) ? 90 : 230;
+    }
+    return defs;
+}
+
+TFieldDef RunIntervalFieldDef()
+{
+    // Ten digits at most: the column is a 32-bit integer; larger values are refused on save.
+    return {"edRunInterval0", "Server Run Interval", Kind::Digits, 10, "0", "RunInterval0",
+            "  seconds", false, {}, 90};
+}
+
+QList<TFieldDef> StartFieldDefs()
+{
+    return {
+        {"edSvrStartDate", "Server Started", Kind::Text, 10, "", "SvrStartDate", {}, true, {}, 90},
+        {"edSvrStartTime", "", Kind::Text, 8, "", "SvrStartTime", {}, true, {}, 70},
+        {"chkAutoStart", "Auto-Start Service", Kind::Check, 0, "N", "AutoStart"},
+    };
+}
+
+QList<TFieldDef> ProgramFieldDefs()
+{
+    return {
+        {"edSvrStartMacID", "Limit Server to run on MAC.Address", Kind::Upper, 50, "",
+         "SvrStartMacID", {}, false, {}, 170},
+        {"edSvrLocation", "Service EXE Path", Kind::Text, 100, "", "SvrLocation", {}, false, {},
+         330},
+        {"edSvrEXEName", "Service EXE Name", Kind::Upper, 100, "", "SvrEXEName", {}, false, {},
+         330},
+    };
+}
+
+// ---- layout ------------------------------------------------------------------------------------
+
+void ClearFieldLayout(QGridLayout *layout)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    for (int r = 0; r < layout->rowCount(); ++r)
+        layout->setRowStretch(r, 0);
+    for (int c = 0; c < layout->columnCount(); ++c) {
+        layout->setColumnStretch(c, 0);
+        layout->setColumnMinimumWidth(c, 0);
+    }
+}
+
+QWidget *FieldLabel(TMaintScreen *screen, const QString &name)
+{
+    QWidget *field = screen->Field(name);
+    if (!field)
+        return nullptr;
+    if (QLabel *own = fieldLabelWidget(field))
+        return own;
+    if (qobject_cast<crv::ui::CheckEdit *>(field))
+        return field;
+    const QList<QLabel *> labels = screen->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->buddy() == field)
+            return label;
+    }
+    return nullptr;
+}
+
+void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text)
+{
+    QWidget *field = screen->Field(name);
+    if (auto *edit = qobject_cast<LabeledEdit *>(field)) {
+        edit->setLabelText(text);
+        fitLabel(edit->label());
+    } else if (auto *check = qobject_cast<crv::ui::CheckEdit *>(field)) {
+        check->setText(text);
+    } else if (auto *label = qobject_cast<QLabel *>(FieldLabel(screen, name))) {
+        label->setText(text);
+    }
+}
+
+QWidget *FieldRow(TMaintScreen *screen, const QString &name, QWidget *parent)
+{
+    QWidget *field = screen->Field(name);
+    if (!field)
+        return nullptr;
+    if (FieldHasOwnLabel(field)) {
+        fitLabel(fieldLabelWidget(field));
+        field->setParent(parent);
+        return field;
+    }
+    auto *row = new QWidget(parent);
+    row->setObjectName(name + QStringLiteral("Row"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    if (auto *label = qobject_cast<QLabel *>(FieldLabel(screen, name))) {
+        fitLabel(label);
+        h->addWidget(label);
+    }
+    h->addWidget(field);
+    h->addStretch(1);
+    return row;
+}
+
+QGroupBox *BuildConnectionGroup(TMaintScreen *screen, const QString &prefix,
+                                const QString &caption, QWidget *parent)
+{
+    auto *group = new QGroupBox(caption, parent);
+    group->setObjectName(QStringLiteral("grp") + prefix + QStringLiteral("DB"));
+    auto *v = new QVBoxLayout(group);
+    v->setSpacing(4);
+    const QStringList names = {"ed" + prefix + "DBHost",      "ed" + prefix + "DBDBase",
+                               "ed" + prefix + "DBUser",      "ed" + prefix + "DBPswd",
+                               "cmb" + prefix + "DBConnector", "ed" + prefix + "DBPort",
+                               "chk" + prefix + "DBOnAzure"};
+    for (const QString &name : names) {
+        if (QWidget *row = FieldRow(screen, name, group))
+            v->addWidget(row);
+    }
+    v->addStretch(1);
+    return group;
+}
+
+// ---- time edits --------------------------------------------------------------------------------
+
+QTimeEdit *CreateTimeEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QTimeEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(TimeFormat);
+    edit->setTime(QTime(0, 0));
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 40);
+    auto *filter = new TimeEnterFilter(edit);
+    edit->installEventFilter(filter);
+    return edit;
+}
+
+QString TimeEditText(const QTimeEdit *edit)
+{
+    return edit ? edit->time().toString(TimeFormat) : QString();
+}
+
+void SetTimeEditText(QTimeEdit *edit, const QString &text)
+{
+    if (!edit)
+        return;
+    const QString t = text.trimmed();
+    QTime time = QTime::fromString(t, TimeFormat);
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("HH:mm"));
+    edit->setTime(time.isValid() ? time : QTime(0, 0));
+}
+
+QWidget *BuildTimeRow(QTimeEdit *start, QTimeEdit *end, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("pnlTimes"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    auto *label = new QLabel(QStringLiteral("Start / Stop Time"), row);
+    label->setObjectName(QStringLiteral("lblStartStop"));
+    label->setBuddy(start);
+    fitLabel(label);
+    h->addWidget(label);
+    h->addWidget(start);
+    h->addWidget(end);
+    h->addStretch(1);
+    return row;
+}
+
+// ---- run indicators ----------------------------------------------------------------------------
+
+QPushButton *CreateResetButton(QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("Reset Start Date/Time"), parent);
+    button->setObjectName(QStringLiteral("btnResetStart"));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QGroupBox *BuildStartGroup(TMaintScreen *screen, QPushButton *reset, QWidget *parent)
+{
+    auto *group = new QGroupBox(parent);
+    group->setObjectName(QStringLiteral("grpStart"));
+    auto *v = new QVBoxLayout(group);
+    v->setSpacing(4);
+    auto *top = new QHBoxLayout;
+    top->addWidget(reset);
+    top->addStretch(1);
+    v->addLayout(top);
+    auto *started = new QHBoxLayout;
+    started->setSpacing(6);
+    started->addWidget(FieldRow(screen, QStringLiteral("edSvrStartDate"), group));
+    if (auto *time = qobject_cast<LabeledEdit *>(screen->Field(QStringLiteral("edSvrStartTime")))) {
+        time->label()->hide();
+        time->setParent(group);
+        started->addWidget(time);
+    }
+    started->addStretch(1);
+    v->addLayout(started);
+    v->addWidget(FieldRow(screen, QStringLiteral("chkAutoStart"), group));
+    return group;
+}
+
+bool ResetRunIndicators(const QString &table, int recId)
+{
+    if (!ShowSystemPrompt(QStringLiteral("Server Run Indicators"),
+                          QStringLiteral("Reset Server Start Date/Time?")))
+        return false;
+    const QString empty = SqlQuote(QString());
+    const QString sql = QStringLiteral("UPDATE %1 SET").arg(table)
+                        + QStringLiteral(" [SvrStartDate] = ") + empty + u','
+                        + QStringLiteral(" [SvrStartTime] = ") + empty + u','
+                        + QStringLiteral(" [SvrLastRunDate] = ") + empty + u','
+                        + QStringLiteral(" [SvrLastRunTime] = ") + empty
+                        + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(recId));
+    return RunServiceBatch({sql}, {});
+}
+
+// ---- MAC address -------------------------------------------------------------------------------
+
+QPushButton *CreateMacButton(QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("This PC"), parent);
+    button->setObjectName(QStringLiteral("btnSvrStartMacID"));
+    button->setToolTip(QStringLiteral("Limit the service to this machine's MAC Address"));
+    button->setAutoDefault(false);
+    return button;
+}
+
+bool IsMacAddress(const QString &text)
+{
+    static const QRegularExpression mac(
+        QStringLiteral("^[0-9A-Fa-f]{2}(-[0-9A-Fa-f]{2}){5}$"));
+    return mac.match(text).hasMatch();
+}
+
+QString MacUnknownText()
+{
+    return QStringLiteral("The MAC Address of this machine could not be read");
+}
+
+bool FillMacAddress(TMaintScreen *screen)
+{
+    const QString mac = gMACAddress.trimmed();
+    if (!IsMacAddress(mac)) {
+        screen->ShowStatus(QStringLiteral("Error"), MacUnknownText());
+        return false;
+    }
+    screen->SetText(QStringLiteral("edSvrStartMacID"), mac);
+    return true;
+}
+
+// ---- program path ------------------------------------------------------------------------------
+
+QToolButton *CreateBrowseButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("btnSvrLocation"));
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(QStringLiteral("Select Server EXE Path"));
+    return button;
+}
+
+bool BrowseServerExe(TMaintScreen *screen)
+{
+    const QString path = crv::ui::Modal::getOpenFileName(
+        screen, QStringLiteral("Select Server EXE Path"),
+        screen->Text(QStringLiteral("edSvrLocation")));
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    QString folder = QDir::toNativeSeparators(info.absolutePath());
+    if (!folder.endsWith(QDir::separator()))
+        folder += QDir::separator();
+    // A cut path would point the service at another folder: refuse instead.
+    if (folder.size() > 100 || info.fileName().size() > 100) {
+        screen->ShowStatus(QStringLiteral("Error"),
+                           QStringLiteral("The EXE Path or Name is longer than 100 characters"));
+        return false;
+    }
+    screen->SetText(QStringLiteral("edSvrLocation"), folder);
+    screen->SetText(QStringLiteral("edSvrEXEName"), info.fileName());
+    return true;
+}
+
+QWidget *BuildPathRow(TMaintScreen *screen, QToolButton *browse, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("pnlSvrLocation"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(2);
+    h->addWidget(FieldRow(screen, QStringLiteral("edSvrLocation"), row));
+    h->addWidget(browse);
+    h->addStretch(1);
+    return row;
+}
+
+// ---- numbers -----------------------------------------------------------------------------------
+
+bool DigitsBeyond(const QString &text, qint64 max)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const qlonglong value = t.toLongLong(&ok);
+    return !ok || value > max;
+}
+
+// ---- status bar and help -----------------------------------------------------------------------
+
+void SetServiceStatusPanels(crv::ui::OfficeStatusBar *bar, const QString &code,
+                            const QString &title, int helpContext)
+{
+    Q_UNUSED(helpContext)
+    bar->clearPanels();
+    bar->addPanel(crv::ui::PanelStyle::Text, 80, code);
+    const int help = bar->addPanel(crv::ui::PanelStyle::Button, 30);
+    bar->setPanelImage(help, QPixmap(QStringLiteral(":/images/app/help.png"))
+                                 .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    bar->setToolTip(QStringLiteral("Help"));
+    bar->addPanel(crv::ui::PanelStyle::Html, -1, title);
+}
+
+QString HelpText(int helpContext)
+{
+    if (helpContext != ServicesHelpContext)
+        return {};
+    QFile file(QStringLiteral(":/help/vwyn090.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+bool ShowHelpContext(int helpContext, QWidget *parent)
+{
+    const QString text = HelpText(helpContext);
+    if (text.isEmpty()) {
+        ShowSystemMessage(QStringLiteral("No help is available for this screen"));
+        return false;
+    }
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("frmHelp"));
+    dialog.setWindowTitle(QStringLiteral("Help"));
+    auto *v = new QVBoxLayout(&dialog);
+    auto *browser = new QTextBrowser(&dialog);
+    browser->setObjectName(QStringLiteral("memHelp"));
+    browser->setOpenLinks(false);
+    browser->setMarkdown(text);
+    v->addWidget(browser);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    v->addWidget(buttons);
+    dialog.resize(640, 520);
+    crv::ui::Modal::exec(&dialog);
+    return true;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "screens/pattern/MaintScreen.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QGridLayout;
+class QGroupBox;
+class QLayout;
+class QPushButton;
+class QTimeEdit;
+class QToolButton;
+class QWidget;
+
+namespace crv::ui {
+class OfficeStatusBar;
+}
+
+// Widgets shared by the service screen (VWYN090A) and the inter-company line window
+// (VWYN090B): the two database connection groups, the run interval, the start and stop time
+// edits, the MAC-address restriction, the service program's path and name, the reset of the
+// run indicators and the status bar with its help button.
+
+/// Largest value of an integer column (run intervals, FTP port).
+constexpr qint64 MaxIntColumn = 2147483647;
+/// Help context of the service screens.
+constexpr int ServicesHelpContext = 90000;
+
+/// One column of a service table as the INSERT and UPDATE write it.
+struct TServiceColumn
+{
+    enum class Kind { Text, Code, Number };
+
+    QString column;             ///< column name ("LocDBHost")
+    bool update = true;         ///< also written by the UPDATE
+    Kind kind = Kind::Text;     ///< Text: N'..' literal; Code and Number: plain literal
+    std::function<QString()> value;
+    bool secret = false;        ///< masked in error files
+};
+
+/// "INSERT INTO table ( [c1], ... ) VALUES ( v1, ... )" over every column.
+QString ServiceInsertSql(const QString &table, const QList<TServiceColumn> &columns);
+/// "UPDATE table SET [c] = v, ... WHERE [RecID] = 'recId'" over the columns marked update.
+QString ServiceUpdateSql(const QString &table, const QList<TServiceColumn> &columns, int recId);
+/// The non-empty values of the secret columns (masked in error files).
+QStringList ServiceSecrets(const QList<TServiceColumn> &columns);
+/// Queues the statements (mode "NEW") for the common database and runs them in one
+/// transaction; the secrets never reach an error file.
+bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);
+
+/// Fields of a connection group; prefix "Loc" or "Rem". withPort adds edRemDBPort.
+QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort);
+/// The run interval: digits only, at most 10 digits (the column is a 32-bit integer).
+TFieldDef RunIntervalFieldDef();
+/// "Server Started" date and time (read-only) and "Auto-Start Service".
+QList<TFieldDef> StartFieldDefs();
+/// MAC-address restriction, service program path and name.
+QList<TFieldDef> ProgramFieldDefs();
+
+/// Takes every item out of a maintenance screen's field grid; the widgets stay where they are
+/// until a new layout takes them.
+void ClearFieldLayout(QGridLayout *layout);
+/// A row of a field: the field itself when it carries its own label, else its label and it.
+QWidget *FieldRow(TMaintScreen *screen, const QString &name, QWidget *parent);
+/// The label shown for a field (its own label or its buddy label), nullptr when none.
+QWidget *FieldLabel(TMaintScreen *screen, const QString &name);
+/// Sets the label text of a field.
+void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text);
+
+/// The group box of one database connection (grpLocDB / grpRemDB) laid out from the fields.
+QGroupBox *BuildConnectionGroup(TMaintScreen *screen, const QString &prefix,
+                                const QString &caption, QWidget *parent);
+
+/// A time edit ("HH:mm:ss"); Enter moves the focus to the next control.
+QTimeEdit *CreateTimeEdit(const QString &name, QWidget *parent);
+/// The text a time edit shows.
+QString TimeEditText(const QTimeEdit *edit);
+/// Shows a stored time text; a text that is not a time shows 00:00:00.
+void SetTimeEditText(QTimeEdit *edit, const QString &text);
+/// "Start / Stop Time" with the two edits.
+QWidget *BuildTimeRow(QTimeEdit *start, QTimeEdit *end, QWidget *parent);
+
+/// The "Reset Start Date/Time" button (btnResetStart).
+QPushButton *CreateResetButton(QWidget *parent);
+/// The group grpStart: reset button, "Server Started" date and time, "Auto-Start Service".
+QGroupBox *BuildStartGroup(TMaintScreen *screen, QPushButton *reset, QWidget *parent);
+/// Asks "Reset Server Start Date/Time?" and on Yes empties the four run indicators of the row
+/// at once; true when the statement ran.
+bool ResetRunIndicators(const QString &table, int recId);
+
+/// The button beside the MAC-address edit (btnSvrStartMacID).
+QPushButton *CreateMacButton(QWidget *parent);
+/// True for a MAC address "00-1A-2B-3C-4D-5E" (the form GetMACAddress gives).
+bool IsMacAddress(const QString &text);
+/// The MAC button: puts this machine's address into the edit. A machine whose address could
+/// not be read leaves the edit as it is, so a failure text never becomes a restriction; false
+/// then.
+bool FillMacAddress(TMaintScreen *screen);
+/// Status text when the machine's MAC address is unknown.
+QString MacUnknownText();
+
+/// The browse button of "Service EXE Path" (btnSvrLocation).
+QToolButton *CreateBrowseButton(QWidget *parent);
+/// "Select Server EXE Path": a chosen file fills the path (its folder with a trailing
+/// separator) and the name; false when cancelled or when the folder is longer than the edit
+/// holds (the status bar says so).
+bool BrowseServerExe(TMaintScreen *screen);
+/// Row of the path edit with its browse button.
+QWidget *BuildPathRow(TMaintScreen *screen, QToolButton *browse, QWidget *parent);
+
+/// The value of a digits-only edit above max (empty counts as 0); also true for a text that
+/// is not a number.
+bool DigitsBeyond(const QString &text, qint64 max);
+
+/// Status bar of a service screen: panel 0 the code, panel 1 the help button, panel 2 the
+/// title (the message panel). A click on the button shows the help of the context.
+void SetServiceStatusPanels(crv::ui::OfficeStatusBar *bar, const QString &code,
+                            const QString &title, int helpContext);
+/// The program's own help of a context in a dialog (frmHelp); false when it has none.
+bool ShowHelpContext(int helpContext, QWidget *parent);
+/// The help text (Markdown) of a context, empty when none.
+QString HelpText(int helpContext);

@@ -1,0 +1,1290 @@
+#include "screens/control/vwyn090.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/Lookups.h"
+#include "core/StatusMessages.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/control/vwyn900.h"
+#include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/SystemCommands.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using crv::sql::SqlQuote;
+using crv::ui::GridColumn;
+using crv::ui::LookupCombo;
+using Kind = TFieldDef::Kind;
+using CKind = TServiceColumn::Kind;
+
+namespace {
+
+const QString SingleCompany = QStringLiteral("Single Company");
+const QString MultiCompany = QStringLiteral("Multi-Company");
+const QString AppSettings = QStringLiteral("Application Settings");
+
+// Any character key typed in the lines grid opens the focused line, as a double click does.
+class LineKeyFilter : public QObject
+{
+public:
+    LineKeyFilter(QObject *parent, std::function<void()> open)
+        : QObject(parent), m_open(std::move(open))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        Q_UNUSED(watched)
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QChar c = text.at(0);
+        if (!c.isPrint() && c != u'\r' && c != u'\n')
+            return false;
+        m_open();
+        return true;
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+QString col(const QString &name)
+{
+    return QStringLiteral("[") + name + QStringLiteral("]");
+}
+
+LookupCombo *combo(TMaintScreen *screen, const char *name)
+{
+    return qobject_cast<LookupCombo *>(screen->Field(QString::fromLatin1(name)));
+}
+
+// Centres a window on another one (the "design position" of the suite's windows).
+void centreOn(QWidget *window, const QWidget *over)
+{
+    window->adjustSize();
+    if (!over)
+        return;
+    const QRect g = over->frameGeometry();
+    window->move(g.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void selectComboCode(LookupCombo *box, const QString &code)
+{
+    if (!box || code.trimmed().isEmpty())
+        return;
+    const int index = ComboIndexOf(code, box, 1);
+    if (index >= 0)
+        box->selectIndex(index);
+}
+
+QString comboCode(const LookupCombo *box)
+{
+    return box ? TextBefore(box->currentText(), QStringLiteral("-"), QStringLiteral("Y"))
+               : QString();
+}
+
+QVBoxLayout *column(QWidget *parent)
+{
+    auto *v = new QVBoxLayout;
+    v->setSpacing(4);
+    Q_UNUSED(parent)
+    return v;
+}
+
+} // namespace
+
+// ---- TfrmVWYN090 -------------------------------------------------------------------------------
+
+TListSpec TfrmVWYN090::MakeSpec()
+{
+    TListSpec s;
+    s.code = QStringLiteral("VWYN090");
+    s.title = QStringLiteral("Settings : Services Settings");
+    // Named in the grid's error text: "SQL Error on Table: vcServices :-" + CR + reason.
+    s.table = QStringLiteral("vcServices :-");
+    s.selectSql = QStringLiteral("SELECT * FROM vcServices WITH (NOLOCK)");
+    s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
+    s.orderBy = QStringLiteral(" ORDER BY [SvrName] ");
+    s.heightLess = 0;
+    s.gridKeyHandler = false;
+    s.exitHidesFindPanel = false;
+    s.gridErrorNo = QStringLiteral("999999");
+
+    GridColumn hidden;
+    hidden.visible = false;
+    GridColumn check;
+    check.kind = GridColumn::Kind::Check;
+    check.centred = true;
+    GridColumn type;
+    type.kind = GridColumn::Kind::Lookup;
+    type.lookup = {{"H", "Head Office"}, {"B", "Branch"}, {"I", "Inter-Company"}};
+    auto c = [](GridColumn g, const char *field, const char *caption = "") {
+        g.field = QString::fromLatin1(field);
+        g.caption = QString::fromLatin1(caption);
+        return g;
+    };
+    s.columns = {
+        c(hidden, "RecID"),
+        c({}, "SvrCatCode", "Category"),
+        c({}, "SvrName", "Service Name"),
+        c(type, "SvrType", "Svr.Type"),
+        c({}, "DBOnAzure", "On Azure"),
+        c({}, "DefCO", "Def.Comp."),
+        c({}, "DefBranch", "Def.Branch"),
+        c(hidden, "RunInterval0"),
+        c(hidden, "RunInterval1"),
+        c(hidden, "RunInterval2"),
+        c(hidden, "RunInterval3"),
+        c(hidden, "RunInterval4"),
+        c(hidden, "VReportPath"),
+        c(hidden, "VImagePath"),
+        c(hidden, "VTempPath"),
+        c(hidden, "VSQLPath"),
+        c(hidden, "VSyncPath"),
+        c(hidden, "LocDBHost"),
+        c(hidden, "LocDBDBase"),
+        c(hidden, "LocDBUser"),
+        c(hidden, "RemDBHost"),
+        c(hidden, "RemDBDBase"),
+        c(hidden, "RemDBUser"),
+        c({}, "StartTime"),
+        c({}, "EndTime"),
+        c(check, "AutoStart", "Auto Start"),
+        c({}, "SvrStartDate", "Start Date"),
+        c({}, "SvrStartTime", "Start Time"),
+        c({}, "SvrLastRunDate", "Last Run Date"),
+        c({}, "SvrLastRunTime", "Last Run Time"),
+    };
+    return s;
+}
+
+TfrmVWYN090::TfrmVWYN090(QWidget *parent)
+    : TListScreen(MakeSpec(), parent)
+{
+    if (lblSuite)
+        lblSuite->setText(QStringLiteral("Select Suite"));
+    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090"),
+                           QStringLiteral("Services Settings"), ServicesHelpContext);
+    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
+            [this](int panel) { StatusBar1PanelClick(panel); });
+    resize(1000, 520);
+}
+
+QString TfrmVWYN090::GridSql() const
+{
+    // The stored passwords and secrets never reach the grid, where a column chooser,
+    // customisation or export could show them.
+    QStringList columns;
+    for (const GridColumn &g : Spec().columns)
+        columns << col(g.field);
+    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(" FROM vcServices WITH (NOLOCK)") + Spec().suiteWhere
+           + SqlQuote(gCurrentSuite) + Spec().orderBy;
+}
+
+void TfrmVWYN090::StatusBar1PanelClick(int panel)
+{
+    if (panel == 1)
+        ShowHelpContext(ServicesHelpContext, this);
+}
+
+TMaintScreen *TfrmVWYN090::CreateMaintenance()
+{
+    return new TfrmVWYN090A;
+}
+
+void TfrmVWYN090::OpenMaintenance(int mode)
+{
+    const int recId = mode != 1 ? cxGrid1->focusedValue(QStringLiteral("RecID")).toInt() : 0;
+    TMaintScreen *maint = CreateMaintenance();
+    maint->setParent(window(), maint->windowFlags() | Qt::Dialog);
+    maint->xFunction = mode;
+    maint->xRecID = recId;
+    maint->xSuite = gCurrentSuite;
+    centreOn(maint, window());
+    crv::ui::Modal::exec(maint);
+    delete maint;
+    AfterMaintenance(mode, recId);
+}
+
+// ---- TfrmVWYN090A ------------------------------------------------------------------------------
+
+TMaintSpec TfrmVWYN090A::MakeSpec()
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN090A");
+    s.title = QStringLiteral("Server Settings");
+    s.table = QStringLiteral("vcServices");
+    s.readErrorNo = QStringLiteral("090A-001");
+    s.fields = {
+        {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
+        {"cmbSvrCategory", "Service Category", Kind::Lookup, 0, "", "SvrCatCode", {}, false,
+         "vcSvrCategory", 260},
+        {"edSvrName", "Service Name", Kind::Upper, 50, "", "SvrName", {}, false, {}, 330},
+        {"cmbSvrType", "Service Type", Kind::Lookup, 0, "", "SvrType", {}, false, {}, 260},
+        {"edDefCO", "Default Company", Kind::Upper, 5, "", "DefCO", {}, false, {}, 70},
+        {"edDefBranch", "Default Branch", Kind::Upper, 5, "", "DefBranch", {}, false, {}, 70},
+        RunIntervalFieldDef(),
+    };
+    s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
+    s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), true);
+    s.fields += StartFieldDefs();
+    s.fields += ProgramFieldDefs();
+    s.fields += QList<TFieldDef>{
+        {"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {}, 200},
+        {"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110},
+        {"edAppName", "Application Name", Kind::Text, 100, "", "AppName"},
+        {"chkAppActive", "Activate Application", Kind::Check, 0, "N", "AppActive"},
+        {"edStoreURL", "Application URL", Kind::Text, 250, "", "StoreURL"},
+        {"edOAuthConsumerKey", "OAuth Consumer Key", Kind::Text, 250, "", "OAuthConsumerKey"},
+        {"edOAuthConsumerSecret", "OAuth Consumer Secret", Kind::Password, 250, "",
+         "OAuthConsumerSecret"},
+        {"edFileUrl", "File URL", Kind::Text, 100, "", "FileURL"},
+        {"edFileLocation", "File Path", Kind::Text, 250, "", "FileLocation"},
+        {"edFtpHost", "FTP Host", Kind::Text, 250, "", "FTPHost"},
+        {"edFtpUsername", "FTP Username", Kind::Text, 250, "", "FTPUsername"},
+        {"edFtpPassword", "FTP Password", Kind::Password, 250, "", "FTPPassword"},
+        {"edFtpPort", "FTP Port", Kind::Digits, 10, "21", "FTPPort", {}, false, {}, 110},
+    };
+    return s;
+}
+
+TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
+    : TMaintScreen(MakeSpec(), parent)
+{
+    cQuery1.setConnection(&cData.CorvaneCommon);
+    cQuery2.setConnection(&cData.CorvaneCommon);
+    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090A"),
+                           QStringLiteral("Services Settings"), ServicesHelpContext);
+    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
+            [this](int panel) { StatusBar1PanelClick(panel); });
+
+    LookupCombo *type = combo(this, "cmbSvrType");
+    type->addLookupItem(QStringLiteral("H"), QStringLiteral("Head Office Service"));
+    type->addLookupItem(QStringLiteral("B"), QStringLiteral("Branch Service"));
+    type->addLookupItem(QStringLiteral("I"), QStringLiteral("Inter-Company Branch Server"));
+    LookupCombo *app = combo(this, "cmbAppType");
+    app->addLookupItem(QStringLiteral("WC"), QStringLiteral("WooCommerce"));
+    app->addLookupItem(QStringLiteral("SF"), QStringLiteral("ShopiFy"));
+    app->addLookupItem(QStringLiteral("BE"), QStringLiteral("Bees"));
+
+    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxAddLine"),
+                       QStringLiteral("Add Line"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxUpdateLine"),
+                       QStringLiteral("Update Line"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxDeleteLine"),
+                       QStringLiteral("Delete Line"));
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxAddLine"))
+            RunGuarded(Spec().code, name, [this] { dxAddClick(); });
+        else if (name == QLatin1String("dxUpdateLine"))
+            RunGuarded(Spec().code, name, [this] { dxUpdateClick(); });
+        else if (name == QLatin1String("dxDeleteLine"))
+            RunGuarded(Spec().code, name, [this] { dxDeleteClick(); });
+    });
+    auto action = [this](const QString &name, const QKeySequence &key,
+                         std::function<void()> run) {
+        auto *a = new QAction(name, this);
+        a->setObjectName(name);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this,
+                [this, name, run = std::move(run)] { RunGuarded(Spec().code, name, run); });
+        addAction(a);
+        return a;
+    };
+    acAddLine = action(QStringLiteral("acAddLine"), Qt::Key_Insert, [this] { dxAddClick(); });
+    acDeleteLine = action(QStringLiteral("acDeleteLine"), Qt::Key_Delete,
+                          [this] { dxDeleteClick(); });
+    acSyncToDB = action(QStringLiteral("acSyncToDB"), Qt::Key_F5, [this] { dxSyncToDBClick(); });
+
+    buildLayout();
+    m_system = new TSystemCommands(this,
+                                   {Field(QStringLiteral("edLocDBUser")),
+                                    Field(QStringLiteral("edLocDBPswd")),
+                                    Field(QStringLiteral("edRemDBUser")),
+                                    Field(QStringLiteral("edRemDBPswd"))},
+                                   {btnLocToRemPswd});
+}
+
+TfrmVWYN090A::~TfrmVWYN090A() = default;
+
+void TfrmVWYN090A::buildLayout()
+{
+    ClearFieldLayout(FieldLayout());
+    auto *body = new QWidget(pnlMain);
+    body->setObjectName(QStringLiteral("pnlBody"));
+    FieldLayout()->addWidget(body, 0, 0);
+    FieldLayout()->setRowStretch(0, 1);
+    FieldLayout()->setColumnStretch(0, 1);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+
+    // Above the pages: what every service type has.
+    auto *head = new QHBoxLayout;
+    QVBoxLayout *left = column(body);
+    for (const char *name : {"edSuite", "cmbSvrCategory", "edSvrName", "cmbSvrType"})
+        left->addWidget(FieldRow(this, QString::fromLatin1(name), body));
+    head->addLayout(left);
+    QVBoxLayout *right = column(body);
+    auto *macRow = new QHBoxLayout;
+    macRow->setSpacing(2);
+    macRow->addWidget(FieldRow(this, QStringLiteral("edSvrStartMacID"), body));
+    btnSvrStartMacID = CreateMacButton(body);
+    macRow->addWidget(btnSvrStartMacID);
+    macRow->addStretch(1);
+    right->addLayout(macRow);
+    btnSvrLocation = CreateBrowseButton(body);
+    right->addWidget(BuildPathRow(this, btnSvrLocation, body));
+    right->addWidget(FieldRow(this, QStringLiteral("edSvrEXEName"), body));
+    right->addStretch(1);
+    head->addSpacing(16);
+    head->addLayout(right);
+    head->addStretch(1);
+    v->addLayout(head);
+
+    pgMain = new QTabWidget(body);
+    pgMain->setObjectName(QStringLiteral("pgMain"));
+    v->addWidget(pgMain, 1);
+
+    // "Single Company": the service's own timetable and connections.
+    tsSingle = new QWidget(pgMain);
+    tsSingle->setObjectName(QStringLiteral("tsSingle"));
+    auto *sv = new QVBoxLayout(tsSingle);
+    auto *top = new QHBoxLayout;
+    QVBoxLayout *times = column(tsSingle);
+    times->addWidget(FieldRow(this, QStringLiteral("edDefCO"), tsSingle));
+    auto *branchRow = new QHBoxLayout;
+    branchRow->addWidget(FieldRow(this, QStringLiteral("edDefBranch"), tsSingle));
+    lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"), tsSingle);
+    lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
+    branchRow->addWidget(lblAllBranches);
+    branchRow->addStretch(1);
+    times->addLayout(branchRow);
+    times->addWidget(FieldRow(this, QStringLiteral("edRunInterval0"), tsSingle));
+    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), tsSingle);
+    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), tsSingle);
+    times->addWidget(BuildTimeRow(edStartTime, edEndTime, tsSingle));
+    times->addStretch(1);
+    top->addLayout(times);
+    btnResetStart = CreateResetButton(tsSingle);
+    grpStart = BuildStartGroup(this, btnResetStart, tsSingle);
+    top->addWidget(grpStart, 0, Qt::AlignTop);
+    top->addStretch(1);
+    sv->addLayout(top);
+
+    auto *connections = new QHBoxLayout;
+    QGroupBox *loc = BuildConnectionGroup(this, QStringLiteral("Loc"),
+                                          QStringLiteral("[ Local Database Connection Settings ]"),
+                                          tsSingle);
+    btnLocToRemPswd = new QPushButton(QStringLiteral("Copy User && Password to Remote"), loc);
+    btnLocToRemPswd->setObjectName(QStringLiteral("btnLocToRemPswd"));
+    btnLocToRemPswd->setAutoDefault(false);
+    if (auto *lv = qobject_cast<QVBoxLayout *>(loc->layout()))
+        lv->insertWidget(lv->count() - 1, btnLocToRemPswd, 0, Qt::AlignLeft);
+    connections->addWidget(loc, 1);
+    auto *copy = new QVBoxLayout;
+    copy->addStretch(1);
+    btnLocToRem = new QPushButton(QStringLiteral(">>"), tsSingle);
+    btnLocToRem->setObjectName(QStringLiteral("btnLocToRem"));
+    btnLocToRem->setToolTip(QStringLiteral("Copy the Local Connection to the Remote one"));
+    btnLocToRem->setAutoDefault(false);
+    btnRemToLoc = new QPushButton(QStringLiteral("<<"), tsSingle);
+    btnRemToLoc->setObjectName(QStringLiteral("btnRemToLoc"));
+    btnRemToLoc->setToolTip(QStringLiteral("Copy the Remote Connection to the Local one"));
+    btnRemToLoc->setAutoDefault(false);
+    for (QPushButton *b : {btnLocToRem, btnRemToLoc}) {
+        b->setFixedWidth(36);
+        copy->addWidget(b);
+    }
+    copy->addStretch(1);
+    connections->addLayout(copy);
+    connections->addWidget(BuildConnectionGroup(this, QStringLiteral("Rem"),
+                                                QStringLiteral(
+                                                    "[ Remote Database Connection Settings ]"),
+                                                tsSingle),
+                           1);
+    sv->addLayout(connections, 1);
+    pgMain->addTab(tsSingle, SingleCompany);
+
+    // "Multi-Company": the lines of an inter-company service.
+    tsMulti = new QWidget(pgMain);
+    tsMulti->setObjectName(QStringLiteral("tsMulti"));
+    auto *mv = new QVBoxLayout(tsMulti);
+    cxGrid1 = new crv::ui::DataGrid(tsMulti);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    GridColumn hidden;
+    hidden.visible = false;
+    auto c = [](GridColumn g, const char *field, const char *caption = "") {
+        g.field = QString::fromLatin1(field);
+        g.caption = QString::fromLatin1(caption);
+        return g;
+    };
+    cxGrid1->setColumns({c(hidden, "RecID"), c({}, "CO", "Company"), c({}, "Branch"),
+                         c({}, "LocDBHost", "Local Host"), c({}, "LocDBDBase", "Local Database"),
+                         c({}, "RemDBHost", "Remote Host"),
+                         c({}, "RemDBDBase", "Remote Database"), c({}, "StartTime"),
+                         c({}, "EndTime")});
+    cxGrid1->setGroupByBoxVisible(false);
+    cxGrid1->setColumnFiltering(false);
+    mv->addWidget(cxGrid1);
+    connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("cxGrid1DblClick"), [this] { dxUpdateClick(); });
+    });
+    cxGrid1->view()->installEventFilter(new LineKeyFilter(this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("cxGrid1KeyPress"), [this] { dxUpdateClick(); });
+    }));
+    pgMain->addTab(tsMulti, MultiCompany);
+
+    // "Application Settings": the online store application and its own "System to DB.".
+    tsApp = new QWidget(pgMain);
+    tsApp->setObjectName(QStringLiteral("tsApp"));
+    auto *av = new QHBoxLayout(tsApp);
+    QVBoxLayout *fields = column(tsApp);
+    for (const char *name : {"cmbAppType", "edAppID", "edAppName", "chkAppActive", "edStoreURL",
+                             "edOAuthConsumerKey", "edOAuthConsumerSecret", "edFileUrl",
+                             "edFileLocation", "edFtpHost", "edFtpUsername", "edFtpPassword",
+                             "edFtpPort"})
+        fields->addWidget(FieldRow(this, QString::fromLatin1(name), tsApp));
+    fields->addStretch(1);
+    av->addLayout(fields, 1);
+    dxNavBar2 = new crv::ui::NavBar(tsApp);
+    dxNavBar2->setObjectName(QStringLiteral("dxNavBar2"));
+    dxNavBar2->addGroup(QStringLiteral("dxOptions2"), QStringLiteral("Options"));
+    dxNavBar2->addItem(QStringLiteral("dxOptions2"), QStringLiteral("dxSyncToDB"),
+                       QStringLiteral("System to DB."));
+    connect(dxNavBar2, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxSyncToDB"))
+            RunGuarded(Spec().code, name, [this] { dxSyncToDBClick(); });
+    });
+    av->addWidget(dxNavBar2);
+    pgMain->addTab(tsApp, AppSettings);
+
+    connect(btnResetStart, &QPushButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
+                   [this] { btnResetStartClick(); });
+    });
+    connect(btnSvrStartMacID, &QPushButton::clicked, this, [this] { btnSvrStartMacIDClick(); });
+    connect(btnLocToRem, &QPushButton::clicked, this, [this] { btnLocToRemClick(); });
+    connect(btnRemToLoc, &QPushButton::clicked, this, [this] { btnRemToLocClick(); });
+    connect(btnLocToRemPswd, &QPushButton::clicked, this, [this] { btnLocToRemPswdClick(); });
+    connect(btnSvrLocation, &QToolButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("edSvrLocationClickBtn"),
+                   [this] { edSvrLocationClickBtn(); });
+    });
+
+    // The design layout, as an added service shows it.
+    lblAllBranches->hide();
+    grpStart->hide();
+    resize(1060, 720);
+}
+
+void TfrmVWYN090A::FormShow()
+{
+    slc_LoadCombo(QStringLiteral("vcSvrCategory"), combo(this, "cmbSvrCategory"),
+                  QStringLiteral("N"));
+    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbLocDBConnector"),
+                  QStringLiteral("N"));
+    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbRemDBConnector"),
+                  QStringLiteral("N"));
+    SetText(QStringLiteral("edSuite"), xSuite);
+    sSvrCatCode = QStringLiteral("ALL");
+    sMainRecID = 0;
+    combo(this, "cmbSvrType")->selectIndex(-1);
+    combo(this, "cmbAppType")->selectIndex(-1);
+    for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
+        LookupCombo *box = combo(this, name);
+        box->selectIndex(box->count() > 0 ? 0 : -1);
+    }
+    LookupCombo *category = combo(this, "cmbSvrCategory");
+    category->selectIndex(ComboIndexOf(QStringLiteral("ALL"), category, 1));
+    pgMain->setCurrentWidget(tsSingle);
+    FocusField(QStringLiteral("edSvrName"));
+
+    if (xFunction == 1) {
+        m_system->ShowCredentials();
+    } else {
+        ExtractData();
+        BuildGrid();
+    }
+    if (xFunction == 3) {
+        pnlMain->setEnabled(false);
+        dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
+        ShowStatus(QStringLiteral("Error"), QStringLiteral("Press [F10] to Delete"));
+        if (QToolButton *save = dxNavBar1->item(QStringLiteral("dxSave")))
+            save->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TfrmVWYN090A::ExtractData()
+{
+    cQuery1.close();
+    cQuery1.setSql(QStringLiteral("SELECT * FROM vcServices WITH (NOLOCK)")
+                   + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID)));
+    if (!cQuery1.open()) {
+        ShowSystemError(QStringLiteral("090A-001"),
+                        QStringLiteral("SQL Error on Table: vcServices :-") + QChar(13)
+                            + cQuery1.lastError(),
+                        QStringLiteral("VWYN090A"), QStringLiteral("ExtractData"));
+        return false;
+    }
+    if (cQuery1.isEmpty()) {
+        cQuery1.close();
+        return true;
+    }
+    auto str = [this](const char *name) { return cQuery1.fieldStr(QString::fromLatin1(name)); };
+    sMainRecID = cQuery1.field(QStringLiteral("RecID")).toInt();
+    // Edits and check boxes straight from their columns; the combos follow below.
+    for (const TFieldDef &def : Spec().fields) {
+        if (def.column.isEmpty() || def.kind == Kind::Lookup
+            || cQuery1.columnIndex(def.column) < 0)
+            continue;
+        const QString value = cQuery1.fieldStr(def.column);
+        if (def.kind == Kind::Check)
+            SetChecked(def.name, value == QLatin1String("Y"));
+        else
+            SetText(def.name, value);
+    }
+    sSvrCatCode = str("SvrCatCode");
+    sSvrType = str("SvrType");
+    sLocDBOnAzure = str("LocDBOnAzure");
+    sRemDBOnAzure = str("RemDBOnAzure");
+    sAutoStart = str("AutoStart");
+    sLocDBConnector = str("LocDBConnector");
+    sRemDBConnector = str("RemDBConnector");
+    sAppType = str("AppType");
+    sAppName = str("AppName");
+    sAppActive = str("AppActive");
+    SetTimeEditText(edStartTime, str("StartTime"));
+    SetTimeEditText(edEndTime, str("EndTime"));
+    cQuery1.close();
+
+    if (!sSvrType.trimmed().isEmpty()) {
+        selectComboCode(combo(this, "cmbSvrType"), sSvrType.trimmed());
+        ShowServiceType();
+    }
+    selectComboCode(combo(this, "cmbLocDBConnector"), sLocDBConnector);
+    selectComboCode(combo(this, "cmbRemDBConnector"), sRemDBConnector);
+    selectComboCode(combo(this, "cmbSvrCategory"), sSvrCatCode);
+    selectComboCode(combo(this, "cmbAppType"), sAppType);
+
+    if (Text(QStringLiteral("edSvrName")) == QLatin1String("CCALLC")) {
+        SetFieldLabel(this, QStringLiteral("edDefCO"), QStringLiteral("Main Company"));
+        SetFieldLabel(this, QStringLiteral("edDefBranch"), QStringLiteral("Main Branch"));
+        findChild<QGroupBox *>(QStringLiteral("grpLocDB"))
+            ->setTitle(QStringLiteral("[ Sending (Main) Company Connection ]"));
+        findChild<QGroupBox *>(QStringLiteral("grpRemDB"))
+            ->setTitle(QStringLiteral("[ Receiving Company Connection ]"));
+    }
+    return true;
+}
+
+void TfrmVWYN090A::ShowServiceType()
+{
+    const QString type = sSvrType.trimmed();
+    const bool head = type == QLatin1String("H");
+    const bool branch = type == QLatin1String("B");
+    const bool inter = type == QLatin1String("I");
+    if (!head && !branch && !inter)
+        return;
+    lblAllBranches->setVisible(head);
+    QWidget *defCO = Field(QStringLiteral("edDefCO"));
+    QWidget *defBranch = Field(QStringLiteral("edDefBranch"));
+    if (inter) {
+        SetText(QStringLiteral("edDefCO"), QString());
+        SetText(QStringLiteral("edDefBranch"), QString());
+    }
+    defCO->setVisible(!inter);
+    defBranch->setVisible(!inter);
+    // Show the new page before its tab so that a hidden tab is never the current one.
+    const int single = pgMain->indexOf(tsSingle);
+    const int multi = pgMain->indexOf(tsMulti);
+    pgMain->setTabVisible(inter ? multi : single, true);
+    pgMain->setCurrentIndex(inter ? multi : single);
+    pgMain->setTabVisible(inter ? single : multi, false);
+    Field(QStringLiteral("chkAutoStart"))->setEnabled(!inter);
+    grpStart->setVisible(!inter);
+    ShowLineFunctions(inter);
+    if (inter)
+        BuildGrid();
+}
+
+void TfrmVWYN090A::ShowLineFunctions(bool on)
+{
+    dxNavBar1->setGroupVisible(QStringLiteral("dxFunctions"), on);
+    acAddLine->setEnabled(on);
+    acDeleteLine->setEnabled(on);
+}
+
+bool TfrmVWYN090A::BuildGrid()
+{
+    cQuery2.close();
+    // The lines' passwords stay out of the grid.
+    cQuery2.setSql(QStringLiteral("SELECT [RecID], [CO], [Branch], [LocDBHost], [LocDBDBase],"
+                                  " [RemDBHost], [RemDBDBase], [StartTime], [EndTime]"
+                                  " FROM vcServicesIC WITH (NOLOCK)")
+                   + QStringLiteral(" WHERE [Suite] = ")
+                   + SqlQuote(Text(QStringLiteral("edSuite")))
+                   + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                   + QStringLiteral("   AND [SvrName] = ")
+                   + SqlQuote(Text(QStringLiteral("edSvrName")))
+                   + QStringLiteral(" ORDER BY [CO], [Branch]"));
+    if (!cQuery2.open()) {
+        cxGrid1->clear();
+        ShowSystemError(QStringLiteral("090A-002"),
+                        QStringLiteral("SQL Error on Table: vcServersIC :-") + QChar(13)
+                            + cQuery2.lastError(),
+                        QStringLiteral("VWYN090A"), QStringLiteral("BuildGrid"));
+        return false;
+    }
+    cxGrid1->setQuery(cQuery2);
+    return true;
+}
+
+void TfrmVWYN090A::showPage(const QString &name)
+{
+    QWidget *page = name == SingleCompany ? tsSingle : name == AppSettings ? tsApp : tsMulti;
+    const int index = pgMain->indexOf(page);
+    // A failure on a hidden page must still be seen.
+    pgMain->setTabVisible(index, true);
+    pgMain->setCurrentIndex(index);
+}
+
+bool TfrmVWYN090A::refuse(const QString &field, const QString &message, const QString &page)
+{
+    if (!page.isEmpty())
+        showPage(page);
+    ShowStatus(QStringLiteral("Error"), message);
+    FocusField(field);
+    return false;
+}
+
+bool TfrmVWYN090A::ValidateData()
+{
+    ResetStatusPanel(StatusBar1, 1);
+    sSvrType = comboCode(combo(this, "cmbSvrType"));
+    sLocDBConnector = comboCode(combo(this, "cmbLocDBConnector"));
+    sRemDBConnector = comboCode(combo(this, "cmbRemDBConnector"));
+    sSvrCatCode = comboCode(combo(this, "cmbSvrCategory"));
+    sAppType = comboCode(combo(this, "cmbAppType"));
+    sAutoStart = Flag(QStringLiteral("chkAutoStart"));
+    sAppActive = Flag(QStringLiteral("chkAppActive"));
+    sLocDBOnAzure = Flag(QStringLiteral("chkLocDBOnAzure"));
+    sRemDBOnAzure = Flag(QStringLiteral("chkRemDBOnAzure"));
+    auto blank = [this](const char *name) {
+        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
+    };
+
+    if (blank("edSvrName"))
+        return refuse(QStringLiteral("edSvrName"), QStringLiteral("Enter the Server Name"), {});
+
+    if (sSvrType != QLatin1String("I")) {
+        const QString interval = Text(QStringLiteral("edRunInterval0")).trimmed();
+        if (DigitsBeyond(interval, MaxIntColumn))
+            return refuse(QStringLiteral("edRunInterval0"),
+                          QStringLiteral("The Run Interval may not exceed %1 seconds")
+                              .arg(MaxIntColumn),
+                          SingleCompany);
+        if (interval.toLongLong() <= 0)
+            return refuse(QStringLiteral("edRunInterval0"), QStringLiteral("Enter the Run Interval"),
+                          SingleCompany);
+        if (blank("edLocDBHost"))
+            return refuse(QStringLiteral("edLocDBHost"),
+                          QStringLiteral("Enter the Local Host Address"), SingleCompany);
+        if (blank("edRemDBHost"))
+            return refuse(QStringLiteral("edRemDBHost"),
+                          QStringLiteral("Enter the Remote Host Address"), SingleCompany);
+        if (sSvrType == QLatin1String("B") && blank("edDefBranch"))
+            return refuse(QStringLiteral("edDefBranch"),
+                          QStringLiteral("Enter the Default Processing Branch"), SingleCompany);
+        // Driver codes are compared as the server's collation compares them: without case.
+        if (sRemDBConnector.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0
+            && blank("edRemDBPort"))
+            return refuse(QStringLiteral("edRemDBPort"),
+                          QStringLiteral("Enter the MySQL Database Port Number"), SingleCompany);
+        const QString dup = QStringLiteral("SELECT [RecID] FROM vcServices WITH (NOLOCK)")
+                            + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
+                            + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                            + QStringLiteral("   AND [SvrName] = ")
+                            + SqlQuote(Text(QStringLiteral("edSvrName")))
+                            + QStringLiteral("   AND [SvrType] = ") + SqlQuote(sSvrType)
+                            + QStringLiteral("   AND [DefCO] = ")
+                            + SqlQuote(Text(QStringLiteral("edDefCO")))
+                            + QStringLiteral("   AND [DefBranch] = ")
+                            + SqlQuote(Text(QStringLiteral("edDefBranch")));
+        if (slc_CheckDuplicates(dup, QStringLiteral("vcServices"))
+            && (xFunction == 1 || gParamI[1] != xRecID))
+            return refuse(QStringLiteral("edSvrName"),
+                          QStringLiteral("Duplicate Server being Loaded."), SingleCompany);
+        if (sAppActive == QLatin1String("Y")) {
+            if (Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0)
+                return refuse(QStringLiteral("edAppID"), QStringLiteral("Enter the Application Id"),
+                              AppSettings);
+            if (blank("edAppName"))
+                return refuse(QStringLiteral("edAppName"),
+                              QStringLiteral("Enter the Application Name"), AppSettings);
+            if (sAppType.trimmed().isEmpty())
+                return refuse(QStringLiteral("cmbAppType"),
+                              QStringLiteral("Select the Platform Name"), AppSettings);
+        }
+    }
+    // The application settings are written for every type: their numbers must fit.
+    if (DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn))
+        return refuse(QStringLiteral("edFtpPort"),
+                      QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
+                      AppSettings);
+
+    if (sSvrType == QLatin1String("I")) {
+        // An inter-company service keeps no timetable and no connection of its own.
+        SetText(QStringLiteral("edRunInterval0"), QStringLiteral("0"));
+        for (const char *name : {"edDefCO", "edDefBranch", "edLocDBHost", "edLocDBDBase",
+                                 "edLocDBUser", "edLocDBPswd", "edRemDBHost", "edRemDBDBase",
+                                 "edRemDBUser", "edRemDBPswd"})
+            SetText(QString::fromLatin1(name), QString());
+        m_noTimes = true;
+        sLocDBConnector.clear();
+        sRemDBConnector.clear();
+        sAutoStart = QStringLiteral("N");
+    } else {
+        m_noTimes = false;
+    }
+    return true;
+}
+
+QList<TServiceColumn> TfrmVWYN090A::Columns() const
+{
+    auto field = [this](const char *name) {
+        const QString n = QString::fromLatin1(name);
+        return [this, n] { return Text(n); };
+    };
+    auto fixed = [](const QString &v) { return [v] { return v; }; };
+    auto interval = [this] { return Text(QStringLiteral("edRunInterval0")); };
+    // A time edit cannot show "no time": an inter-company service is saved without one.
+    auto time = [this](const QTimeEdit *edit) {
+        return [this, edit] { return m_noTimes ? QString() : TimeEditText(edit); };
+    };
+    const QString empty;
+    const QString zero = QStringLiteral("0");
+    return {
+        {"Suite", false, CKind::Text, [this] { return xSuite; }},
+        {"SvrCatCode", true, CKind::Text, [this] { return sSvrCatCode; }},
+        {"SvrName", true, CKind::Text, field("edSvrName")},
+        {"SvrType", true, CKind::Code, [this] { return sSvrType; }},
+        {"DefCO", true, CKind::Text, field("edDefCO")},
+        {"DefBranch", true, CKind::Text, field("edDefBranch")},
+        {"RunInterval0", true, CKind::Number, interval},
+        {"RunInterval1", false, CKind::Number, fixed(zero)},
+        {"RunInterval2", true, CKind::Number, interval},
+        {"RunInterval3", true, CKind::Number, interval},
+        {"RunInterval4", true, CKind::Number, interval},
+        {"VReportPath", false, CKind::Text, fixed(empty)},
+        {"VImagePath", false, CKind::Text, fixed(empty)},
+        {"VTempPath", false, CKind::Text, fixed(empty)},
+        {"VSQLPath", false, CKind::Text, fixed(empty)},
+        {"VSyncPath", false, CKind::Text, fixed(empty)},
+        {"LocDBHost", true, CKind::Text, field("edLocDBHost")},
+        {"LocDBDBase", true, CKind::Text, field("edLocDBDBase")},
+        {"LocDBUser", true, CKind::Text, field("edLocDBUser")},
+        {"LocDBPswd", true, CKind::Text, field("edLocDBPswd"), true},
+        {"LocDBOnAzure", true, CKind::Code, [this] { return sLocDBOnAzure; }},
+        {"RemDBHost", true, CKind::Text, field("edRemDBHost")},
+        {"RemDBDBase", true, CKind::Text, field("edRemDBDBase")},
+        {"RemDBUser", true, CKind::Text, field("edRemDBUser")},
+        {"RemDBPswd", true, CKind::Text, field("edRemDBPswd"), true},
+        {"RemDBOnAzure", true, CKind::Code, [this] { return sRemDBOnAzure; }},
+        {"RemDBPort", true, CKind::Text, field("edRemDBPort")},
+        {"StartTime", true, CKind::Text, time(edStartTime)},
+        {"EndTime", true, CKind::Text, time(edEndTime)},
+        {"AutoStart", true, CKind::Code, [this] { return sAutoStart; }},
+        {"LocDBConnector", true, CKind::Text, [this] { return sLocDBConnector; }},
+        {"RemDBConnector", true, CKind::Text, [this] { return sRemDBConnector; }},
+        {"SvrStartDate", false, CKind::Text, fixed(empty)},
+        {"SvrStartTime", false, CKind::Text, fixed(empty)},
+        {"SvrStartMacID", true, CKind::Text, field("edSvrStartMacID")},
+        {"SvrLastRunDate", false, CKind::Text, fixed(empty)},
+        {"SvrLastRunTime", false, CKind::Text, fixed(empty)},
+        {"SvrLocation", true, CKind::Text, field("edSvrLocation")},
+        {"SvrEXEName", true, CKind::Text, field("edSvrEXEName")},
+        {"AppType", true, CKind::Code, [this] { return sAppType; }},
+        {"AppID", true, CKind::Number, field("edAppID")},
+        {"AppName", true, CKind::Text, field("edAppName")},
+        {"AppActive", true, CKind::Code, [this] { return sAppActive; }},
+        {"StoreURL", true, CKind::Text, field("edStoreURL")},
+        {"OAuthConsumerKey", true, CKind::Text, field("edOAuthConsumerKey")},
+        {"OAuthConsumerSecret", true, CKind::Text, field("edOAuthConsumerSecret"), true},
+        {"FileURL", true, CKind::Text, field("edFileUrl")},
+        {"FileLocation", true, CKind::Text, field("edFileLocation")},
+        {"FTPHost", true, CKind::Text, field("edFtpHost")},
+        {"FTPUsername", true, CKind::Text, field("edFtpUsername")},
+        {"FTPPassword", true, CKind::Text, field("edFtpPassword"), true},
+        {"FTPPort", true, CKind::Number, field("edFtpPort")},
+    };
+}
+
+bool TfrmVWYN090A::InsertRecord()
+{
+    const QList<TServiceColumn> columns = Columns();
+    return RunServiceBatch({ServiceInsertSql(QStringLiteral("vcServices"), columns)},
+                           ServiceSecrets(columns));
+}
+
+bool TfrmVWYN090A::UpdateRecord()
+{
+    const QList<TServiceColumn> columns = Columns();
+    return RunServiceBatch({ServiceUpdateSql(QStringLiteral("vcServices"), columns, xRecID)},
+                           ServiceSecrets(columns));
+}
+
+bool TfrmVWYN090A::DeleteRecord()
+{
+    const QString id = SqlQuote(QString::number(xRecID));
+    // The service's lines go with it, unless another service of the same suite, category and
+    // name still owns them; a later service of that name would otherwise adopt them.
+    auto same = [](const char *alias) {
+        const QString a = QString::fromLatin1(alias);
+        return QStringLiteral(" AND %1.[Suite] = vcServicesIC.[Suite]"
+                              " AND %1.[SvrCatCode] = vcServicesIC.[SvrCatCode]"
+                              " AND %1.[SvrName] = vcServicesIC.[SvrName]")
+            .arg(a);
+    };
+    const QString lines = QStringLiteral("DELETE FROM vcServicesIC WHERE EXISTS (SELECT 1 FROM "
+                                         "vcServices s WHERE s.[RecID] = ")
+                          + id + same("s")
+                          + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vcServices o WHERE "
+                                           "o.[RecID] <> ")
+                          + id + same("o") + QStringLiteral(")");
+    const QString service = QStringLiteral("DELETE FROM vcServices")
+                            + QStringLiteral(" WHERE RecID = ") + id;
+    return RunServiceBatch({lines, service}, {});
+}
+
+void TfrmVWYN090A::btnResetStartClick()
+{
+    if (!ResetRunIndicators(QStringLiteral("vcServices"), xRecID))
+        return;
+    SetText(QStringLiteral("edSvrStartDate"), QString());
+    SetText(QStringLiteral("edSvrStartTime"), QString());
+    crv::ui::Modal::processPendingEvents();
+}
+
+void TfrmVWYN090A::btnSvrStartMacIDClick()
+{
+    FillMacAddress(this);
+}
+
+void TfrmVWYN090A::copyConnection(const QString &from, const QString &to)
+{
+    LookupCombo *source = combo(this, qPrintable(QStringLiteral("cmb") + from + "DBConnector"));
+    LookupCombo *target = combo(this, qPrintable(QStringLiteral("cmb") + to + "DBConnector"));
+    target->selectIndex(target->findText(source->currentText()));
+    for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
+        const QString p = QString::fromLatin1(part);
+        SetText(QStringLiteral("ed") + to + p, Text(QStringLiteral("ed") + from + p));
+    }
+}
+
+void TfrmVWYN090A::btnLocToRemClick()
+{
+    copyConnection(QStringLiteral("Loc"), QStringLiteral("Rem"));
+}
+
+void TfrmVWYN090A::btnRemToLocClick()
+{
+    copyConnection(QStringLiteral("Rem"), QStringLiteral("Loc"));
+}
+
+void TfrmVWYN090A::btnLocToRemPswdClick()
+{
+    const QString user = Text(QStringLiteral("edLocDBUser"));
+    const QString pswd = Text(QStringLiteral("edLocDBPswd"));
+    if (!user.trimmed().isEmpty())
+        SetText(QStringLiteral("edRemDBUser"), user);
+    if (!pswd.trimmed().isEmpty())
+        SetText(QStringLiteral("edRemDBPswd"), pswd);
+}
+
+void TfrmVWYN090A::edSvrLocationClickBtn()
+{
+    BrowseServerExe(this);
+}
+
+void TfrmVWYN090A::OpenServiceLine(int mode)
+{
+    LookupCombo *category = combo(this, "cmbSvrCategory");
+    sSvrCatCode = comboCode(category);
+    int lineId = 0;
+    if (mode != 1) {
+        lineId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+        // The lines follow the service's category: store the one chosen now.
+        RunServiceBatch({QStringLiteral("UPDATE vcServices SET")
+                         + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                         + QStringLiteral(" WHERE [RecID] = ")
+                         + SqlQuote(QString::number(sMainRecID))},
+                        {});
+    }
+    auto *line = new TfrmVWYN090B(this);
+    line->xRecID = lineId;
+    line->xFunction = mode;
+    line->xSuite = Text(QStringLiteral("edSuite"));
+    line->xSvrName = Text(QStringLiteral("edSvrName"));
+    line->xSvrCatCode = sSvrCatCode;
+    line->SetCategoryText(category->currentText());
+    centreOn(line, this);
+    crv::ui::Modal::exec(line);
+    delete line;
+    BuildGrid();
+    if (lineId != 0)
+        cxGrid1->locate(QStringLiteral("RecID"), lineId);
+}
+
+void TfrmVWYN090A::dxSyncToDBClick()
+{
+    if (xFunction != 2 || sAppName.trimmed().isEmpty())
+        return;
+    TfrmVWYN900::Execute(QStringLiteral("AppSettings"), gCurrentSuite, xRecID, this);
+}
+
+void TfrmVWYN090A::WindowMenuCommand(int command)
+{
+    m_system->WindowMenuCommand(command);
+}
+
+void TfrmVWYN090A::StatusBar1PanelClick(int panel)
+{
+    if (panel == 1)
+        ShowHelpContext(ServicesHelpContext, this);
+}
+
+// ---- TfrmVWYN090B ------------------------------------------------------------------------------
+
+TMaintSpec TfrmVWYN090B::MakeSpec()
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN090B");
+    s.title = QStringLiteral("Server Settings : Inter-Company");
+    s.table = QStringLiteral("vcServicesIC");
+    s.readErrorNo = QStringLiteral("999999");
+    s.fields = {
+        {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
+        {"edSvrName", "Service Name", Kind::Upper, 50, "", "", {}, true, {}, 330},
+        {"edSvrCategory", "Service Category", Kind::Text, 0, "", "", {}, true, {}, 260},
+        {"edDefCO", "Default Company", Kind::Upper, 10, "", "CO", {}, false, {}, 110},
+        {"edDefBranch", "Default Branch", Kind::Upper, 10, "", "Branch", {}, false, {}, 110},
+        RunIntervalFieldDef(),
+    };
+    s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
+    s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), false);
+    s.fields += StartFieldDefs();
+    s.fields += ProgramFieldDefs();
+    return s;
+}
+
+TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
+    : TMaintScreen(MakeSpec(), parent)
+{
+    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090B"),
+                           QStringLiteral("Inter-Company : Server Settings"),
+                           ServicesHelpContext);
+    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
+            [this](int panel) { StatusBar1PanelClick(panel); });
+    buildLayout();
+    m_system = new TSystemCommands(this, {Field(QStringLiteral("edLocDBUser")),
+                                          Field(QStringLiteral("edLocDBPswd")),
+                                          Field(QStringLiteral("edRemDBUser")),
+                                          Field(QStringLiteral("edRemDBPswd"))});
+}
+
+TfrmVWYN090B::~TfrmVWYN090B() = default;
+
+void TfrmVWYN090B::buildLayout()
+{
+    ClearFieldLayout(FieldLayout());
+    auto *body = new QWidget(pnlMain);
+    body->setObjectName(QStringLiteral("pnlBody"));
+    FieldLayout()->addWidget(body, 0, 0);
+    FieldLayout()->setRowStretch(0, 1);
+    FieldLayout()->setColumnStretch(0, 1);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+
+    auto *top = new QHBoxLayout;
+    QVBoxLayout *left = column(body);
+    for (const char *name : {"edSuite", "edSvrName", "edSvrCategory", "edDefCO", "edDefBranch",
+                             "edRunInterval0"})
+        left->addWidget(FieldRow(this, QString::fromLatin1(name), body));
+    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), body);
+    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), body);
+    left->addWidget(BuildTimeRow(edStartTime, edEndTime, body));
+    auto *macRow = new QHBoxLayout;
+    macRow->setSpacing(2);
+    macRow->addWidget(FieldRow(this, QStringLiteral("edSvrStartMacID"), body));
+    btnSvrStartMacID = CreateMacButton(body);
+    macRow->addWidget(btnSvrStartMacID);
+    macRow->addStretch(1);
+    left->addLayout(macRow);
+    btnSvrLocation = CreateBrowseButton(body);
+    left->addWidget(BuildPathRow(this, btnSvrLocation, body));
+    left->addWidget(FieldRow(this, QStringLiteral("edSvrEXEName"), body));
+    top->addLayout(left);
+    btnResetStart = CreateResetButton(body);
+    top->addWidget(BuildStartGroup(this, btnResetStart, body), 0, Qt::AlignTop);
+    top->addStretch(1);
+    v->addLayout(top);
+
+    auto *connections = new QHBoxLayout;
+    connections->addWidget(BuildConnectionGroup(this, QStringLiteral("Loc"),
+                                                QStringLiteral(
+                                                    "[ Local Database Connection Settings ]"),
+                                                body),
+                           1);
+    connections->addWidget(BuildConnectionGroup(this, QStringLiteral("Rem"),
+                                                QStringLiteral(
+                                                    "[ Remote Database Connection Settings ]"),
+                                                body),
+                           1);
+    v->addLayout(connections, 1);
+
+    connect(btnResetStart, &QPushButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
+                   [this] { btnResetStartClick(); });
+    });
+    connect(btnSvrStartMacID, &QPushButton::clicked, this, [this] { btnSvrStartMacIDClick(); });
+    connect(btnSvrLocation, &QToolButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("edSvrLocationClickBtn"),
+                   [this] { edSvrLocationClickBtn(); });
+    });
+    resize(980, 640);
+}
+
+void TfrmVWYN090B::SetCategoryText(const QString &text)
+{
+    SetText(QStringLiteral("edSvrCategory"), text);
+}
+
+void TfrmVWYN090B::FormShow()
+{
+    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbLocDBConnector"),
+                  QStringLiteral("N"));
+    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbRemDBConnector"),
+                  QStringLiteral("N"));
+    SetText(QStringLiteral("edSuite"), xSuite);
+    SetText(QStringLiteral("edSvrName"), xSvrName);
+    for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
+        LookupCombo *box = combo(this, name);
+        box->selectIndex(box->count() > 0 ? 0 : -1);
+    }
+    FocusField(QStringLiteral("edDefCO"));
+    if (xFunction == 1)
+        m_system->ShowCredentials();
+    else
+        ExtractData();
+    if (xFunction == 3) {
+        pnlMain->setEnabled(false);
+        dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
+        ShowStatus(QStringLiteral("Error"), QStringLiteral("Press [F10] to Delete"));
+        if (QToolButton *save = dxNavBar1->item(QStringLiteral("dxSave")))
+            save->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TfrmVWYN090B::ExtractData()
+{
+    Query1.close();
+    Query1.setSql(QStringLiteral("SELECT * FROM vcServicesIC ") + QStringLiteral(" WHERE RecID = ")
+                  + SqlQuote(QString::number(xRecID)));
+    if (!Query1.open()) {
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: vcServicesIC :-") + QChar(13)
+                            + Query1.lastError(),
+                        QStringLiteral("VWYN090B"), QStringLiteral("ExtractData"));
+        return false;
+    }
+    if (Query1.isEmpty()) {
+        Query1.close();
+        return true;
+    }
+    for (const TFieldDef &def : Spec().fields) {
+        if (def.column.isEmpty() || def.kind == Kind::Lookup || Query1.columnIndex(def.column) < 0)
+            continue;
+        const QString value = Query1.fieldStr(def.column);
+        if (def.kind == Kind::Check)
+            SetChecked(def.name, value == QLatin1String("Y"));
+        else
+            SetText(def.name, value);
+    }
+    sLocDBConnector = Query1.fieldStr(QStringLiteral("LocDBConnector"));
+    sRemDBConnector = Query1.fieldStr(QStringLiteral("RemDBConnector"));
+    sAutoStart = Query1.fieldStr(QStringLiteral("AutoStart"));
+    SetTimeEditText(edStartTime, Query1.fieldStr(QStringLiteral("StartTime")));
+    SetTimeEditText(edEndTime, Query1.fieldStr(QStringLiteral("EndTime")));
+    Query1.close();
+    selectComboCode(combo(this, "cmbLocDBConnector"), sLocDBConnector);
+    selectComboCode(combo(this, "cmbRemDBConnector"), sRemDBConnector);
+    return true;
+}
+
+bool TfrmVWYN090B::ValidateData()
+{
+    ResetStatusPanel(StatusBar1, 1);
+    sLocDBConnector = comboCode(combo(this, "cmbLocDBConnector"));
+    sRemDBConnector = comboCode(combo(this, "cmbRemDBConnector"));
+    sAutoStart = Flag(QStringLiteral("chkAutoStart"));
+    sLocDBOnAzure = Flag(QStringLiteral("chkLocDBOnAzure"));
+    sRemDBOnAzure = Flag(QStringLiteral("chkRemDBOnAzure"));
+    auto fail = [this](const char *field, const QString &message) {
+        ShowStatus(QStringLiteral("Error"), message);
+        FocusField(QString::fromLatin1(field));
+        return false;
+    };
+    auto blank = [this](const char *name) {
+        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
+    };
+    if (blank("edDefCO"))
+        return fail("edDefCO", QStringLiteral("Enter the Default Company"));
+    const QString interval = Text(QStringLiteral("edRunInterval0")).trimmed();
+    if (DigitsBeyond(interval, MaxIntColumn))
+        return fail("edRunInterval0", QStringLiteral("The Run Interval may not exceed %1 seconds")
+                                          .arg(MaxIntColumn));
+    if (interval.toLongLong() <= 0)
+        return fail("edRunInterval0", QStringLiteral("Enter a Run Interval"));
+    if (blank("edLocDBHost"))
+        return fail("edLocDBHost", QStringLiteral("Enter the Local Host Address"));
+    if (blank("edRemDBHost"))
+        return fail("edRemDBHost", QStringLiteral("Enter the Remote Host Address"));
+    if (xFunction == 1) {
+        const QString dup = QStringLiteral("SELECT RECID FROM vcServicesIC ")
+                            + QStringLiteral(" WHERE Suite = ") + SqlQuote(xSuite)
+                            + QStringLiteral(" AND SvrName = ") + SqlQuote(xSvrName)
+                            + QStringLiteral(" AND SvrCatCode = ") + SqlQuote(xSvrCatCode)
+                            + QStringLiteral(" AND CO = ")
+                            + SqlQuote(Text(QStringLiteral("edDefCO")))
+                            + QStringLiteral(" AND Branch = ")
+                            + SqlQuote(Text(QStringLiteral("edDefBranch")));
+        if (slc_CheckDuplicates(dup, QStringLiteral("vcServicesIC")))
+            return fail("edDefCO", QStringLiteral("Duplicate Service Setting Entered"));
+    }
+    return true;
+}
+
+QList<TServiceColumn> TfrmVWYN090B::Columns() const
+{
+    auto field = [this](const char *name) {
+        const QString n = QString::fromLatin1(name);
+        return [this, n] { return Text(n); };
+    };
+    auto fixed = [](const QString &v) { return [v] { return v; }; };
+    const QString empty;
+    const QString zero = QStringLiteral("0");
+    return {
+        {"Suite", false, CKind::Text, [this] { return xSuite; }},
+        {"SvrName", false, CKind::Text, [this] { return xSvrName; }},
+        {"SvrCatCode", true, CKind::Text, [this] { return xSvrCatCode; }},
+        {"CO", true, CKind::Text, field("edDefCO")},
+        {"Branch", true, CKind::Text, field("edDefBranch")},
+        {"StartTime", true, CKind::Text, [this] { return TimeEditText(edStartTime); }},
+        {"EndTime", true, CKind::Text, [this] { return TimeEditText(edEndTime); }},
+        {"RunInterval0", true, CKind::Number, field("edRunInterval0")},
+        {"RunInterval1", false, CKind::Number, fixed(zero)},
+        {"RunInterval2", false, CKind::Number, fixed(zero)},
+        {"RunInterval3", false, CKind::Number, fixed(zero)},
+        {"RunInterval4", false, CKind::Number, fixed(zero)},
+        {"LocDBHost", true, CKind::Text, field("edLocDBHost")},
+        {"LocDBDBase", true, CKind::Text, field("edLocDBDBase")},
+        {"LocDBUser", true, CKind::Text, field("edLocDBUser")},
+        {"LocDBPswd", true, CKind::Text, field("edLocDBPswd"), true},
+        {"LocDBOnAzure", true, CKind::Code, [this] { return sLocDBOnAzure; }},
+        {"RemDBHost", true, CKind::Text, field("edRemDBHost")},
+        {"RemDBDBase", true, CKind::Text, field("edRemDBDBase")},
+        {"RemDBUser", true, CKind::Text, field("edRemDBUser")},
+        {"RemDBPswd", true, CKind::Text, field("edRemDBPswd"), true},
+        {"RemDBOnAzure", true, CKind::Code, [this] { return sRemDBOnAzure; }},
+        {"LocDBConnector", true, CKind::Text, [this] { return sLocDBConnector; }},
+        {"RemDBConnector", true, CKind::Text, [this] { return sRemDBConnector; }},
+        {"AutoStart", true, CKind::Code, [this] { return sAutoStart; }},
+        {"SvrStartDate", false, CKind::Text, fixed(empty)},
+        {"SvrStartTime", false, CKind::Text, fixed(empty)},
+        {"SvrStartMacID", true, CKind::Text, field("edSvrStartMacID")},
+        {"SvrLastRunDate", false, CKind::Text, fixed(empty)},
+        {"SvrLastRunTime", false, CKind::Text, fixed(empty)},
+        {"SvrLocation", true, CKind::Text, field("edSvrLocation")},
+        {"SvrEXEName", true, CKind::Text, field("edSvrEXEName")},
+    };
+}
+
+bool TfrmVWYN090B::InsertRecord()
+{
+    const QList<TServiceColumn> columns = Columns();
+    return RunServiceBatch({ServiceInsertSql(QStringLiteral("vcServicesIC"), columns)},
+                           ServiceSecrets(columns));
+}
+
+bool TfrmVWYN090B::UpdateRecord()
+{
+    const QList<TServiceColumn> columns = Columns();
+    return RunServiceBatch({ServiceUpdateSql(QStringLiteral("vcServicesIC"), columns, xRecID)},
+                           ServiceSecrets(columns));
+}
+
+bool TfrmVWYN090B::DeleteRecord()
+{
+    return RunServiceBatch({QStringLiteral("DELETE FROM vcServicesIC")
+                            + QStringLiteral(" WHERE RecID = ")
+                            + SqlQuote(QString::number(xRecID))},
+                           {});
+}
+
+void TfrmVWYN090B::btnResetStartClick()
+{
+    if (!ResetRunIndicators(QStringLiteral("vcServicesIC"), xRecID))
+        return;
+    SetText(QStringLiteral("edSvrStartDate"), QString());
+    SetText(QStringLiteral("edSvrStartTime"), QString());
+    crv::ui::Modal::processPendingEvents();
+}
+
+void TfrmVWYN090B::btnSvrStartMacIDClick()
+{
+    FillMacAddress(this);
+}
+
+void TfrmVWYN090B::edSvrLocationClickBtn()
+{
+    BrowseServerExe(this);
+}
+
+void TfrmVWYN090B::WindowMenuCommand(int command)
+{
+    m_system->WindowMenuCommand(command);
+}
+
+void TfrmVWYN090B::StatusBar1PanelClick(int panel)
+{
+    if (panel == 1)
+        ShowHelpContext(ServicesHelpContext, this);
+}

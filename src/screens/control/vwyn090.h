@@ -1,0 +1,192 @@
+#pragma once
+
+#include "screens/control/ServiceWidgets.h"
+#include "screens/pattern/ListScreen.h"
+#include "screens/pattern/MaintScreen.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimeEdit;
+class QToolButton;
+class TSystemCommands;
+
+namespace crv::ui {
+class DataGrid;
+class LookupCombo;
+class NavBar;
+} // namespace crv::ui
+
+/// "Settings : Services Settings": the background services of the current suite (vcServices).
+class TfrmVWYN090 : public TListScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN090(QWidget *parent = nullptr);
+
+    static TListSpec MakeSpec();
+    /// The grid's SELECT: every column but the stored passwords and secrets.
+    QString GridSql() const override;
+    /// Help button of the status bar (panel 1): the screen's help, context 90000.
+    void StatusBar1PanelClick(int panel);
+
+protected:
+    TMaintScreen *CreateMaintenance() override;
+    void OpenMaintenance(int mode) override;
+};
+
+/// "Server Settings": adds, changes or deletes one service, with its inter-company lines
+/// ("Multi-Company") and its online-store application settings ("Application Settings").
+class TfrmVWYN090A : public TMaintScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN090A(QWidget *parent = nullptr);
+    ~TfrmVWYN090A() override;
+
+    static TMaintSpec MakeSpec();
+
+    bool ExtractData() override;
+    bool ValidateData() override;
+    bool InsertRecord() override;
+    bool UpdateRecord() override;
+    /// Deletes the service and, in the same transaction, its inter-company lines.
+    bool DeleteRecord() override;
+
+    /// Lists the service's inter-company lines on the "Multi-Company" page.
+    bool BuildGrid();
+    /// Page layout of the loaded service type (sSvrType).
+    void ShowServiceType();
+    /// Shows or hides the "Functions" group and enables or disables its actions.
+    void ShowLineFunctions(bool on);
+    /// Opens the line window in mode 1 (add), 2 (change) or 3 (delete).
+    void OpenServiceLine(int mode);
+    void dxAddClick() { OpenServiceLine(1); }
+    void dxUpdateClick() { OpenServiceLine(2); }
+    void dxDeleteClick() { OpenServiceLine(3); }
+    void btnResetStartClick();
+    void btnSvrStartMacIDClick();
+    void btnLocToRemClick();
+    void btnRemToLocClick();
+    void btnLocToRemPswdClick();
+    void edSvrLocationClickBtn();
+    /// "System to DB." (F5): copies the application settings into the company databases.
+    void dxSyncToDBClick();
+    /// Window-menu commands "System Mode" (1025) and "System View" (1026).
+    void WindowMenuCommand(int command);
+    void StatusBar1PanelClick(int panel);
+
+    /// The columns of vcServices as the INSERT and UPDATE write them.
+    QList<TServiceColumn> Columns() const;
+
+    crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
+    QTabWidget *Pages() const { return pgMain; }
+    TSystemCommands *SystemCommands() const { return m_system; }
+    QTimeEdit *StartTimeEdit() const { return edStartTime; }
+    QTimeEdit *EndTimeEdit() const { return edEndTime; }
+    int MainRecID() const { return sMainRecID; }
+
+protected:
+    void FormShow() override;
+
+private:
+    void buildLayout();
+    void showPage(const QString &name);
+    /// Refuses with a message on the page of the field; false.
+    bool refuse(const QString &field, const QString &message, const QString &page);
+    void copyConnection(const QString &from, const QString &to);
+
+    crv::sql::Query cQuery1;
+    crv::sql::Query cQuery2;
+    QTabWidget *pgMain = nullptr;
+    QWidget *tsSingle = nullptr;
+    QWidget *tsMulti = nullptr;
+    QWidget *tsApp = nullptr;
+    crv::ui::DataGrid *cxGrid1 = nullptr;
+    crv::ui::NavBar *dxNavBar2 = nullptr;
+    QLabel *lblAllBranches = nullptr;
+    QWidget *grpStart = nullptr;
+    QTimeEdit *edStartTime = nullptr;
+    QTimeEdit *edEndTime = nullptr;
+    QPushButton *btnResetStart = nullptr;
+    QPushButton *btnSvrStartMacID = nullptr;
+    QPushButton *btnLocToRem = nullptr;
+    QPushButton *btnRemToLoc = nullptr;
+    QPushButton *btnLocToRemPswd = nullptr;
+    QToolButton *btnSvrLocation = nullptr;
+    QAction *acAddLine = nullptr;
+    QAction *acDeleteLine = nullptr;
+    QAction *acSyncToDB = nullptr;
+    TSystemCommands *m_system = nullptr;
+    bool m_noTimes = false;     // an inter-company service is saved without times
+
+    int sMainRecID = 0;
+    QString sAppName;
+    QString sSvrType;
+    QString sSvrCatCode;
+    QString sAutoStart;
+    QString sLocDBConnector;
+    QString sRemDBConnector;
+    QString sLocDBOnAzure;
+    QString sRemDBOnAzure;
+    QString sAppActive;
+    QString sAppType;
+};
+
+/// "Server Settings : Inter-Company": adds, changes or deletes one company and branch line of
+/// an inter-company service (vcServicesIC).
+class TfrmVWYN090B : public TMaintScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN090B(QWidget *parent = nullptr);
+    ~TfrmVWYN090B() override;
+
+    static TMaintSpec MakeSpec();
+
+    QString xSvrName;       ///< name of the owning service
+    QString xSvrCatCode;    ///< category code of the owning service
+    /// Shows the service category's item text ("ALL - All Services").
+    void SetCategoryText(const QString &text);
+
+    bool ExtractData() override;
+    bool ValidateData() override;
+    bool InsertRecord() override;
+    bool UpdateRecord() override;
+    bool DeleteRecord() override;
+
+    void btnResetStartClick();
+    void btnSvrStartMacIDClick();
+    void edSvrLocationClickBtn();
+    void WindowMenuCommand(int command);
+    void StatusBar1PanelClick(int panel);
+
+    /// The columns of vcServicesIC as the INSERT and UPDATE write them.
+    QList<TServiceColumn> Columns() const;
+
+    TSystemCommands *SystemCommands() const { return m_system; }
+    QTimeEdit *StartTimeEdit() const { return edStartTime; }
+    QTimeEdit *EndTimeEdit() const { return edEndTime; }
+
+protected:
+    void FormShow() override;
+
+private:
+    void buildLayout();
+
+    QTimeEdit *edStartTime = nullptr;
+    QTimeEdit *edEndTime = nullptr;
+    QPushButton *btnResetStart = nullptr;
+    QPushButton *btnSvrStartMacID = nullptr;
+    QToolButton *btnSvrLocation = nullptr;
+    TSystemCommands *m_system = nullptr;
+
+    QString sLocDBConnector;
+    QString sRemDBConnector;
+    QString sLocDBOnAzure;
+    QString sRemDBOnAzure;
+    QString sAutoStart;
+};
