@@ -206,11 +206,12 @@ void TestGlobals::codePageLines()
 {
     const QString path = m_data.path() + "/cp.txt";
     QVERIFY(crv::os::writeCodePageLines(path, {QString::fromUtf8("M\xC3\xA4rz \xE2\x82\xAC"),
-                                               QString::fromUtf8("\xE4\xB8\xAD")},
+                                               QString::fromUtf8("\xE4\xB8\xAD"),
+                                               QString::fromUtf8("a\xF0\x9F\x98\x80" "b")},
                                         true));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("M\xE4rz \x80\r\n?\r\n"));
+    QCOMPARE(file.readAll(), QByteArray("M\xE4rz \x80\r\n?\r\na?b\r\n"));
     QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
 }
 

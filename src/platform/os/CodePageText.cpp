@@ -31,11 +31,17 @@ QByteArray encodeCodePage(const QString &text, const QString &codePage)
     if (!enc.hasError() && whole.count('\x1a') == text.count(QChar(0x1a)))
         return whole;
     // Some characters are outside the code page: write each of them as a plain '?'.
+    // A character beyond the BMP (a surrogate pair) is one character and gets one '?'.
     QByteArray out;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            len = 2;
+        const QString unit = text.mid(i, len);
+        i += len - 1;
         QStringEncoder one(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
-        QByteArray bytes = one.encode(QString(c));
-        if (one.hasError() || bytes.isEmpty() || (bytes == "\x1a" && c != u'\x1a'))
+        QByteArray bytes = one.encode(unit);
+        if (one.hasError() || bytes.isEmpty() || (bytes == "\x1a" && unit != u"\x1a"))
             bytes = "?";
         out += bytes;
     }
