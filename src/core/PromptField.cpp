@@ -34,7 +34,7 @@ bool IsPromptFieldAcceptable(const QString &text)
 QStringList PromptFieldValues(const QString &text)
 {
     QStringList fields = text.split(QLatin1Char('#'));
-    // The piece after the last "#" has no closing "#" and is not a field.
+    // The text after the last "#" has no closing "#" and is not a field.
     fields.removeLast();
     return fields;
 }

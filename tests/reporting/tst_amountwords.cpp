@@ -197,8 +197,8 @@ for line in sys.stdin:
     }
     if (proc.exitCode() != 0)
         QSKIP(qPrintable("python3-num2words is not usable: " + proc.readAllStandardError()));
-    const QStringList lines = QString::fromUtf8(proc.readAllStandardOutput()).split('\n',
-                                                                                Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(proc.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), amounts.size());
     auto normal = [](QString words) {
         words = words.toUpper().replace(',', ' ').replace('-', ' ');

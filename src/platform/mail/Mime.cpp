@@ -132,14 +132,14 @@ QByteArray parameter(const QString &name, const QString &value)
     }
     QList<QByteArray> chunks{QByteArray()};
     for (char c : value.toUtf8()) {
-        QByteArray piece;
+        QByteArray token;
         if (isAttrChar(c))
-            piece = QByteArray(1, c);
+            token = QByteArray(1, c);
         else
-            piece = '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
-        if (chunks.last().size() + piece.size() > chunkLimit)
+            token = '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+        if (chunks.last().size() + token.size() > chunkLimit)
             chunks << QByteArray();
-        chunks.last() += piece;
+        chunks.last() += token;
     }
     if (chunks.size() == 1)
         return ";" + kCrLf + ' ' + key + "*=UTF-8''" + chunks.first();

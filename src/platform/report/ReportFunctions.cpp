@@ -60,7 +60,8 @@ QVariant FunctionRegistry::call(const QString &name, const QVariantList &args,
         return function->execute(args);
     } catch (const std::exception &e) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(function->name, QString::fromLocal8Bit(e.what()));
+            *error = QStringLiteral("%1: %2").arg(function->name,
+                                                  QString::fromLocal8Bit(e.what()));
     } catch (...) {
         if (error)
             *error = QStringLiteral("%1 failed").arg(function->name);
