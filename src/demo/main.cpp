@@ -51,11 +51,11 @@ QTextStream &err()
 
 QString generatePassword()
 {
-    // No look-alike characters: the passwords are read off the screen once.
-    static const QString alphabet =
-        QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    // No look-alike characters: the passwords are read off the screen once. The log-in edit
+    // takes at most 10 characters and upper-cases what is typed, so that is the whole alphabet.
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     QString pw;
-    for (int i = 0; i < 14; ++i)
+    for (int i = 0; i < 10; ++i)
         pw += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
     return pw;
 }
