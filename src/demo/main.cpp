@@ -1,6 +1,7 @@
 // crvWYN-demo: sets up an embedded server with demo databases, the machine configuration file
 // and the settings file, each only when it is missing. Running it again changes nothing.
 #include "core/MachineConfig.h"
+#include "core/ResourceFiles.h"
 #include "core/Settings.h"
 #include "platform/os/Paths.h"
 #include "platform/sql/Connection.h"
@@ -202,6 +203,13 @@ int main(int argc, char *argv[])
             return 1;
     if (!ensureMachineConfig(config, server))
         return 1;
+    // The resource-file export writes below this folder and expects it to exist, as the
+    // suite's installation leaves it.
+    const QString resources = ResourceFileWriter::resourceRoot();
+    if (!QDir().mkpath(resources)) {
+        err() << "crvWYN-demo: cannot create " << resources << "\n";
+        return 1;
+    }
     out() << "Embedded server: " << server << "\n";
     return 0;
 }
