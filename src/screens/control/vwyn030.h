@@ -1,0 +1,179 @@
+#pragma once
+
+#include "platform/sql/Connection.h"
+#include "screens/pattern/ListScreen.h"
+#include "screens/pattern/MaintScreen.h"
+
+#include <QDialog>
+#include <QString>
+
+class QAction;
+class QGroupBox;
+class QRadioButton;
+class QTabWidget;
+class TSystemCommands;
+
+namespace crv::ui {
+class DataGrid;
+class LabeledEdit;
+class LookupCombo;
+class NavBar;
+class OfficeStatusBar;
+} // namespace crv::ui
+
+/// "Company/Database Settings": the company databases of the current suite (vcSettings).
+class TfrmVWYN030 : public TListScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN030(QWidget *parent = nullptr);
+
+    static TListSpec MakeSpec();
+
+    /// Builds the grid and takes the host of its first row as gDefaultDBHost.
+    bool BuildGrid() override;
+    /// "Copy Database" (F5): the maintenance screen in mode 4 on the focused row.
+    void dxCopyClick() { OpenMaintenance(4); }
+    /// "Sub-Databases" (F7): the sub-database list of the focused row.
+    void dxSubDatabasesClick();
+
+protected:
+    TMaintScreen *CreateMaintenance() override;
+};
+
+/// "Company Database : Maintenance": adds (1), changes (2), deletes (3) or copies (4) one
+/// company database. A copy opens as an add that starts from the copied row.
+class TfrmVWYN030A : public TMaintScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN030A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
+
+    bool ExtractData() override;
+    bool InsertRecord() override;
+    bool UpdateRecord() override;
+    /// Asks "DELETE Database Settings?"; Yes deletes the row and its sub-databases together.
+    bool DeleteRecord() override;
+    /// Leaving the database name on an add: an empty user and password get the defaults.
+    void edDBDBaseExit();
+    /// The window-menu commands: SystemModeCommand and SystemViewCommand.
+    void WindowMenuCommand(int command);
+    TSystemCommands *SystemCommands() const { return m_system; }
+
+protected:
+    void FormShow() override;
+    void BeforeValidate() override;
+    QString ColumnLiteral(const QString &column) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+
+    // Combo codes and radio-button flags carried into the statements.
+    QString sSvrCatCode;
+    QString sDBType;
+    QString sDBConnector;
+    QString sDBLocal;
+    QString sDBOnAzure;
+
+    QTabWidget *pgMain = nullptr;
+    QRadioButton *rbDBTypeHQ = nullptr;
+    QRadioButton *rbDBTypeBranch = nullptr;
+    QRadioButton *rbDBLocal = nullptr;
+    QRadioButton *rbDBOnAzure = nullptr;
+    TSystemCommands *m_system = nullptr;
+    // Stored credentials as read, and the edits' text right after loading them: an edit left
+    // as loaded writes the stored value back byte for byte.
+    QString m_storedUser;
+    QString m_storedPswd;
+    QString m_loadedUser;
+    QString m_loadedPswd;
+    bool m_haveStored = false;
+};
+
+/// "Sub-Database Maintenance": the sub-databases of one company database (modal).
+class TfrmVWYN030C : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN030C(QWidget *parent = nullptr);
+    ~TfrmVWYN030C() override;
+
+    int xMainRecID = 0;
+    QString xSuite;
+    QString xDisplayName;
+    QString xDefCO;
+    QString xDefBranch;
+    int xDisplaySeq = 0;
+
+    /// Lists the sub-databases of xMainRecID; false on an SQL error.
+    bool BuildGrid();
+    /// Opens the sub-database maintenance in mode 1, 2 or 3.
+    void OpenMaintenance(int mode);
+    void dxAddClick() { OpenMaintenance(1); }
+    void dxUpdateClick() { OpenMaintenance(2); }
+    void dxDeleteClick() { OpenMaintenance(3); }
+    void dxExitClick();
+
+    crv::ui::DataGrid *Grid() const { return cxGrid1; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    crv::sql::Query Query1;
+    crv::ui::LabeledEdit *edDisplayName = nullptr;
+    crv::ui::LabeledEdit *edDisplaySeq = nullptr;
+    crv::ui::LabeledEdit *edDefCO = nullptr;
+    crv::ui::LabeledEdit *edDefBranch = nullptr;
+    crv::ui::LabeledEdit *edSuite = nullptr;
+    crv::ui::DataGrid *cxGrid1 = nullptr;
+    crv::ui::NavBar *dxNavBar1 = nullptr;
+    crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
+    bool m_shown = false;
+};
+
+/// "Sub-Databases": adds, changes or deletes one sub-database of a company database.
+class TfrmVWYN030B : public TMaintScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN030B(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
+
+    int xMainRecID = 0;
+    QString xDisplayName;
+    QString xDefCO;
+    QString xDefBranch;
+    int xDisplaySeq = 0;
+
+    bool ExtractData() override;
+    bool InsertRecord() override;
+    bool UpdateRecord() override;
+    /// The window-menu commands: SystemModeCommand and SystemViewCommand.
+    void WindowMenuCommand(int command);
+    TSystemCommands *SystemCommands() const { return m_system; }
+
+protected:
+    void FormShow() override;
+    void BeforeValidate() override;
+    QString ColumnLiteral(const QString &column) const override;
+
+private:
+    QString sModCode;
+    QString sDBConnector;
+    TSystemCommands *m_system = nullptr;
+    QString m_storedUser;
+    QString m_storedPswd;
+    QString m_loadedUser;
+    QString m_loadedPswd;
+    bool m_haveStored = false;
+};
