@@ -1,4 +1,5 @@
 #include "app/ScreenRegistry.h"
+#include "screens/control/vwyn030.h"
 #include "screens/control/vwyn090.h"
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
@@ -14,6 +15,7 @@ void RegisterAllScreens()
     if (done)
         return;
     done = true;
+    RegisterScreen<TfrmVWYN030>(QStringLiteral("VWYN030"));
     RegisterScreen<TfrmVWYN040>(QStringLiteral("VWYN040"));
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
