@@ -54,6 +54,7 @@ private slots:
     void exportEmptySuiteWritesNoFile();
     void exportWritesTheResourceFile();
     void exportRefusesSuiteLeavingTheFolder();
+    void screenshots();
 
 private:
     TfrmVWYN040 *openList();
@@ -487,6 +488,34 @@ void TestVWYN040::exportRefusesSuiteLeavingTheFolder()
     QVERIFY(!QFile::exists(m_env->driveRoot() + "/Corvane/DBMods/X/vcModules.TXT"));
     QVERIFY(!QFile::exists(m_env->driveRoot() + "/Corvane/DBMods/DBResources/X/vcModules.TXT"));
     QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
+}
+
+// Pictures of the windows as a user sees them, for review: set CRV_SCREENSHOTS to a folder.
+void TestVWYN040::screenshots()
+{
+    const QString dir = qEnvironmentVariable("CRV_SCREENSHOTS");
+    if (dir.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    QDir().mkpath(dir);
+    addModule("CORVANE", "STK", "STOCK CONTROL");
+    addModule("CORVANE", "DEB", "DEBTORS", "N");
+    addModule("CORVANE", "GL", "GENERAL LEDGER");
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list->Frame()->grab().save(dir + "/VWYN040.png"));
+    ModalResponder modal;
+    for (int mode : {2, 3}) {
+        modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+            QVERIFY(d->grab().save(dir + QString("/VWYN040A-%1.png").arg(mode)));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->OpenMaintenance(mode);
+    }
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(d->grab().save(dir + "/VWYN040A-refused.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->OpenMaintenance(1);
 }
 
 QTEST_MAIN(TestVWYN040)

@@ -107,6 +107,7 @@ private slots:
     void failedSelectIsReportedAndNotCalledExported();
     void unwritableFileStopsTheRunAndIsReported();
     void suiteLeavingTheFolderIsRefused();
+    void screenshot();
 
 private:
     TfrmVWYN250 *open();
@@ -274,6 +275,20 @@ void TestVWYN250::suiteLeavingTheFolderIsRefused()
     QVERIFY(!QDir(m_env->driveRoot() + "/Corvane/X").exists());
     QVERIFY(!QDir(m_env->driveRoot() + "/Corvane/DBMods/X").exists());
     QVERIFY(screen->StatusText() != QString("Resource Files Exported"));
+}
+
+// A picture of the window after a run, for review: set CRV_SCREENSHOTS to a folder.
+void TestVWYN250::screenshot()
+{
+    const QString dir = qEnvironmentVariable("CRV_SCREENSHOTS");
+    if (dir.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    QDir().mkpath(dir);
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    runExport(screen, modal);
+    QVERIFY(screen->Frame()->grab().save(dir + "/VWYN250.png"));
 }
 
 QTEST_MAIN(TestVWYN250)

@@ -97,7 +97,6 @@ TfrmVWYN250::TfrmVWYN250(QWidget *parent)
     };
     addKey(QStringLiteral("acExport"), Qt::Key_F10, &TfrmVWYN250::dxExportClick);
     addKey(QStringLiteral("acExit"), Qt::Key_Escape, &TfrmVWYN250::dxExitClick);
-    resize(560, 260);
 }
 
 TfrmVWYN250::~TfrmVWYN250() = default;

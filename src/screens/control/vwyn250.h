@@ -4,6 +4,7 @@
 #include "platform/sql/Connection.h"
 
 #include <QString>
+#include <QSize>
 #include <QStringList>
 
 class QCheckBox;
@@ -43,6 +44,7 @@ public:
     /// The resource folder of the suite shown when the screen opened.
     QString Path() const { return sPath; }
     QString StatusText() const;
+    QSize sizeHint() const override { return {560, 260}; }
 
 protected:
     void FormClose() override;

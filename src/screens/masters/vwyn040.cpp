@@ -22,27 +22,29 @@ TListSpec TfrmVWYN040::MakeSpec()
     GridColumn check;
     check.kind = GridColumn::Kind::Check;
     check.centred = true;
-    auto col = [](GridColumn c, const char *field, const char *caption = "") {
+    auto col = [](GridColumn c, const char *field, const char *caption, int width) {
         c.field = QString::fromLatin1(field);
         c.caption = QString::fromLatin1(caption);
+        c.width = width;
         return c;
     };
     GridColumn centred;
     centred.centred = true;
     s.columns = {
-        col(hidden, "RecID"),
-        col(hidden, "Suite"),
-        col(centred, "ModCode", "Module"),
-        col({}, "ModName", "Module Name"),
-        col(check, "MonthEnd", "Run Mth.End"),
-        col(check, "Display"),
-        col(check, "Swop"),
-        col({}, "AccessNo"),
-        col({}, "ParamNo"),
-        col({}, "TimeOut", "Time Out (Minutes)"),
-        col(check, "ProcessGL", "Process GL"),
+        col(hidden, "RecID", "", 0),
+        col(hidden, "Suite", "", 0),
+        col(centred, "ModCode", "Module", 70),
+        col({}, "ModName", "Module Name", 230),
+        col(check, "MonthEnd", "Run Mth.End", 85),
+        col(check, "Display", "", 65),
+        col(check, "Swop", "", 60),
+        col({}, "AccessNo", "", 75),
+        col({}, "ParamNo", "", 75),
+        col({}, "TimeOut", "Time Out (Minutes)", 125),
+        col(check, "ProcessGL", "Process GL", 80),
     };
 
+    s.size = {1010, 560};
     s.exportCsv.table = QStringLiteral("vcModules");
     s.exportCsv.noRowsMessage = QStringLiteral("NO Modules Found for Suite : ");
     return s;
@@ -51,7 +53,6 @@ TListSpec TfrmVWYN040::MakeSpec()
 TfrmVWYN040::TfrmVWYN040(QWidget *parent)
     : TListScreen(MakeSpec(), parent)
 {
-    resize(900, 560);
 }
 
 TMaintScreen *TfrmVWYN040::CreateMaintenance()

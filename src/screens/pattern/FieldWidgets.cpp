@@ -51,7 +51,10 @@ QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
         if (def.kind == TFieldDef::Kind::Password)
             edit->lineEdit()->setEchoMode(QLineEdit::Password);
         // Room for the longest entry, within reason.
-        const int chars = def.length > 0 ? qBound(4, def.length + 2, 42) : 30;
+        int chars = def.length > 0 ? qBound(4, def.length + 2, 42)
+                    : (def.kind == TFieldDef::Kind::Digits ? 10 : 30);
+        if (def.readOnly)
+            chars = qMax(chars, 14);   // a program-set value may exceed the typing limit
         const int width = def.width > 0
                               ? def.width
                               : edit->lineEdit()->fontMetrics().horizontalAdvance(QLatin1Char('W'))

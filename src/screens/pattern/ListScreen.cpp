@@ -207,15 +207,21 @@ QString TListScreen::GridSql() const
     return sql + m_spec.orderBy;
 }
 
+QString TListScreen::ExportSql() const
+{
+    return m_spec.exportCsv.sql.isEmpty() ? GridSql() : m_spec.exportCsv.sql;
+}
+
 bool TListScreen::BuildGrid()
 {
     Query1.close();
     Query1.setSql(GridSql());
     if (!Query1.open()) {
         cxGrid1->clear();
-        ShowSystemError(m_spec.gridErrorNo,
-                        QStringLiteral("SQL Error on Table: ") + m_spec.table + QChar(13)
-                            + Query1.lastError(),
+        const QString text = m_spec.gridErrorText.isEmpty()
+                                 ? QStringLiteral("SQL Error on Table: ") + m_spec.table
+                                 : m_spec.gridErrorText;
+        ShowSystemError(m_spec.gridErrorNo, text + QChar(13) + Query1.lastError(),
                         m_spec.code, QStringLiteral("BuildGrid"));
         return false;
     }
@@ -348,7 +354,7 @@ void TListScreen::dxExportCSVClick()
     if (!ShowSystemPrompt(QStringLiteral("Export Facility"), QStringLiteral("Export to CSV File ?")))
         return;
     Query2.close();
-    Query2.setSql(ex.sql.isEmpty() ? GridSql() : ex.sql);
+    Query2.setSql(ExportSql());
     if (!Query2.open()) {
         ShowSystemError(m_spec.exportErrorNo,
                         QStringLiteral("SQL Error on Table: ") + m_spec.table

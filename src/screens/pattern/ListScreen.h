@@ -6,6 +6,7 @@
 #include "screens/pattern/ScreenDb.h"
 
 #include <QKeySequence>
+#include <QSize>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,7 @@ struct TListSpec
     QList<crv::ui::GridColumn> columns;
     TScreenDb db = TScreenDb::Common;
 
+    QSize size{900, 560};       ///< size of the window when it is created
     int heightLess = 210;       ///< height on opening: screen height less this; 0 keeps it
     bool suiteCombo = true;     ///< suite combo that sets gCurrentSuite
     /// true: the grid's key handler (Enter runs "Update", then every character key opens the
@@ -72,6 +74,9 @@ struct TListSpec
     int maintLeftSteps = 0;     ///< CentredLeft steps
     bool relocateByKey = true;  ///< after change and delete, find the row by its key again
     QString gridErrorNo = QStringLiteral("900011");
+    /// Text of the grid's SQL error before CR and the database's message; empty:
+    /// "SQL Error on Table: " + table.
+    QString gridErrorText;
     QString exportErrorNo = QStringLiteral("999999");
     TListExport exportCsv;
 };
@@ -93,6 +98,8 @@ public:
     virtual bool BuildGrid();
     /// The grid's SELECT for the current suite.
     virtual QString GridSql() const;
+    /// The SELECT of "Export to CSV": exportCsv.sql, else the grid's.
+    virtual QString ExportSql() const;
     /// Opens the maintenance screen in mode 1 (add), 2 (change) or 3 (delete).
     virtual void OpenMaintenance(int mode);
     void dxAddClick() { OpenMaintenance(1); }
@@ -106,6 +113,8 @@ public:
     virtual void dxExportCSVClick();
 
     void HandleToolbarCommand(int code) override;
+    /// The spec's size: the window the dispatcher creates takes it.
+    QSize sizeHint() const override { return m_spec.size; }
 
     /// Shows a message on the message panel (panel 1).
     void ShowStatus(const QString &kind, const QString &text);

@@ -222,9 +222,10 @@ bool TMaintScreen::ExtractData()
                   + QStringLiteral(" WHERE %1 = ").arg(m_spec.keyColumn)
                   + SqlQuote(QString::number(xRecID)));
     if (!Query1.open()) {
-        ShowSystemError(m_spec.readErrorNo,
-                        QStringLiteral("SQL Error on Table: ") + m_spec.table + QChar(13)
-                            + Query1.lastError(),
+        const QString text = m_spec.readErrorText.isEmpty()
+                                 ? QStringLiteral("SQL Error on Table: ") + m_spec.table
+                                 : m_spec.readErrorText;
+        ShowSystemError(m_spec.readErrorNo, text + QChar(13) + Query1.lastError(),
                         m_spec.code, QStringLiteral("ExtractData"));
         return false;
     }

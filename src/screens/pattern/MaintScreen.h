@@ -68,6 +68,9 @@ struct TMaintSpec
     bool validateOnDelete = true;
     TScreenDb db = TScreenDb::Common;
     QString readErrorNo = QStringLiteral("900012");
+    /// Text of the read's SQL error before CR and the database's message; empty:
+    /// "SQL Error on Table: " + table.
+    QString readErrorText;
     QString deletePrompt = QStringLiteral("Press [F10] to Delete");
 };
 
