@@ -1,8 +1,10 @@
 #include "app/ScreenRegistry.h"
 #include "screens/control/vwyn030.h"
 #include "screens/control/vwyn090.h"
+#include "screens/control/vwyn160.h"
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
+#include "screens/masters/vwyn110.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -17,6 +19,8 @@ void RegisterAllScreens()
     done = true;
     RegisterScreen<TfrmVWYN030>(QStringLiteral("VWYN030"));
     RegisterScreen<TfrmVWYN040>(QStringLiteral("VWYN040"));
+    RegisterScreen<TfrmVWYN110>(QStringLiteral("VWYN110"));
+    RegisterScreen<TfrmVWYN160>(QStringLiteral("VWYN160"));
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
 }

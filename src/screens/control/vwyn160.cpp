@@ -1,0 +1,226 @@
+#include "screens/control/vwyn160.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Lookups.h"
+#include "data/DataModules.h"
+#include "data/SqlBatch.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/Modal.h"
+
+#include <QComboBox>
+#include <QStringList>
+
+using crv::sql::SqlQuote;
+using crv::sql::SqlQuoteN;
+using crv::ui::GridColumn;
+using Kind = TFieldDef::Kind;
+
+// ---- TfrmVWYN160 -------------------------------------------------------------------------------
+
+TListSpec TfrmVWYN160::MakeSpec()
+{
+    TListSpec s;
+    s.code = QStringLiteral("VWYN160");
+    s.title = QStringLiteral("Corvane Control Settings");
+    s.table = QStringLiteral("vcControl");
+    s.selectSql = QStringLiteral("SELECT * FROM vcControl WITH (NOLOCK)");
+    s.orderBy = QStringLiteral(" ORDER BY Code ");
+    s.heightLess = 0;
+    s.size = QSize(640, 460);
+    // Enter is a plain shortcut of "Update"; there is no find panel on this list.
+    s.gridKeyHandler = false;
+    s.exitHidesFindPanel = false;
+    s.activationFlags = QStringLiteral("NNNNNNNNNN");
+    s.gridErrorNo = QStringLiteral("999999");
+    s.gridErrorText = QStringLiteral("SQL Error on Table: vcControl :-");
+
+    GridColumn hidden;
+    hidden.visible = false;
+    auto col = [](GridColumn c, const char *field, const char *caption = "", int width = 0) {
+        c.field = QString::fromLatin1(field);
+        c.caption = QString::fromLatin1(caption);
+        c.width = width;
+        return c;
+    };
+    s.columns = {
+        col(hidden, "RecID"),
+        col(hidden, "Suite"),
+        col({}, "Code", "Code", 120),
+        col({}, "Details", "Details", 360),
+    };
+    return s;
+}
+
+TfrmVWYN160::TfrmVWYN160(QWidget *parent)
+    : TListScreen(MakeSpec(), parent)
+{
+    // No key handler for the toolbar's grid commands on this screen.
+    SetHandlesToolbarCommands(false);
+}
+
+TMaintScreen *TfrmVWYN160::CreateMaintenance()
+{
+    return new TfrmVWYN160A;
+}
+
+void TfrmVWYN160::FormShow()
+{
+    // The list opens on the first suite of its combo, whatever suite the main window shows.
+    slc_LoadCombo(QStringLiteral("vcSysSuite"), cmbSuite, QStringLiteral("N"));
+    cmbSuite->selectIndex(cmbSuite->count() > 0 ? 0 : -1);
+    sSuite = TextBefore(cmbSuite->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    BuildGrid();
+}
+
+void TfrmVWYN160::cmbSuiteChange()
+{
+    sSuite = TextBefore(cmbSuite->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    BuildGrid();
+}
+
+QString TfrmVWYN160::GridSql() const
+{
+    return Spec().selectSql + QStringLiteral(" WHERE Suite = ") + SqlQuote(sSuite)
+           + Spec().orderBy;
+}
+
+void TfrmVWYN160::OpenMaintenance(int mode)
+{
+    int recId = 0;
+    if (mode != 1)
+        recId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+    auto *maint = new TfrmVWYN160A;
+    // A dialog of the main window opens centred on it: its design position.
+    maint->setParent(window(), maint->windowFlags() | Qt::Dialog);
+    maint->adjustSize();
+    maint->xFunction = mode;
+    maint->xRecID = recId;
+    maint->xSuite = sSuite;
+    crv::ui::Modal::exec(maint);
+    delete maint;
+    AfterMaintenance(mode, recId);
+}
+
+// ---- TfrmVWYN160A ------------------------------------------------------------------------------
+
+TMaintSpec TfrmVWYN160A::MakeSpec()
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN160A");
+    s.title = QStringLiteral("Corvane Control Settings");
+    s.table = QStringLiteral("vcControl");
+    s.keyField = QStringLiteral("edCode");
+    s.changeFocus = QStringLiteral("edDetails");
+    s.readErrorNo = QStringLiteral("999999");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcControl :-");
+    // name, label, kind, length, initial value, column
+    s.fields = {
+        {"edCode", "Control Code", Kind::Upper, 10, "", "Code"},
+        {"edDetails", "Details", Kind::Text, 50, "", "Details"},
+        {"cmbDBConnector", "Connection Driver", Kind::Lookup, 0, "", "DBConnector", {}, false,
+         "vcSysSQLDrivers"},
+        {"edDBUser", "DB User Name", Kind::Text, 50, "", "DBUser"},
+        {"edDBPswd", "DB Password", Kind::Password, 50, "", "DBPswd"},
+        {"chkDBOnAzure", "Database on AZURE", Kind::Check, 0, "N", "DBOnAzure"},
+    };
+    s.insertColumns = {"Suite", "Code", "Details", "DBConnector", "DBUser", "DBPswd",
+                       "DBOnAzure"};
+    s.updateColumns = {"Details", "DBConnector", "DBUser", "DBPswd", "DBOnAzure"};
+    return s;
+}
+
+TfrmVWYN160A::TfrmVWYN160A(QWidget *parent)
+    : TMaintScreen(MakeSpec(), parent)
+{
+    AddRequired(QStringLiteral("edCode"), QStringLiteral("Enter the Control Code"));
+    AddRequired(QStringLiteral("edDetails"), QStringLiteral("Enter the Details"));
+    AddRule(QStringLiteral("cmbDBConnector"), QStringLiteral("Select the Connection Driver"),
+            [this] { return sDBConnector.trimmed().isEmpty(); });
+    AddRequired(QStringLiteral("edDBUser"), QStringLiteral("Enter the Database User Log-in Code"));
+    // Several rows may carry the same code: there is no duplicate test.
+}
+
+void TfrmVWYN160A::FormShow()
+{
+    TMaintScreen::FormShow();
+    // A new row starts without a driver: the user picks one.
+    if (xFunction == 1)
+        driverCombo()->selectIndex(-1);
+    if (xFunction != 1) {
+        if (auto *code = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edCode"))))
+            code->setColor(crv::ui::colorFromWindows(crv::ui::LabeledEdit::ReadOnlyColor));
+    }
+}
+
+crv::ui::LookupCombo *TfrmVWYN160A::driverCombo() const
+{
+    return qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbDBConnector")));
+}
+
+bool TfrmVWYN160A::ExtractData()
+{
+    // A stored driver the list lacks shows no driver rather than the first one.
+    driverCombo()->selectIndex(-1);
+    return TMaintScreen::ExtractData();
+}
+
+void TfrmVWYN160A::BeforeValidate()
+{
+    sDBConnector = TextBefore(driverCombo()->currentText(), QStringLiteral("-"),
+                              QStringLiteral("Y"));
+    sDBOnAzure = Flag(QStringLiteral("chkDBOnAzure"));
+}
+
+QString TfrmVWYN160A::ColumnLiteral(const QString &column) const
+{
+    if (column == QLatin1String("Suite"))
+        return SqlQuoteN(xSuite);
+    if (column == QLatin1String("DBConnector"))
+        return SqlQuoteN(sDBConnector);
+    if (column == QLatin1String("DBOnAzure"))
+        return SqlQuote(sDBOnAzure);
+    return TMaintScreen::ColumnLiteral(column);
+}
+
+QString TfrmVWYN160A::InsertStatement() const
+{
+    QStringList columns;
+    QStringList values;
+    for (const QString &column : Spec().insertColumns) {
+        columns << u'[' + column + u']';
+        values << ColumnLiteral(column);
+    }
+    return QStringLiteral("INSERT INTO vcControl ( ") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(" ) VALUES ( ") + values.join(QStringLiteral(",")) + u')';
+}
+
+QString TfrmVWYN160A::UpdateStatement() const
+{
+    // Suite and Code stay as the row was added.
+    QStringList sets;
+    for (const QString &column : Spec().updateColumns)
+        sets << u'[' + column + QStringLiteral("] = ") + ColumnLiteral(column);
+    return QStringLiteral("UPDATE vcControl SET ") + sets.join(QStringLiteral(","))
+           + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID));
+}
+
+bool TfrmVWYN160A::runSaving(const QString &statement)
+{
+    // The password is kept as typed in the table, but never in the error file.
+    TSqlBatchScope scope(TSqlTarget::Common);
+    ClearSQL();
+    const QString password = Text(QStringLiteral("edDBPswd"));
+    AddSQL(statement, QString(), password.isEmpty() ? QStringList() : QStringList{password});
+    return cData.cmn_ExecSQL();
+}
+
+bool TfrmVWYN160A::InsertRecord()
+{
+    return runSaving(InsertStatement());
+}
+
+bool TfrmVWYN160A::UpdateRecord()
+{
+    return runSaving(UpdateStatement());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "screens/pattern/ListScreen.h"
+#include "screens/pattern/MaintScreen.h"
+
+namespace crv::ui {
+class LookupCombo;
+}
+
+/// "Corvane Control Settings": the control rows (vcControl) of the suite chosen in the screen's
+/// own combo; the global current suite is left alone. Privileged user only.
+class TfrmVWYN160 : public TListScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN160(QWidget *parent = nullptr);
+
+    static TListSpec MakeSpec();
+
+    /// The suite whose rows the grid shows.
+    QString Suite() const { return sSuite; }
+
+    QString GridSql() const override;
+    /// Opens TfrmVWYN160A for the screen's suite, centred on the main window.
+    void OpenMaintenance(int mode) override;
+    /// The chosen suite becomes sSuite (not gCurrentSuite); the grid is rebuilt.
+    void cmbSuiteChange() override;
+
+protected:
+    TMaintScreen *CreateMaintenance() override;
+    void FormShow() override;
+
+private:
+    QString sSuite;
+};
+
+/// "Corvane Control Settings": adds, changes or deletes one control row.
+class TfrmVWYN160A : public TMaintScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN160A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
+
+    bool ExtractData() override;
+    bool InsertRecord() override;
+    bool UpdateRecord() override;
+
+protected:
+    void FormShow() override;
+    void BeforeValidate() override;
+    QString ColumnLiteral(const QString &column) const override;
+    QString InsertStatement() const override;
+    QString UpdateStatement() const override;
+
+private:
+    crv::ui::LookupCombo *driverCombo() const;
+    /// Queues one statement with the password marked secret and runs it on the common database.
+    bool runSaving(const QString &statement);
+
+    QString sDBConnector;   ///< driver code of the row (text before "-" of the combo item)
+    QString sDBOnAzure;     ///< "Y" / "N"
+};

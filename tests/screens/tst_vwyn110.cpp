@@ -1,0 +1,510 @@
+// The transaction-types screens driven as a user drives them, on an embedded common database
+// and the company databases of the fixture.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/TestEnvironment.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/NavBar.h"
+#include "screens/control/vwyn900.h"
+#include "screens/masters/vwyn110.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN110 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnStockOfTheCurrentSuite();
+    void suiteWithoutStockShowsNothingUntilAModuleIsChosen();
+    void suiteChangeTakesTheFirstModule();
+    void addWithEnterInTheRange();
+    void refusedEntries_data();
+    void refusedEntries();
+    void acceptedEntries_data();
+    void acceptedEntries();
+    void changeNeverTouchesSuiteModuleOrCode();
+    void deleteSkipsValidation();
+    void restoreCommandReloads();
+    void exportWritesEveryModuleOfTheSuite();
+    void syncCopiesIntoEveryCompanyDatabase();
+    void hostileInput();
+    void screenshots();
+
+private:
+    TfrmVWYN110 *openList();
+    static QLineEdit *edit(QDialog *d, const QString &name)
+    {
+        return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
+    }
+    static void type(QDialog *d, const QString &name, const QString &text)
+    {
+        crv::test::TypeIntoEdit(edit(d, name), text);
+    }
+    static void chooseUsage(QDialog *d, const QString &code)
+    {
+        auto *combo = d->findChild<crv::ui::LookupCombo *>("cmbTxTpType");
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->indexOfCode(code));
+    }
+    static void choose(QWidget *list, const QString &comboName, const QString &code)
+    {
+        auto *combo = AppDriver::Find<crv::ui::LookupCombo>(list, comboName);
+        QVERIFY(combo);
+        const int index = combo->indexOfCode(code);
+        QVERIFY(index >= 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+    void addModule(const QString &suite, const QString &code, const QString &name);
+    int addTxTp(const QString &suite, const QString &mod, const QString &tp,
+                const QString &desc, const QString &usage = "S", int range = 0);
+    QString row(int id) const;
+    QString resourceFile(const QString &suite) const
+    {
+        return m_env->driveRoot() + "/Corvane/DBMods/DBResources/" + suite + "/vcSysTxTp.TXT";
+    }
+
+    std::unique_ptr<crv::test::TestEnvironment> m_env;
+    std::unique_ptr<AppDriver> m_app;
+};
+
+void TestVWYN110::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN110::init()
+{
+    m_env = std::make_unique<crv::test::TestEnvironment>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
+                        "VALUES ('CORVANE', 'Corvane Suite', 'Y')"));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
+                        "VALUES ('RETAIL', 'Retail Suite', 'Y')"));
+    addModule("CORVANE", "DEB", "DEBTORS");
+    addModule("CORVANE", "STK", "STOCK");
+    addModule("RETAIL", "POS", "TILLS");
+    addModule("RETAIL", "CRM", "LOYALTY");
+    gCurrentSuite = "CORVANE";
+    m_app = std::make_unique<AppDriver>();
+    m_app->ShowMainWindow();
+}
+
+void TestVWYN110::cleanup()
+{
+    m_app.reset();
+    m_env.reset();
+}
+
+void TestVWYN110::addModule(const QString &suite, const QString &code, const QString &name)
+{
+    QVERIFY(m_env->exec(QString("INSERT INTO vcModules (Suite, ModCode, ModName) VALUES"
+                                " ('%1', '%2', '%3')").arg(suite, code, name)));
+}
+
+int TestVWYN110::addTxTp(const QString &suite, const QString &mod, const QString &tp,
+                         const QString &desc, const QString &usage, int range)
+{
+    m_env->exec(QString("INSERT INTO vcSysTxTp (Suite, ModCode, TxTp, TxTpDesc, DrCr, ApplyTax,"
+                        " AllowDiscount, AllowGL, TxTpType, NumRange) VALUES ('%1', '%2', '%3',"
+                        " %4, 'D', 'Y', 'N', 'Y', '%5', %6)")
+                    .arg(suite, mod, tp, crv::sql::SqlQuoteN(desc), usage).arg(range));
+    return m_env->scalar("SELECT MAX(RecID) FROM vcSysTxTp").toInt();
+}
+
+QString TestVWYN110::row(int id) const
+{
+    return m_env->scalar(QString("SELECT Suite || '|' || ModCode || '|' || TxTp || '|' ||"
+                                 " TxTpDesc || '|' || DrCr || ApplyTax || AllowDiscount ||"
+                                 " AllowGL || '|' || TxTpType || '|' || NumRange FROM vcSysTxTp"
+                                 " WHERE RecID = %1").arg(id)).toString();
+}
+
+TfrmVWYN110 *TestVWYN110::openList()
+{
+    return qobject_cast<TfrmVWYN110 *>(m_app->Open("VWYN110", "Transaction Types"));
+}
+
+void TestVWYN110::opensOnStockOfTheCurrentSuite()
+{
+    addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
+    addTxTp("CORVANE", "STK", "ADJ", "ADJUST", "X", 100);
+    addTxTp("CORVANE", "DEB", "INV", "INVOICE");
+    addTxTp("RETAIL", "STK", "ZZZ", "OTHER SUITE");
+    TfrmVWYN110 *list = openList();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("Corvane Setup : Transaction Types"));
+    QCOMPARE(list->ToolbarFlags(), QString("YYYYNYNNNN"));
+    auto *modules = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbModules");
+    QCOMPARE(modules->count(), 2);
+    QCOMPARE(modules->currentText(), QString("STK - STOCK"));
+    QCOMPARE(list->ModCode(), QString("STK"));
+    crv::ui::DataGrid *grid = list->Grid();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->displayText(0, "TxTp"), QString("ADJ"));      // ordered by type
+    QCOMPARE(grid->displayText(0, "TxTpType"), QString("Sys+Numb"));
+    QCOMPARE(grid->displayText(1, "TxTpType"), QString("Numbering"));
+    QCOMPARE(grid->displayText(1, "DrCr"), QString("Debit"));
+    QCOMPARE(list->StatusText(), QString("CORVANE Setup : Transaction Type Maintenance"));
+    const int screenHeight = list->Frame()->screen()->geometry().height();
+    QCOMPARE(list->Frame()->height(), screenHeight - 210);
+
+    choose(list, "cmbModules", "DEB");
+    QCOMPARE(list->ModCode(), QString("DEB"));
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(gCurrentSuite, QString("CORVANE"));
+}
+
+void TestVWYN110::suiteWithoutStockShowsNothingUntilAModuleIsChosen()
+{
+    addTxTp("RETAIL", "POS", "SAL", "SALE");
+    gCurrentSuite = "RETAIL";
+    TfrmVWYN110 *list = openList();
+    auto *modules = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbModules");
+    QCOMPARE(modules->count(), 2);
+    QCOMPARE(modules->currentIndex(), -1);
+    QCOMPARE(list->Grid()->rowCount(), 0);
+    choose(list, "cmbModules", "POS");
+    QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+void TestVWYN110::suiteChangeTakesTheFirstModule()
+{
+    addTxTp("RETAIL", "CRM", "PTS", "POINTS");
+    TfrmVWYN110 *list = openList();
+    choose(list, "cmbSuite", "RETAIL");
+    QCOMPARE(gCurrentSuite, QString("RETAIL"));
+    auto *modules = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbModules");
+    QCOMPARE(modules->currentText(), QString("CRM - LOYALTY"));
+    QCOMPARE(list->ModCode(), QString("CRM"));
+    QCOMPARE(list->Grid()->displayText(0, "TxTp"), QString("PTS"));
+}
+
+void TestVWYN110::addWithEnterInTheRange()
+{
+    TfrmVWYN110 *list = openList();
+    ModalResponder modal;
+    QString heading;
+    QString focusAtStart;
+    bool debit = false;
+    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+        heading = d->findChild<QTextEdit *>("memModule")->toPlainText();
+        focusAtStart = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        debit = d->findChild<QRadioButton *>("rbDebit")->isChecked();
+        QCOMPARE(d->findChild<crv::ui::LookupCombo *>("cmbTxTpType")->currentIndex(), -1);
+        QCOMPARE(edit(d, "edNumRange")->text(), QString("0"));
+        type(d, "edTxTp", "grn");
+        type(d, "edTxTpDesc", "Goods Received");
+        d->findChild<QRadioButton *>("rbCredit")->click();
+        d->findChild<QAbstractButton *>("chkApplyTax")->click();
+        chooseUsage(d, "X");
+        type(d, "edNumRange", "123456789x0");   // digits only, at most 9
+        QTest::keyClick(edit(d, "edNumRange"), Qt::Key_Return);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+    QCOMPARE(modal.shown("TfrmVWYN110A").size(), 1);
+    QCOMPARE(heading, QString("STK - STOCK  - [CORVANE]"));
+    QCOMPARE(focusAtStart, QString("edTxTp"));
+    QVERIFY(debit);
+    const int id = m_env->scalar("SELECT MAX(RecID) FROM vcSysTxTp").toInt();
+    QCOMPARE(row(id), QString("CORVANE|STK|GRN|Goods Received|CYNN|X|123456789"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+void TestVWYN110::refusedEntries_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("desc");
+    QTest::addColumn<QString>("usage");
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blank code") << "  " << "X" << "S" << "0" << "Enter a Transaction Type"
+                                << "edTxTp";
+    QTest::newRow("blank description") << "ISS" << "  " << "S" << "0"
+                                       << "Enter the Transaction Description" << "edTxTpDesc";
+    QTest::newRow("no usage") << "ISS" << "ISSUE" << "" << "0"
+                              << "Select the Transaction Type Usage" << "cmbTxTpType";
+    QTest::newRow("numbering without range")
+        << "ISS" << "ISSUE" << "N" << "0"
+        << "A Default Number Range MUST BE Entered for Usage: X/N" << "cmbTxTpType";
+    QTest::newRow("both without range")
+        << "ISS" << "ISSUE" << "X" << ""
+        << "A Default Number Range MUST BE Entered for Usage: X/N" << "cmbTxTpType";
+    QTest::newRow("duplicate in the module")
+        << "adj" << "AGAIN" << "S" << "0"
+        << "Duplicate Transaction Type Entered for Suite : CORVANE" << "edTxTp";
+}
+
+void TestVWYN110::refusedEntries()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, desc);
+    QFETCH(QString, usage);
+    QFETCH(QString, range);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
+    TfrmVWYN110 *list = openList();
+    ModalResponder modal;
+    QString status;
+    QString focused;
+    bool stillOpen = false;
+    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+        type(d, "edTxTp", code);
+        type(d, "edTxTpDesc", desc);
+        if (!usage.isEmpty())
+            chooseUsage(d, usage);
+        type(d, "edNumRange", range);
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        QWidget *f = d->focusWidget();
+        focused = f ? (f->objectName().isEmpty() ? f->parentWidget()->objectName()
+                                                 : f->objectName())
+                    : "";
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(stillOpen);
+    QCOMPARE(status, message);
+    QCOMPARE(focused, focus);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysTxTp").toInt(), 1);
+}
+
+void TestVWYN110::acceptedEntries_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("system without range") << "STK" << "NEW" << "S";
+    QTest::newRow("function without range") << "STK" << "NEW" << "F";
+    QTest::newRow("same code in another module") << "DEB" << "ADJ" << "S";
+}
+
+void TestVWYN110::acceptedEntries()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, code);
+    QFETCH(QString, usage);
+    addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
+    TfrmVWYN110 *list = openList();
+    choose(list, "cmbModules", module);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+        type(d, "edTxTp", code);
+        type(d, "edTxTpDesc", "ACCEPTED");
+        chooseUsage(d, usage);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    const int id = m_env->scalar("SELECT MAX(RecID) FROM vcSysTxTp").toInt();
+    QCOMPARE(row(id), QString("CORVANE|%1|%2|ACCEPTED|DNNN|%3|0").arg(module, code, usage));
+}
+
+void TestVWYN110::changeNeverTouchesSuiteModuleOrCode()
+{
+    addTxTp("CORVANE", "STK", "AAA", "FIRST");
+    const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
+    TfrmVWYN110 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    QString shown;
+    QString colour;
+    QString focused;
+    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+        shown = edit(d, "edTxTp")->text() + "|" + edit(d, "edTxTpDesc")->text() + "|"
+                + (d->findChild<QRadioButton *>("rbDebit")->isChecked() ? "D" : "C") + "|"
+                + d->findChild<crv::ui::LookupCombo *>("cmbTxTpType")->currentText() + "|"
+                + edit(d, "edNumRange")->text();
+        colour = d->findChild<crv::ui::LabeledEdit *>("edTxTp")->color().name();
+        focused = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        QVERIFY(edit(d, "edTxTp")->isReadOnly());
+        edit(d, "edTxTp")->setText("HACK");   // a read-only key is never written
+        type(d, "edTxTpDesc", "ISSUE TO PRODUCTION");
+        d->findChild<QRadioButton *>("rbCredit")->click();
+        d->findChild<QAbstractButton *>("chkApplyTax")->click();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(shown, QString("ISS|ISSUE|D|N - NUMBERING ONLY|5000"));
+    QCOMPARE(colour, QString("#fffae6"));
+    QCOMPARE(focused, QString("edTxTpDesc"));
+    QCOMPARE(row(id), QString("CORVANE|STK|ISS|ISSUE TO PRODUCTION|CNNY|N|5000"));
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN110::deleteSkipsValidation()
+{
+    const int id = addTxTp("CORVANE", "STK", "OLD", "", "");
+    TfrmVWYN110 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    QString caption;
+    QString status;
+    bool panelEnabled = true;
+    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+        panelEnabled = d->findChild<QWidget *>("pnlMain")->isEnabled();
+        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
+        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QVERIFY(!panelEnabled);
+    QCOMPARE(caption, QString("DELETE"));
+    QCOMPARE(status, QString("Press [F10] to Delete"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysTxTp").toInt(), 0);
+    QCOMPARE(list->Grid()->rowCount(), 0);
+}
+
+void TestVWYN110::restoreCommandReloads()
+{
+    TfrmVWYN110 *list = openList();
+    QCOMPARE(list->Grid()->rowCount(), 0);
+    addTxTp("CORVANE", "STK", "ISS", "ISSUE");
+    list->HandleToolbarCommand(127);    // find: nothing on this screen
+    QCOMPARE(list->Grid()->rowCount(), 0);
+    QVERIFY(!list->Grid()->isFindPanelVisible());
+    list->HandleToolbarCommand(128);
+    QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+void TestVWYN110::exportWritesEveryModuleOfTheSuite()
+{
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    addTxTp("CORVANE", "STK", "ISS", "ISSUE|OUT", "N", 5000);
+    addTxTp("CORVANE", "DEB", "INV", "INVOICE");
+    addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
+    addTxTp("RETAIL", "POS", "SAL", "SALE");
+    TfrmVWYN110 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
+    QFile file(resourceFile("CORVANE"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("CORVANE|DEB|INV|INVOICE|D|Y|N|Y|S|0\r\n"
+                                        "CORVANE|STK|ADJ|ADJUST|D|Y|N|Y|S|0\r\n"
+                                        "CORVANE|STK|ISS|ISSUE|OUT|D|Y|N|Y|N|5000\r\n"));
+    file.close();
+
+    // A suite without transaction types gets an empty file, and no error.
+    choose(list, "cmbSuite", "RETAIL");
+    m_env->exec("DELETE FROM vcSysTxTp WHERE Suite = 'RETAIL'");
+    modal.expect("TfrmCMN004").click("btnYes");
+    list->dxExportCSVClick();
+    QFile empty(resourceFile("RETAIL"));
+    QVERIFY(empty.open(QIODevice::ReadOnly));
+    QCOMPARE(empty.size(), 0);
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 0);
+}
+
+void TestVWYN110::syncCopiesIntoEveryCompanyDatabase()
+{
+    using Server = EmbeddedServer;
+    for (const char *db : {Server::CompanyDb1, Server::CompanyDb2})
+        QVERIFY(m_env->createDatabase(db, crv::sql::SchemaKind::Company));
+    int seq = 0;
+    for (const char *db : {Server::CompanyDb1, Server::CompanyDb2})
+        QVERIFY(m_env->exec(QString("INSERT INTO vcSettings (Suite, DisplaySeq, DisplayName,"
+                                    " DBHost, DBDBase, DBUser, DBPswd, DBConnector) VALUES"
+                                    " ('CORVANE', %1, '%2', '%3', '%2', 'sa', 'pw', 'X')")
+                                .arg(++seq).arg(db, m_env->host())));
+    addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
+    addTxTp("CORVANE", "DEB", "INV", "INVOICE");
+    addTxTp("RETAIL", "POS", "SAL", "SALE");
+    TfrmVWYN110 *list = openList();
+    ModalResponder modal;
+    QString table;
+    QString suite;
+    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmVWYN900").then([&](QDialog *d) {
+        auto *sync = qobject_cast<TfrmVWYN900 *>(d);
+        table = sync->TableName();
+        suite = sync->xSuite;
+        QTest::keyClick(d, Qt::Key_F10);    // Sync.ALL
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F11);
+    QCOMPARE(table, QString("vcSysTxTp"));
+    QCOMPARE(suite, QString("CORVANE"));
+    for (const char *db : {Server::CompanyDb1, Server::CompanyDb2}) {
+        crv::sql::Connection company("verify");
+        QVERIFY(company.open(m_env->server()->connectionString(db)));
+        QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(ModCode || TxTp || DefSeqNo, ',') FROM"
+                               " (SELECT * FROM SYSTxTp ORDER BY ModCode)", &company)
+                     .toString(),
+                 QString("DEBINV0,STKISS5000"));
+    }
+}
+
+void TestVWYN110::hostileInput()
+{
+    addTxTp("CORVANE", "STK", "AAA", "BEFORE");
+    const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE");
+    addTxTp("CORVANE", "STK", "ZZZ", "AFTER");
+    addTxTp("CORVANE", "DEB", "ISS", "ISSUE");
+    TfrmVWYN110 *list = openList();
+    crv::test::HostileTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcSysTxTp";
+    target.column = "TxTpDesc";
+    target.recId = id;
+    target.editName = "edTxTpDesc";
+    target.maxLength = 50;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN110A").then([&](QDialog *d) { act(d); });
+        list->Grid()->locate("RecID", id);
+        list->dxUpdateClick();
+    };
+    const QStringList faults = crv::test::RunHostileInput(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN110::screenshots()
+{
+    // Pictures of the windows as a user sees them, for review: set CRV_SCREENSHOTS to a folder.
+    const QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addTxTp("CORVANE", "STK", "ADJ", "ADJUSTMENT", "X", 100);
+    const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
+    TfrmVWYN110 *list = openList();
+    QDir().mkpath(folder);
+    QVERIFY(list->Frame()->grab().save(folder + "/VWYN110.png"));
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+        QVERIFY(d->grab().save(folder + "/VWYN110A.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+}
+
+QTEST_MAIN(TestVWYN110)
+#include "tst_vwyn110.moc"

@@ -1,0 +1,406 @@
+// The control settings screens driven as a user drives them, on an embedded common database.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/TestEnvironment.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/NavBar.h"
+#include "screens/control/vwyn160.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN160 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void ordinaryUserCannotOpenIt();
+    void opensOnTheFirstSuiteOfItsCombo();
+    void addStoresUpperCodeInTheListsSuite();
+    void refusedEntries_data();
+    void refusedEntries();
+    void twoRowsWithTheSameCode();
+    void changeNeverTouchesCodeOrSuite();
+    void deleteMode();
+    void passwordIsMaskedAndKeptOutOfTheErrorFile();
+    void hostileInput_data();
+    void hostileInput();
+    void screenshots();
+
+private:
+    TfrmVWYN160 *openList();
+    static QLineEdit *edit(QDialog *d, const QString &name)
+    {
+        return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
+    }
+    static void type(QDialog *d, const QString &name, const QString &text)
+    {
+        crv::test::TypeIntoEdit(edit(d, name), text);
+    }
+    static void chooseDriver(QDialog *d, const QString &code)
+    {
+        auto *combo = d->findChild<crv::ui::LookupCombo *>("cmbDBConnector");
+        QVERIFY(combo);
+        combo->setCurrentIndex(combo->indexOfCode(code));
+    }
+    int addRow(const QString &suite, const QString &code, const QString &details,
+               const QString &driver = "SQLOLEDB.1");
+
+    std::unique_ptr<crv::test::TestEnvironment> m_env;
+    std::unique_ptr<AppDriver> m_app;
+};
+
+void TestVWYN160::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN160::init()
+{
+    m_env = std::make_unique<crv::test::TestEnvironment>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    for (const char *row : {"('ACCOUNTS', 'Accounts Suite', 'Y')",
+                            "('CORVANE', 'Corvane Suite', 'Y')",
+                            "('RETAIL', 'Retail Suite', 'Y')"})
+        QVERIFY(m_env->exec(QString("INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ")
+                            + row));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) "
+                        "VALUES ('SQLOLEDB.1', 'OLE DB Provider')"));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) "
+                        "VALUES ('MSOLEDBSQL', 'OLE DB Driver')"));
+    gCurrentSuite = "CORVANE";
+    gLoginUser = crv::test::TestEnvironment::AdminCode;
+    m_app = std::make_unique<AppDriver>();
+    m_app->ShowMainWindow();
+}
+
+void TestVWYN160::cleanup()
+{
+    m_app.reset();
+    m_env.reset();
+}
+
+int TestVWYN160::addRow(const QString &suite, const QString &code, const QString &details,
+                        const QString &driver)
+{
+    m_env->exec(QString("INSERT INTO vcControl (Suite, Code, Details, DBConnector, DBUser, DBPswd,"
+                        " DBOnAzure) VALUES ('%1', '%2', %3, '%4', 'sa', 'pw', 'N')")
+                    .arg(suite, code, crv::sql::SqlQuoteN(details), driver));
+    return m_env->scalar("SELECT MAX(RecID) FROM vcControl").toInt();
+}
+
+TfrmVWYN160 *TestVWYN160::openList()
+{
+    return qobject_cast<TfrmVWYN160 *>(m_app->Open("VWYN160", "Control Settings"));
+}
+
+void TestVWYN160::ordinaryUserCannotOpenIt()
+{
+    gLoginUser = crv::test::TestEnvironment::UserCode;
+    ModalResponder modal;   // refused quietly: no dialog at all
+    QVERIFY(!m_app->Open("VWYN160", "Control Settings"));
+    QVERIFY(!m_app->FindScreen("VWYN160"));
+}
+
+void TestVWYN160::opensOnTheFirstSuiteOfItsCombo()
+{
+    addRow("ACCOUNTS", "ZETA", "LAST");
+    addRow("ACCOUNTS", "ALPHA", "FIRST");
+    addRow("CORVANE", "CLOUDSVR", "cloud.example");
+    TfrmVWYN160 *list = openList();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("Corvane Control Settings"));
+    QCOMPARE(list->ToolbarFlags(), QString("NNNNNNNNNN"));
+    QVERIFY(!list->HandlesToolbarCommands());
+    auto *combo = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbSuite");
+    QCOMPARE(combo->currentText(), QString("ACCOUNTS - Accounts Suite"));
+    QCOMPARE(list->Suite(), QString("ACCOUNTS"));
+    QCOMPARE(list->Grid()->rowCount(), 2);
+    QCOMPARE(list->Grid()->displayText(0, "Code"), QString("ALPHA"));   // ordered by code
+
+    // Choosing another suite shows its rows and leaves the program's current suite alone.
+    const int retail = combo->indexOfCode("CORVANE");
+    combo->setCurrentIndex(retail);
+    emit combo->activated(retail);
+    QCOMPARE(list->Suite(), QString("CORVANE"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    gCurrentSuite = "RETAIL";
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    QCOMPARE(gCurrentSuite, QString("RETAIL"));
+
+    // No find panel: typing in the grid does not open one, Esc closes.
+    list->Grid()->view()->setFocus();
+    QTest::keyClick(list->Grid()->view(), Qt::Key_A);
+    QVERIFY(!list->Grid()->isFindPanelVisible());
+}
+
+void TestVWYN160::addStoresUpperCodeInTheListsSuite()
+{
+    TfrmVWYN160 *list = openList();
+    ModalResponder modal;
+    QString focusAtStart;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        focusAtStart = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        type(d, "edCode", "cloudsvr");
+        type(d, "edDetails", "cloud.example.com");
+        chooseDriver(d, "MSOLEDBSQL");
+        type(d, "edDBUser", "cloudadmin");
+        type(d, "edDBPswd", "S3cret");
+        auto *azure = d->findChild<QAbstractButton *>("chkDBOnAzure");
+        azure->setFocus();
+        QTest::keyClick(azure, Qt::Key_Space);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+    QCOMPARE(modal.shown("TfrmVWYN160A").size(), 1);
+    QCOMPARE(focusAtStart, QString("edCode"));
+    // Added under the list's suite (ACCOUNTS, its first), not the program's (CORVANE).
+    QCOMPARE(m_env->scalar("SELECT Suite || '|' || Code || '|' || Details || '|' || DBConnector"
+                           " || '|' || DBUser || '|' || DBPswd || '|' || DBOnAzure"
+                           " FROM vcControl").toString(),
+             QString("ACCOUNTS|CLOUDSVR|cloud.example.com|MSOLEDBSQL|cloudadmin|S3cret|Y"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+void TestVWYN160::refusedEntries_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blank code") << "  " << "x" << "SQLOLEDB.1" << "sa"
+                                << "Enter the Control Code" << "edCode";
+    QTest::newRow("blank details") << "SMTP" << "  " << "SQLOLEDB.1" << "sa"
+                                   << "Enter the Details" << "edDetails";
+    QTest::newRow("no driver") << "SMTP" << "mail" << "" << "sa"
+                               << "Select the Connection Driver" << "cmbDBConnector";
+    QTest::newRow("blank user") << "SMTP" << "mail" << "SQLOLEDB.1" << " "
+                                << "Enter the Database User Log-in Code" << "edDBUser";
+}
+
+void TestVWYN160::refusedEntries()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, details);
+    QFETCH(QString, driver);
+    QFETCH(QString, user);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TfrmVWYN160 *list = openList();
+    ModalResponder modal;
+    QString status;
+    QString focused;
+    bool stillOpen = false;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        type(d, "edCode", code);
+        type(d, "edDetails", details);
+        if (!driver.isEmpty())
+            chooseDriver(d, driver);
+        type(d, "edDBUser", user);
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        QWidget *f = d->focusWidget();
+        focused = f ? (f->objectName().isEmpty() ? f->parentWidget()->objectName()
+                                                 : f->objectName())
+                    : "";
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(stillOpen);
+    QCOMPARE(status, message);
+    QCOMPARE(focused, focus);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl").toInt(), 0);
+}
+
+void TestVWYN160::twoRowsWithTheSameCode()
+{
+    addRow("ACCOUNTS", "SMTP", "mail one");
+    TfrmVWYN160 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        type(d, "edCode", "SMTP");
+        type(d, "edDetails", "mail two");
+        chooseDriver(d, "SQLOLEDB.1");
+        type(d, "edDBUser", "sa");   // an empty password is allowed
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl WHERE Code = 'SMTP'").toInt(), 2);
+    QCOMPARE(list->Grid()->rowCount(), 2);
+}
+
+void TestVWYN160::changeNeverTouchesCodeOrSuite()
+{
+    addRow("ACCOUNTS", "AAA", "first");
+    const int id = addRow("ACCOUNTS", "CLOUDSVR", "old.host", "MSOLEDBSQL");
+    m_env->exec(QString("UPDATE vcControl SET DBOnAzure = 'Y' WHERE RecID = %1").arg(id));
+    TfrmVWYN160 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    QString shown;
+    bool codeReadOnly = false;
+    QString codeColour;
+    QString focused;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        shown = edit(d, "edCode")->text() + "|" + edit(d, "edDetails")->text() + "|"
+                + d->findChild<crv::ui::LookupCombo *>("cmbDBConnector")->currentCode() + "|"
+                + (d->findChild<QAbstractButton *>("chkDBOnAzure")->isChecked() ? "Y" : "N");
+        codeReadOnly = edit(d, "edCode")->isReadOnly();
+        codeColour = d->findChild<crv::ui::LabeledEdit *>("edCode")->color().name();
+        focused = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        // Even a code forced into the read-only edit is not written.
+        edit(d, "edCode")->setText("HACKED");
+        type(d, "edDetails", "new.host");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    QCOMPARE(shown, QString("CLOUDSVR|old.host|MSOLEDBSQL|Y"));
+    QVERIFY(codeReadOnly);
+    QCOMPARE(codeColour, QString("#fffae6"));   // Windows colour 15137535
+    QCOMPARE(focused, QString("edDetails"));
+    QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || Code || '|' || Details || '|' ||"
+                                   " DBOnAzure FROM vcControl WHERE RecID = %1").arg(id))
+                 .toString(),
+             QString("ACCOUNTS|CLOUDSVR|new.host|Y"));
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN160::deleteMode()
+{
+    const int id = addRow("ACCOUNTS", "SMTP", "mail");
+    TfrmVWYN160 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    bool panelEnabled = true;
+    QString caption;
+    QString status;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        panelEnabled = d->findChild<QWidget *>("pnlMain")->isEnabled();
+        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
+        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QVERIFY(!panelEnabled);
+    QCOMPARE(caption, QString("DELETE"));
+    QCOMPARE(status, QString("Press [F10] to Delete"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl").toInt(), 1);
+
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl").toInt(), 0);
+    QCOMPARE(list->Grid()->rowCount(), 0);
+}
+
+void TestVWYN160::passwordIsMaskedAndKeptOutOfTheErrorFile()
+{
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trgNoControl BEFORE INSERT ON vcControl "
+                          "BEGIN SELECT RAISE(ABORT, 'control rows locked'); END"),
+             qPrintable(trigger.lastError().text()));
+    TfrmVWYN160 *list = openList();
+    ModalResponder modal;
+    modal.expect("Error").accept();
+    int echo = -1;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        echo = edit(d, "edDBPswd")->echoMode();
+        type(d, "edCode", "SMTP");
+        type(d, "edDetails", "mail");
+        chooseDriver(d, "SQLOLEDB.1");
+        type(d, "edDBUser", "sa");
+        type(d, "edDBPswd", "Very'Secret9");
+        QTest::keyClick(d, Qt::Key_F10);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(echo, int(QLineEdit::Password));
+    QFile dump(gExePath + "CMNSQLError.TXT");
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QByteArray text = dump.readAll();
+    QVERIFY(text.contains("INSERT INTO vcControl"));
+    QVERIFY2(!text.contains("Secret9"), text.constData());
+}
+
+void TestVWYN160::hostileInput_data()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("details") << "edDetails" << "Details";
+    QTest::newRow("user") << "edDBUser" << "DBUser";
+    QTest::newRow("password") << "edDBPswd" << "DBPswd";
+}
+
+void TestVWYN160::hostileInput()
+{
+    QFETCH(QString, editName);
+    QFETCH(QString, column);
+    addRow("ACCOUNTS", "AAA", "before");
+    const int id = addRow("ACCOUNTS", "SMTP", "mail");
+    addRow("ACCOUNTS", "ZZZ", "after");
+    addRow("CORVANE", "SMTP", "mail");
+    TfrmVWYN160 *list = openList();
+    crv::test::HostileTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcControl";
+    target.column = column;
+    target.recId = id;
+    target.editName = editName;
+    target.maxLength = 50;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN160A").then([&](QDialog *d) { act(d); });
+        list->Grid()->locate("RecID", id);
+        list->dxUpdateClick();
+    };
+    const QStringList faults = crv::test::RunHostileInput(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN160::screenshots()
+{
+    // Pictures of the windows as a user sees them, for review: set CRV_SCREENSHOTS to a folder.
+    const QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    const int id = addRow("ACCOUNTS", "CLOUDSVR", "cloud.example.com");
+    addRow("ACCOUNTS", "SMTP", "mail.example.com");
+    TfrmVWYN160 *list = openList();
+    QDir().mkpath(folder);
+    QVERIFY(list->Frame()->grab().save(folder + "/VWYN160.png"));
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        QVERIFY(d->grab().save(folder + "/VWYN160A.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+}
+
+QTEST_MAIN(TestVWYN160)
+#include "tst_vwyn160.moc"
