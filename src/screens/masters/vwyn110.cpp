@@ -274,6 +274,14 @@ TfrmVWYN110A::TfrmVWYN110A(QWidget *parent)
     QWidget::setTabOrder(rbDebit, rbCredit);
     QWidget::setTabOrder(rbCredit, Field(QStringLiteral("chkApplyTax")));
 
+    // "Default Numbering Range" needs a wider label column than the pattern's.
+    constexpr int labelWidth = 180;
+    grid->setColumnMinimumWidth(0, labelWidth);
+    for (QLabel *label : pnlMain->findChildren<QLabel *>()) {
+        if (label->width() > 0 && label->maximumWidth() == FieldLabelWidth)
+            label->setFixedWidth(labelWidth);
+    }
+
     if (auto *usage = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbTxTpType")))) {
         usage->addLookupItem(QStringLiteral("S"), QStringLiteral("SYSTEM PROCESS"));
         usage->addLookupItem(QStringLiteral("N"), QStringLiteral("NUMBERING ONLY"));
