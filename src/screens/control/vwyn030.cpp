@@ -369,6 +369,8 @@ void TfrmVWYN030A::FormShow()
     auto *driver = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbDBConnector")));
     slc_LoadCombo(QStringLiteral("vcSvrCategory"), category, QStringLiteral("N"));
     slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), driver, QStringLiteral("N"));
+    // A filled combo starts with no item chosen; the rules below choose one.
+    driver->selectIndex(-1);
     SetText(QStringLiteral("edSuite"), gCurrentSuite);
     sSvrCatCode = QStringLiteral("ALL");
     category->setCurrentIndex(ComboIndexOf(sSvrCatCode, category, 1));
@@ -818,9 +820,10 @@ void TfrmVWYN030B::FormShow()
     ResetStatusPanel(StatusBar1, 1);
     auto *driver = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbDBConnector")));
     slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), driver, QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcModules"),
-                  qobject_cast<QComboBox *>(Field(QStringLiteral("cmbModules"))),
-                  QStringLiteral("N"));
+    auto *modules = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbModules")));
+    slc_LoadCombo(QStringLiteral("vcModules"), modules, QStringLiteral("N"));
+    // No module is chosen until the user (or the stored row) chooses one.
+    modules->selectIndex(-1);
     SetText(QStringLiteral("edDisplayName"), xDisplayName);
     SetText(QStringLiteral("edDisplaySeq"), QString::number(xDisplaySeq));
     SetText(QStringLiteral("edDefCO"), xDefCO);

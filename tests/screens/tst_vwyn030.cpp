@@ -1,0 +1,718 @@
+// The company-database screens driven as a user drives them, on an embedded common database.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/TestEnvironment.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/NavBar.h"
+#include "screens/control/vwyn030.h"
+#include "screens/pattern/SystemCommands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN030 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listColumnsAndDefaultHost();
+    void newRowDefaults();
+    void leavingDatabaseName_data();
+    void leavingDatabaseName();
+    void refusedEntries_data();
+    void refusedEntries();
+    void copyRefusedUntilRenamedKeepsHiddenCredentials();
+    void sameNameInAnotherSuiteAccepted();
+    void deleteAsksAndRemovesSubDatabasesTogether();
+    void credentialsRoundTripForOrdinaryUser();
+    void systemModeAndView_data();
+    void systemModeAndView();
+    void toolbarCommands();
+    void subDatabases();
+    void subDatabaseOfEmptyList();
+    void hostileInput_data();
+    void hostileInput();
+    void screenshots();
+
+private:
+    TfrmVWYN030 *openList();
+    int addDatabase(const QString &suite, int seq, const QString &name, const QString &host,
+                    const QString &user = "dbuser", const QString &pswd = "dbpw");
+    int addSub(int mainId, const QString &name);
+    static QLineEdit *edit(QWidget *d, const QString &name)
+    {
+        return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
+    }
+    static void type(QWidget *d, const QString &name, const QString &text)
+    {
+        crv::test::TypeIntoEdit(edit(d, name), text);
+    }
+    static QString status(QDialog *d) { return qobject_cast<TMaintScreen *>(d)->StatusText(); }
+
+    std::unique_ptr<crv::test::TestEnvironment> m_env;
+    std::unique_ptr<AppDriver> m_app;
+};
+
+void TestVWYN030::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN030::init()
+{
+    m_env = std::make_unique<crv::test::TestEnvironment>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    for (const char *sql : {
+             "INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ('CORVANE', 'Corvane', 'Y')",
+             "INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ('RETAIL', 'Retail', 'Y')",
+             "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'ALL',"
+             " 'All services')",
+             "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'HQ',"
+             " 'Head office')",
+             "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('MSOLEDBSQL', 'OLE DB')",
+             "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('SQLOLEDB.1', 'Old')",
+             "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('SQLNCLI11', 'Native')",
+             "INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('CORVANE', 'STK', 'STOCK')",
+             "INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('CORVANE', 'DEB', 'DEBTORS')",
+         })
+        QVERIFY2(m_env->exec(sql), sql);
+    gCurrentSuite = "CORVANE";
+    gLoginUser = crv::test::TestEnvironment::UserCode;
+    gDefaultDBHost.clear();
+    m_app = std::make_unique<AppDriver>();
+    m_app->ShowMainWindow();
+}
+
+void TestVWYN030::cleanup()
+{
+    m_app.reset();
+    m_env.reset();
+}
+
+int TestVWYN030::addDatabase(const QString &suite, int seq, const QString &name,
+                             const QString &host, const QString &user, const QString &pswd)
+{
+    m_env->exec(QString("INSERT INTO vcSettings (Suite, SvrCatCode, DisplaySeq, DisplayName,"
+                        " DBType, DefCO, DefBranch, DefHQBranch, DBHost, DBDBase, DBUser, DBPswd,"
+                        " DBConnector, DBLocal, DBOnAzure, VReportPath, DBVersion) VALUES ('%1',"
+                        " 'HQ', %2, '%3', 'H', 'CO1', 'BR1', 'HQ1', '%4', 'DB_%3', %5, %6,"
+                        " 'SQLNCLI11', 'Y', 'N', 'C:\\Reports', '7.1')")
+                    .arg(suite).arg(seq).arg(name, host, crv::sql::SqlQuoteN(user),
+                                             crv::sql::SqlQuoteN(pswd)));
+    return m_env->scalar(QString("SELECT RecID FROM vcSettings WHERE Suite = '%1' AND"
+                                 " DisplayName = '%2'").arg(suite, name)).toInt();
+}
+
+int TestVWYN030::addSub(int mainId, const QString &name)
+{
+    m_env->exec(QString("INSERT INTO vcSubDatabases (MainRecID, Suite, ModCode, DisplayName,"
+                        " DBHost, DBDBase, DBUser, DBPswd, DBConnector) VALUES (%1, 'CORVANE',"
+                        " 'STK', '%2', 'SUBHOST', 'SUBDB', 'su', 'sp', 'SQLNCLI11')")
+                    .arg(mainId).arg(name));
+    return m_env->scalar(QString("SELECT RecID FROM vcSubDatabases WHERE DisplayName = '%1'")
+                             .arg(name)).toInt();
+}
+
+TfrmVWYN030 *TestVWYN030::openList()
+{
+    return qobject_cast<TfrmVWYN030 *>(m_app->Open("VWYN030", "Company/Database Settings"));
+}
+
+void TestVWYN030::listColumnsAndDefaultHost()
+{
+    addDatabase("CORVANE", 2, "SECOND", "SRV2");
+    addDatabase("CORVANE", 1, "FIRST", "SRV1");
+    TfrmVWYN030 *list = openList();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("Company/Database Settings"));
+    QCOMPARE(list->ToolbarFlags(), QString("YYYYNYNNNN"));
+    QCOMPARE(list->Grid()->rowCount(), 2);
+    QCOMPARE(list->Grid()->displayText(0, "DisplayName"), QString("FIRST"));
+    QCOMPARE(gDefaultDBHost, QString("SRV1"));
+    QStringList captions;
+    for (const crv::ui::GridColumn &c : list->Grid()->columns()) {
+        if (c.visible)
+            captions << (c.caption.isEmpty() ? c.field : c.caption);
+    }
+    QCOMPARE(captions, QStringList({"Order", "Category", "Company", "Branch", "DisplayName",
+                                    "On Azure", "Local DB", "Database Name", "D.B. Version",
+                                    "Database ID"}));
+    auto *nav = AppDriver::Find<crv::ui::NavBar>(list, "dxNavBar1");
+    QCOMPARE(nav->groupCaption("dxLinkedDB"), QString("Linked DB"));
+    QCOMPARE(nav->itemCaption("dxSubDatabases"), QString("Sub-Databases"));
+    QCOMPARE(nav->itemCaption("dxCopy"), QString("Copy Database"));
+    QVERIFY(!nav->item("dxExportCSV"));
+}
+
+void TestVWYN030::newRowDefaults()
+{
+    addDatabase("CORVANE", 1, "FIRST", "SRV1");
+    TfrmVWYN030 *list = openList();
+    ModalResponder modal;
+    auto checkNew = [&](const QString &host, const QString &category) {
+        modal.expect("TfrmVWYN030A").then([=](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QString("Company Database : Maintenance"));
+            QVERIFY(d->findChild<QRadioButton *>("rbDBTypeBranch")->isChecked());
+            QVERIFY(d->findChild<QRadioButton *>("rbDBOnAzure")->isChecked());
+            QCOMPARE(d->findChild<crv::ui::LookupCombo *>("cmbSvrCategory")->currentCode(),
+                     category);
+            auto *driver = d->findChild<crv::ui::LookupCombo *>("cmbDBConnector");
+            QCOMPARE(driver->currentIndex(), 1);
+            QCOMPARE(driver->currentCode(), QString("SQLNCLI11"));
+            QCOMPARE(edit(d, "edDBHost")->text(), host);
+            QCOMPARE(edit(d, "edSuite")->text(), gCurrentSuite);
+            QCOMPARE(edit(d, "edDisplaySeq")->text(), QString("0"));
+            QCOMPARE(d->findChild<QTabWidget *>("pgMain")->currentIndex(), 0);
+            for (const char *name : {"edDBUser", "edDBPswd"}) {
+                QVERIFY(!d->findChild<QWidget *>(name)->isHidden());
+                QCOMPARE(edit(d, name)->echoMode(), QLineEdit::Password);
+            }
+            QCOMPARE(d->focusWidget(), edit(d, "edDisplaySeq"));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+    };
+    checkNew("SRV1", "ALL");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+    // A suite without databases (nor categories): no host to offer, no category chosen.
+    auto *combo = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbSuite");
+    const int retail = combo->indexOfCode("RETAIL");
+    combo->setCurrentIndex(retail);
+    emit combo->activated(retail);
+    QCOMPARE(gDefaultDBHost, QString());
+    checkNew("", "");
+    list->dxAddClick();
+    QCOMPARE(modal.shown("TfrmVWYN030A").size(), 2);
+}
+
+void TestVWYN030::leavingDatabaseName_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("dbase");
+    QTest::addColumn<QString>("expectUser");
+    QTest::addColumn<QString>("expectPswd");
+    QTest::newRow("add, both empty") << 1 << "" << "CORP" << "sa" << "Test-Db-Pw1";
+    QTest::newRow("add, user typed") << 1 << "bob" << "CORP" << "bob" << "Test-Db-Pw1";
+    QTest::newRow("add, blank name") << 1 << "" << "   " << "" << "";
+    QTest::newRow("change") << 2 << "" << "CORP" << "" << "";
+}
+
+void TestVWYN030::leavingDatabaseName()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, user);
+    QFETCH(QString, dbase);
+    QFETCH(QString, expectUser);
+    QFETCH(QString, expectPswd);
+    addDatabase("CORVANE", 1, "FIRST", "SRV1", "", "");
+    TfrmVWYN030 *list = openList();
+    ModalResponder modal;
+    QString gotUser;
+    QString gotPswd;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        if (mode == 2)  // let the privileged user see them, to type as on add
+            qobject_cast<TfrmVWYN030A *>(d)->SystemCommands()->SystemCommand("SYS");
+        if (!user.isEmpty())
+            type(d, "edDBUser", user);
+        type(d, "edDBDBase", dbase);
+        QTest::keyClick(edit(d, "edDBDBase"), Qt::Key_Tab);   // leave the edit
+        gotUser = edit(d, "edDBUser")->text();
+        gotPswd = edit(d, "edDBPswd")->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    if (mode == 1)
+        list->dxAddClick();
+    else
+        list->dxUpdateClick();
+    QCOMPARE(gotUser, expectUser);
+    QCOMPARE(gotPswd, expectPswd);
+}
+
+void TestVWYN030::refusedEntries_data()
+{
+    QTest::addColumn<QString>("blank");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("name") << "edDisplayName" << "A Display Name must be entered"
+                          << "edDisplayName";
+    QTest::newRow("company") << "edDefCO" << "Enter the Default Company Code for this DB"
+                             << "edDefCO";
+    QTest::newRow("branch") << "edDefBranch" << "Enter the Default Branch Code for this DB"
+                            << "edDefBranch";
+    QTest::newRow("hq branch") << "edDefHQBranch"
+                               << "Enter the Default Head Office Branch Code for this DB"
+                               << "edDefHQBranch";
+}
+
+void TestVWYN030::refusedEntries()
+{
+    QFETCH(QString, blank);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TfrmVWYN030 *list = openList();
+    ModalResponder modal;
+    QString shown;
+    QWidget *focused = nullptr;
+    QWidget *expectedFocus = nullptr;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        for (const char *name : {"edDisplayName", "edDefCO", "edDefBranch", "edDefHQBranch"})
+            type(d, name, QString(name) == blank ? "   " : "X1");
+        QTest::keyClick(d, Qt::Key_F10);
+        shown = status(d);
+        focused = d->focusWidget();
+        expectedFocus = edit(d, focus);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(shown, message);
+    QCOMPARE(focused, expectedFocus);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 0);
+}
+
+void TestVWYN030::copyRefusedUntilRenamedKeepsHiddenCredentials()
+{
+    addDatabase("CORVANE", 1, "AAA", "SRV1");
+    const int source = addDatabase("CORVANE", 2, "SOURCE", "SRV1", "copy'user", "c0py;pw ");
+    addDatabase("CORVANE", 3, "ZZZ", "SRV1");
+    TfrmVWYN030 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", source));
+    ModalResponder modal;
+    QString copyStatus;
+    QString dupStatus;
+    bool hidden = false;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        copyStatus = status(d);
+        hidden = d->findChild<QWidget *>("edDBUser")->isHidden();
+        QTest::keyClick(d, Qt::Key_F10);
+        dupStatus = status(d);
+        QVERIFY(d->isVisible());
+        type(d, "edDisplayName", "the copy");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QCOMPARE(copyStatus, QString("COPY SETTINGS....."));
+    QVERIFY(hidden);
+    QCOMPARE(dupStatus, QString("Duplicate Display Name Entered"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 4);
+    QCOMPARE(m_env->scalar("SELECT DBUser || '|' || DBPswd || '|' || DBHost || '|' || DBType"
+                           " || '|' || DefCO || '|' || DBConnector || '|' || SvrCatCode || '|'"
+                           " || VReportPath FROM vcSettings WHERE DisplayName = 'THE COPY'")
+                 .toString(),
+             QString("copy'user|c0py;pw |SRV1|H|CO1|SQLNCLI11|HQ|C:\\Reports"));
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), source);
+}
+
+void TestVWYN030::sameNameInAnotherSuiteAccepted()
+{
+    addDatabase("RETAIL", 1, "SHARED", "SRV1");
+    TfrmVWYN030 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        for (const char *name : {"edDisplayName", "edDefCO", "edDefBranch", "edDefHQBranch"})
+            type(d, name, QString(name) == "edDisplayName" ? "shared" : "X1");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings WHERE DisplayName = 'SHARED'")
+                 .toInt(), 2);
+    QCOMPARE(m_env->scalar("SELECT Suite || DBType || DBLocal || DBOnAzure || SvrCatCode || '|'"
+                           " || DBConnector FROM vcSettings WHERE Suite = 'CORVANE'").toString(),
+             QString("CORVANEBNYALL|SQLNCLI11"));
+}
+
+void TestVWYN030::deleteAsksAndRemovesSubDatabasesTogether()
+{
+    const int id = addDatabase("CORVANE", 1, "DOOMED", "SRV1");
+    const int other = addDatabase("CORVANE", 2, "OTHER", "SRV1");
+    addSub(id, "SUB1");
+    addSub(id, "SUB2");
+    addSub(other, "SUB3");
+    TfrmVWYN030 *list = openList();
+    ModalResponder modal;
+    bool pagesEnabled = true;
+    bool nameEnabled = false;
+    QString caption;
+    QString shown;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        pagesEnabled = d->findChild<QTabWidget *>("pgMain")->isEnabled();
+        nameEnabled = d->findChild<QWidget *>("edDisplayName")->isEnabled();
+        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
+        shown = status(d);
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+    });
+    modal.expect("TfrmCMN004").click("btnNo");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QVERIFY(!pagesEnabled);
+    QVERIFY(nameEnabled);
+    QCOMPARE(caption, QString("DELETE"));
+    QCOMPARE(shown, QString("Press [F10] to Delete"));
+    QVERIFY(QStringList(modal.shown("TfrmCMN004").first().fields.values()).join('\n')
+                .contains("DELETE Database Settings?"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 2);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSubDatabases").toInt(), 3);
+
+    // A failure in the second statement keeps the row as well: one transaction.
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trgKeep BEFORE DELETE ON vcSubDatabases "
+                          "BEGIN SELECT RAISE(ABORT, 'subs stay'); END"),
+             qPrintable(trigger.lastError().text()));
+    list->Grid()->locate("RecID", id);
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F10);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("Error").accept();
+    list->dxDeleteClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 2);
+    QVERIFY(trigger.exec("DROP TRIGGER trgKeep"));
+
+    list->Grid()->locate("RecID", id);
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
+    modal.expect("TfrmCMN004").click("btnYes");
+    list->dxDeleteClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 1);
+    QCOMPARE(m_env->scalar("SELECT DisplayName FROM vcSubDatabases").toString(), QString("SUB3"));
+}
+
+void TestVWYN030::credentialsRoundTripForOrdinaryUser()
+{
+    const QString longPw = QString("x").repeated(260);   // longer than the edit takes
+    const int id = addDatabase("CORVANE", 1, "KEEP", "SRV1", " dbo;user ", longPw);
+    TfrmVWYN030 *list = openList();
+    ModalResponder modal;
+    bool hidden = false;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        hidden = d->findChild<QWidget *>("edDBPswd")->isHidden();
+        // An ordinary user cannot show them.
+        qobject_cast<TfrmVWYN030A *>(d)->WindowMenuCommand(SystemModeCommand);
+        hidden = hidden && d->findChild<QWidget *>("edDBPswd")->isHidden();
+        type(d, "edDefCO", "new");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QVERIFY(hidden);
+    QCOMPARE(m_env->scalar(QString("SELECT DefCO FROM vcSettings WHERE RecID = %1").arg(id))
+                 .toString(), QString("NEW"));
+    QCOMPARE(m_env->scalar(QString("SELECT DBUser FROM vcSettings WHERE RecID = %1").arg(id))
+                 .toString(), QString(" dbo;user "));
+    QCOMPARE(m_env->scalar(QString("SELECT DBPswd FROM vcSettings WHERE RecID = %1").arg(id))
+                 .toString(), longPw);
+}
+
+void TestVWYN030::systemModeAndView_data()
+{
+    QTest::addColumn<bool>("subDatabase");
+    QTest::newRow("company database") << false;
+    QTest::newRow("sub-database") << true;
+}
+
+void TestVWYN030::systemModeAndView()
+{
+    QFETCH(bool, subDatabase);
+    const int id = addDatabase("CORVANE", 1, "ONE", "SRV1");
+    const int sub = addSub(id, "SUB1");
+    QDialog *d = nullptr;
+    std::unique_ptr<TfrmVWYN030A> a;
+    std::unique_ptr<TfrmVWYN030B> b;
+    TSystemCommands *system = nullptr;
+    std::function<void(int)> command;
+    if (subDatabase) {
+        b = std::make_unique<TfrmVWYN030B>();
+        b->xFunction = 2;
+        b->xRecID = sub;
+        d = b.get();
+        system = b->SystemCommands();
+        command = [&](int c) { b->WindowMenuCommand(c); };
+    } else {
+        a = std::make_unique<TfrmVWYN030A>();
+        a->xFunction = 2;
+        a->xRecID = id;
+        d = a.get();
+        system = a->SystemCommands();
+        command = [&](int c) { a->WindowMenuCommand(c); };
+    }
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    auto shown = [&] { return !d->findChild<QWidget *>("edDBPswd")->isHidden(); };
+    auto masked = [&] { return edit(d, "edDBUser")->echoMode() == QLineEdit::Password
+                               && edit(d, "edDBPswd")->echoMode() == QLineEdit::Password; };
+    QVERIFY(!shown());
+    QVERIFY(masked());
+    QCOMPARE(edit(d, "edDBPswd")->text(), QString(subDatabase ? "sp" : "dbpw"));
+
+    // Anybody else: the items are there and do nothing.
+    QAction *mode = d->findChild<QAction *>("acSystemMode");
+    QAction *view = d->findChild<QAction *>("acSystemView");
+    QVERIFY(mode && view);
+    QCOMPARE(mode->text(), QString("System Mode"));
+    QCOMPARE(view->text(), QString("System View"));
+    QCOMPARE(d->contextMenuPolicy(), Qt::CustomContextMenu);
+    mode->trigger();
+    view->trigger();
+    command(SystemModeCommand);
+    QVERIFY(!shown());
+    QVERIFY(masked());
+
+    gLoginUser = crv::test::TestEnvironment::AdminCode;
+    mode->trigger();
+    QVERIFY(shown());
+    QVERIFY(masked());
+    command(SystemModeCommand);
+    QVERIFY(!shown());
+    command(SystemModeCommand);
+    view->trigger();
+    QVERIFY(shown());
+    QVERIFY(!masked());
+    command(SystemViewCommand);
+    QVERIFY(masked());
+    command(SystemViewCommand);
+    QVERIFY(!masked());
+    command(SystemModeCommand);          // System Mode after System View: masked again
+    QVERIFY(!shown());
+    command(SystemModeCommand);
+    QVERIFY(shown());
+    QVERIFY(masked());
+    QCOMPARE(edit(d, "edDBPswd")->styleSheet().contains("lineedit-password-character: 35"),
+             true);
+    command(4711);                       // other commands: nothing
+    QVERIFY(shown());
+    QVERIFY(system->CredentialsShown());
+    d->close();
+}
+
+void TestVWYN030::toolbarCommands()
+{
+    addDatabase("CORVANE", 1, "A", "SRV1");
+    addDatabase("CORVANE", 2, "B", "SRV1");
+    const int last = addDatabase("CORVANE", 3, "C", "SRV1");
+    TfrmVWYN030 *list = openList();
+    crv::ui::DataGrid *grid = list->Grid();
+    list->HandleToolbarCommand(132);
+    QCOMPARE(grid->focusedValue("RecID").toInt(), last);
+    list->HandleToolbarCommand(133);
+    QVERIFY(grid->isGroupByBoxVisible());
+    QVERIFY(!grid->isColumnFiltering());
+    list->HandleToolbarCommand(128);     // restore: no effect here
+    QCOMPARE(grid->rowCount(), 3);
+}
+
+void TestVWYN030::subDatabases()
+{
+    const int id = addDatabase("CORVANE", 1, "MAIN", "SRV1");
+    const int other = addDatabase("CORVANE", 2, "OTHER", "SRV1");
+    addSub(other, "TAKEN");
+    TfrmVWYN030 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    QString header;
+    QStringList messages;
+    modal.expect("TfrmVWYN030C").then([&](QDialog *c) {
+        QCOMPARE(c->windowTitle(), QString("Sub-Database Maintenance"));
+        header = QStringList{edit(c, "edDisplayName")->text(), edit(c, "edDisplaySeq")->text(),
+                             edit(c, "edDefCO")->text(), edit(c, "edDefBranch")->text(),
+                             edit(c, "edSuite")->text()}.join('|');
+        auto *sub = qobject_cast<TfrmVWYN030C *>(c);
+        QCOMPARE(sub->Grid()->rowCount(), 0);
+        modal.expect("TfrmVWYN030B").then([&](QDialog *b) {
+            QCOMPARE(edit(b, "edDisplayName")->text(), QString("MAIN"));
+            QCOMPARE(edit(b, "edDBHost")->text(), QString("SRV1"));
+            QCOMPARE(b->findChild<crv::ui::LookupCombo *>("cmbDBConnector")->currentIndex(), 1);
+            QVERIFY(!b->findChild<QWidget *>("edDBUser")->isHidden());
+            QTest::keyClick(b, Qt::Key_F10);
+            messages << status(b);
+            auto *modules = b->findChild<crv::ui::LookupCombo *>("cmbModules");
+            type(b, "edSubDBName", "taken");
+            QTest::keyClick(b, Qt::Key_F10);
+            messages << status(b);
+            modules->setCurrentIndex(modules->indexOfCode("STK"));
+            type(b, "edDBHost", " ");
+            QTest::keyClick(b, Qt::Key_F10);
+            messages << status(b);
+            type(b, "edDBHost", "SUBSRV");
+            QTest::keyClick(b, Qt::Key_F10);
+            messages << status(b);
+            type(b, "edSubDBName", "stock db");
+            type(b, "edDBPswd", "s'pw");
+            QTest::keyClick(b, Qt::Key_F10);
+        });
+        QTest::keyClick(sub->Grid()->view(), Qt::Key_Insert);
+        QCOMPARE(sub->Grid()->rowCount(), 1);
+        // Change it, then delete it.
+        modal.expect("TfrmVWYN030B").then([&](QDialog *b) {
+            QCOMPARE(edit(b, "edSubDBName")->text(), QString("STOCK DB"));
+            QVERIFY(b->findChild<QWidget *>("edDBPswd")->isHidden());
+            type(b, "edDBDBase", "StockDB");
+            QTest::keyClick(b, Qt::Key_F10);
+        });
+        QTest::keyClick(sub->Grid()->view(), Qt::Key_Return);
+        QCOMPARE(sub->Grid()->displayText(0, "DBDBase"), QString("StockDB"));
+        modal.expect("TfrmVWYN030B").then([&](QDialog *b) {
+            QVERIFY(!b->findChild<QWidget *>("pnlMain")->isEnabled());
+            QVERIFY(b->findChild<QWidget *>("edSubDBName")->isEnabled());
+            messages << status(b);
+            QCOMPARE(b->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave"),
+                     QString("DELETE"));
+            QTest::keyClick(b, Qt::Key_Escape);
+        });
+        QTest::keyClick(sub->Grid()->view(), Qt::Key_Delete);
+        QTest::keyClick(c, Qt::Key_Escape);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F7);
+    QCOMPARE(header, QString("MAIN|1|CO1|BR1|CORVANE"));
+    QCOMPARE(messages, QStringList({"Sub-Database cannot be blank", "Please select a Module Code",
+                                    "Host cannot be blank", "Duplicate Sub-Database Name Entered",
+                                    "Press [F10] to DELETE"}));
+    QCOMPARE(m_env->scalar(QString("SELECT MainRecID || '|' || Suite || '|' || ModCode || '|' ||"
+                                   " DisplayName || '|' || DBHost || '|' || DBDBase || '|' ||"
+                                   " DBPswd || '|' || DBConnector FROM vcSubDatabases WHERE"
+                                   " MainRecID = %1").arg(id)).toString(),
+             QString("%1|CORVANE|STK|STOCK DB|SUBSRV|StockDB|s'pw|SQLNCLI11").arg(id));
+}
+
+void TestVWYN030::subDatabaseOfEmptyList()
+{
+    const int id = addDatabase("CORVANE", 1, "MAIN", "SRV1");
+    auto *c = new TfrmVWYN030C;
+    c->xMainRecID = id;
+    ModalResponder modal;
+    int openedWith = -1;
+    QString name = "x";
+    modal.expect("TfrmVWYN030C").then([&](QDialog *d) {
+        modal.expect("TfrmVWYN030B").then([&](QDialog *b) {
+            openedWith = qobject_cast<TfrmVWYN030B *>(b)->xRecID;
+            name = edit(b, "edSubDBName")->text();
+            QTest::keyClick(b, Qt::Key_Escape);
+        });
+        qobject_cast<TfrmVWYN030C *>(d)->dxUpdateClick();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    crv::ui::Modal::exec(c);
+    delete c;
+    QCOMPARE(openedWith, 0);
+    QCOMPARE(name, QString());
+}
+
+void TestVWYN030::hostileInput_data()
+{
+    QTest::addColumn<bool>("subDatabase");
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("upper");
+    QTest::newRow("display name") << false << "edDisplayName" << "DisplayName" << 50 << true;
+    QTest::newRow("host") << false << "edDBHost" << "DBHost" << 250 << false;
+    QTest::newRow("report path") << false << "edReportPath" << "VReportPath" << 100 << false;
+    QTest::newRow("sub-database name") << true << "edSubDBName" << "DisplayName" << 50 << true;
+    QTest::newRow("sub database") << true << "edDBDBase" << "DBDBase" << 250 << false;
+}
+
+void TestVWYN030::hostileInput()
+{
+    QFETCH(bool, subDatabase);
+    QFETCH(QString, editName);
+    QFETCH(QString, column);
+    QFETCH(int, maxLength);
+    QFETCH(bool, upper);
+    addDatabase("CORVANE", 1, "BEFORE", "SRV1");
+    const int id = addDatabase("CORVANE", 2, "TARGET", "SRV1");
+    addDatabase("CORVANE", 3, "AFTER", "SRV1");
+    const int sub = addSub(id, "SUBTARGET");
+    addSub(id, "SUBOTHER");
+    TfrmVWYN030 *list = openList();
+    crv::test::HostileTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = subDatabase ? "vcSubDatabases" : "vcSettings";
+    target.column = column;
+    target.recId = subDatabase ? sub : id;
+    target.editName = editName;
+    target.maxLength = maxLength;
+    target.upperCase = upper;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        if (subDatabase) {
+            auto *c = new TfrmVWYN030C;
+            c->xMainRecID = id;
+            c->xSuite = "CORVANE";
+            modal.expect("TfrmVWYN030C").then([&](QDialog *d) {
+                auto *subList = qobject_cast<TfrmVWYN030C *>(d);
+                subList->Grid()->locate("RecID", sub);
+                modal.expect("TfrmVWYN030B").then([&](QDialog *b) { act(b); });
+                subList->dxUpdateClick();
+                QTest::keyClick(d, Qt::Key_Escape);
+            });
+            crv::ui::Modal::exec(c);
+            delete c;
+        } else {
+            modal.expect("TfrmVWYN030A").then([&](QDialog *d) { act(d); });
+            list->Grid()->locate("RecID", id);
+            list->dxUpdateClick();
+        }
+    };
+    const QStringList faults = crv::test::RunHostileInput(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN030::screenshots()
+{
+    // Pictures of the screens for a person to look at: CRV_SCREENSHOTS=<folder>.
+    const QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    QDir().mkpath(folder);
+    const int id = addDatabase("CORVANE", 1, "HEAD OFFICE", "sqlsrv01");
+    addDatabase("CORVANE", 2, "BRANCH ONE", "sqlsrv01");
+    addSub(id, "HQ STOCK");
+    TfrmVWYN030 *list = openList();
+    list->Frame()->resize(1000, 420);
+    QTest::qWait(50);
+    list->Frame()->grab().save(folder + "/vwyn030.png");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        QTest::qWait(50);
+        d->grab().save(folder + "/vwyn030a.png");
+        d->findChild<QTabWidget *>("pgMain")->setCurrentIndex(1);
+        QTest::qWait(50);
+        d->grab().save(folder + "/vwyn030a-paths.png");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    list->Grid()->locate("RecID", id);
+    modal.expect("TfrmVWYN030C").then([&](QDialog *c) {
+        QTest::qWait(50);
+        c->grab().save(folder + "/vwyn030c.png");
+        modal.expect("TfrmVWYN030B").then([&](QDialog *b) {
+            QTest::qWait(50);
+            b->grab().save(folder + "/vwyn030b.png");
+            QTest::keyClick(b, Qt::Key_Escape);
+        });
+        qobject_cast<TfrmVWYN030C *>(c)->dxUpdateClick();
+        QTest::keyClick(c, Qt::Key_Escape);
+    });
+    list->dxSubDatabasesClick();
+}
+
+QTEST_MAIN(TestVWYN030)
+#include "tst_vwyn030.moc"
