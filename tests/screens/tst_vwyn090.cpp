@@ -1,0 +1,885 @@
+// The services list and the service maintenance screen driven as a user drives them, on an
+// embedded common database.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/TestEnvironment.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/control/vwyn090.h"
+#include "screens/pattern/SystemCommands.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimeEdit>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+namespace {
+
+using Values = QMap<QString, QString>;
+
+QLineEdit *edit(QWidget *d, const QString &name)
+{
+    return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
+}
+
+void type(QWidget *d, const QString &name, const QString &text)
+{
+    crv::test::TypeIntoEdit(edit(d, name), text);
+}
+
+void choose(QWidget *d, const QString &name, const QString &code)
+{
+    auto *box = d->findChild<crv::ui::LookupCombo *>(name);
+    QVERIFY2(box, qPrintable(name));
+    const int index = box->indexOfCode(code);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+void tick(QWidget *d, const QString &name, bool on)
+{
+    auto *box = d->findChild<QAbstractButton *>(name);
+    QVERIFY2(box, qPrintable(name));
+    if (box->isChecked() != on) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+    }
+}
+
+TfrmVWYN090A *svc(QDialog *d)
+{
+    return qobject_cast<TfrmVWYN090A *>(d);
+}
+
+QString currentPage(QDialog *d)
+{
+    QTabWidget *pages = svc(d)->Pages();
+    return pages->tabText(pages->currentIndex());
+}
+
+} // namespace
+
+class TestVWYN090 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listShowsNoStoredPasswords();
+    void addStoresEveryColumn();
+    void refusedEntries_data();
+    void refusedEntries();
+    void acceptedEntries_data();
+    void acceptedEntries();
+    void interCompanySavesNoConnectionsAndSkipsDuplicateTest();
+    void duplicateOnChangeAndUnchangedSave();
+    void changeRewritesIntervalsButNotRunInterval1();
+    void serviceTypeLayoutAndCcallcTexts();
+    void resetRunIndicators();
+    void macButton_data();
+    void macButton();
+    void copyButtons();
+    void deleteTakesTheLinesAlong();
+    void changedCategoryReachesLines();
+    void systemModeAndView();
+    void syncOnlyForStoredServiceWithApplication();
+    void helpButtonShowsTheScreensHelp();
+    void enterInTimeEditMovesOn();
+    void errorFileMasksSecrets();
+    void hostileInput_data();
+    void hostileInput();
+
+private:
+    TfrmVWYN090 *openList();
+    int addService(const Values &values);
+    int addLine(const QString &svrName, const QString &cat, const QString &co,
+                const QString &branch);
+    QString row(int recId, const QString &columns) const
+    {
+        return m_env->scalar(QString("SELECT %1 FROM vcServices WHERE RecID = %2")
+                                 .arg(columns).arg(recId)).toString();
+    }
+    // Opens the maintenance screen of a row (mode 2, 3) or a new one (mode 1) and runs act.
+    void openMaint(int mode, int recId, const std::function<void(QDialog *)> &act);
+    void fillValid(QDialog *d, const QString &name, const QString &svrType);
+
+    std::unique_ptr<crv::test::TestEnvironment> m_env;
+    std::unique_ptr<AppDriver> m_app;
+    TfrmVWYN090 *m_list = nullptr;
+};
+
+void TestVWYN090::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN090::init()
+{
+    m_env = std::make_unique<crv::test::TestEnvironment>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    const QStringList setup = {
+        "INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ('CORVANE', 'Corvane', 'Y')",
+        "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'ALL', "
+        "'All Services')",
+        "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'POS', "
+        "'Till Services')",
+        "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('MSOLEDBSQL', 'OLE DB')",
+        "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('MySQL', 'MySQL Server')",
+    };
+    for (const QString &sql : setup)
+        QVERIFY2(m_env->exec(sql), qPrintable(sql));
+    gCurrentSuite = "CORVANE";
+    gLoginUser = crv::test::TestEnvironment::UserCode;
+    m_app = std::make_unique<AppDriver>();
+    m_app->ShowMainWindow();
+    m_list = nullptr;
+}
+
+void TestVWYN090::cleanup()
+{
+    m_app.reset();
+    m_env.reset();
+}
+
+TfrmVWYN090 *TestVWYN090::openList()
+{
+    if (!m_list)
+        m_list = qobject_cast<TfrmVWYN090 *>(m_app->Open("VWYN090", "Services Services"));
+    return m_list;
+}
+
+int TestVWYN090::addService(const Values &values)
+{
+    Values v = {{"Suite", "CORVANE"},       {"SvrCatCode", "ALL"},   {"SvrName", "SVC"},
+                {"SvrType", "H"},           {"DefCO", "CO1"},        {"DefBranch", ""},
+                {"RunInterval0", "60"},     {"RunInterval1", "0"},   {"RunInterval2", "60"},
+                {"RunInterval3", "60"},     {"RunInterval4", "60"},  {"LocDBHost", "lochost"},
+                {"LocDBDBase", "LOCDB"},    {"LocDBUser", "locuser"}, {"LocDBPswd", "LocPw!1"},
+                {"LocDBConnector", "MSOLEDBSQL"}, {"RemDBHost", "remhost"},
+                {"RemDBDBase", "REMDB"},    {"RemDBUser", "remuser"}, {"RemDBPswd", "RemPw!2"},
+                {"RemDBConnector", "MSOLEDBSQL"}, {"StartTime", "08:00:00"},
+                {"EndTime", "17:30:00"},    {"FTPPassword", "FtpPw!3"},
+                {"OAuthConsumerSecret", "OAuthSecret!4"}, {"FTPPort", "21"}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        v[it.key()] = it.value();
+    QStringList names;
+    QStringList literals;
+    for (auto it = v.cbegin(); it != v.cend(); ++it) {
+        names << it.key();
+        literals << crv::sql::SqlQuote(it.value());
+    }
+    m_env->exec(QString("INSERT INTO vcServices (%1) VALUES (%2)")
+                    .arg(names.join(", "), literals.join(", ")));
+    return m_env->scalar("SELECT MAX(RecID) FROM vcServices").toInt();
+}
+
+int TestVWYN090::addLine(const QString &svrName, const QString &cat, const QString &co,
+                         const QString &branch)
+{
+    m_env->exec(QString("INSERT INTO vcServicesIC (Suite, SvrName, SvrCatCode, CO, Branch, "
+                        "RunInterval0, LocDBHost, RemDBHost) VALUES ('CORVANE', '%1', '%2', "
+                        "'%3', '%4', 30, 'lh', 'rh')")
+                    .arg(svrName, cat, co, branch));
+    return m_env->scalar("SELECT MAX(RecID) FROM vcServicesIC").toInt();
+}
+
+void TestVWYN090::openMaint(int mode, int recId, const std::function<void(QDialog *)> &act)
+{
+    TfrmVWYN090 *list = openList();
+    QVERIFY(list);
+    list->BuildGrid();
+    if (recId > 0)
+        QVERIFY(list->Grid()->locate("RecID", recId));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN090A").then([&](QDialog *d) {
+        act(d);
+        if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    if (mode == 1)
+        list->dxAddClick();
+    else if (mode == 2)
+        list->dxUpdateClick();
+    else
+        list->dxDeleteClick();
+}
+
+void TestVWYN090::fillValid(QDialog *d, const QString &name, const QString &svrType)
+{
+    type(d, "edSvrName", name);
+    if (!svrType.isEmpty())
+        choose(d, "cmbSvrType", svrType);
+    type(d, "edRunInterval0", "60");
+    type(d, "edLocDBHost", "lochost");
+    type(d, "edRemDBHost", "remhost");
+}
+
+void TestVWYN090::listShowsNoStoredPasswords()
+{
+    addService({{"SvrName", "BRANCH SVC"}, {"SvrType", "B"}, {"DefBranch", "B01"}});
+    addService({{"SvrName", "ALPHA"}, {"SvrType", "I"}});
+    TfrmVWYN090 *list = openList();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("Settings : Services Settings"));
+    QCOMPARE(list->ToolbarFlags(), QString("YYYYNYNNNN"));
+    QCOMPARE(AppDriver::Find<QLabel>(list, "lblSuite")->text(), QString("Select Suite"));
+    auto *bar = AppDriver::Find<crv::ui::OfficeStatusBar>(list, "StatusBar1");
+    QCOMPARE(bar->panelText(0), QString("VWYN090"));
+    QVERIFY(bar->isButtonPanel(1));
+    QCOMPARE(bar->panelText(2), QString("Services Settings"));
+    crv::ui::DataGrid *grid = list->Grid();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->displayText(0, "SvrName"), QString("ALPHA"));   // ordered by name
+    QCOMPARE(grid->displayText(0, "SvrType"), QString("Inter-Company"));
+    QCOMPARE(grid->displayText(1, "SvrType"), QString("Branch"));
+    const QStringList fields = grid->table().fields();
+    for (const char *secret : {"LocDBPswd", "RemDBPswd", "FTPPassword", "OAuthConsumerSecret"})
+        QVERIFY2(!fields.contains(QString(secret), Qt::CaseInsensitive), secret);
+    for (int r = 0; r < grid->dataRowCount(); ++r) {
+        for (int c = 0; c < grid->table().columnCount(); ++c)
+            QVERIFY(!grid->table().text(r, c).contains("Pw!"));
+    }
+    // Enter on the grid opens the focused service.
+    ModalResponder modal;
+    modal.expect("TfrmVWYN090A").reject();
+    grid->view()->setFocus();
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    QCOMPARE(modal.shown("TfrmVWYN090A").size(), 1);
+}
+
+void TestVWYN090::addStoresEveryColumn()
+{
+    bool credentialsShown = false;
+    bool grpStartHidden = false;
+    bool functionsShown = false;
+    QString category;
+    openMaint(1, 0, [&](QDialog *d) {
+        credentialsShown = d->findChild<QWidget *>("edLocDBPswd")->isVisible()
+                           && d->findChild<QWidget *>("btnLocToRemPswd")->isVisible();
+        grpStartHidden = !d->findChild<QWidget *>("grpStart")->isVisible();
+        functionsShown = d->findChild<QWidget *>("dxFunctions")->isVisible();
+        category = d->findChild<crv::ui::LookupCombo *>("cmbSvrCategory")->currentText();
+        QCOMPARE(edit(d, "edSuite")->text(), QString("CORVANE"));
+        QCOMPARE(edit(d, "edFtpPort")->text(), QString("21"));
+        fillValid(d, "head office", "H");
+        type(d, "edRunInterval0", "45");
+        type(d, "edLocDBUser", "sa");
+        type(d, "edLocDBPswd", "Pa'ss");
+        type(d, "edRemDBPort", "3306");
+        tick(d, "chkRemDBOnAzure", true);
+        tick(d, "chkAutoStart", true);
+        svc(d)->StartTimeEdit()->setTime(QTime(6, 30));
+        svc(d)->EndTimeEdit()->setTime(QTime(22, 0, 5));
+        choose(d, "cmbAppType", "SF");
+        type(d, "edAppID", "9999999999");
+        type(d, "edAppName", "Shop");
+        type(d, "edFtpPassword", "ftp-secret");
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+    });
+    QVERIFY(credentialsShown);
+    QVERIFY(grpStartHidden);
+    QVERIFY(functionsShown);
+    QCOMPARE(category, QString("ALL - All Services"));
+    const int id = m_env->scalar("SELECT RecID FROM vcServices").toInt();
+    QCOMPARE(row(id, "Suite || '|' || SvrCatCode || '|' || SvrName || '|' || SvrType"),
+             QString("CORVANE|ALL|HEAD OFFICE|H"));
+    QCOMPARE(row(id, "RunInterval0 || ',' || RunInterval1 || ',' || RunInterval2 || ',' || "
+                     "RunInterval3 || ',' || RunInterval4"),
+             QString("45,0,45,45,45"));
+    QCOMPARE(row(id, "LocDBUser || '|' || LocDBPswd || '|' || LocDBConnector || '|' || "
+                     "RemDBPort || '|' || RemDBOnAzure || '|' || LocDBOnAzure"),
+             QString("sa|Pa'ss|MSOLEDBSQL|3306|Y|N"));
+    QCOMPARE(row(id, "StartTime || '-' || EndTime || '|' || AutoStart"),
+             QString("06:30:00-22:00:05|Y"));
+    QCOMPARE(row(id, "AppType || '|' || AppID || '|' || AppName || '|' || AppActive || '|' || "
+                     "FTPPassword || '|' || FTPPort"),
+             QString("SF|9999999999|Shop|N|ftp-secret|21"));
+    QCOMPARE(row(id, "VReportPath || VImagePath || VTempPath || VSQLPath || VSyncPath || "
+                     "SvrStartDate || SvrStartTime || SvrLastRunDate || SvrLastRunTime"),
+             QString());
+    QCOMPARE(openList()->Grid()->rowCount(), 1);
+}
+
+void TestVWYN090::refusedEntries_data()
+{
+    QTest::addColumn<Values>("entries");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("blank name") << Values{{"edSvrName", "   "}} << "Enter the Server Name"
+                                << "edSvrName" << "Single Company";
+    QTest::newRow("empty type, interval 0")
+        << Values{{"type", ""}, {"edRunInterval0", "0"}} << "Enter the Run Interval"
+        << "edRunInterval0" << "Single Company";
+    QTest::newRow("interval beyond the column")
+        << Values{{"edRunInterval0", "2147483648"}}
+        << "The Run Interval may not exceed 2147483647 seconds" << "edRunInterval0"
+        << "Single Company";
+    QTest::newRow("no local host") << Values{{"edLocDBHost", " "}}
+                                   << "Enter the Local Host Address" << "edLocDBHost"
+                                   << "Single Company";
+    QTest::newRow("no remote host") << Values{{"edRemDBHost", ""}}
+                                    << "Enter the Remote Host Address" << "edRemDBHost"
+                                    << "Single Company";
+    QTest::newRow("branch service without branch")
+        << Values{{"type", "B"}} << "Enter the Default Processing Branch" << "edDefBranch"
+        << "Single Company";
+    QTest::newRow("MySQL without port") << Values{{"remDriver", "MySQL"}}
+                                        << "Enter the MySQL Database Port Number"
+                                        << "edRemDBPort" << "Single Company";
+    QTest::newRow("active application without id")
+        << Values{{"active", "Y"}, {"edAppName", "SHOP"}, {"app", "WC"}}
+        << "Enter the Application Id" << "edAppID" << "Application Settings";
+    QTest::newRow("active application without name")
+        << Values{{"active", "Y"}, {"edAppID", "5"}, {"app", "WC"}}
+        << "Enter the Application Name" << "edAppName" << "Application Settings";
+    QTest::newRow("active application without platform")
+        << Values{{"active", "Y"}, {"edAppID", "5"}, {"edAppName", "SHOP"}}
+        << "Select the Platform Name" << "cmbAppType" << "Application Settings";
+    QTest::newRow("FTP port beyond the column")
+        << Values{{"edFtpPort", "9999999999"}} << "The FTP Port may not exceed 2147483647"
+        << "edFtpPort" << "Application Settings";
+    QTest::newRow("FTP port beyond the column, inter-company")
+        << Values{{"type", "I"}, {"edFtpPort", "2147483648"}}
+        << "The FTP Port may not exceed 2147483647" << "edFtpPort" << "Application Settings";
+}
+
+void TestVWYN090::refusedEntries()
+{
+    QFETCH(Values, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(QString, page);
+    QString status;
+    QString focused;
+    QString shownPage;
+    bool stillOpen = false;
+    openMaint(1, 0, [&](QDialog *d) {
+        fillValid(d, "NEW SVC", entries.value("type", "H"));
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            if (it.key().startsWith("ed"))
+                type(d, it.key(), it.value());
+        }
+        if (entries.contains("remDriver"))
+            choose(d, "cmbRemDBConnector", entries.value("remDriver"));
+        if (entries.contains("app"))
+            choose(d, "cmbAppType", entries.value("app"));
+        if (entries.value("active") == "Y")
+            tick(d, "chkAppActive", true);
+        svc(d)->Pages()->setCurrentIndex(1);
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        status = svc(d)->StatusText();
+        QWidget *f = d->focusWidget();
+        while (f && !f->objectName().startsWith("ed") && !f->objectName().startsWith("cmb"))
+            f = f->parentWidget();
+        focused = f ? f->objectName() : QString();
+        shownPage = currentPage(d);
+    });
+    QVERIFY(stillOpen);
+    QCOMPARE(status, message);
+    QCOMPARE(focused, focus);
+    if (message != "Enter the Server Name")
+        QCOMPARE(shownPage, page);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 0);
+}
+
+void TestVWYN090::acceptedEntries_data()
+{
+    QTest::addColumn<Values>("entries");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("head office without branch") << Values{{"type", "H"}} << "H||";
+    QTest::newRow("branch service with branch")
+        << Values{{"type", "B"}, {"edDefBranch", "b01"}} << "B|B01|";
+    QTest::newRow("other driver, empty port") << Values{{"type", "H"}} << "H||";
+    QTest::newRow("MySQL with port") << Values{{"type", "H"}, {"remDriver", "MySQL"},
+                                               {"edRemDBPort", "3306"}}
+                                     << "H||3306";
+    QTest::newRow("empty type") << Values{{"type", ""}} << "||";
+}
+
+void TestVWYN090::acceptedEntries()
+{
+    QFETCH(Values, entries);
+    QFETCH(QString, stored);
+    openMaint(1, 0, [&](QDialog *d) {
+        fillValid(d, "NEW SVC", entries.value("type"));
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            if (it.key().startsWith("ed"))
+                type(d, it.key(), it.value());
+        }
+        if (entries.contains("remDriver"))
+            choose(d, "cmbRemDBConnector", entries.value("remDriver"));
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY2(!d->isVisible(), qPrintable(svc(d)->StatusText()));
+    });
+    QCOMPARE(m_env->scalar("SELECT SvrType || '|' || DefBranch || '|' || RemDBPort "
+                           "FROM vcServices").toString(),
+             stored);
+}
+
+void TestVWYN090::interCompanySavesNoConnectionsAndSkipsDuplicateTest()
+{
+    for (int i = 0; i < 2; ++i) {
+        openMaint(1, 0, [&](QDialog *d) {
+            fillValid(d, "INTER", "I");
+            type(d, "edDefCO", "co1");
+            type(d, "edLocDBUser", "u");
+            type(d, "edLocDBPswd", "p");
+            type(d, "edRemDBPort", "1433");
+            tick(d, "chkRemDBOnAzure", true);
+            tick(d, "chkAutoStart", true);
+            type(d, "edSvrStartMacID", "00-11-22-33-44-55");
+            svc(d)->StartTimeEdit()->setTime(QTime(7, 0));
+            QTest::keyClick(d, Qt::Key_F10);
+            QVERIFY2(!d->isVisible(), qPrintable(svc(d)->StatusText()));
+        });
+    }
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices WHERE SvrName = 'INTER'").toInt(), 2);
+    const int id = m_env->scalar("SELECT MIN(RecID) FROM vcServices").toInt();
+    QCOMPARE(row(id, "RunInterval0 || RunInterval2 || RunInterval3 || RunInterval4"),
+             QString("0000"));
+    QCOMPARE(row(id, "DefCO || DefBranch || StartTime || EndTime || LocDBHost || LocDBUser || "
+                     "LocDBPswd || RemDBHost || RemDBUser || RemDBPswd || LocDBConnector || "
+                     "RemDBConnector"),
+             QString());
+    QCOMPARE(row(id, "AutoStart || RemDBOnAzure || '|' || RemDBPort || '|' || SvrStartMacID"),
+             QString("NY|1433|00-11-22-33-44-55"));
+}
+
+void TestVWYN090::duplicateOnChangeAndUnchangedSave()
+{
+    addService({{"SvrName", "ONE"}, {"DefBranch", "B1"}});
+    const int two = addService({{"SvrName", "TWO"}, {"DefBranch", "B1"}});
+    QString status;
+    openMaint(2, two, [&](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F10);   // unchanged: accepted
+        status = svc(d)->StatusText();
+        QVERIFY2(!d->isVisible(), qPrintable(status));
+    });
+    openMaint(2, two, [&](QDialog *d) {
+        type(d, "edSvrName", "ONE");
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(d->isVisible());
+        status = svc(d)->StatusText();
+    });
+    QCOMPARE(status, QString("Duplicate Server being Loaded."));
+    QCOMPARE(row(two, "SvrName"), QString("TWO"));
+    // Adding the very same six keys is refused as well.
+    openMaint(1, 0, [&](QDialog *d) {
+        fillValid(d, "ONE", "H");
+        type(d, "edDefCO", "CO1");
+        type(d, "edDefBranch", "B1");
+        QTest::keyClick(d, Qt::Key_F10);
+        status = svc(d)->StatusText();
+    });
+    QCOMPARE(status, QString("Duplicate Server being Loaded."));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 2);
+}
+
+void TestVWYN090::changeRewritesIntervalsButNotRunInterval1()
+{
+    const int id = addService({{"RunInterval1", "7"}, {"SvrStartDate", "2026/01/02"},
+                               {"SvrLastRunTime", "10:00:00"}, {"VReportPath", "C:\\R\\"}});
+    bool credentialsHidden = false;
+    QString start;
+    openMaint(2, id, [&](QDialog *d) {
+        credentialsHidden = !d->findChild<QWidget *>("edLocDBPswd")->isVisible();
+        start = svc(d)->StartTimeEdit()->text();
+        QCOMPARE(edit(d, "edSvrStartDate")->text(), QString("2026/01/02"));
+        type(d, "edRunInterval0", "90");
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY2(!d->isVisible(), qPrintable(svc(d)->StatusText()));
+    });
+    QVERIFY(credentialsHidden);
+    QCOMPARE(start, QString("08:00:00"));
+    QCOMPARE(row(id, "RunInterval0 || ',' || RunInterval1 || ',' || RunInterval2 || ',' || "
+                     "RunInterval3 || ',' || RunInterval4"),
+             QString("90,7,90,90,90"));
+    // Hidden credentials and untouched columns are written back as they were.
+    QCOMPARE(row(id, "LocDBPswd || RemDBPswd || FTPPassword || OAuthConsumerSecret"),
+             QString("LocPw!1RemPw!2FtpPw!3OAuthSecret!4"));
+    QCOMPARE(row(id, "SvrStartDate || '|' || SvrLastRunTime || '|' || VReportPath || '|' || "
+                     "StartTime || EndTime"),
+             QString("2026/01/02|10:00:00|C:\\R\\|08:00:0017:30:00"));
+}
+
+void TestVWYN090::serviceTypeLayoutAndCcallcTexts()
+{
+    const int inter = addService({{"SvrName", "INTER"}, {"SvrType", "I"}, {"DefCO", ""}});
+    addLine("INTER", "ALL", "C2", "B1");
+    addLine("INTER", "ALL", "C1", "");
+    addLine("OTHER", "ALL", "C1", "");
+    openMaint(2, inter, [&](QDialog *d) {
+        TfrmVWYN090A *s = svc(d);
+        QTabWidget *pages = s->Pages();
+        QVERIFY(!pages->isTabVisible(0));
+        QVERIFY(pages->isTabVisible(1));
+        QVERIFY(pages->isTabVisible(2));
+        QCOMPARE(currentPage(d), QString("Multi-Company"));
+        QVERIFY(d->findChild<QWidget *>("dxFunctions")->isVisible());
+        QVERIFY(!d->findChild<QWidget *>("grpStart")->isVisible());
+        QVERIFY(!d->findChild<QWidget *>("chkAutoStart")->isEnabled());
+        QVERIFY(!d->findChild<QWidget *>("edDefCO")->isVisibleTo(d));
+        QCOMPARE(s->LinesGrid()->rowCount(), 2);
+        QCOMPARE(s->LinesGrid()->displayText(0, "CO"), QString("C1"));
+        QVERIFY(!s->LinesGrid()->table().fields().contains("LocDBPswd", Qt::CaseInsensitive));
+    });
+    const int head = addService({{"SvrName", "CCALLC"}, {"SvrType", "H"}});
+    openMaint(2, head, [&](QDialog *d) {
+        QCOMPARE(currentPage(d), QString("Single Company"));
+        QVERIFY(!svc(d)->Pages()->isTabVisible(1));
+        QVERIFY(d->findChild<QWidget *>("lblAllBranches")->isVisible());
+        QVERIFY(d->findChild<QWidget *>("grpStart")->isVisible());
+        QVERIFY(!d->findChild<QWidget *>("dxFunctions")->isVisible());
+        auto *co = d->findChild<crv::ui::LabeledEdit *>("edDefCO");
+        QCOMPARE(co->labelText(), QString("Main Company"));
+        QCOMPARE(d->findChild<crv::ui::LabeledEdit *>("edDefBranch")->labelText(),
+                 QString("Main Branch"));
+        QCOMPARE(d->findChild<QGroupBox *>("grpLocDB")->title(),
+                 QString("[ Sending (Main) Company Connection ]"));
+        QCOMPARE(d->findChild<QGroupBox *>("grpRemDB")->title(),
+                 QString("[ Receiving Company Connection ]"));
+    });
+    const int branch = addService({{"SvrName", "BR"}, {"SvrType", "B"}, {"DefBranch", "B1"}});
+    openMaint(2, branch, [&](QDialog *d) {
+        QVERIFY(!d->findChild<QWidget *>("lblAllBranches")->isVisible());
+        QCOMPARE(d->findChild<crv::ui::LabeledEdit *>("edDefCO")->labelText(),
+                 QString("Default Company"));
+        QCOMPARE(d->findChild<QGroupBox *>("grpLocDB")->title(),
+                 QString("[ Local Database Connection Settings ]"));
+    });
+}
+
+void TestVWYN090::resetRunIndicators()
+{
+    const Values indicators = {{"SvrStartDate", "2026/01/02"}, {"SvrStartTime", "08:00:01"},
+                               {"SvrLastRunDate", "2026/01/03"}, {"SvrLastRunTime", "09:00:00"}};
+    Values one = indicators;
+    one["SvrName"] = "ONE";
+    const int id = addService(one);
+    Values two = indicators;
+    two["SvrName"] = "TWO";
+    const int other = addService(two);
+    const QString all = "SvrStartDate || SvrStartTime || SvrLastRunDate || SvrLastRunTime";
+    QString shown;
+    openMaint(2, id, [&](QDialog *d) {
+        ModalResponder prompt;
+        prompt.expect("TfrmCMN004").click("btnNo");
+        d->findChild<QAbstractButton *>("btnResetStart")->click();
+        QCOMPARE(row(id, all), QString("2026/01/0208:00:012026/01/0309:00:00"));
+        prompt.expect("TfrmCMN004").click("btnYes");
+        d->findChild<QAbstractButton *>("btnResetStart")->click();
+        const auto asked = prompt.shown("TfrmCMN004");
+        QCOMPARE(asked.size(), 2);
+        const QString texts = asked.first().fields.values().join('\n');
+        QVERIFY2(texts.contains("Server Run Indicators"), qPrintable(texts));
+        QVERIFY2(texts.contains("Reset Server Start Date/Time?"), qPrintable(texts));
+        shown = edit(d, "edSvrStartDate")->text() + edit(d, "edSvrStartTime")->text();
+    });   // left with Esc
+    QCOMPARE(shown, QString());
+    QCOMPARE(row(id, all), QString());
+    QCOMPARE(row(other, all), QString("2026/01/0208:00:012026/01/0309:00:00"));
+
+    // A service being added has RecID 0: nothing changes.
+    openMaint(1, 0, [&](QDialog *d) {
+        ModalResponder prompt;
+        prompt.expect("TfrmCMN004").click("btnYes");
+        d->findChild<QAbstractButton *>("btnResetStart")->click();
+    });
+    QCOMPARE(row(other, all), QString("2026/01/0208:00:012026/01/0309:00:00"));
+}
+
+void TestVWYN090::macButton_data()
+{
+    QTest::addColumn<QString>("machine");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("address") << "00-1A-2B-3C-4D-5E" << "00-1A-2B-3C-4D-5E" << false;
+    QTest::newRow("first adapter not found") << "MACAddress Not Found" << "AA-BB" << true;
+    QTest::newRow("adapter not found") << "Mac NOT Found" << "AA-BB" << true;
+    QTest::newRow("empty") << "" << "AA-BB" << true;
+}
+
+void TestVWYN090::macButton()
+{
+    QFETCH(QString, machine);
+    QFETCH(QString, expected);
+    QFETCH(bool, refused);
+    gMACAddress = machine;
+    QString text;
+    QString status;
+    openMaint(1, 0, [&](QDialog *d) {
+        type(d, "edSvrStartMacID", "AA-BB");
+        d->findChild<QAbstractButton *>("btnSvrStartMacID")->click();
+        text = edit(d, "edSvrStartMacID")->text();
+        status = svc(d)->StatusText();
+    });
+    QCOMPARE(text, expected);
+    QCOMPARE(status == QString("The MAC Address of this machine could not be read"), refused);
+}
+
+void TestVWYN090::copyButtons()
+{
+    openMaint(1, 0, [&](QDialog *d) {
+        choose(d, "cmbLocDBConnector", "MySQL");
+        type(d, "edLocDBHost", "lh");
+        type(d, "edLocDBDBase", "ldb");
+        type(d, "edLocDBUser", "lu");
+        type(d, "edLocDBPswd", "lp");
+        type(d, "edRemDBPort", "99");
+        tick(d, "chkLocDBOnAzure", true);
+        d->findChild<QAbstractButton *>("btnLocToRem")->click();
+        QCOMPARE(d->findChild<crv::ui::LookupCombo *>("cmbRemDBConnector")->currentCode(),
+                 QString("MySQL"));
+        QCOMPARE(edit(d, "edRemDBHost")->text() + edit(d, "edRemDBDBase")->text()
+                     + edit(d, "edRemDBUser")->text() + edit(d, "edRemDBPswd")->text(),
+                 QString("lhldblulp"));
+        QCOMPARE(edit(d, "edRemDBPort")->text(), QString("99"));
+        QVERIFY(!d->findChild<QAbstractButton *>("chkRemDBOnAzure")->isChecked());
+        // Back the other way, empty values included.
+        type(d, "edRemDBHost", "rh");
+        edit(d, "edRemDBDBase")->clear();
+        d->findChild<QAbstractButton *>("btnRemToLoc")->click();
+        QCOMPARE(edit(d, "edLocDBHost")->text() + "|" + edit(d, "edLocDBDBase")->text(),
+                 QString("rh|"));
+        // Credentials only, and only the non-blank ones.
+        type(d, "edLocDBUser", "  ");
+        type(d, "edLocDBPswd", "newpw");
+        type(d, "edRemDBUser", "keep");
+        d->findChild<QAbstractButton *>("btnLocToRemPswd")->click();
+        QCOMPARE(edit(d, "edRemDBUser")->text() + "|" + edit(d, "edRemDBPswd")->text(),
+                 QString("keep|newpw"));
+    });
+}
+
+void TestVWYN090::deleteTakesTheLinesAlong()
+{
+    const int inter = addService({{"SvrName", "INTER"}, {"SvrType", "I"}});
+    addService({{"SvrName", "INTER"}, {"SvrType", "I"}, {"SvrCatCode", "POS"}});
+    addLine("INTER", "ALL", "C1", "");
+    addLine("INTER", "ALL", "C2", "");
+    const int keptOther = addLine("INTER", "POS", "C1", "");
+    const int keptName = addLine("OTHER", "ALL", "C1", "");
+    QString caption;
+    QString status;
+    bool panelEnabled = true;
+    openMaint(3, inter, [&](QDialog *d) {
+        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
+        status = svc(d)->StatusText();
+        panelEnabled = d->findChild<QWidget *>("pnlMain")->isEnabled();
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(caption, QString("DELETE"));
+    QCOMPARE(status, QString("Press [F10] to Delete"));
+    QVERIFY(!panelEnabled);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 1);
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID) FROM (SELECT RecID FROM vcServicesIC "
+                           "ORDER BY RecID)").toString(),
+             QString("%1,%2").arg(keptOther).arg(keptName));
+
+    // Two services sharing suite, category and name share their lines: they stay.
+    const int twin = addService({{"SvrName", "OTHER"}, {"SvrType", "I"}});
+    addService({{"SvrName", "OTHER"}, {"SvrType", "I"}});
+    openMaint(3, twin, [&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
+    QCOMPARE(m_env->scalar(QString("SELECT COUNT(*) FROM vcServicesIC WHERE RecID = %1")
+                               .arg(keptName)).toInt(), 1);
+}
+
+void TestVWYN090::changedCategoryReachesLines()
+{
+    const int inter = addService({{"SvrName", "INTER"}, {"SvrType", "I"}});
+    const int line = addLine("INTER", "ALL", "C1", "B1");
+    openMaint(2, inter, [&](QDialog *d) {
+        choose(d, "cmbSvrCategory", "POS");
+        TfrmVWYN090A *s = svc(d);
+        QVERIFY(s->LinesGrid()->locate("RecID", line));
+        ModalResponder lineWindow;
+        QString category;
+        lineWindow.expect("TfrmVWYN090B").then([&](QDialog *b) {
+            category = edit(b, "edSvrCategory")->text();
+            QTest::keyClick(b, Qt::Key_F10);
+        });
+        // Typing in the lines grid opens the focused line.
+        s->LinesGrid()->view()->setFocus();
+        QTest::keyClick(s->LinesGrid()->view(), Qt::Key_U);
+        QCOMPARE(lineWindow.shown("TfrmVWYN090B").size(), 1);
+        QCOMPARE(category, QString("POS - Till Services"));
+        // The service's category was stored before the line window opened.
+        QCOMPARE(row(inter, "SvrCatCode"), QString("POS"));
+        QCOMPARE(s->LinesGrid()->focusedValue("RecID").toInt(), line);
+    });
+    QCOMPARE(m_env->scalar(QString("SELECT SvrCatCode FROM vcServicesIC WHERE RecID = %1")
+                               .arg(line)).toString(),
+             QString("POS"));
+}
+
+void TestVWYN090::systemModeAndView()
+{
+    const int id = addService({});
+    openMaint(2, id, [&](QDialog *d) {
+        TSystemCommands *sys = svc(d)->SystemCommands();
+        QWidget *user = d->findChild<QWidget *>("edLocDBUser");
+        QWidget *button = d->findChild<QWidget *>("btnLocToRemPswd");
+        QVERIFY(!user->isVisible());
+        svc(d)->WindowMenuCommand(SystemModeCommand);   // not the privileged user
+        QVERIFY(!user->isVisible());
+        gLoginUser = gSettings.privilegedUser;
+        svc(d)->WindowMenuCommand(SystemModeCommand);
+        QVERIFY(user->isVisible());
+        QVERIFY(button->isVisible());
+        QVERIFY(sys->CredentialsMasked());
+        QCOMPARE(edit(d, "edRemDBPswd")->text(), QString("RemPw!2"));
+        svc(d)->WindowMenuCommand(SystemViewCommand);
+        QCOMPARE(edit(d, "edRemDBPswd")->echoMode(), QLineEdit::Normal);
+        svc(d)->WindowMenuCommand(SystemModeCommand);
+        QVERIFY(!user->isVisible());
+        QVERIFY(!button->isVisible());
+    });
+}
+
+void TestVWYN090::syncOnlyForStoredServiceWithApplication()
+{
+    const int app = addService({{"SvrName", "SHOP"}, {"AppName", "Store"}, {"AppID", "5"}});
+    const int plain = addService({{"SvrName", "PLAIN"}});
+    QString table;
+    openMaint(2, app, [&](QDialog *d) {
+        ModalResponder sync;
+        sync.expect("TfrmVWYN900").then([&](QDialog *w) {
+            table = edit(w, "edTableName")->text();
+            w->reject();
+        });
+        QTest::keyClick(d, Qt::Key_F5);
+        QCOMPARE(sync.shown("TfrmVWYN900").size(), 1);
+    });
+    QCOMPARE(table, QString("AppSettings"));
+    for (int id : {plain, 0}) {
+        openMaint(id ? 2 : 1, id, [&](QDialog *d) {
+            type(d, "edAppName", "typed now");
+            svc(d)->dxSyncToDBClick();   // nothing opens: the responder would fail the test
+        });
+    }
+}
+
+void TestVWYN090::helpButtonShowsTheScreensHelp()
+{
+    TfrmVWYN090 *list = openList();
+    ModalResponder modal;
+    QString text;
+    modal.expect("frmHelp").then([&](QDialog *d) {
+        text = d->findChild<QTextBrowser *>("memHelp")->toPlainText();
+        d->reject();
+    });
+    auto *bar = AppDriver::Find<crv::ui::OfficeStatusBar>(list, "StatusBar1");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->panelRect(1).center());
+    QCOMPARE(modal.shown("frmHelp").size(), 1);
+    QVERIFY2(text.contains("Services Settings"), qPrintable(text));
+    QVERIFY(text.contains("System Mode"));
+}
+
+void TestVWYN090::enterInTimeEditMovesOn()
+{
+    openMaint(1, 0, [&](QDialog *d) {
+        QTimeEdit *start = svc(d)->StartTimeEdit();
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+        QVERIFY(d->isVisible());
+        QWidget *f = d->focusWidget();
+        QVERIFY(f && f != start && !start->isAncestorOf(f));
+        QVERIFY(f == svc(d)->EndTimeEdit() || svc(d)->EndTimeEdit()->isAncestorOf(f));
+    });
+}
+
+void TestVWYN090::errorFileMasksSecrets()
+{
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trgNoServices BEFORE INSERT ON vcServices "
+                          "BEGIN SELECT RAISE(ABORT, 'no room for services'); END"),
+             qPrintable(trigger.lastError().text()));
+    openMaint(1, 0, [&](QDialog *d) {
+        fillValid(d, "SECRET", "H");
+        type(d, "edLocDBPswd", "Loc-Secret-1");
+        type(d, "edRemDBPswd", "Rem-Secret-2");
+        type(d, "edOAuthConsumerSecret", "OAuth-Secret-3");
+        type(d, "edFtpPassword", "Ftp-Secret-4");
+        ModalResponder errors;
+        errors.expect("Error").accept();
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(d->isVisible());   // a failed save keeps the entries
+    });
+    QFile file(gExePath + "CMNSQLError.TXT");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray dump = file.readAll();
+    QVERIFY(dump.contains("INSERT INTO vcServices"));
+    for (const char *secret : {"Loc-Secret-1", "Rem-Secret-2", "OAuth-Secret-3", "Ftp-Secret-4"})
+        QVERIFY2(!dump.contains(secret), secret);
+}
+
+void TestVWYN090::hostileInput_data()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("upper");
+    QTest::newRow("service name") << "edSvrName" << "SvrName" << 50 << true;
+    QTest::newRow("remote port") << "edRemDBPort" << "RemDBPort" << 50 << false;
+    QTest::newRow("application name") << "edAppName" << "AppName" << 100 << false;
+    QTest::newRow("exe path") << "edSvrLocation" << "SvrLocation" << 100 << false;
+}
+
+void TestVWYN090::hostileInput()
+{
+    QFETCH(QString, editName);
+    QFETCH(QString, column);
+    QFETCH(int, maxLength);
+    QFETCH(bool, upper);
+    addService({{"SvrName", "BEFORE"}});
+    const int id = addService({{"SvrName", "TARGET"}});
+    addService({{"SvrName", "AFTER"}});
+    crv::test::HostileTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcServices";
+    target.column = column;
+    target.recId = id;
+    target.editName = editName;
+    target.maxLength = maxLength;
+    target.upperCase = upper;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        openMaint(2, id, [&](QDialog *d) {
+            svc(d)->Pages()->setCurrentIndex(editName == "edAppName" ? 2 : 0);
+            act(d);
+        });
+    };
+    const QStringList faults = crv::test::RunHostileInput(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+QTEST_MAIN(TestVWYN090)
+#include "tst_vwyn090.moc"

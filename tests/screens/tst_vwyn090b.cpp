@@ -1,0 +1,388 @@
+// The inter-company line window driven as a user drives it, on an embedded common database.
+
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/TestEnvironment.h"
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "data/DataModules.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/control/vwyn090.h"
+#include "screens/pattern/SystemCommands.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimeEdit>
+
+using crv::test::ModalResponder;
+
+namespace {
+
+QLineEdit *edit(QWidget *d, const QString &name)
+{
+    return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
+}
+
+void type(QWidget *d, const QString &name, const QString &text)
+{
+    crv::test::TypeIntoEdit(edit(d, name), text);
+}
+
+TfrmVWYN090B *line(QDialog *d)
+{
+    return qobject_cast<TfrmVWYN090B *>(d);
+}
+
+} // namespace
+
+class TestVWYN090B : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addStoresTheLine();
+    void refusedEntries_data();
+    void refusedEntries();
+    void duplicateLineRefusedOtherServiceAccepted();
+    void unchangedSaveKeepsPathNameAndAzure();
+    void deleteMode();
+    void resetRunIndicators();
+    void macFailureIsNeverStored();
+    void credentialsAndSystemMode();
+    void helpButton();
+    void hostileInput_data();
+    void hostileInput();
+
+private:
+    // Opens the line window of a service as the service screen does.
+    void open(int mode, int recId, const std::function<void(QDialog *)> &act,
+              const QString &svrName = "INTER", const QString &cat = "ALL");
+    int addLine(const QString &svrName, const QString &co, const QString &branch,
+                const QString &extra = QString());
+    QString row(int recId, const QString &columns) const
+    {
+        return m_env->scalar(QString("SELECT %1 FROM vcServicesIC WHERE RecID = %2")
+                                 .arg(columns).arg(recId)).toString();
+    }
+    void fillValid(QDialog *d, const QString &co, const QString &branch)
+    {
+        type(d, "edDefCO", co);
+        type(d, "edDefBranch", branch);
+        type(d, "edRunInterval0", "30");
+        type(d, "edLocDBHost", "lh");
+        type(d, "edRemDBHost", "rh");
+    }
+
+    std::unique_ptr<crv::test::TestEnvironment> m_env;
+};
+
+void TestVWYN090B::init()
+{
+    m_env = std::make_unique<crv::test::TestEnvironment>();
+    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) "
+                        "VALUES ('MSOLEDBSQL', 'OLE DB')"));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) "
+                        "VALUES ('MySQL', 'MySQL Server')"));
+    gCurrentSuite = "CORVANE";
+    gLoginUser = crv::test::TestEnvironment::UserCode;
+}
+
+void TestVWYN090B::cleanup()
+{
+    m_env.reset();
+}
+
+void TestVWYN090B::open(int mode, int recId, const std::function<void(QDialog *)> &act,
+                        const QString &svrName, const QString &cat)
+{
+    ModalResponder modal;
+    modal.expect("TfrmVWYN090B").then([&](QDialog *d) {
+        act(d);
+        if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    TfrmVWYN090B w;
+    w.xFunction = mode;
+    w.xRecID = recId;
+    w.xSuite = "CORVANE";
+    w.xSvrName = svrName;
+    w.xSvrCatCode = cat;
+    w.SetCategoryText(cat + " - Category");
+    crv::ui::Modal::exec(&w);
+    QCOMPARE(modal.shown("TfrmVWYN090B").size(), 1);
+}
+
+int TestVWYN090B::addLine(const QString &svrName, const QString &co, const QString &branch,
+                          const QString &extra)
+{
+    m_env->exec(QString("INSERT INTO vcServicesIC (Suite, SvrName, SvrCatCode, CO, Branch, "
+                        "RunInterval0, RunInterval1, LocDBHost, LocDBUser, LocDBPswd, RemDBHost, "
+                        "RemDBPswd, LocDBConnector, RemDBConnector, LocDBOnAzure, RemDBOnAzure,"
+                        " SvrLocation, SvrEXEName, StartTime, EndTime, SvrStartDate, "
+                        "SvrLastRunDate) VALUES ('CORVANE', '%1', 'ALL', '%2', '%3', 30, 4, "
+                        "'lh', 'lu', 'Line-Pw', 'rh', 'Rem-Pw', 'MySQL', 'MSOLEDBSQL', 'Y', "
+                        "'N', 'C:\\Svc\\', 'SVC.EXE', '06:00:00', '18:00:00', '2026/02/02', "
+                        "'2026/02/03')")
+                    .arg(svrName, co, branch));
+    if (!extra.isEmpty())
+        m_env->exec("UPDATE vcServicesIC SET " + extra + " WHERE RecID = (SELECT MAX(RecID) "
+                    "FROM vcServicesIC)");
+    return m_env->scalar("SELECT MAX(RecID) FROM vcServicesIC").toInt();
+}
+
+void TestVWYN090B::addStoresTheLine()
+{
+    QString caption;
+    open(1, 0, [&](QDialog *d) {
+        caption = d->windowTitle();
+        QCOMPARE(edit(d, "edSuite")->text(), QString("CORVANE"));
+        QCOMPARE(edit(d, "edSvrName")->text(), QString("INTER"));
+        QCOMPARE(edit(d, "edSvrCategory")->text(), QString("ALL - Category"));
+        QVERIFY(d->findChild<QWidget *>("edLocDBPswd")->isVisible());
+        QVERIFY(d->findChild<QWidget *>("grpStart")->isVisible());
+        fillValid(d, "c1", "");
+        type(d, "edLocDBPswd", "new-pw");
+        line(d)->EndTimeEdit()->setTime(QTime(23, 59, 59));
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY2(!d->isVisible(), qPrintable(line(d)->StatusText()));
+    });
+    QCOMPARE(caption, QString("Server Settings : Inter-Company"));
+    const int id = m_env->scalar("SELECT RecID FROM vcServicesIC").toInt();
+    QCOMPARE(row(id, "Suite || '|' || SvrName || '|' || SvrCatCode || '|' || CO || '|' || "
+                     "Branch || '|' || RunInterval0 || RunInterval1 || RunInterval2 || "
+                     "RunInterval3 || RunInterval4"),
+             QString("CORVANE|INTER|ALL|C1||300000"));
+    QCOMPARE(row(id, "SvrStartDate || SvrStartTime || SvrLastRunDate || SvrLastRunTime"),
+             QString());
+    QCOMPARE(row(id, "LocDBPswd || '|' || LocDBConnector || '|' || StartTime || '-' || EndTime"),
+             QString("new-pw|MSOLEDBSQL|00:00:00-23:59:59"));
+}
+
+void TestVWYN090B::refusedEntries_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no company") << "edDefCO" << "  " << "Enter the Default Company";
+    QTest::newRow("interval 0") << "edRunInterval0" << "0" << "Enter a Run Interval";
+    QTest::newRow("interval empty") << "edRunInterval0" << "" << "Enter a Run Interval";
+    QTest::newRow("interval beyond the column")
+        << "edRunInterval0" << "4294967296" << "The Run Interval may not exceed 2147483647 seconds";
+    QTest::newRow("no local host") << "edLocDBHost" << "" << "Enter the Local Host Address";
+    QTest::newRow("no remote host") << "edRemDBHost" << "" << "Enter the Remote Host Address";
+}
+
+void TestVWYN090B::refusedEntries()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QString status;
+    QString focused;
+    open(1, 0, [&](QDialog *d) {
+        fillValid(d, "C1", "");
+        type(d, field, value);
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(d->isVisible());
+        status = line(d)->StatusText();
+        focused = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+    });
+    QCOMPARE(status, message);
+    QCOMPARE(focused, field);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServicesIC").toInt(), 0);
+}
+
+void TestVWYN090B::duplicateLineRefusedOtherServiceAccepted()
+{
+    addLine("INTER", "C1", "B1");
+    QString status;
+    open(1, 0, [&](QDialog *d) {
+        fillValid(d, "C1", "B1");
+        QTest::keyClick(d, Qt::Key_F10);
+        status = line(d)->StatusText();
+    });
+    QCOMPARE(status, QString("Duplicate Service Setting Entered"));
+    open(1, 0, [&](QDialog *d) {
+        fillValid(d, "C1", "B1");
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+    }, "OTHER");
+    open(1, 0, [&](QDialog *d) {   // another branch of the same company
+        fillValid(d, "C1", "");
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServicesIC").toInt(), 3);
+}
+
+void TestVWYN090B::unchangedSaveKeepsPathNameAndAzure()
+{
+    const int id = addLine("INTER", "C1", "B1");
+    const QString before = row(id, "SvrLocation || '|' || SvrEXEName || '|' || LocDBOnAzure || "
+                                   "RemDBOnAzure || '|' || LocDBPswd || RemDBPswd || '|' || "
+                                   "RunInterval1 || '|' || SvrStartDate || SvrLastRunDate || '|' "
+                                   "|| LocDBConnector || RemDBConnector || StartTime || EndTime");
+    bool hidden = false;
+    open(2, id, [&](QDialog *d) {
+        hidden = !d->findChild<QWidget *>("edLocDBPswd")->isVisible();
+        QCOMPARE(d->findChild<crv::ui::LookupCombo *>("cmbLocDBConnector")->currentCode(),
+                 QString("MySQL"));
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+    }, "INTER", "POS");
+    QVERIFY(hidden);
+    QCOMPARE(row(id, "SvrLocation || '|' || SvrEXEName || '|' || LocDBOnAzure || RemDBOnAzure || "
+                     "'|' || LocDBPswd || RemDBPswd || '|' || RunInterval1 || '|' || "
+                     "SvrStartDate || SvrLastRunDate || '|' || LocDBConnector || RemDBConnector"
+                     " || StartTime || EndTime"),
+             before);
+    // The service's current category is written into the line.
+    QCOMPARE(row(id, "SvrCatCode"), QString("POS"));
+}
+
+void TestVWYN090B::deleteMode()
+{
+    const int id = addLine("INTER", "C1", "B1");
+    const int other = addLine("INTER", "C2", "");
+    open(3, id, [&](QDialog *d) {
+        QVERIFY(!d->findChild<QWidget *>("pnlMain")->isEnabled());
+        QCOMPARE(d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave"),
+                 QString("DELETE"));
+        QCOMPARE(line(d)->StatusText(), QString("Press [F10] to Delete"));
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID) FROM vcServicesIC").toString(),
+             QString::number(other));
+}
+
+void TestVWYN090B::resetRunIndicators()
+{
+    const int id = addLine("INTER", "C1", "B1", "SvrStartTime = '06:00:01', "
+                                                "SvrLastRunTime = '07:00:00'");
+    const int other = addLine("INTER", "C2", "");
+    const QString all = "SvrStartDate || SvrStartTime || SvrLastRunDate || SvrLastRunTime";
+    const QString kept = row(other, all);
+    open(2, id, [&](QDialog *d) {
+        QCOMPARE(edit(d, "edSvrStartDate")->text(), QString("2026/02/02"));
+        ModalResponder prompt;
+        prompt.expect("TfrmCMN004").click("btnYes");
+        d->findChild<QAbstractButton *>("btnResetStart")->click();
+        QCOMPARE(edit(d, "edSvrStartDate")->text() + edit(d, "edSvrStartTime")->text(),
+                 QString());
+    });   // left with Esc: the reset stays
+    QCOMPARE(row(id, all), QString());
+    QCOMPARE(row(other, all), kept);
+    open(1, 0, [&](QDialog *d) {   // a new line: RecID 0, nothing changes
+        ModalResponder prompt;
+        prompt.expect("TfrmCMN004").click("btnYes");
+        d->findChild<QAbstractButton *>("btnResetStart")->click();
+    });
+    QCOMPARE(row(other, all), kept);
+}
+
+void TestVWYN090B::macFailureIsNeverStored()
+{
+    gMACAddress = "Mac NOT Found";
+    open(1, 0, [&](QDialog *d) {
+        fillValid(d, "C1", "");
+        d->findChild<QAbstractButton *>("btnSvrStartMacID")->click();
+        QCOMPARE(line(d)->StatusText(),
+                 QString("The MAC Address of this machine could not be read"));
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QCOMPARE(m_env->scalar("SELECT SvrStartMacID FROM vcServicesIC").toString(), QString());
+    gMACAddress = "0A-1B-2C-3D-4E-5F";
+    open(1, 0, [&](QDialog *d) {
+        fillValid(d, "C2", "");
+        d->findChild<QAbstractButton *>("btnSvrStartMacID")->click();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QCOMPARE(m_env->scalar("SELECT SvrStartMacID FROM vcServicesIC WHERE CO = 'C2'").toString(),
+             QString("0A-1B-2C-3D-4E-5F"));
+}
+
+void TestVWYN090B::credentialsAndSystemMode()
+{
+    const int id = addLine("INTER", "C1", "B1");
+    open(2, id, [&](QDialog *d) {
+        QWidget *pswd = d->findChild<QWidget *>("edRemDBPswd");
+        QVERIFY(!pswd->isVisible());
+        line(d)->WindowMenuCommand(SystemModeCommand);
+        QVERIFY(!pswd->isVisible());   // not the privileged user
+        gLoginUser = gSettings.privilegedUser;
+        line(d)->WindowMenuCommand(SystemModeCommand);
+        QVERIFY(pswd->isVisible());
+        QCOMPARE(edit(d, "edRemDBPswd")->echoMode(), QLineEdit::Password);
+        line(d)->WindowMenuCommand(SystemViewCommand);
+        QCOMPARE(edit(d, "edRemDBPswd")->text(), QString("Rem-Pw"));
+        QCOMPARE(edit(d, "edRemDBPswd")->echoMode(), QLineEdit::Normal);
+        line(d)->WindowMenuCommand(SystemViewCommand);
+        QCOMPARE(edit(d, "edRemDBPswd")->echoMode(), QLineEdit::Password);
+    });
+}
+
+void TestVWYN090B::helpButton()
+{
+    open(1, 0, [&](QDialog *d) {
+        auto *bar = d->findChild<crv::ui::OfficeStatusBar *>("StatusBar1");
+        QCOMPARE(bar->panelText(0), QString("VWYN090B"));
+        QCOMPARE(bar->panelText(2), QString("Inter-Company : Server Settings"));
+        ModalResponder help;
+        help.expect("frmHelp").reject();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->panelRect(1).center());
+        QCOMPARE(help.shown("frmHelp").size(), 1);
+        // Messages go to the panel after the button.
+        type(d, "edDefCO", "");
+        QTest::keyClick(d, Qt::Key_F10);
+        QCOMPARE(line(d)->StatusText(), QString("Enter the Default Company"));
+        QCOMPARE(bar->panelText(1), QString());
+    });
+}
+
+void TestVWYN090B::hostileInput_data()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("upper");
+    QTest::newRow("company") << "edDefCO" << "CO" << 10 << true;
+    QTest::newRow("branch") << "edDefBranch" << "Branch" << 10 << true;
+    QTest::newRow("local host") << "edLocDBHost" << "LocDBHost" << 250 << false;
+    QTest::newRow("exe name") << "edSvrEXEName" << "SvrEXEName" << 100 << true;
+}
+
+void TestVWYN090B::hostileInput()
+{
+    QFETCH(QString, editName);
+    QFETCH(QString, column);
+    QFETCH(int, maxLength);
+    QFETCH(bool, upper);
+    addLine("INTER", "A", "");
+    const int id = addLine("INTER", "T", "");
+    addLine("OTHER", "T", "");
+    crv::test::HostileTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcServicesIC";
+    target.column = column;
+    target.recId = id;
+    target.editName = editName;
+    target.maxLength = maxLength;
+    target.upperCase = upper;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        open(2, id, [&](QDialog *d) { act(d); });
+    };
+    const QStringList faults = crv::test::RunHostileInput(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+QTEST_MAIN(TestVWYN090B)
+#include "tst_vwyn090b.moc"
