@@ -50,6 +50,7 @@ private slots:
     void suiteWithoutDatabases();
     void appSettingsMatchedByIdAndPlatform();
     void errorFileHoldsNoCopiedSecrets();
+    void screenshot();
 
 private:
     /// Runs the window for a source; act drives it while it is on screen.
@@ -379,6 +380,19 @@ void TestVWYN900::errorFileHoldsNoCopiedSecrets()
     QVERIFY(dump.contains("********"));
     for (const char *secret : {"ck_live_KEY", "cs_live_SECRET", "PASS"})
         QVERIFY2(!dump.contains(secret), secret);
+}
+
+void TestVWYN900::screenshot()
+{
+    // A picture of the window for a person to look at: CRV_SCREENSHOTS=<folder>.
+    const QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    ModalResponder modal;
+    runWindow(modal, "vcSysTxTp", 0, [&](TfrmVWYN900 *w) {
+        QTest::qWait(50);
+        w->grab().save(folder + "/vwyn900.png");
+    });
 }
 
 QTEST_MAIN(TestVWYN900)

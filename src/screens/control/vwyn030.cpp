@@ -75,7 +75,8 @@ QWidget *comboRow(QWidget *parent, QWidget *combo)
     auto *row = new QWidget(parent);
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    const QString labelName = QStringLiteral("lbl") + combo->objectName().mid(3);
+    // The maintenance pattern names a combo's label "lbl" + its name from the third letter.
+    const QString labelName = QStringLiteral("lbl") + combo->objectName().mid(2);
     if (auto *label = combo->parentWidget()->findChild<QLabel *>(labelName)) {
         label->setFixedWidth(FieldLabelWidth);
         h->addWidget(label);
@@ -112,8 +113,9 @@ TListSpec TfrmVWYN030::MakeSpec()
     s.restoreOn128 = true;
 
     auto col = [](const char *field, const char *caption = "", bool visible = true,
-                  GridColumn::Kind kind = GridColumn::Kind::Text) {
+                  GridColumn::Kind kind = GridColumn::Kind::Text, int width = 90) {
         GridColumn c;
+        c.width = width;
         c.field = QString::fromLatin1(field);
         c.caption = QString::fromLatin1(caption);
         c.visible = visible;
@@ -123,15 +125,15 @@ TListSpec TfrmVWYN030::MakeSpec()
     };
     const auto check = GridColumn::Kind::Check;
     s.columns = {
-        col("DisplaySeq", "Order"),
+        col("DisplaySeq", "Order", true, GridColumn::Kind::Text, 55),
         col("SvrCatCode", "Category"),
         col("DefCO", "Company"),
         col("DefBranch", "Branch"),
         col("Suite", "", false),
-        col("DisplayName"),
-        col("DBOnAzure", "On Azure", true, check),
-        col("DBLocal", "Local DB", true, check),
-        col("DBDBase", "Database Name"),
+        col("DisplayName", "", true, GridColumn::Kind::Text, 200),
+        col("DBOnAzure", "On Azure", true, check, 70),
+        col("DBLocal", "Local DB", true, check, 70),
+        col("DBDBase", "Database Name", true, GridColumn::Kind::Text, 180),
         col("DBVersion", "D.B. Version"),
         col("DBUpgradeDate", "Upgrade Date", false),
         col("DBConnector", "Connection Driver", false),
@@ -281,9 +283,9 @@ void TfrmVWYN030A::buildLayout()
     auto *top = new QWidget(pnlMain);
     auto *tg = new QGridLayout(top);
     tg->setContentsMargins(0, 0, 0, 0);
-    tg->addWidget(f("edDisplayName"), 0, 0, 1, 2);
-    tg->addWidget(f("edDisplaySeq"), 1, 0);
-    tg->addWidget(f("edSuite"), 1, 1);
+    tg->addWidget(f("edDisplayName"), 0, 0, 1, 2, Qt::AlignLeft);
+    tg->addWidget(f("edDisplaySeq"), 1, 0, Qt::AlignLeft);
+    tg->addWidget(f("edSuite"), 1, 1, Qt::AlignLeft);
     tg->addWidget(comboRow(top, f("cmbSvrCategory")), 2, 0, 1, 2);
     tg->setColumnStretch(2, 1);
     grid->addWidget(top, 0, 0);
@@ -334,8 +336,11 @@ void TfrmVWYN030A::buildLayout()
     auto *defaults = new QGroupBox(QStringLiteral("[ Connection Defaults ]"), page1);
     defaults->setObjectName(QStringLiteral("grpDefaults"));
     auto *dv = new QVBoxLayout(defaults);
-    for (const char *name : {"edDefCO", "edDefBranch", "edDefHQBranch"})
+    for (const char *name : {"edDefCO", "edDefBranch", "edDefHQBranch"}) {
+        // Room for the longest label of the group.
+        qobject_cast<crv::ui::LabeledEdit *>(f(name))->label()->setFixedWidth(220);
         dv->addWidget(f(name));
+    }
     auto *upgrade = new QGroupBox(QStringLiteral("[ System Upgrade Details ]"), page1);
     upgrade->setObjectName(QStringLiteral("grpUpgrade"));
     auto *uv = new QVBoxLayout(upgrade);
@@ -595,15 +600,17 @@ TfrmVWYN030C::TfrmVWYN030C(QWidget *parent)
 
     cxGrid1 = new crv::ui::DataGrid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    auto col = [](const char *field, const char *caption, bool visible = true) {
+    auto col = [](const char *field, const char *caption, int width, bool visible = true) {
         GridColumn c;
         c.field = QString::fromLatin1(field);
         c.caption = QString::fromLatin1(caption);
+        c.width = width;
         c.visible = visible;
         return c;
     };
-    cxGrid1->setColumns({col("RecID", "", false), col("ModCode", "Module"),
-                         col("DisplayName", ""), col("DBHost", ""), col("DBDBase", "")});
+    cxGrid1->setColumns({col("RecID", "", 0, false), col("ModCode", "Module", 80),
+                         col("DisplayName", "", 200), col("DBHost", "", 160),
+                         col("DBDBase", "", 160)});
     connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] { dxUpdateClick(); });
     connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, [this] { dxUpdateClick(); });
     left->addWidget(cxGrid1, 1);
@@ -778,12 +785,12 @@ TfrmVWYN030B::TfrmVWYN030B(QWidget *parent)
     pnlTop->setFrameShape(QFrame::StyledPanel);
     auto *tg = new QGridLayout(pnlTop);
     tg->setContentsMargins(12, 12, 12, 12);
-    tg->addWidget(f("edDisplayName"), 0, 0, 1, 2);
-    tg->addWidget(f("edDisplaySeq"), 1, 0);
-    tg->addWidget(f("edSuite"), 1, 1);
-    tg->addWidget(f("edDefCO"), 2, 0);
-    tg->addWidget(f("edDefBranch"), 2, 1);
-    tg->addWidget(f("edSubDBName"), 3, 0, 1, 2);
+    tg->addWidget(f("edDisplayName"), 0, 0, 1, 2, Qt::AlignLeft);
+    tg->addWidget(f("edDisplaySeq"), 1, 0, Qt::AlignLeft);
+    tg->addWidget(f("edSuite"), 1, 1, Qt::AlignLeft);
+    tg->addWidget(f("edDefCO"), 2, 0, Qt::AlignLeft);
+    tg->addWidget(f("edDefBranch"), 2, 1, Qt::AlignLeft);
+    tg->addWidget(f("edSubDBName"), 3, 0, 1, 2, Qt::AlignLeft);
     tg->setColumnStretch(2, 1);
     if (QLayoutItem *old = layout()->replaceWidget(pnlMain, wrapper))
         delete old;
@@ -791,7 +798,7 @@ TfrmVWYN030B::TfrmVWYN030B(QWidget *parent)
     wv->addWidget(pnlMain, 1);
     int row = 0;
     for (const char *name : {"edDBHost", "edDBDBase", "edDBUser", "edDBPswd"})
-        grid->addWidget(f(name), row++, 0);
+        grid->addWidget(f(name), row++, 0, Qt::AlignLeft);
     grid->addWidget(comboRow(pnlMain, f("cmbModules")), row++, 0);
     grid->addWidget(comboRow(pnlMain, f("cmbDBConnector")), row++, 0);
     grid->setRowStretch(row, 1);
