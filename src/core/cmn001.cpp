@@ -35,15 +35,6 @@ QLabel *valueLabel(QWidget *parent, const char *name, int y)
     return l;
 }
 
-QTextEdit *memo(QWidget *parent, const char *name)
-{
-    auto *m = new QTextEdit(parent);
-    m->setObjectName(QLatin1String(name));
-    m->setReadOnly(true);
-    m->setFocusPolicy(Qt::NoFocus);
-    m->setAcceptRichText(false);
-    return m;
-}
 
 } // namespace
 
@@ -53,6 +44,31 @@ QString MemoText(const QString &text)
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return t;
+}
+
+QTextEdit *DialogMemo(QWidget *parent, const char *name, const QRect &geometry, bool bold)
+{
+    auto *m = new QTextEdit(parent);
+    m->setObjectName(QLatin1String(name));
+    m->setReadOnly(true);
+    m->setFocusPolicy(Qt::NoFocus);
+    m->setAcceptRichText(false);
+    if (geometry.isValid())
+        m->setGeometry(geometry);
+    if (bold) {
+        QFont f = m->font();
+        f.setBold(true);
+        m->setFont(f);
+    }
+    return m;
+}
+
+void SetCentredMemoText(QTextEdit *memo, const QString &text)
+{
+    memo->setPlainText(MemoText(text));
+    memo->selectAll();
+    memo->setAlignment(Qt::AlignCenter);
+    memo->moveCursor(QTextCursor::Start);
 }
 
 TfrmCMN001::TfrmCMN001(QWidget *parent) : QDialog(parent)
@@ -71,7 +87,7 @@ TfrmCMN001::TfrmCMN001(QWidget *parent) : QDialog(parent)
     captionLabel(this, QStringLiteral("Log Message"), 84);
     lblLogMsg = valueLabel(this, "lblLogMsg", 84);
 
-    edMessage = memo(this, "edMessage");
+    edMessage = DialogMemo(this, "edMessage");
     QFont big = edMessage->font();
     big.setBold(true);
     edMessage->setFont(big);
@@ -85,7 +101,7 @@ TfrmCMN001::TfrmCMN001(QWidget *parent) : QDialog(parent)
     QFont hf = heading->font();
     hf.setBold(true);
     heading->setFont(hf);
-    memComment = memo(pnlComments, "memComment");
+    memComment = DialogMemo(pnlComments, "memComment");
 
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -136,10 +152,7 @@ void TfrmCMN001::showEvent(QShowEvent *event)
     lblPrgName->setText(xPrgName);
     lblRoutine->setText(xRoutine);
     lblLogMsg->setText(xLogMsg);
-    edMessage->setPlainText(MemoText(xMessage));
-    edMessage->selectAll();
-    edMessage->setAlignment(Qt::AlignCenter);
-    edMessage->moveCursor(QTextCursor::Start);
+    SetCentredMemoText(edMessage, xMessage);
     memComment->setPlainText(MemoText(xComment));
     StatusBar1->setPanelText(0, QStringLiteral("CMN001"));
     StatusBar1->setPanelText(1, QStringLiteral("Version : ") + xVersion);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <QDialog>
 #include <QString>
 
@@ -56,3 +58,8 @@ private:
 
 /// Memo text of a suite text: CR and CR LF line ends become line breaks.
 QString MemoText(const QString &text);
+/// Read-only plain-text memo of the system dialogs (bold when asked), placed at geometry.
+QTextEdit *DialogMemo(QWidget *parent, const char *name, const QRect &geometry = QRect(),
+                      bool bold = false);
+/// Shows text in a dialog memo centred line by line, scrolled to the top.
+void SetCentredMemoText(QTextEdit *memo, const QString &text);

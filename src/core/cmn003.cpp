@@ -7,37 +7,21 @@
 #include <QTextEdit>
 #include <QTimer>
 
-namespace {
-
-// Shared by the message and warning dialogs: centred text in a read-only memo.
-QTextEdit *messageMemo(QWidget *parent, const char *name, const QRect &geometry)
+TTimedNoteDialog::TTimedNoteDialog(QWidget *parent, const QString &name, const QString &title,
+                                   int image, const QSize &size, const char *memoName,
+                                   const QRect &memoGeometry, const QRect &buttonGeometry)
+    : QDialog(parent)
 {
-    auto *m = new QTextEdit(parent);
-    m->setObjectName(QLatin1String(name));
-    m->setReadOnly(true);
-    m->setFocusPolicy(Qt::NoFocus);
-    m->setAcceptRichText(false);
-    m->setGeometry(geometry);
-    QFont f = m->font();
-    f.setBold(true);
-    m->setFont(f);
-    return m;
-}
-
-} // namespace
-
-TfrmCMN003::TfrmCMN003(QWidget *parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("frmCMN003"));
-    setWindowTitle(QStringLiteral("System Message"));
+    setObjectName(name);
+    setWindowTitle(title);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setWindowIcon(QIcon(MainImage(28)));
-    setFixedSize(500, 169);
+    setWindowIcon(QIcon(MainImage(image)));
+    setFixedSize(size);
 
-    edMessage = messageMemo(this, "edMessage", QRect(12, 12, 476, 105));
+    m_memo = DialogMemo(this, memoName, memoGeometry, true);
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setGeometry(388, 127, 100, 30);
+    btnClose->setGeometry(buttonGeometry);
     btnClose->setDefault(true);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -50,15 +34,20 @@ TfrmCMN003::TfrmCMN003(QWidget *parent) : QDialog(parent)
     btnClose->setFocus();
 }
 
-void TfrmCMN003::showEvent(QShowEvent *event)
+void TTimedNoteDialog::showEvent(QShowEvent *event)
 {
-    edMessage->setPlainText(MemoText(QStringLiteral("\r") + xMessage));
-    edMessage->selectAll();
-    edMessage->setAlignment(Qt::AlignCenter);
-    edMessage->moveCursor(QTextCursor::Start);
+    SetCentredMemoText(m_memo, QStringLiteral("\r") + NoteText());
     if (xTimer > 0) {
         DisplayTimer1->setInterval(xTimer);
         DisplayTimer1->start();
     }
     QDialog::showEvent(event);
+}
+
+TfrmCMN003::TfrmCMN003(QWidget *parent)
+    : TTimedNoteDialog(parent, QStringLiteral("frmCMN003"), QStringLiteral("System Message"), 28,
+                       QSize(500, 169), "edMessage", QRect(12, 12, 476, 105),
+                       QRect(388, 127, 100, 30))
+{
+    edMessage = m_memo;
 }

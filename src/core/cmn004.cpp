@@ -7,24 +7,6 @@
 #include <QShortcut>
 #include <QTextEdit>
 
-namespace {
-
-QTextEdit *promptMemo(QWidget *parent, const char *name, const QRect &geometry, bool bold)
-{
-    auto *m = new QTextEdit(parent);
-    m->setObjectName(QLatin1String(name));
-    m->setReadOnly(true);
-    m->setFocusPolicy(Qt::NoFocus);
-    m->setAcceptRichText(false);
-    m->setGeometry(geometry);
-    QFont f = m->font();
-    f.setBold(bold);
-    m->setFont(f);
-    return m;
-}
-
-} // namespace
-
 TfrmCMN004::TfrmCMN004(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCMN004"));
@@ -33,8 +15,8 @@ TfrmCMN004::TfrmCMN004(QWidget *parent) : QDialog(parent)
     setWindowIcon(QIcon(MainImage(101)));
     setFixedSize(542, 222);
 
-    memTitle = promptMemo(this, "memTitle", QRect(12, 12, 518, 36), true);
-    memMessage = promptMemo(this, "memMessage", QRect(12, 54, 518, 118), false);
+    memTitle = DialogMemo(this, "memTitle", QRect(12, 12, 518, 36), true);
+    memMessage = DialogMemo(this, "memMessage", QRect(12, 54, 518, 118));
 
     btnYes = new QPushButton(QStringLiteral(" Yes"), this);
     btnYes->setObjectName(QStringLiteral("btnYes"));
@@ -62,13 +44,7 @@ TfrmCMN004::TfrmCMN004(QWidget *parent) : QDialog(parent)
 
 void TfrmCMN004::showEvent(QShowEvent *event)
 {
-    memTitle->setPlainText(MemoText(xTitle));
-    memTitle->selectAll();
-    memTitle->setAlignment(Qt::AlignCenter);
-    memTitle->moveCursor(QTextCursor::Start);
-    memMessage->setPlainText(MemoText(QStringLiteral("\r") + xMessage));
-    memMessage->selectAll();
-    memMessage->setAlignment(Qt::AlignCenter);
-    memMessage->moveCursor(QTextCursor::Start);
+    SetCentredMemoText(memTitle, xTitle);
+    SetCentredMemoText(memMessage, QStringLiteral("\r") + xMessage);
     QDialog::showEvent(event);
 }
