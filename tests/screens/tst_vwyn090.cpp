@@ -113,6 +113,7 @@ private slots:
     void errorFileMasksSecrets();
     void hostileInput_data();
     void hostileInput();
+    void screenshots();
 
 private:
     TfrmVWYN090 *openList();
@@ -879,6 +880,37 @@ void TestVWYN090::hostileInput()
     };
     const QStringList faults = crv::test::RunHostileInput(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// Pictures of the screens for reviewers; skipped unless CRV_SCREENSHOT_DIR is set.
+void TestVWYN090::screenshots()
+{
+    const QString folder = qEnvironmentVariable("CRV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOT_DIR not set");
+    QDir().mkpath(folder);
+    const int head = addService({{"SvrName", "HEAD OFFICE"}, {"DefBranch", ""},
+                                 {"SvrStartDate", "2026/12/01"}, {"SvrStartTime", "07:59:58"},
+                                 {"AppName", "Web Shop"}, {"AppType", "WC"}});
+    const int inter = addService({{"SvrName", "INTER"}, {"SvrType", "I"}});
+    addLine("INTER", "ALL", "C1", "B1");
+    addLine("INTER", "ALL", "C2", "");
+    QVERIFY(openList()->Frame()->grab().save(folder + "/VWYN090.png"));
+    openMaint(2, head, [&](QDialog *d) {
+        QVERIFY(d->grab().save(folder + "/VWYN090A-single.png"));
+        svc(d)->Pages()->setCurrentIndex(2);
+        QVERIFY(d->grab().save(folder + "/VWYN090A-app.png"));
+    });
+    openMaint(1, 0, [&](QDialog *d) { QVERIFY(d->grab().save(folder + "/VWYN090A-add.png")); });
+    openMaint(2, inter, [&](QDialog *d) {
+        QVERIFY(d->grab().save(folder + "/VWYN090A-multi.png"));
+        ModalResponder lineWindow;
+        lineWindow.expect("TfrmVWYN090B").then([&](QDialog *b) {
+            QVERIFY(b->grab().save(folder + "/VWYN090B.png"));
+            b->reject();
+        });
+        svc(d)->dxUpdateClick();
+    });
 }
 
 QTEST_MAIN(TestVWYN090)

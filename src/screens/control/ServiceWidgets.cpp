@@ -260,6 +260,8 @@ QWidget *FieldRow(TMaintScreen *screen, const QString &name, QWidget *parent)
         return nullptr;
     if (FieldHasOwnLabel(field)) {
         fitLabel(fieldLabelWidget(field));
+        // Its own size, at the left of the column: the entries line up under each other.
+        field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         field->setParent(parent);
         return field;
     }
