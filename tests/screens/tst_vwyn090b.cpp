@@ -175,7 +175,8 @@ void TestVWYN090B::refusedEntries_data()
     QTest::newRow("interval 0") << "edRunInterval0" << "0" << "Enter a Run Interval";
     QTest::newRow("interval empty") << "edRunInterval0" << "" << "Enter a Run Interval";
     QTest::newRow("interval beyond the column")
-        << "edRunInterval0" << "4294967296" << "The Run Interval may not exceed 2147483647 seconds";
+        << "edRunInterval0" << "4294967296"
+        << "The Run Interval may not exceed 2147483647 seconds";
     QTest::newRow("no local host") << "edLocDBHost" << "" << "Enter the Local Host Address";
     QTest::newRow("no remote host") << "edRemDBHost" << "" << "Enter the Remote Host Address";
 }

@@ -371,7 +371,8 @@ QGroupBox *BuildStartGroup(TMaintScreen *screen, QPushButton *reset, QWidget *pa
     auto *started = new QHBoxLayout;
     started->setSpacing(6);
     started->addWidget(FieldRow(screen, QStringLiteral("edSvrStartDate"), group));
-    if (auto *time = qobject_cast<LabeledEdit *>(screen->Field(QStringLiteral("edSvrStartTime")))) {
+    QWidget *startTime = screen->Field(QStringLiteral("edSvrStartTime"));
+    if (auto *time = qobject_cast<LabeledEdit *>(startTime)) {
         time->label()->hide();
         time->setParent(group);
         started->addWidget(time);

@@ -106,11 +106,10 @@ QString comboCode(const LookupCombo *box)
                : QString();
 }
 
-QVBoxLayout *column(QWidget *parent)
+QVBoxLayout *column()
 {
     auto *v = new QVBoxLayout;
     v->setSpacing(4);
-    Q_UNUSED(parent)
     return v;
 }
 
@@ -347,11 +346,11 @@ void TfrmVWYN090A::buildLayout()
 
     // Above the pages: what every service type has.
     auto *head = new QHBoxLayout;
-    QVBoxLayout *left = column(body);
+    QVBoxLayout *left = column();
     for (const char *name : {"edSuite", "cmbSvrCategory", "edSvrName", "cmbSvrType"})
         left->addWidget(FieldRow(this, QString::fromLatin1(name), body));
     head->addLayout(left);
-    QVBoxLayout *right = column(body);
+    QVBoxLayout *right = column();
     auto *macRow = new QHBoxLayout;
     macRow->setSpacing(2);
     macRow->addWidget(FieldRow(this, QStringLiteral("edSvrStartMacID"), body));
@@ -377,7 +376,7 @@ void TfrmVWYN090A::buildLayout()
     tsSingle->setObjectName(QStringLiteral("tsSingle"));
     auto *sv = new QVBoxLayout(tsSingle);
     auto *top = new QHBoxLayout;
-    QVBoxLayout *times = column(tsSingle);
+    QVBoxLayout *times = column();
     times->addWidget(FieldRow(this, QStringLiteral("edDefCO"), tsSingle));
     auto *branchRow = new QHBoxLayout;
     branchRow->addWidget(FieldRow(this, QStringLiteral("edDefBranch"), tsSingle));
@@ -465,7 +464,7 @@ void TfrmVWYN090A::buildLayout()
     tsApp = new QWidget(pgMain);
     tsApp->setObjectName(QStringLiteral("tsApp"));
     auto *av = new QHBoxLayout(tsApp);
-    QVBoxLayout *fields = column(tsApp);
+    QVBoxLayout *fields = column();
     for (const char *name : {"cmbAppType", "edAppID", "edAppName", "chkAppActive", "edStoreURL",
                              "edOAuthConsumerKey", "edOAuthConsumerSecret", "edFileUrl",
                              "edFileLocation", "edFtpHost", "edFtpUsername", "edFtpPassword",
@@ -711,7 +710,8 @@ bool TfrmVWYN090A::ValidateData()
                               .arg(MaxIntColumn),
                           SingleCompany);
         if (interval.toLongLong() <= 0)
-            return refuse(QStringLiteral("edRunInterval0"), QStringLiteral("Enter the Run Interval"),
+            return refuse(QStringLiteral("edRunInterval0"),
+                          QStringLiteral("Enter the Run Interval"),
                           SingleCompany);
         if (blank("edLocDBHost"))
             return refuse(QStringLiteral("edLocDBHost"),
@@ -743,7 +743,8 @@ bool TfrmVWYN090A::ValidateData()
                           QStringLiteral("Duplicate Server being Loaded."), SingleCompany);
         if (sAppActive == QLatin1String("Y")) {
             if (Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0)
-                return refuse(QStringLiteral("edAppID"), QStringLiteral("Enter the Application Id"),
+                return refuse(QStringLiteral("edAppID"),
+                              QStringLiteral("Enter the Application Id"),
                               AppSettings);
             if (blank("edAppName"))
                 return refuse(QStringLiteral("edAppName"),
@@ -1034,7 +1035,7 @@ void TfrmVWYN090B::buildLayout()
     v->setSpacing(6);
 
     auto *top = new QHBoxLayout;
-    QVBoxLayout *left = column(body);
+    QVBoxLayout *left = column();
     for (const char *name : {"edSuite", "edSvrName", "edSvrCategory", "edDefCO", "edDefBranch",
                              "edRunInterval0"})
         left->addWidget(FieldRow(this, QString::fromLatin1(name), body));
