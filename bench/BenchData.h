@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Seeded data of the benchmarks, written straight into embedded database files.
+namespace bench {
+
+/// Creates <folder>/CorvaneCommon.db with the common schema and `rows` vcModules rows of the
+/// suite CORVANE (codes unique, inserted in shuffled order). False with error set.
+bool makeModulesServer(const QString &folder, int rows, quint32 seed, QString *error);
+
+/// Creates <folder>/CorvaneCommon.db with `types` vcSysTxTp rows of CORVANE and one vcSettings
+/// row for each of `databases` company databases BENCHCO01.. on host, and the empty company
+/// database <templateFile>. The upserts a plain sqlite3 script needs for the same copy are
+/// returned in upserts (one statement each). False with error set.
+bool makeSyncServer(const QString &folder, const QString &host, const QString &templateFile,
+                    int databases, int types, quint32 seed, QStringList *upserts,
+                    QString *error);
+
+/// Name of the n-th company database (1-based): BENCHCO01, BENCHCO02, ...
+QString companyName(int n);
+
+} // namespace bench
