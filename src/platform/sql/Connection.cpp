@@ -140,9 +140,11 @@ QVariant columnValue(sqlite3_stmt *st, int i, int declType)
     case SQLITE_NULL:
         return nullOf(declType);
     default: {
-        const void *p = sqlite3_column_text16(st, i);
-        const int n = sqlite3_column_bytes16(st, i);
-        return QVariant(QString(static_cast<const QChar *>(p), n / 2));
+        // The engine stores UTF-8: asking for UTF-16 would make it convert into a buffer of
+        // its own for every cell before we copy it again.
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        const int n = sqlite3_column_bytes(st, i);
+        return QVariant(QString::fromUtf8(p, n));
     }
     }
 }
