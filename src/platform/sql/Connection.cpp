@@ -17,6 +17,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <vector>
+
 namespace crv::sql {
 
 namespace {
@@ -125,7 +128,37 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
     }
 }
 
-QVariant columnValue(sqlite3_stmt *st, int i, int declType)
+/// The few short texts a column repeats (flags, suite codes): rows share one copy of each,
+/// so a large result neither allocates nor holds a string per such cell.
+class ShortTexts
+{
+public:
+    QVariant value(const char *p, int n)
+    {
+        if (n > MaxBytes)
+            return QVariant(QString::fromUtf8(p, n));
+        for (int k = 0; k < m_count; ++k) {
+            if (m_bytes[k].size() == n && std::memcmp(m_bytes[k].constData(), p, size_t(n)) == 0)
+                return m_values[k];
+        }
+        QVariant v(QString::fromUtf8(p, n));
+        if (m_count < Slots) {
+            m_bytes[m_count] = QByteArray(p, n);
+            m_values[m_count] = v;
+            ++m_count;
+        }
+        return v;
+    }
+
+private:
+    static constexpr int MaxBytes = 16;
+    static constexpr int Slots = 4;
+    QByteArray m_bytes[Slots];
+    QVariant m_values[Slots];
+    int m_count = 0;
+};
+
+QVariant columnValue(sqlite3_stmt *st, int i, int declType, ShortTexts *texts = nullptr)
 {
     switch (sqlite3_column_type(st, i)) {
     case SQLITE_INTEGER:
@@ -144,7 +177,7 @@ QVariant columnValue(sqlite3_stmt *st, int i, int declType)
         // its own for every cell before we copy it again.
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
         const int n = sqlite3_column_bytes(st, i);
-        return QVariant(QString::fromUtf8(p, n));
+        return texts ? texts->value(p, n) : QVariant(QString::fromUtf8(p, n));
     }
     }
 }
@@ -638,6 +671,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
                 types << declaredType(st, c);
             }
         }
+        std::vector<ShortTexts> texts(collect ? size_t(ncol) : 0);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (!collect)
@@ -645,7 +679,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
             QVariantList row;
             row.reserve(ncol);
             for (int c = 0; c < ncol; ++c)
-                row << columnValue(st, c, types[c]);
+                row << columnValue(st, c, types[c], &texts[size_t(c)]);
             rows->append(std::move(row));
         }
         if (rc != SQLITE_DONE) {
