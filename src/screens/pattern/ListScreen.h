@@ -113,7 +113,7 @@ public:
     virtual void dxExportCSVClick();
 
     void HandleToolbarCommand(int code) override;
-    /// The spec's size: the window the dispatcher creates takes it.
+    /// The size TListSpec gives: the window the dispatcher creates takes it.
     QSize sizeHint() const override { return m_spec.size; }
 
     /// Shows a message on the message panel (panel 1).

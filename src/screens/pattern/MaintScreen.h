@@ -75,7 +75,7 @@ struct TMaintSpec
 };
 
 /// Base of every maintenance screen: a modal window that adds (xFunction 1), changes (2) or
-/// deletes (3) one row. Fields come from the spec's table; a screen adds its checks with
+/// deletes (3) one row. Fields come from TMaintSpec's table; a screen adds its checks with
 /// AddRequired/AddRule/AddDuplicateCheck and overrides only what differs.
 class TMaintScreen : public QDialog
 {
@@ -152,7 +152,7 @@ protected:
     virtual QString InsertStatement() const;
     virtual QString UpdateStatement() const;
     virtual QString DeleteStatement() const;
-    /// Queues one statement (mode "NEW") and runs the batch on the spec's database.
+    /// Queues one statement (mode "NEW") and runs the batch on TMaintSpec's database.
     bool RunStatement(const QString &statement);
     /// Field of a column, nullptr when no field writes it.
     const TFieldDef *FieldOfColumn(const QString &column) const;
