@@ -1,6 +1,6 @@
 // crvbench: the performance figures of crvWYN, each against the engine's own floor.
 //
-//   crvbench run --work DIR [--runs N] [--rows N] [--only P1,P2,P3,P4] --demo PATH --floor PATH
+//   crvbench run --work DIR [--runs N (3)] [--rows N] [--only P1,P2,P3,P4] --demo PATH --floor PATH
 //
 // "run" generates seeded data, then measures every figure several times, each measured run
 // in a fresh process of its own (crvbench p1|p2|p3|p4 ...) next to its reference run in the
@@ -308,7 +308,7 @@ struct Options
     QString floor;
     QString sqlite3 = QStringLiteral("sqlite3");
     QString self;
-    int runs = 5;
+    int runs = 3;
     int rows = 1000000;
     int databases = 50;
     int types = 1000;
