@@ -153,6 +153,22 @@ QString PaddedTopCaption(const QString &caption)
 
 } // namespace
 
+namespace {
+
+// A screen that this build does not have is shown greyed rather than doing nothing.
+void GreyItemsWithoutScreen(QMenu *menu)
+{
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        for (QAction *item : menu->actions()) {
+            const QString code = item->data().toString();
+            if (!code.isEmpty())
+                item->setEnabled(FindScreenEntry(code) != nullptr);
+        }
+    });
+}
+
+} // namespace
+
 TfrmMAIN000::TfrmMAIN000(QWidget *parent, TStartMode mode)
     : QMainWindow(parent)
     , m_startMode(mode)
@@ -222,6 +238,7 @@ void TfrmMAIN000::BuildMenu()
             auto *menu = new QMenu(PaddedTopCaption(caption), bar);
             menu->setObjectName(name);
             menu->menuAction()->setObjectName(name);
+            GreyItemsWithoutScreen(menu);
             bar->addMenu(menu);
             menus.insert(name, menu);
             continue;
@@ -237,6 +254,7 @@ void TfrmMAIN000::BuildMenu()
             auto *menu = new QMenu(caption, owner);
             menu->setObjectName(name);
             menu->menuAction()->setObjectName(name);
+            GreyItemsWithoutScreen(menu);
             owner->addMenu(menu);
             menus.insert(name, menu);
             continue;

@@ -137,6 +137,7 @@ private slots:
     void toolbarButtons_data();
     void toolbarButtons();
     void exitClosesMainWindow();
+    void itemsWithoutScreenGreyed();
 };
 
 void tst_MainMenu::initTestCase()
@@ -211,6 +212,26 @@ void tst_MainMenu::menuItem()
     QCOMPARE(gOpenForms.at(0).FormName, code);
     QCOMPARE(gOpenForms.at(0).FormTitle, title);
     QVERIFY(driver.FindScreen(code));
+}
+
+void tst_MainMenu::itemsWithoutScreenGreyed()
+{
+    crv::test::AppDriver driver;
+    TfrmMAIN000 *main = driver.ShowMainWindow();
+    auto *versions = main->findChild<QAction *>(QStringLiteral("B0100_ProgramVersions1"));
+    QVERIFY(versions);
+    auto *menu = qobject_cast<QMenu *>(versions->parentWidget());
+    QVERIFY(menu);
+    const QString code = versions->data().toString();
+    QVERIFY(!code.isEmpty());
+
+    UnregisterScreen(code);
+    emit menu->aboutToShow();
+    QVERIFY(!versions->isEnabled());
+
+    RegisterScreen<TStandInScreen>(code);
+    emit menu->aboutToShow();
+    QVERIFY(versions->isEnabled());
 }
 
 void tst_MainMenu::orderOfEveryMenu()
