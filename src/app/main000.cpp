@@ -151,10 +151,6 @@ QString PaddedTopCaption(const QString &caption)
     return QString(4, QLatin1Char(' ')) + caption + QString(after, QLatin1Char(' '));
 }
 
-} // namespace
-
-namespace {
-
 // A screen that this build does not have is shown greyed rather than doing nothing.
 void GreyItemsWithoutScreen(QMenu *menu)
 {
