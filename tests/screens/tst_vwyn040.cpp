@@ -3,7 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenTest.h"
 
 #include "app/Dispatcher.h"
 #include "app/ScreenRegistry.h"
@@ -29,7 +29,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN040 : public QObject
+class TestVWYN040 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -58,15 +58,6 @@ private slots:
 
 private:
     TfrmVWYN040 *openList();
-    TMaintScreen *maint(QDialog *d) { return qobject_cast<TMaintScreen *>(d); }
-    static QLineEdit *edit(QDialog *d, const QString &name)
-    {
-        return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
-    }
-    static void type(QDialog *d, const QString &name, const QString &text)
-    {
-        crv::test::TypeIntoEdit(edit(d, name), text);
-    }
     static void clickCheck(QDialog *d, const QString &name)
     {
         auto *box = d->findChild<QAbstractButton *>(name);
@@ -80,9 +71,6 @@ private:
     {
         return m_env->driveRoot() + "/Corvane/DBMods/DBResources/" + suite + "/" + file;
     }
-
-    std::unique_ptr<crv::test::TestEnvironment> m_env;
-    std::unique_ptr<AppDriver> m_app;
 };
 
 void TestVWYN040::initTestCase()
@@ -92,23 +80,16 @@ void TestVWYN040::initTestCase()
 
 void TestVWYN040::init()
 {
-    m_env = std::make_unique<crv::test::TestEnvironment>();
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
-                        "VALUES ('CORVANE', 'Corvane Suite', 'Y')"));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
-                        "VALUES ('RETAIL', 'Retail Suite', 'Y')"));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
-                        "VALUES ('EMPTY', 'No Modules', 'Y')"));
-    gCurrentSuite = "CORVANE";
-    m_app = std::make_unique<AppDriver>();
-    m_app->ShowMainWindow();
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite"),
+                               SuiteRow("EMPTY", "No Modules")}),
+             qPrintable(StartError()));
+    ShowMainWindow();
 }
 
 void TestVWYN040::cleanup()
 {
-    m_app.reset();
-    m_env.reset();
+    Stop();
 }
 
 int TestVWYN040::addModule(const QString &suite, const QString &code, const QString &name,
@@ -200,24 +181,19 @@ void TestVWYN040::refusedEntries()
     addModule("CORVANE", "DEB", "DEBTORS");
     TfrmVWYN040 *list = openList();
     ModalResponder modal;
-    QString status;
-    QString focused;
-    bool stillOpen = false;
+    SaveAttempt attempt;
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
         type(d, "edModCode", code);
         type(d, "edModName", name);
         if (swop)
             clickCheck(d, "chkSwop");
-        QTest::keyClick(d, Qt::Key_F10);
-        stillOpen = d->isVisible();
-        status = maint(d)->StatusText();
-        focused = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        attempt = PressSave(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
     list->dxAddClick();
-    QVERIFY(stillOpen);
-    QCOMPARE(status, message);
-    QCOMPARE(focused, focus);
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 1);
 }
 
@@ -266,19 +242,13 @@ void TestVWYN040::deleteMode()
     addModule("CORVANE", "STK", "STOCK");
     TfrmVWYN040 *list = openList();
     ModalResponder modal;
-    bool panelEnabled = true;
-    QString caption;
-    QString status;
+    QString view;
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
-        panelEnabled = d->findChild<QWidget *>("pnlMain")->isEnabled();
-        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
-        status = maint(d)->StatusText();
+        view = ModeView(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
-    QVERIFY(!panelEnabled);
-    QCOMPARE(caption, QString("DELETE"));
-    QCOMPARE(status, QString("Press [F10] to Delete"));
+    QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 1);   // Esc keeps it
 
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
@@ -344,10 +314,7 @@ void TestVWYN040::suiteChangeReachesLaterScreens()
 {
     addModule("RETAIL", "POS", "TILLS");
     TfrmVWYN040 *list = openList();
-    auto *combo = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbSuite");
-    const int retail = combo->indexOfCode("RETAIL");
-    combo->setCurrentIndex(retail);
-    emit combo->activated(retail);
+    choose(list, "cmbSuite", "RETAIL");
     QCOMPARE(gCurrentSuite, QString("RETAIL"));
     QCOMPARE(list->Grid()->rowCount(), 1);
     m_app->CloseScreens();
@@ -417,21 +384,14 @@ void TestVWYN040::hostileInput()
     addModule("CORVANE", "ZZZ", "AFTER");
     addModule("RETAIL", "STK", "STOCK");
     TfrmVWYN040 *list = openList();
-    crv::test::HostileTarget target;
-    target.db = &cData.CorvaneCommon;
-    target.table = "vcModules";
-    target.column = column;
-    target.recId = id;
-    target.editName = editName;
-    target.maxLength = maxLength;
-    target.upperCase = upper;
-    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN040A").then([&](QDialog *d) { act(d); });
-        list->Grid()->locate("RecID", id);
-        list->dxUpdateClick();
-    };
-    const QStringList faults = crv::test::RunHostileInput(target);
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN040A",
+                                               {.db = &cData.CorvaneCommon,
+                                                .table = "vcModules",
+                                                .column = column,
+                                                .recId = id,
+                                                .editName = editName,
+                                                .maxLength = maxLength,
+                                                .upperCase = upper});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // The last value of the table is one character too long: the row holds it cut.
     const QString longest = crv::test::HostileValues(maxLength).last().text;
@@ -493,26 +453,25 @@ void TestVWYN040::exportRefusesSuiteLeavingTheFolder()
 // Pictures of the windows as a user sees them, for review: set CRV_SCREENSHOTS to a folder.
 void TestVWYN040::screenshots()
 {
-    const QString dir = qEnvironmentVariable("CRV_SCREENSHOTS");
+    const QString dir = ScreenshotFolder();
     if (dir.isEmpty())
         QSKIP("CRV_SCREENSHOTS not set");
-    QDir().mkpath(dir);
     addModule("CORVANE", "STK", "STOCK CONTROL");
     addModule("CORVANE", "DEB", "DEBTORS", "N");
     addModule("CORVANE", "GL", "GENERAL LEDGER");
     TfrmVWYN040 *list = openList();
-    QVERIFY(list->Frame()->grab().save(dir + "/VWYN040.png"));
+    QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN040.png"));
     ModalResponder modal;
     for (int mode : {2, 3}) {
         modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
-            QVERIFY(d->grab().save(dir + QString("/VWYN040A-%1.png").arg(mode)));
+            QVERIFY(SaveScreenshot(d, dir, QString("VWYN040A-%1.png").arg(mode)));
             QTest::keyClick(d, Qt::Key_Escape);
         });
         list->OpenMaintenance(mode);
     }
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
         QTest::keyClick(d, Qt::Key_F10);
-        QVERIFY(d->grab().save(dir + "/VWYN040A-refused.png"));
+        QVERIFY(SaveScreenshot(d, dir, "VWYN040A-refused.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     list->OpenMaintenance(1);

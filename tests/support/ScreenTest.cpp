@@ -1,0 +1,144 @@
+#include "ScreenTest.h"
+
+#include "ModalResponder.h"
+
+#include "core/Globals.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/NavBar.h"
+#include "screens/pattern/ListScreen.h"
+#include "screens/pattern/MaintScreen.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+namespace crv::test {
+
+QString ScreenTest::SuiteRow(const QString &suite, const QString &name)
+{
+    return QStringLiteral("INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES (%1, %2, 'Y')")
+        .arg(crv::sql::SqlQuote(suite), crv::sql::SqlQuote(name));
+}
+
+QString ScreenTest::DriverRow(const QString &driver, const QString &description)
+{
+    return QStringLiteral("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES (%1, %2)")
+        .arg(crv::sql::SqlQuote(driver), crv::sql::SqlQuote(description));
+}
+
+bool ScreenTest::StartEnvironment(const QStringList &setup, const QString &suite,
+                                  const QString &loginUser)
+{
+    m_startError.clear();
+    m_env = std::make_unique<TestEnvironment>();
+    if (!m_env->isValid()) {
+        m_startError = m_env->error();
+        return false;
+    }
+    for (const QString &sql : setup) {
+        if (!m_env->exec(sql)) {
+            m_startError = QStringLiteral("set-up statement failed: ") + sql;
+            return false;
+        }
+    }
+    gCurrentSuite = suite;
+    if (!loginUser.isEmpty())
+        gLoginUser = loginUser;
+    return true;
+}
+
+void ScreenTest::ShowMainWindow()
+{
+    m_app = std::make_unique<AppDriver>();
+    m_app->ShowMainWindow();
+}
+
+void ScreenTest::Stop()
+{
+    m_app.reset();
+    m_env.reset();
+}
+
+QLineEdit *ScreenTest::edit(QWidget *window, const QString &name)
+{
+    return qobject_cast<QLineEdit *>(FindLineEdit(window, name));
+}
+
+void ScreenTest::type(QWidget *window, const QString &name, const QString &text)
+{
+    TypeIntoEdit(edit(window, name), text);
+}
+
+void ScreenTest::choose(QWidget *window, const QString &comboName, const QString &code)
+{
+    auto *combo = AppDriver::Find<crv::ui::LookupCombo>(window, comboName);
+    QVERIFY2(combo, qPrintable(comboName));
+    const int index = combo->indexOfCode(code);
+    QVERIFY2(index >= 0, qPrintable(comboName + ": no " + code));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+QString ScreenTest::FocusedField(QWidget *window)
+{
+    QWidget *widget = window->focusWidget();
+    while (widget && (widget->objectName().isEmpty()
+                      || widget->objectName().startsWith(QLatin1String("qt_"))))
+        widget = widget->parentWidget();
+    return widget ? widget->objectName() : QString();
+}
+
+ScreenTest::SaveAttempt ScreenTest::PressSave(QDialog *maint)
+{
+    QTest::keyClick(maint, Qt::Key_F10);
+    SaveAttempt attempt;
+    attempt.stillOpen = maint->isVisible();
+    if (auto *screen = qobject_cast<TMaintScreen *>(maint))
+        attempt.status = screen->StatusText();
+    attempt.focused = FocusedField(maint);
+    return attempt;
+}
+
+QString ScreenTest::ModeView(QDialog *maint)
+{
+    auto *panel = maint->findChild<QWidget *>(QStringLiteral("pnlMain"));
+    auto *bar = maint->findChild<crv::ui::NavBar *>(QStringLiteral("dxNavBar1"));
+    auto *screen = qobject_cast<TMaintScreen *>(maint);
+    const QString state = !panel ? QStringLiteral("no panel")
+                                 : panel->isEnabled() ? QStringLiteral("panel enabled")
+                                                      : QStringLiteral("panel disabled");
+    return state + '|' + (bar ? bar->itemCaption(QStringLiteral("dxSave")) : QString()) + '|'
+           + (screen ? screen->StatusText() : QString());
+}
+
+QStringList ScreenTest::RunHostileInput(TListScreen *list, const QString &maintClass,
+                                        HostileTarget target)
+{
+    const int recId = target.recId;
+    target.openScreen = [list, maintClass, recId](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        modal.expect(maintClass).then([&](QDialog *d) { act(d); });
+        list->Grid()->locate(QStringLiteral("RecID"), recId);
+        list->dxUpdateClick();
+    };
+    return crv::test::RunHostileInput(target);
+}
+
+QString ScreenTest::ScreenshotFolder()
+{
+    QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("CRV_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    return folder;
+}
+
+bool ScreenTest::SaveScreenshot(QWidget *window, const QString &folder, const QString &file)
+{
+    return window && window->grab().save(QDir(folder).filePath(file));
+}
+
+} // namespace crv::test

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "AppDriver.h"
+#include "HostileInput.h"
+#include "TestEnvironment.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QDialog;
+class QLineEdit;
+class TListScreen;
+
+namespace crv::test {
+
+/// Base of the screen tests: a fresh environment and main-window driver for each test
+/// function, and the ways a user fills and saves a window.
+///
+///     void TestVWYN040::init()
+///     {
+///         QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite")}),
+///                  qPrintable(StartError()));
+///         ShowMainWindow();
+///     }
+///     void TestVWYN040::cleanup() { Stop(); }
+class ScreenTest : public QObject
+{
+public:
+    /// What a maintenance window shows after a save was tried.
+    struct SaveAttempt
+    {
+        bool stillOpen = false;
+        QString status;     ///< text of the message panel
+        QString focused;    ///< component name of the field with the focus
+    };
+
+    /// The view of a maintenance window in delete mode (see ModeView).
+    static constexpr const char *DeleteModeView = "panel disabled|DELETE|Press [F10] to Delete";
+
+    /// INSERT of a suite row (active), for the set-up statements.
+    static QString SuiteRow(const QString &suite, const QString &name);
+    /// INSERT of a connection driver row, for the set-up statements.
+    static QString DriverRow(const QString &driver, const QString &description);
+
+protected:
+    /// A new environment with the set-up statements run, gCurrentSuite set and gLoginUser set
+    /// when one is given; false with StartError() when a step failed.
+    bool StartEnvironment(const QStringList &setup, const QString &suite = "CORVANE",
+                          const QString &loginUser = QString());
+    QString StartError() const { return m_startError; }
+    /// Shows the main window through a new driver (the start-up sequence does not run).
+    void ShowMainWindow();
+    /// Closes every screen and the main window, then undoes the environment.
+    void Stop();
+
+    /// The line edit behind a component name.
+    static QLineEdit *edit(QWidget *window, const QString &name);
+    /// Types (or pastes) a value into the edit behind a component name, replacing its text.
+    static void type(QWidget *window, const QString &name, const QString &text);
+    /// Chooses a code in a lookup combo as a user does (the combo reports it activated).
+    static void choose(QWidget *window, const QString &comboName, const QString &code);
+    /// Component name of the field that has the focus: the focus widget or its nearest
+    /// named parent (inner widgets such as a spin box's line edit skipped); empty when none.
+    static QString FocusedField(QWidget *window);
+    /// Presses F10 on a maintenance window and reads what it shows afterwards.
+    static SaveAttempt PressSave(QDialog *maint);
+    /// "panel enabled|<caption of Save>|<message>" of a maintenance window ("panel
+    /// disabled|..." when its fields are locked).
+    static QString ModeView(QDialog *maint);
+
+    /// Runs the hostile-input table through a list screen: for each value the list's
+    /// maintenance window (maintClass) opens in change mode on target.recId.
+    static QStringList RunHostileInput(TListScreen *list, const QString &maintClass,
+                                       HostileTarget target);
+
+    /// Folder for pictures of the windows for review: CRV_SCREENSHOTS, else
+    /// CRV_SCREENSHOT_DIR (made when missing); empty when neither is set.
+    static QString ScreenshotFolder();
+    /// Saves a picture of a window as folder/file; false when it could not be written.
+    static bool SaveScreenshot(QWidget *window, const QString &folder, const QString &file);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<AppDriver> m_app;
+
+private:
+    QString m_startError;
+};
+
+} // namespace crv::test
