@@ -4,7 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -29,7 +29,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN110 : public QObject
+class TestVWYN110 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -56,28 +56,11 @@ private slots:
 
 private:
     TfrmVWYN110 *openList();
-    static QLineEdit *edit(QDialog *d, const QString &name)
-    {
-        return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
-    }
-    static void type(QDialog *d, const QString &name, const QString &text)
-    {
-        crv::test::TypeIntoEdit(edit(d, name), text);
-    }
     static void chooseUsage(QDialog *d, const QString &code)
     {
         auto *combo = d->findChild<crv::ui::LookupCombo *>("cmbTxTpType");
         QVERIFY(combo);
         combo->setCurrentIndex(combo->indexOfCode(code));
-    }
-    static void choose(QWidget *list, const QString &comboName, const QString &code)
-    {
-        auto *combo = AppDriver::Find<crv::ui::LookupCombo>(list, comboName);
-        QVERIFY(combo);
-        const int index = combo->indexOfCode(code);
-        QVERIFY(index >= 0);
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
     }
     void addModule(const QString &suite, const QString &code, const QString &name);
     int addTxTp(const QString &suite, const QString &mod, const QString &tp,
@@ -87,9 +70,6 @@ private:
     {
         return m_env->driveRoot() + "/Corvane/DBMods/DBResources/" + suite + "/vcSysTxTp.TXT";
     }
-
-    std::unique_ptr<crv::test::TestEnvironment> m_env;
-    std::unique_ptr<AppDriver> m_app;
 };
 
 void TestVWYN110::initTestCase()
@@ -99,25 +79,19 @@ void TestVWYN110::initTestCase()
 
 void TestVWYN110::init()
 {
-    m_env = std::make_unique<crv::test::TestEnvironment>();
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
-                        "VALUES ('CORVANE', 'Corvane Suite', 'Y')"));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
-                        "VALUES ('RETAIL', 'Retail Suite', 'Y')"));
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite")}),
+             qPrintable(StartError()));
     addModule("CORVANE", "DEB", "DEBTORS");
     addModule("CORVANE", "STK", "STOCK");
     addModule("RETAIL", "POS", "TILLS");
     addModule("RETAIL", "CRM", "LOYALTY");
-    gCurrentSuite = "CORVANE";
-    m_app = std::make_unique<AppDriver>();
-    m_app->ShowMainWindow();
+    ShowMainWindow();
 }
 
 void TestVWYN110::cleanup()
 {
-    m_app.reset();
-    m_env.reset();
+    Stop();
 }
 
 void TestVWYN110::addModule(const QString &suite, const QString &code, const QString &name)
@@ -271,28 +245,20 @@ void TestVWYN110::refusedEntries()
     addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
     TfrmVWYN110 *list = openList();
     ModalResponder modal;
-    QString status;
-    QString focused;
-    bool stillOpen = false;
+    SaveAttempt attempt;
     modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
         type(d, "edTxTp", code);
         type(d, "edTxTpDesc", desc);
         if (!usage.isEmpty())
             chooseUsage(d, usage);
         type(d, "edNumRange", range);
-        QTest::keyClick(d, Qt::Key_F10);
-        stillOpen = d->isVisible();
-        status = qobject_cast<TMaintScreen *>(d)->StatusText();
-        QWidget *f = d->focusWidget();
-        focused = f ? (f->objectName().isEmpty() ? f->parentWidget()->objectName()
-                                                 : f->objectName())
-                    : "";
+        attempt = PressSave(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
     list->dxAddClick();
-    QVERIFY(stillOpen);
-    QCOMPARE(status, message);
-    QCOMPARE(focused, focus);
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysTxTp").toInt(), 1);
 }
 
@@ -364,19 +330,13 @@ void TestVWYN110::deleteSkipsValidation()
     TfrmVWYN110 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
-    QString caption;
-    QString status;
-    bool panelEnabled = true;
+    QString view;
     modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
-        panelEnabled = d->findChild<QWidget *>("pnlMain")->isEnabled();
-        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
-        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        view = ModeView(d);
         QTest::keyClick(d, Qt::Key_F10);
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
-    QVERIFY(!panelEnabled);
-    QCOMPARE(caption, QString("DELETE"));
-    QCOMPARE(status, QString("Press [F10] to Delete"));
+    QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysTxTp").toInt(), 0);
     QCOMPARE(list->Grid()->rowCount(), 0);
 }
@@ -469,38 +429,30 @@ void TestVWYN110::hostileInput()
     addTxTp("CORVANE", "STK", "ZZZ", "AFTER");
     addTxTp("CORVANE", "DEB", "ISS", "ISSUE");
     TfrmVWYN110 *list = openList();
-    crv::test::HostileTarget target;
-    target.db = &cData.CorvaneCommon;
-    target.table = "vcSysTxTp";
-    target.column = "TxTpDesc";
-    target.recId = id;
-    target.editName = "edTxTpDesc";
-    target.maxLength = 50;
-    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN110A").then([&](QDialog *d) { act(d); });
-        list->Grid()->locate("RecID", id);
-        list->dxUpdateClick();
-    };
-    const QStringList faults = crv::test::RunHostileInput(target);
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN110A",
+                                               {.db = &cData.CorvaneCommon,
+                                                .table = "vcSysTxTp",
+                                                .column = "TxTpDesc",
+                                                .recId = id,
+                                                .editName = "edTxTpDesc",
+                                                .maxLength = 50});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN110::screenshots()
 {
     // Pictures of the windows as a user sees them, for review: set CRV_SCREENSHOTS to a folder.
-    const QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    const QString folder = ScreenshotFolder();
     if (folder.isEmpty())
         QSKIP("CRV_SCREENSHOTS not set");
     addTxTp("CORVANE", "STK", "ADJ", "ADJUSTMENT", "X", 100);
     const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
     TfrmVWYN110 *list = openList();
-    QDir().mkpath(folder);
-    QVERIFY(list->Frame()->grab().save(folder + "/VWYN110.png"));
+    QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN110.png"));
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
     modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
-        QVERIFY(d->grab().save(folder + "/VWYN110A.png"));
+        QVERIFY(SaveScreenshot(d, folder, "VWYN110A.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     list->dxUpdateClick();

@@ -3,7 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -27,7 +27,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN160 : public QObject
+class TestVWYN160 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -51,14 +51,6 @@ private slots:
 
 private:
     TfrmVWYN160 *openList();
-    static QLineEdit *edit(QDialog *d, const QString &name)
-    {
-        return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
-    }
-    static void type(QDialog *d, const QString &name, const QString &text)
-    {
-        crv::test::TypeIntoEdit(edit(d, name), text);
-    }
     static void chooseDriver(QDialog *d, const QString &code)
     {
         auto *combo = d->findChild<crv::ui::LookupCombo *>("cmbDBConnector");
@@ -67,9 +59,6 @@ private:
     }
     int addRow(const QString &suite, const QString &code, const QString &details,
                const QString &driver = "SQLOLEDB.1");
-
-    std::unique_ptr<crv::test::TestEnvironment> m_env;
-    std::unique_ptr<AppDriver> m_app;
 };
 
 void TestVWYN160::initTestCase()
@@ -79,27 +68,19 @@ void TestVWYN160::initTestCase()
 
 void TestVWYN160::init()
 {
-    m_env = std::make_unique<crv::test::TestEnvironment>();
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
-    for (const char *row : {"('ACCOUNTS', 'Accounts Suite', 'Y')",
-                            "('CORVANE', 'Corvane Suite', 'Y')",
-                            "('RETAIL', 'Retail Suite', 'Y')"})
-        QVERIFY(m_env->exec(QString("INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ")
-                            + row));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) "
-                        "VALUES ('SQLOLEDB.1', 'OLE DB Provider')"));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) "
-                        "VALUES ('MSOLEDBSQL', 'OLE DB Driver')"));
-    gCurrentSuite = "CORVANE";
-    gLoginUser = crv::test::TestEnvironment::AdminCode;
-    m_app = std::make_unique<AppDriver>();
-    m_app->ShowMainWindow();
+    QVERIFY2(StartEnvironment({SuiteRow("ACCOUNTS", "Accounts Suite"),
+                               SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite"),
+                               DriverRow("SQLOLEDB.1", "OLE DB Provider"),
+                               DriverRow("MSOLEDBSQL", "OLE DB Driver")},
+                              "CORVANE", crv::test::TestEnvironment::AdminCode),
+             qPrintable(StartError()));
+    ShowMainWindow();
 }
 
 void TestVWYN160::cleanup()
 {
-    m_app.reset();
-    m_env.reset();
+    Stop();
 }
 
 int TestVWYN160::addRow(const QString &suite, const QString &code, const QString &details,
@@ -141,9 +122,7 @@ void TestVWYN160::opensOnTheFirstSuiteOfItsCombo()
     QCOMPARE(list->Grid()->displayText(0, "Code"), QString("ALPHA"));   // ordered by code
 
     // Choosing another suite shows its rows and leaves the program's current suite alone.
-    const int retail = combo->indexOfCode("CORVANE");
-    combo->setCurrentIndex(retail);
-    emit combo->activated(retail);
+    choose(list, "cmbSuite", "CORVANE");
     QCOMPARE(list->Suite(), QString("CORVANE"));
     QCOMPARE(list->Grid()->rowCount(), 1);
     gCurrentSuite = "RETAIL";
@@ -213,28 +192,20 @@ void TestVWYN160::refusedEntries()
     QFETCH(QString, focus);
     TfrmVWYN160 *list = openList();
     ModalResponder modal;
-    QString status;
-    QString focused;
-    bool stillOpen = false;
+    SaveAttempt attempt;
     modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
         type(d, "edCode", code);
         type(d, "edDetails", details);
         if (!driver.isEmpty())
             chooseDriver(d, driver);
         type(d, "edDBUser", user);
-        QTest::keyClick(d, Qt::Key_F10);
-        stillOpen = d->isVisible();
-        status = qobject_cast<TMaintScreen *>(d)->StatusText();
-        QWidget *f = d->focusWidget();
-        focused = f ? (f->objectName().isEmpty() ? f->parentWidget()->objectName()
-                                                 : f->objectName())
-                    : "";
+        attempt = PressSave(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
     list->dxAddClick();
-    QVERIFY(stillOpen);
-    QCOMPARE(status, message);
-    QCOMPARE(focused, focus);
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl").toInt(), 0);
 }
 
@@ -297,19 +268,13 @@ void TestVWYN160::deleteMode()
     TfrmVWYN160 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
-    bool panelEnabled = true;
-    QString caption;
-    QString status;
+    QString view;
     modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
-        panelEnabled = d->findChild<QWidget *>("pnlMain")->isEnabled();
-        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
-        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        view = ModeView(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
-    QVERIFY(!panelEnabled);
-    QCOMPARE(caption, QString("DELETE"));
-    QCOMPARE(status, QString("Press [F10] to Delete"));
+    QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl").toInt(), 1);
 
     modal.expect("TfrmVWYN160A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
@@ -365,38 +330,30 @@ void TestVWYN160::hostileInput()
     addRow("ACCOUNTS", "ZZZ", "after");
     addRow("CORVANE", "SMTP", "mail");
     TfrmVWYN160 *list = openList();
-    crv::test::HostileTarget target;
-    target.db = &cData.CorvaneCommon;
-    target.table = "vcControl";
-    target.column = column;
-    target.recId = id;
-    target.editName = editName;
-    target.maxLength = 50;
-    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN160A").then([&](QDialog *d) { act(d); });
-        list->Grid()->locate("RecID", id);
-        list->dxUpdateClick();
-    };
-    const QStringList faults = crv::test::RunHostileInput(target);
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN160A",
+                                               {.db = &cData.CorvaneCommon,
+                                                .table = "vcControl",
+                                                .column = column,
+                                                .recId = id,
+                                                .editName = editName,
+                                                .maxLength = 50});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN160::screenshots()
 {
     // Pictures of the windows as a user sees them, for review: set CRV_SCREENSHOTS to a folder.
-    const QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    const QString folder = ScreenshotFolder();
     if (folder.isEmpty())
         QSKIP("CRV_SCREENSHOTS not set");
     const int id = addRow("ACCOUNTS", "CLOUDSVR", "cloud.example.com");
     addRow("ACCOUNTS", "SMTP", "mail.example.com");
     TfrmVWYN160 *list = openList();
-    QDir().mkpath(folder);
-    QVERIFY(list->Frame()->grab().save(folder + "/VWYN160.png"));
+    QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN160.png"));
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
     modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
-        QVERIFY(d->grab().save(folder + "/VWYN160A.png"));
+        QVERIFY(SaveScreenshot(d, folder, "VWYN160A.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     list->dxUpdateClick();
