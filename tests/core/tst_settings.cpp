@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QPasswordDigestor>
 
 class TestSettings : public QObject
 {
@@ -20,6 +21,7 @@ private slots:
     void passwords_data();
     void passwords();
     void hashesAreSaltedAndNotClear();
+    void hashIsStandardPbkdf2();
     void missingFile();
     void readableByOthersRefused_data();
     void readableByOthersRefused();
@@ -143,6 +145,20 @@ void TestSettings::hashesAreSaltedAndNotClear()
     const QByteArray text = file.readAll();
     QVERIFY(!text.contains("1234"));
     QVERIFY(!text.contains("s3cr3t"));
+}
+
+void TestSettings::hashIsStandardPbkdf2()
+{
+    // A hash text made by any standard PBKDF2-HMAC-SHA256 (here Qt's) is accepted: files
+    // written by earlier builds keep working.
+    const QByteArray salt = QByteArrayLiteral("0123456789abcdef");
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, QStringLiteral("G\u00e9heim;1").toUtf8(), salt, 1234, 32);
+    const QString stored = QStringLiteral("pbkdf2-sha256$1234$")
+                           + QString::fromLatin1(salt.toBase64()) + u'$'
+                           + QString::fromLatin1(key.toBase64());
+    QVERIFY(TSettings::CheckPassword(QStringLiteral("G\u00e9heim;1"), stored));
+    QVERIFY(!TSettings::CheckPassword(QStringLiteral("G\u00e9heim;2"), stored));
 }
 
 void TestSettings::missingFile()
