@@ -365,38 +365,26 @@ void TestVWYN040::failedSaveStaysOpenWithTheEntries()
 
 void TestVWYN040::hostileInput_data()
 {
-    QTest::addColumn<QString>("editName");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<int>("maxLength");
-    QTest::addColumn<bool>("upper");
+    AddHostileColumns();
     QTest::newRow("module name") << "edModName" << "ModName" << 30 << true;
     QTest::newRow("exe name") << "edEXEName" << "EXEName" << 20 << false;
 }
 
 void TestVWYN040::hostileInput()
 {
-    QFETCH(QString, editName);
-    QFETCH(QString, column);
-    QFETCH(int, maxLength);
-    QFETCH(bool, upper);
     addModule("CORVANE", "AAA", "BEFORE");
     const int id = addModule("CORVANE", "STK", "STOCK");
     addModule("CORVANE", "ZZZ", "AFTER");
     addModule("RETAIL", "STK", "STOCK");
     TfrmVWYN040 *list = openList();
-    const QStringList faults = RunHostileInput(list, "TfrmVWYN040A",
-                                               {.db = &cData.CorvaneCommon,
-                                                .table = "vcModules",
-                                                .column = column,
-                                                .recId = id,
-                                                .editName = editName,
-                                                .maxLength = maxLength,
-                                                .upperCase = upper});
+    const crv::test::HostileTarget target = HostileRow("vcModules", id);
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN040A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // The last value of the table is one character too long: the row holds it cut.
-    const QString longest = crv::test::HostileValues(maxLength).last().text;
-    QCOMPARE(m_env->scalar(QString("SELECT %1 FROM vcModules WHERE RecID = %2").arg(column)
-                               .arg(id)).toString(), longest.left(maxLength));
+    const QString longest = crv::test::HostileValues(target.maxLength).last().text;
+    QCOMPARE(m_env->scalar(QString("SELECT %1 FROM vcModules WHERE RecID = %2")
+                               .arg(target.column).arg(id)).toString(),
+             longest.left(target.maxLength));
 }
 
 void TestVWYN040::exportEmptySuiteWritesNoFile()

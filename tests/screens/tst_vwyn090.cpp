@@ -4,7 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -39,25 +39,6 @@ namespace {
 
 using Values = QMap<QString, QString>;
 
-QLineEdit *edit(QWidget *d, const QString &name)
-{
-    return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
-}
-
-void type(QWidget *d, const QString &name, const QString &text)
-{
-    crv::test::TypeIntoEdit(edit(d, name), text);
-}
-
-void choose(QWidget *d, const QString &name, const QString &code)
-{
-    auto *box = d->findChild<crv::ui::LookupCombo *>(name);
-    QVERIFY2(box, qPrintable(name));
-    const int index = box->indexOfCode(code);
-    box->setCurrentIndex(index);
-    emit box->activated(index);
-}
-
 void tick(QWidget *d, const QString &name, bool on)
 {
     auto *box = d->findChild<QAbstractButton *>(name);
@@ -81,7 +62,7 @@ QString currentPage(QDialog *d)
 
 } // namespace
 
-class TestVWYN090 : public QObject
+class TestVWYN090 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -129,8 +110,6 @@ private:
     void openMaint(int mode, int recId, const std::function<void(QDialog *)> &act);
     void fillValid(QDialog *d, const QString &name, const QString &svrType);
 
-    std::unique_ptr<crv::test::TestEnvironment> m_env;
-    std::unique_ptr<AppDriver> m_app;
     TfrmVWYN090 *m_list = nullptr;
 };
 
@@ -141,30 +120,24 @@ void TestVWYN090::initTestCase()
 
 void TestVWYN090::init()
 {
-    m_env = std::make_unique<crv::test::TestEnvironment>();
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
     const QStringList setup = {
-        "INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ('CORVANE', 'Corvane', 'Y')",
+        SuiteRow("CORVANE", "Corvane"),
         "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'ALL', "
         "'All Services')",
         "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'POS', "
         "'Till Services')",
-        "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('MSOLEDBSQL', 'OLE DB')",
-        "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('MySQL', 'MySQL Server')",
+        DriverRow("MSOLEDBSQL", "OLE DB"),
+        DriverRow("MySQL", "MySQL Server"),
     };
-    for (const QString &sql : setup)
-        QVERIFY2(m_env->exec(sql), qPrintable(sql));
-    gCurrentSuite = "CORVANE";
-    gLoginUser = crv::test::TestEnvironment::UserCode;
-    m_app = std::make_unique<AppDriver>();
-    m_app->ShowMainWindow();
+    QVERIFY2(StartEnvironment(setup, "CORVANE", crv::test::TestEnvironment::UserCode),
+             qPrintable(StartError()));
+    ShowMainWindow();
     m_list = nullptr;
 }
 
 void TestVWYN090::cleanup()
 {
-    m_app.reset();
-    m_env.reset();
+    Stop();
 }
 
 TfrmVWYN090 *TestVWYN090::openList()
@@ -377,10 +350,8 @@ void TestVWYN090::refusedEntries()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     QFETCH(QString, page);
-    QString status;
-    QString focused;
+    SaveAttempt attempt;
     QString shownPage;
-    bool stillOpen = false;
     openMaint(1, 0, [&](QDialog *d) {
         fillValid(d, "NEW SVC", entries.value("type", "H"));
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
@@ -394,18 +365,12 @@ void TestVWYN090::refusedEntries()
         if (entries.value("active") == "Y")
             tick(d, "chkAppActive", true);
         svc(d)->Pages()->setCurrentIndex(1);
-        QTest::keyClick(d, Qt::Key_F10);
-        stillOpen = d->isVisible();
-        status = svc(d)->StatusText();
-        QWidget *f = d->focusWidget();
-        while (f && !f->objectName().startsWith("ed") && !f->objectName().startsWith("cmb"))
-            f = f->parentWidget();
-        focused = f ? f->objectName() : QString();
+        attempt = PressSave(d);
         shownPage = currentPage(d);
     });
-    QVERIFY(stillOpen);
-    QCOMPARE(status, message);
-    QCOMPARE(focused, focus);
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
     if (message != "Enter the Server Name")
         QCOMPARE(shownPage, page);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 0);
@@ -688,19 +653,13 @@ void TestVWYN090::deleteTakesTheLinesAlong()
     addLine("INTER", "ALL", "C2", "");
     const int keptOther = addLine("INTER", "POS", "C1", "");
     const int keptName = addLine("OTHER", "ALL", "C1", "");
-    QString caption;
-    QString status;
-    bool panelEnabled = true;
+    QString view;
     openMaint(3, inter, [&](QDialog *d) {
-        caption = d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave");
-        status = svc(d)->StatusText();
-        panelEnabled = d->findChild<QWidget *>("pnlMain")->isEnabled();
+        view = ModeView(d);
         QTest::keyClick(d, Qt::Key_F10);
         QVERIFY(!d->isVisible());
     });
-    QCOMPARE(caption, QString("DELETE"));
-    QCOMPARE(status, QString("Press [F10] to Delete"));
-    QVERIFY(!panelEnabled);
+    QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 1);
     QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID) FROM (SELECT RecID FROM vcServicesIC "
                            "ORDER BY RecID)").toString(),
@@ -845,10 +804,7 @@ void TestVWYN090::errorFileMasksSecrets()
 
 void TestVWYN090::hostileInput_data()
 {
-    QTest::addColumn<QString>("editName");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<int>("maxLength");
-    QTest::addColumn<bool>("upper");
+    AddHostileColumns();
     QTest::newRow("service name") << "edSvrName" << "SvrName" << 50 << true;
     QTest::newRow("remote port") << "edRemDBPort" << "RemDBPort" << 50 << false;
     QTest::newRow("application name") << "edAppName" << "AppName" << 100 << false;
@@ -857,24 +813,13 @@ void TestVWYN090::hostileInput_data()
 
 void TestVWYN090::hostileInput()
 {
-    QFETCH(QString, editName);
-    QFETCH(QString, column);
-    QFETCH(int, maxLength);
-    QFETCH(bool, upper);
     addService({{"SvrName", "BEFORE"}});
     const int id = addService({{"SvrName", "TARGET"}});
     addService({{"SvrName", "AFTER"}});
-    crv::test::HostileTarget target;
-    target.db = &cData.CorvaneCommon;
-    target.table = "vcServices";
-    target.column = column;
-    target.recId = id;
-    target.editName = editName;
-    target.maxLength = maxLength;
-    target.upperCase = upper;
+    crv::test::HostileTarget target = HostileRow("vcServices", id);
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         openMaint(2, id, [&](QDialog *d) {
-            svc(d)->Pages()->setCurrentIndex(editName == "edAppName" ? 2 : 0);
+            svc(d)->Pages()->setCurrentIndex(target.editName == "edAppName" ? 2 : 0);
             act(d);
         });
     };
@@ -882,31 +827,31 @@ void TestVWYN090::hostileInput()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
-// Pictures of the screens for reviewers; skipped unless CRV_SCREENSHOT_DIR is set.
+// Pictures of the screens for reviewers; skipped unless CRV_SCREENSHOTS (or
+// CRV_SCREENSHOT_DIR) names a folder.
 void TestVWYN090::screenshots()
 {
-    const QString folder = qEnvironmentVariable("CRV_SCREENSHOT_DIR");
+    const QString folder = ScreenshotFolder();
     if (folder.isEmpty())
-        QSKIP("CRV_SCREENSHOT_DIR not set");
-    QDir().mkpath(folder);
+        QSKIP("CRV_SCREENSHOTS not set");
     const int head = addService({{"SvrName", "HEAD OFFICE"}, {"DefBranch", ""},
                                  {"SvrStartDate", "2026/12/01"}, {"SvrStartTime", "07:59:58"},
                                  {"AppName", "Web Shop"}, {"AppType", "WC"}});
     const int inter = addService({{"SvrName", "INTER"}, {"SvrType", "I"}});
     addLine("INTER", "ALL", "C1", "B1");
     addLine("INTER", "ALL", "C2", "");
-    QVERIFY(openList()->Frame()->grab().save(folder + "/VWYN090.png"));
+    QVERIFY(SaveScreenshot(openList()->Frame(), folder, "VWYN090.png"));
     openMaint(2, head, [&](QDialog *d) {
-        QVERIFY(d->grab().save(folder + "/VWYN090A-single.png"));
+        QVERIFY(SaveScreenshot(d, folder, "VWYN090A-single.png"));
         svc(d)->Pages()->setCurrentIndex(2);
-        QVERIFY(d->grab().save(folder + "/VWYN090A-app.png"));
+        QVERIFY(SaveScreenshot(d, folder, "VWYN090A-app.png"));
     });
-    openMaint(1, 0, [&](QDialog *d) { QVERIFY(d->grab().save(folder + "/VWYN090A-add.png")); });
+    openMaint(1, 0, [&](QDialog *d) { QVERIFY(SaveScreenshot(d, folder, "VWYN090A-add.png")); });
     openMaint(2, inter, [&](QDialog *d) {
-        QVERIFY(d->grab().save(folder + "/VWYN090A-multi.png"));
+        QVERIFY(SaveScreenshot(d, folder, "VWYN090A-multi.png"));
         ModalResponder lineWindow;
         lineWindow.expect("TfrmVWYN090B").then([&](QDialog *b) {
-            QVERIFY(b->grab().save(folder + "/VWYN090B.png"));
+            QVERIFY(SaveScreenshot(b, folder, "VWYN090B.png"));
             b->reject();
         });
         svc(d)->dxUpdateClick();

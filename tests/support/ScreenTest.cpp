@@ -3,6 +3,7 @@
 #include "ModalResponder.h"
 
 #include "core/Globals.h"
+#include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/NavBar.h"
@@ -111,6 +112,31 @@ QString ScreenTest::ModeView(QDialog *maint)
                                                       : QStringLiteral("panel disabled");
     return state + '|' + (bar ? bar->itemCaption(QStringLiteral("dxSave")) : QString()) + '|'
            + (screen ? screen->StatusText() : QString());
+}
+
+void ScreenTest::AddHostileColumns()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("upper");
+}
+
+HostileTarget ScreenTest::HostileRow(const QString &table, int recId)
+{
+    QFETCH(QString, editName);
+    QFETCH(QString, column);
+    QFETCH(int, maxLength);
+    QFETCH(bool, upper);
+    HostileTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = table;
+    target.column = column;
+    target.recId = recId;
+    target.editName = editName;
+    target.maxLength = maxLength;
+    target.upperCase = upper;
+    return target;
 }
 
 QStringList ScreenTest::RunHostileInput(TListScreen *list, const QString &maintClass,

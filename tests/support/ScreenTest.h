@@ -71,6 +71,12 @@ protected:
     /// disabled|..." when its fields are locked).
     static QString ModeView(QDialog *maint);
 
+    /// Adds the columns of a hostile-input table to a _data() function: editName (QString),
+    /// column (QString), maxLength (int), upper (bool).
+    static void AddHostileColumns();
+    /// The target of the current row of such a table: that edit and column of a row of a
+    /// table of the common database (openScreen left to the caller).
+    static HostileTarget HostileRow(const QString &table, int recId);
     /// Runs the hostile-input table through a list screen: for each value the list's
     /// maintenance window (maintClass) opens in change mode on target.recId.
     static QStringList RunHostileInput(TListScreen *list, const QString &maintClass,
