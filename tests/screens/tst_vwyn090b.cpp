@@ -2,7 +2,7 @@
 
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenTest.h"
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -22,16 +22,6 @@ using crv::test::ModalResponder;
 
 namespace {
 
-QLineEdit *edit(QWidget *d, const QString &name)
-{
-    return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
-}
-
-void type(QWidget *d, const QString &name, const QString &text)
-{
-    crv::test::TypeIntoEdit(edit(d, name), text);
-}
-
 TfrmVWYN090B *line(QDialog *d)
 {
     return qobject_cast<TfrmVWYN090B *>(d);
@@ -39,7 +29,7 @@ TfrmVWYN090B *line(QDialog *d)
 
 } // namespace
 
-class TestVWYN090B : public QObject
+class TestVWYN090B : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -79,25 +69,19 @@ private:
         type(d, "edLocDBHost", "lh");
         type(d, "edRemDBHost", "rh");
     }
-
-    std::unique_ptr<crv::test::TestEnvironment> m_env;
 };
 
 void TestVWYN090B::init()
 {
-    m_env = std::make_unique<crv::test::TestEnvironment>();
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) "
-                        "VALUES ('MSOLEDBSQL', 'OLE DB')"));
-    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) "
-                        "VALUES ('MySQL', 'MySQL Server')"));
-    gCurrentSuite = "CORVANE";
-    gLoginUser = crv::test::TestEnvironment::UserCode;
+    QVERIFY2(StartEnvironment({DriverRow("MSOLEDBSQL", "OLE DB"),
+                               DriverRow("MySQL", "MySQL Server")},
+                              "CORVANE", crv::test::TestEnvironment::UserCode),
+             qPrintable(StartError()));
 }
 
 void TestVWYN090B::cleanup()
 {
-    m_env.reset();
+    Stop();
 }
 
 void TestVWYN090B::open(int mode, int recId, const std::function<void(QDialog *)> &act,
@@ -186,18 +170,15 @@ void TestVWYN090B::refusedEntries()
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(QString, message);
-    QString status;
-    QString focused;
+    SaveAttempt attempt;
     open(1, 0, [&](QDialog *d) {
         fillValid(d, "C1", "");
         type(d, field, value);
-        QTest::keyClick(d, Qt::Key_F10);
-        QVERIFY(d->isVisible());
-        status = line(d)->StatusText();
-        focused = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
+        attempt = PressSave(d);
     });
-    QCOMPARE(status, message);
-    QCOMPARE(focused, field);
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, field);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServicesIC").toInt(), 0);
 }
 
@@ -254,10 +235,7 @@ void TestVWYN090B::deleteMode()
     const int id = addLine("INTER", "C1", "B1");
     const int other = addLine("INTER", "C2", "");
     open(3, id, [&](QDialog *d) {
-        QVERIFY(!d->findChild<QWidget *>("pnlMain")->isEnabled());
-        QCOMPARE(d->findChild<crv::ui::NavBar *>("dxNavBar1")->itemCaption("dxSave"),
-                 QString("DELETE"));
-        QCOMPARE(line(d)->StatusText(), QString("Press [F10] to Delete"));
+        QCOMPARE(ModeView(d), QString(DeleteModeView));
         QTest::keyClick(d, Qt::Key_F10);
         QVERIFY(!d->isVisible());
     });
@@ -351,10 +329,7 @@ void TestVWYN090B::helpButton()
 
 void TestVWYN090B::hostileInput_data()
 {
-    QTest::addColumn<QString>("editName");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<int>("maxLength");
-    QTest::addColumn<bool>("upper");
+    AddHostileColumns();
     QTest::newRow("company") << "edDefCO" << "CO" << 10 << true;
     QTest::newRow("branch") << "edDefBranch" << "Branch" << 10 << true;
     QTest::newRow("local host") << "edLocDBHost" << "LocDBHost" << 250 << false;
@@ -363,21 +338,10 @@ void TestVWYN090B::hostileInput_data()
 
 void TestVWYN090B::hostileInput()
 {
-    QFETCH(QString, editName);
-    QFETCH(QString, column);
-    QFETCH(int, maxLength);
-    QFETCH(bool, upper);
     addLine("INTER", "A", "");
     const int id = addLine("INTER", "T", "");
     addLine("OTHER", "T", "");
-    crv::test::HostileTarget target;
-    target.db = &cData.CorvaneCommon;
-    target.table = "vcServicesIC";
-    target.column = column;
-    target.recId = id;
-    target.editName = editName;
-    target.maxLength = maxLength;
-    target.upperCase = upper;
+    crv::test::HostileTarget target = HostileRow("vcServicesIC", id);
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         open(2, id, [&](QDialog *d) { act(d); });
     };
