@@ -178,16 +178,57 @@ bool ensureMachineConfig(const QString &path, const QString &server)
 
 } // namespace
 
+// Adds or changes one set-up account in an existing crvWYN.conf; the password is read from
+// standard input so that it never stands on a command line.
+int setAccount(const QString &code, bool privileged)
+{
+    const QString user = code.trimmed().toUpper();
+    if (user.isEmpty() || user.size() > 10) {
+        err() << "crvWYN-demo: an account code has 1 to 10 characters\n";
+        return 2;
+    }
+    QTextStream in(stdin);
+    // The log-in edit takes at most 10 characters and upper-cases them.
+    const QString password = in.readLine().trimmed().toUpper();
+    if (password.isEmpty() || password.size() > 10) {
+        err() << "crvWYN-demo: a password has 1 to 10 characters\n";
+        return 2;
+    }
+    TSettings settings;
+    QString error;
+    const QString path = TSettings::DefaultPath();
+    if (!settings.Load(path, &error)) {
+        err() << "crvWYN-demo: " << error << "\n";
+        return 1;
+    }
+    settings.AddAccount(user, password);
+    if (privileged)
+        settings.privilegedUser = user;
+    if (!settings.Save(path, &error)) {
+        err() << "crvWYN-demo: cannot write " << path << ": " << error << "\n";
+        return 1;
+    }
+    out() << "Account " << user << (privileged ? " (privileged)" : "") << " set in " << path
+          << "\n";
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("crvWYN-demo"));
-    if (app.arguments().size() > 1) {
+    const QStringList args = app.arguments();
+    if (args.size() >= 3 && args.at(1) == QLatin1String("--account"))
+        return setAccount(args.at(2),
+                          args.size() > 3 && args.at(3) == QLatin1String("--privileged"));
+    if (args.size() > 1) {
         out() << "Usage: crvWYN-demo\n"
+                 "       crvWYN-demo --account CODE [--privileged]   (password from standard "
+                 "input)\n"
                  "Creates, when missing, the embedded demo server under "
               << crv::os::programDataFolder() << "server, the machine configuration file ($CRVWYN_CONFIG or "
                  "~/.config/corvane/MSHelp16.cnf) and crvWYN.conf beside it.\n";
-        return app.arguments().at(1) == QLatin1String("--help") ? 0 : 2;
+        return args.at(1) == QLatin1String("--help") ? 0 : 2;
     }
     const QString server = crv::os::programDataFolder() + QStringLiteral("server");
     const QString config = machineConfigPath();
