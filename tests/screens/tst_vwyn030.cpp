@@ -3,7 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -27,7 +27,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN030 : public QObject
+class TestVWYN030 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -60,18 +60,7 @@ private:
     int addDatabase(const QString &suite, int seq, const QString &name, const QString &host,
                     const QString &user = "dbuser", const QString &pswd = "dbpw");
     int addSub(int mainId, const QString &name);
-    static QLineEdit *edit(QWidget *d, const QString &name)
-    {
-        return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, name));
-    }
-    static void type(QWidget *d, const QString &name, const QString &text)
-    {
-        crv::test::TypeIntoEdit(edit(d, name), text);
-    }
     static QString status(QDialog *d) { return qobject_cast<TMaintScreen *>(d)->StatusText(); }
-
-    std::unique_ptr<crv::test::TestEnvironment> m_env;
-    std::unique_ptr<AppDriver> m_app;
 };
 
 void TestVWYN030::initTestCase()
@@ -81,33 +70,28 @@ void TestVWYN030::initTestCase()
 
 void TestVWYN030::init()
 {
-    m_env = std::make_unique<crv::test::TestEnvironment>();
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
-    for (const char *sql : {
-             "INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ('CORVANE', 'Corvane', 'Y')",
-             "INSERT INTO vcSysSuite (Suite, SuiteName, Active) VALUES ('RETAIL', 'Retail', 'Y')",
-             "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'ALL',"
-             " 'All services')",
-             "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'HQ',"
-             " 'Head office')",
-             "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('MSOLEDBSQL', 'OLE DB')",
-             "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('SQLOLEDB.1', 'Old')",
-             "INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('SQLNCLI11', 'Native')",
-             "INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('CORVANE', 'STK', 'STOCK')",
-             "INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('CORVANE', 'DEB', 'DEBTORS')",
-         })
-        QVERIFY2(m_env->exec(sql), sql);
-    gCurrentSuite = "CORVANE";
-    gLoginUser = crv::test::TestEnvironment::UserCode;
+    const QStringList setup = {
+        SuiteRow("CORVANE", "Corvane"),
+        SuiteRow("RETAIL", "Retail"),
+        "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'ALL',"
+        " 'All services')",
+        "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES ('CORVANE', 'HQ',"
+        " 'Head office')",
+        DriverRow("MSOLEDBSQL", "OLE DB"),
+        DriverRow("SQLOLEDB.1", "Old"),
+        DriverRow("SQLNCLI11", "Native"),
+        "INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('CORVANE', 'STK', 'STOCK')",
+        "INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('CORVANE', 'DEB', 'DEBTORS')",
+    };
+    QVERIFY2(StartEnvironment(setup, "CORVANE", crv::test::TestEnvironment::UserCode),
+             qPrintable(StartError()));
     gDefaultDBHost.clear();
-    m_app = std::make_unique<AppDriver>();
-    m_app->ShowMainWindow();
+    ShowMainWindow();
 }
 
 void TestVWYN030::cleanup()
 {
-    m_app.reset();
-    m_env.reset();
+    Stop();
 }
 
 int TestVWYN030::addDatabase(const QString &suite, int seq, const QString &name,
@@ -195,10 +179,7 @@ void TestVWYN030::newRowDefaults()
     checkNew("SRV1", "ALL");
     QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
     // A suite without databases (nor categories): no host to offer, no category chosen.
-    auto *combo = AppDriver::Find<crv::ui::LookupCombo>(list, "cmbSuite");
-    const int retail = combo->indexOfCode("RETAIL");
-    combo->setCurrentIndex(retail);
-    emit combo->activated(retail);
+    choose(list, "cmbSuite", "RETAIL");
     QCOMPARE(gDefaultDBHost, QString());
     checkNew("", "");
     list->dxAddClick();
@@ -617,39 +598,26 @@ void TestVWYN030::subDatabaseOfEmptyList()
 
 void TestVWYN030::hostileInput_data()
 {
+    AddHostileColumns();
     QTest::addColumn<bool>("subDatabase");
-    QTest::addColumn<QString>("editName");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<int>("maxLength");
-    QTest::addColumn<bool>("upper");
-    QTest::newRow("display name") << false << "edDisplayName" << "DisplayName" << 50 << true;
-    QTest::newRow("host") << false << "edDBHost" << "DBHost" << 250 << false;
-    QTest::newRow("report path") << false << "edReportPath" << "VReportPath" << 100 << false;
-    QTest::newRow("sub-database name") << true << "edSubDBName" << "DisplayName" << 50 << true;
-    QTest::newRow("sub database") << true << "edDBDBase" << "DBDBase" << 250 << false;
+    QTest::newRow("display name") << "edDisplayName" << "DisplayName" << 50 << true << false;
+    QTest::newRow("host") << "edDBHost" << "DBHost" << 250 << false << false;
+    QTest::newRow("report path") << "edReportPath" << "VReportPath" << 100 << false << false;
+    QTest::newRow("sub-database name") << "edSubDBName" << "DisplayName" << 50 << true << true;
+    QTest::newRow("sub database") << "edDBDBase" << "DBDBase" << 250 << false << true;
 }
 
 void TestVWYN030::hostileInput()
 {
     QFETCH(bool, subDatabase);
-    QFETCH(QString, editName);
-    QFETCH(QString, column);
-    QFETCH(int, maxLength);
-    QFETCH(bool, upper);
     addDatabase("CORVANE", 1, "BEFORE", "SRV1");
     const int id = addDatabase("CORVANE", 2, "TARGET", "SRV1");
     addDatabase("CORVANE", 3, "AFTER", "SRV1");
     const int sub = addSub(id, "SUBTARGET");
     addSub(id, "SUBOTHER");
     TfrmVWYN030 *list = openList();
-    crv::test::HostileTarget target;
-    target.db = &cData.CorvaneCommon;
-    target.table = subDatabase ? "vcSubDatabases" : "vcSettings";
-    target.column = column;
-    target.recId = subDatabase ? sub : id;
-    target.editName = editName;
-    target.maxLength = maxLength;
-    target.upperCase = upper;
+    crv::test::HostileTarget target = HostileRow(subDatabase ? "vcSubDatabases" : "vcSettings",
+                                                 subDatabase ? sub : id);
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         if (subDatabase) {
@@ -678,34 +646,33 @@ void TestVWYN030::hostileInput()
 void TestVWYN030::screenshots()
 {
     // Pictures of the screens for a person to look at: CRV_SCREENSHOTS=<folder>.
-    const QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    const QString folder = ScreenshotFolder();
     if (folder.isEmpty())
         QSKIP("CRV_SCREENSHOTS not set");
-    QDir().mkpath(folder);
     const int id = addDatabase("CORVANE", 1, "HEAD OFFICE", "sqlsrv01");
     addDatabase("CORVANE", 2, "BRANCH ONE", "sqlsrv01");
     addSub(id, "HQ STOCK");
     TfrmVWYN030 *list = openList();
     list->Frame()->resize(1000, 420);
     QTest::qWait(50);
-    list->Frame()->grab().save(folder + "/vwyn030.png");
+    QVERIFY(SaveScreenshot(list->Frame(), folder, "vwyn030.png"));
     ModalResponder modal;
     modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
         QTest::qWait(50);
-        d->grab().save(folder + "/vwyn030a.png");
+        QVERIFY(SaveScreenshot(d, folder, "vwyn030a.png"));
         d->findChild<QTabWidget *>("pgMain")->setCurrentIndex(1);
         QTest::qWait(50);
-        d->grab().save(folder + "/vwyn030a-paths.png");
+        QVERIFY(SaveScreenshot(d, folder, "vwyn030a-paths.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
     list->dxAddClick();
     list->Grid()->locate("RecID", id);
     modal.expect("TfrmVWYN030C").then([&](QDialog *c) {
         QTest::qWait(50);
-        c->grab().save(folder + "/vwyn030c.png");
+        QVERIFY(SaveScreenshot(c, folder, "vwyn030c.png"));
         modal.expect("TfrmVWYN030B").then([&](QDialog *b) {
             QTest::qWait(50);
-            b->grab().save(folder + "/vwyn030b.png");
+            QVERIFY(SaveScreenshot(b, folder, "vwyn030b.png"));
             QTest::keyClick(b, Qt::Key_Escape);
         });
         qobject_cast<TfrmVWYN030C *>(c)->dxUpdateClick();
