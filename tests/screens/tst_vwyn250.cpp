@@ -2,7 +2,7 @@
 
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -91,7 +91,7 @@ QByteArray readAll(const QString &path)
 
 } // namespace
 
-class TestVWYN250 : public QObject
+class TestVWYN250 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -116,29 +116,20 @@ private:
         return QDir(m_env->driveRoot()).filePath("Corvane/DBMods/DBResources/" + suite) + "/";
     }
     void runExport(TfrmVWYN250 *screen, ModalResponder &modal);
-
-    std::unique_ptr<crv::test::TestEnvironment> m_env;
-    std::unique_ptr<AppDriver> m_app;
 };
 
 void TestVWYN250::init()
 {
-    m_env = std::make_unique<crv::test::TestEnvironment>();
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
-    for (const QString &sql : kFixture)
-        QVERIFY2(m_env->exec(sql), qPrintable(sql));
-    QVERIFY(QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources"));
-    gCurrentSuite = "CORVANE";
     // The export is offered to the privileged user only.
-    gLoginUser = crv::test::TestEnvironment::AdminCode;
-    m_app = std::make_unique<AppDriver>();
-    m_app->ShowMainWindow();
+    QVERIFY2(StartEnvironment(kFixture, "CORVANE", crv::test::TestEnvironment::AdminCode),
+             qPrintable(StartError()));
+    QVERIFY(QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources"));
+    ShowMainWindow();
 }
 
 void TestVWYN250::cleanup()
 {
-    m_app.reset();
-    m_env.reset();
+    Stop();
 }
 
 TfrmVWYN250 *TestVWYN250::open()
@@ -280,15 +271,14 @@ void TestVWYN250::suiteLeavingTheFolderIsRefused()
 // A picture of the window after a run, for review: set CRV_SCREENSHOTS to a folder.
 void TestVWYN250::screenshot()
 {
-    const QString dir = qEnvironmentVariable("CRV_SCREENSHOTS");
+    const QString dir = ScreenshotFolder();
     if (dir.isEmpty())
         QSKIP("CRV_SCREENSHOTS not set");
-    QDir().mkpath(dir);
     TfrmVWYN250 *screen = open();
     QVERIFY(screen);
     ModalResponder modal;
     runExport(screen, modal);
-    QVERIFY(screen->Frame()->grab().save(dir + "/VWYN250.png"));
+    QVERIFY(SaveScreenshot(screen->Frame(), dir, "VWYN250.png"));
 }
 
 QTEST_MAIN(TestVWYN250)

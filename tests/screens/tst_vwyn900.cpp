@@ -2,7 +2,7 @@
 // embedded company databases.
 
 #include "support/ModalResponder.h"
-#include "support/TestEnvironment.h"
+#include "support/ScreenTest.h"
 
 #include "core/Globals.h"
 #include "data/DataModules.h"
@@ -32,7 +32,7 @@ QString allText(const ShownDialog &d)
 
 } // namespace
 
-class TestVWYN900 : public QObject
+class TestVWYN900 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -63,18 +63,14 @@ private:
                      const QString &suite = "CORVANE");
     void addTxTp(const QString &suite, const QString &mod, const QString &tp,
                  const QString &desc, int numRange);
-
-    std::unique_ptr<crv::test::TestEnvironment> m_env;
 };
 
 void TestVWYN900::init()
 {
-    m_env = std::make_unique<crv::test::TestEnvironment>();
-    QVERIFY2(m_env->isValid(), qPrintable(m_env->error()));
+    QVERIFY2(StartEnvironment({}, "CORVANE"), qPrintable(StartError()));
     for (const QString &db : CompanyDbs)
         QVERIFY2(m_env->createDatabase(db, crv::sql::SchemaKind::Company),
                  qPrintable(m_env->error()));
-    gCurrentSuite = "CORVANE";
     addDatabase(1, "HEAD OFFICE", "COMPA");
     addDatabase(2, "BRANCH ONE", "COMPB");
     addDatabase(3, "BRANCH TWO", "COMPC");
@@ -83,7 +79,7 @@ void TestVWYN900::init()
 
 void TestVWYN900::cleanup()
 {
-    m_env.reset();
+    Stop();
 }
 
 void TestVWYN900::addDatabase(int seq, const QString &name, const QString &dbase,
@@ -385,13 +381,13 @@ void TestVWYN900::errorFileHoldsNoCopiedSecrets()
 void TestVWYN900::screenshot()
 {
     // A picture of the window for a person to look at: CRV_SCREENSHOTS=<folder>.
-    const QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");
+    const QString folder = ScreenshotFolder();
     if (folder.isEmpty())
         QSKIP("CRV_SCREENSHOTS not set");
     ModalResponder modal;
     runWindow(modal, "vcSysTxTp", 0, [&](TfrmVWYN900 *w) {
         QTest::qWait(50);
-        w->grab().save(folder + "/vwyn900.png");
+        QVERIFY(SaveScreenshot(w, folder, "vwyn900.png"));
     });
 }
 
