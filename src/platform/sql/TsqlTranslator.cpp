@@ -1,14 +1,36 @@
 #include "platform/sql/TsqlTranslator.h"
 
 #include <QHash>
-#include <functional>
+#include <QMutex>
 #include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 namespace crv::sql {
 
 bool SqlToken::is(const char *word) const
 {
-    return kind == Ident && text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    if (kind != Ident)
+        return false;
+    // Plain ASCII on both sides is the rule: compare without the Unicode case folding.
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t c = p[i].unicode();
+        if (c >= 0x80)
+            return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+        char w = word[i];
+        if (w == 0)
+            return false;
+        if (c >= 'a' && c <= 'z')
+            c = char16_t(c - 32);
+        if (w >= 'a' && w <= 'z')
+            w = char(w - 32);
+        if (c != char16_t(uchar(w)))
+            return false;
+    }
+    return word[n] == 0;
 }
 
 QString SqlToken::name() const
@@ -34,6 +56,9 @@ struct Refused
 {
     QString what;
 };
+
+bool tokenizeText(const QString &text, SqlTokens &tokens, QString *error, int *paramCount,
+                  bool blanks);
 
 [[noreturn]] void refuse(const QString &what)
 {
@@ -150,6 +175,8 @@ bool isBlockBegin(const SqlTokens &t, int i)
 // Splits at ";" outside parentheses, CASE ... END and BEGIN ... END.
 QList<SqlTokens> splitStatements(const SqlTokens &t)
 {
+    if (std::none_of(t.cbegin(), t.cend(), [](const SqlToken &tk) { return tk.isOp(";"); }))
+        return t.isEmpty() ? QList<SqlTokens>() : QList<SqlTokens>{t};
     QList<SqlTokens> out;
     SqlTokens cur;
     int depth = 0, caseDepth = 0, blockDepth = 0;
@@ -332,6 +359,78 @@ QString mapCollation(const QString &name)
     if (u.contains(QLatin1String("_CS")) || u.contains(QLatin1String("_BIN")))
         return QStringLiteral("BINARY");
     refuse(QStringLiteral("collation %1").arg(name));
+}
+
+// Output of a pass that mostly hands its input on unchanged: the copy is only made at the
+// first change, so a statement with nothing to rewrite costs no copy at all.
+class TokenOutput
+{
+public:
+    explicit TokenOutput(const SqlTokens &in) : m_in(in) {}
+    /// The input token now being looked at.
+    void at(int i) { m_at = i; }
+    /// Hands the current input token on.
+    void keep()
+    {
+        if (m_copying)
+            m_out << m_in[m_at];
+    }
+    /// Drops the current input token (and any the caller skips after it).
+    void drop() { start(); }
+    TokenOutput &operator<<(const SqlToken &t)
+    {
+        start();
+        m_out << t;
+        return *this;
+    }
+    TokenOutput &operator+=(const SqlTokens &t)
+    {
+        start();
+        m_out += t;
+        return *this;
+    }
+    /// Last token handed on so far, or null.
+    const SqlToken *last() const
+    {
+        if (m_copying)
+            return m_out.isEmpty() ? nullptr : &m_out.last();
+        return m_at > 0 ? &m_in[m_at - 1] : nullptr;
+    }
+    SqlTokens take() const { return m_copying ? m_out : m_in; }
+
+private:
+    void start()
+    {
+        if (m_copying)
+            return;
+        m_copying = true;
+        m_out.reserve(m_in.size() + 8);
+        m_out.append(m_in.mid(0, m_at));
+    }
+    const SqlTokens &m_in;
+    SqlTokens m_out;
+    int m_at = 0;
+    bool m_copying = false;
+};
+
+// Words tokenMap rewrites or refuses; a name that is none of them passes unchanged.
+bool mayMapName(const SqlToken &t)
+{
+    static const char *const words[] = {
+        "CURRENT_TIMESTAMP", "COLLATE", "PIVOT", "UNPIVOT", "APPLY", "FOR", "OFFSET", "ISNULL",
+        "SCOPE_IDENTITY", "GETDATE", "SYSDATETIME", "GETUTCDATE", "LEFT", "RIGHT", "DATEADD",
+        "DATEDIFF", "DATEPART", "DATENAME", "CAST", "CONVERT", "TRY_CAST", "TRY_CONVERT",
+        "FORMAT", "STUFF", "PATINDEX", "OPENQUERY", "OPENROWSET", "STRING_AGG"};
+    const QChar first = t.text.at(0);
+    if (first == QLatin1Char('@') || first == QLatin1Char('#'))
+        return true;
+    for (QChar c : t.text)
+        if (c.unicode() >= 0x80)
+            return true; // upper-casing beyond ASCII may still give one of the words
+    for (const char *w : words)
+        if (t.is(w))
+            return true;
+    return false;
 }
 
 class Rewriter
@@ -942,25 +1041,29 @@ SqlTokens Rewriter::expr(const SqlTokens &in, bool ddlDefault)
 // Table hints, schema names, catalogue views and OBJECT_ID.
 SqlTokens Rewriter::structural(const SqlTokens &t)
 {
-    SqlTokens o;
+    TokenOutput o(t);
     const int n = int(t.size());
     for (int i = 0; i < n; ++i) {
+        o.at(i);
         const SqlToken &tk = t[i];
         if (tk.is("WITH") && i + 2 < n && t[i + 1].isOp("(") && isHint(t[i + 2], true)) {
+            o.drop();
             i = matchParen(t, i + 1);
             continue;
         }
         if (tk.isOp("(") && i > 0 && t[i - 1].isName() && i + 2 < n && isHint(t[i + 1], false)
             && t[i + 2].isOp(")")) {
+            o.drop();
             i += 2;
             continue;
         }
         if (tk.isName() && i + 2 < n && t[i + 1].isOp(".") && t[i + 2].isOp("."))
             refuse(QStringLiteral("database-qualified name %1..").arg(tk.name()));
-        if (tk.isName() && tk.name().compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
-            && i + 2 < n && t[i + 1].isOp(".") && t[i + 2].isName()) {
+        if (tk.isName() && i + 2 < n && t[i + 1].isOp(".") && t[i + 2].isName()
+            && tk.name().compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) {
             if (i > 0 && t[i - 1].isOp("."))
                 refuse(QStringLiteral("database-qualified name"));
+            o.drop();
             ++i;
             continue;
         }
@@ -988,9 +1091,9 @@ SqlTokens Rewriter::structural(const SqlTokens &t)
             i = close;
             continue;
         }
-        o << tk;
+        o.keep();
     }
-    return o;
+    return o.take();
 }
 
 void Rewriter::topToLimit(SqlTokens &t)
@@ -1182,12 +1285,17 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
 {
     static const QString localNow =
         QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
-    SqlTokens o;
+    TokenOutput o(t);
     const int n = int(t.size());
     for (int i = 0; i < n; ++i) {
+        o.at(i);
         const SqlToken &tk = t[i];
         const bool call = i + 1 < n && t[i + 1].isOp("(");
         if (tk.kind == SqlToken::Ident) {
+            if (!mayMapName(tk)) {
+                o.keep();
+                continue;
+            }
             const QString u = upper(tk);
             if (u.startsWith(QLatin1String("@@"))) {
                 if (u == QLatin1String("@@IDENTITY"))
@@ -1295,7 +1403,8 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
                     refuse(QStringLiteral("function %1").arg(u));
             }
         } else if (tk.isOp("+")) {
-            const bool prevString = !o.isEmpty() && o.last().kind == SqlToken::String;
+            const SqlToken *prev = o.last();
+            const bool prevString = prev && prev->kind == SqlToken::String;
             const bool nextString = i + 1 < n && t[i + 1].kind == SqlToken::String;
             if (prevString && nextString) {
                 o << opToken(QStringLiteral("||"));
@@ -1310,15 +1419,25 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
             o << opToken(QStringLiteral("<="));
             continue;
         }
-        o << tk;
+        o.keep();
     }
-    return o;
+    return o.take();
 }
 
 QString render(const SqlToken &t)
 {
     switch (t.kind) {
     case SqlToken::QuotedIdent:
+        // "x" stays as it is; [x] holding no quote or bracket only changes its brackets.
+        if (t.text.at(0) == QLatin1Char('"'))
+            return t.text;
+        if (!t.text.contains(QLatin1Char('"'))
+            && t.text.indexOf(QLatin1Char(']'), 1) == t.text.size() - 1) {
+            QString q = t.text;
+            q[0] = QLatin1Char('"');
+            q[q.size() - 1] = QLatin1Char('"');
+            return q;
+        }
         return quoteName(t.name());
     case SqlToken::Param:
         return QLatin1Char('?') + QString::number(t.ordinal);
@@ -1336,7 +1455,17 @@ QString render(const SqlToken &t)
 bool TsqlTranslator::tokenize(const QString &text, SqlTokens &tokens, QString *error,
                               int *paramCount)
 {
+    return tokenizeText(text, tokens, error, paramCount, true);
+}
+
+namespace {
+
+// Blanks and comments are only needed to give a text back as it was; translating drops them.
+bool tokenizeText(const QString &text, SqlTokens &tokens, QString *error, int *paramCount,
+                  bool blanks)
+{
     tokens.clear();
+    tokens.reserve(blanks ? text.size() / 3 : text.size() / 6);
     QHash<QString, int> named;
     int next = 0;
     const int n = int(text.size());
@@ -1347,10 +1476,11 @@ bool TsqlTranslator::tokenize(const QString &text, SqlTokens &tokens, QString *e
         return false;
     };
     auto push = [&](SqlToken::Kind kind, int from, int to) {
-        SqlToken t;
+        if (!blanks && (kind == SqlToken::Space || kind == SqlToken::Comment))
+            return;
+        SqlToken &t = tokens.emplace_back();
         t.kind = kind;
         t.text = text.mid(from, to - from);
-        tokens << t;
     };
     auto identChar = [](QChar c) {
         return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#')
@@ -1481,9 +1611,11 @@ bool TsqlTranslator::tokenize(const QString &text, SqlTokens &tokens, QString *e
             tokens.last().ordinal = named.value(key);
             i = j;
         } else {
-            static const QStringList twoChar = {"<>", "!=", "<=", ">=", "!<", "!>", "||"};
-            const QString two = text.mid(i, 2);
-            if (twoChar.contains(two)) {
+            const char16_t a = c.unicode(), b = c1.unicode();
+            const bool two = (a == u'<' && (b == u'>' || b == u'=' ))
+                             || (a == u'!' && (b == u'=' || b == u'<' || b == u'>'))
+                             || (a == u'>' && b == u'=') || (a == u'|' && b == u'|');
+            if (two) {
                 push(SqlToken::Op, i, i + 2);
                 i += 2;
             } else {
@@ -1497,9 +1629,15 @@ bool TsqlTranslator::tokenize(const QString &text, SqlTokens &tokens, QString *e
     return true;
 }
 
+} // namespace
+
 QString TsqlTranslator::join(const SqlTokens &tokens)
 {
     QString out;
+    qsizetype size = 0;
+    for (const SqlToken &t : tokens)
+        size += t.text.size() + 1;
+    out.reserve(size + 16);
     const SqlToken *prev = nullptr;
     for (const SqlToken &t : tokens) {
         if (t.kind == SqlToken::Space || t.kind == SqlToken::Comment)
@@ -1525,16 +1663,61 @@ QString TsqlTranslator::join(const SqlTokens &tokens)
     return out;
 }
 
+namespace {
+
+// The same texts come back again and again (a screen's queries, one sync batch sent to every
+// company database), and a translation depends on nothing but the text: keep the recent ones.
+struct TranslationCache
+{
+    static constexpr qsizetype maxEntries = 4096;
+    static constexpr qsizetype maxChars = 4 * 1024 * 1024;
+    static constexpr qsizetype maxTextChars = 64 * 1024;
+    QMutex mutex;
+    QHash<QString, SqlTranslation> entries;
+    qsizetype chars = 0;
+};
+
+TranslationCache &translationCache()
+{
+    static TranslationCache cache;
+    return cache;
+}
+
+} // namespace
+
 SqlTranslation TsqlTranslator::translate(const QString &tsql)
 {
+    const bool cacheable = tsql.size() <= TranslationCache::maxTextChars;
+    TranslationCache &cache = translationCache();
+    if (cacheable) {
+        QMutexLocker lock(&cache.mutex);
+        const auto hit = cache.entries.constFind(tsql);
+        if (hit != cache.entries.cend())
+            return hit.value();
+    }
+    const SqlTranslation result = translateText(tsql);
+    if (cacheable) {
+        QMutexLocker lock(&cache.mutex);
+        // Simple and bounded: when full, start over rather than track ages.
+        if (cache.entries.size() >= TranslationCache::maxEntries
+            || cache.chars + tsql.size() > TranslationCache::maxChars) {
+            cache.entries.clear();
+            cache.chars = 0;
+        }
+        if (!cache.entries.contains(tsql)) {
+            cache.entries.insert(tsql, result);
+            cache.chars += tsql.size();
+        }
+    }
+    return result;
+}
+
+SqlTranslation TsqlTranslator::translateText(const QString &tsql)
+{
     SqlTranslation result;
-    SqlTokens all;
-    if (!tokenize(tsql, all, &result.error, &result.paramCount))
-        return result;
     SqlTokens significant;
-    for (const SqlToken &t : std::as_const(all))
-        if (t.kind != SqlToken::Space && t.kind != SqlToken::Comment)
-            significant << t;
+    if (!tokenizeText(tsql, significant, &result.error, &result.paramCount, false))
+        return result;
     result.empty = significant.isEmpty();
     try {
         Rewriter rewriter;

@@ -17,7 +17,13 @@ struct SqlToken
     int ordinal = 0;       ///< Param: 1-based number of the bound value
 
     bool is(const char *word) const;
-    bool isOp(const char *op) const { return kind == Op && text == QLatin1String(op); }
+    bool isOp(const char *op) const
+    {
+        // Operators are one or two characters long.
+        return kind == Op && text.size() <= 2 && text.at(0) == QLatin1Char(op[0])
+               && (text.size() == 1 ? op[1] == 0 : op[1] != 0 && text.at(1) == QLatin1Char(op[1])
+                                                       && op[2] == 0);
+    }
     bool isName() const { return kind == Ident || kind == QuotedIdent; }
     /// Name without brackets or quotes (Ident, QuotedIdent).
     QString name() const;
@@ -52,8 +58,11 @@ struct SqlTranslation
 class TsqlTranslator
 {
 public:
-    /// Translates a batch (statements separated by ";" tokens, never inside literals).
+    /// Translates a batch (statements separated by ";" tokens, never inside literals); recent
+    /// results are kept and handed out again for the same text.
     static SqlTranslation translate(const QString &tsql);
+    /// Translates without the cache of recent translations.
+    static SqlTranslation translateText(const QString &tsql);
     /// Splits text into tokens; false with error set on an unterminated literal or comment.
     static bool tokenize(const QString &text, SqlTokens &tokens, QString *error,
                          int *paramCount = nullptr);
