@@ -180,17 +180,12 @@ void TestVWYN040::refusedEntries()
     QFETCH(QString, focus);
     addModule("CORVANE", "DEB", "DEBTORS");
     TfrmVWYN040 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN040A", [&](QDialog *d) {
         type(d, "edModCode", code);
         type(d, "edModName", name);
         if (swop)
             clickCheck(d, "chkSwop");
-        attempt = PressSave(d);
-        QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.focused, focus);

@@ -244,18 +244,13 @@ void TestVWYN110::refusedEntries()
     QFETCH(QString, focus);
     addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
     TfrmVWYN110 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN110A", [&](QDialog *d) {
         type(d, "edTxTp", code);
         type(d, "edTxTpDesc", desc);
         if (!usage.isEmpty())
             chooseUsage(d, usage);
         type(d, "edNumRange", range);
-        attempt = PressSave(d);
-        QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.focused, focus);

@@ -191,18 +191,13 @@ void TestVWYN160::refusedEntries()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     TfrmVWYN160 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN160A", [&](QDialog *d) {
         type(d, "edCode", code);
         type(d, "edDetails", details);
         if (!driver.isEmpty())
             chooseDriver(d, driver);
         type(d, "edDBUser", user);
-        attempt = PressSave(d);
-        QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.focused, focus);

@@ -102,6 +102,21 @@ ScreenTest::SaveAttempt ScreenTest::PressSave(QDialog *maint)
     return attempt;
 }
 
+ScreenTest::SaveAttempt ScreenTest::TryAdd(TListScreen *list, const QString &maintClass,
+                                           const std::function<void(QDialog *)> &fill)
+{
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect(maintClass).then([&](QDialog *d) {
+        fill(d);
+        attempt = PressSave(d);
+        if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    return attempt;
+}
+
 QString ScreenTest::ModeView(QDialog *maint)
 {
     auto *panel = maint->findChild<QWidget *>(QStringLiteral("pnlMain"));

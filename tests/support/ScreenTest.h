@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -67,6 +68,10 @@ protected:
     static QString FocusedField(QWidget *window);
     /// Presses F10 on a maintenance window and reads what it shows afterwards.
     static SaveAttempt PressSave(QDialog *maint);
+    /// Opens a list's maintenance window (maintClass) in add mode, runs fill, presses F10 and
+    /// leaves with Esc when the window stayed open; returns what it showed after F10.
+    static SaveAttempt TryAdd(TListScreen *list, const QString &maintClass,
+                              const std::function<void(QDialog *)> &fill);
     /// "panel enabled|<caption of Save>|<message>" of a maintenance window ("panel
     /// disabled|..." when its fields are locked).
     static QString ModeView(QDialog *maint);
