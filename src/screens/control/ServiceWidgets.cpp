@@ -155,6 +155,29 @@ bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
     return cData.cmn_ExecSQL();
 }
 
+bool InsertServiceRow(const QString &table, const QList<TServiceColumn> &columns)
+{
+    return RunServiceBatch({ServiceInsertSql(table, columns)}, ServiceSecrets(columns));
+}
+
+bool UpdateServiceRow(const QString &table, const QList<TServiceColumn> &columns, int recId)
+{
+    return RunServiceBatch({ServiceUpdateSql(table, columns, recId)}, ServiceSecrets(columns));
+}
+
+void LoadServiceFields(TMaintScreen *screen, const crv::sql::Query &query)
+{
+    for (const TFieldDef &def : screen->Spec().fields) {
+        if (def.column.isEmpty() || def.kind == Kind::Lookup || query.columnIndex(def.column) < 0)
+            continue;
+        const QString value = query.fieldStr(def.column);
+        if (def.kind == Kind::Check)
+            screen->SetChecked(def.name, value == QLatin1String("Y"));
+        else
+            screen->SetText(def.name, value);
+    }
+}
+
 // ---- field definitions -------------------------------------------------------------------------
 
 QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort)
@@ -221,6 +244,20 @@ void ClearFieldLayout(QGridLayout *layout)
         layout->setColumnStretch(c, 0);
         layout->setColumnMinimumWidth(c, 0);
     }
+}
+
+QVBoxLayout *ReplaceFieldLayout(QGridLayout *fields, QWidget *panel)
+{
+    ClearFieldLayout(fields);
+    auto *body = new QWidget(panel);
+    body->setObjectName(QStringLiteral("pnlBody"));
+    fields->addWidget(body, 0, 0);
+    fields->setRowStretch(0, 1);
+    fields->setColumnStretch(0, 1);
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    return v;
 }
 
 QWidget *FieldLabel(TMaintScreen *screen, const QString &name)
@@ -398,6 +435,16 @@ bool ResetRunIndicators(const QString &table, int recId)
     return RunServiceBatch({sql}, {});
 }
 
+bool ResetServiceStart(TMaintScreen *screen, const QString &table)
+{
+    if (!ResetRunIndicators(table, screen->xRecID))
+        return false;
+    screen->SetText(QStringLiteral("edSvrStartDate"), QString());
+    screen->SetText(QStringLiteral("edSvrStartTime"), QString());
+    crv::ui::Modal::processPendingEvents();
+    return true;
+}
+
 // ---- MAC address -------------------------------------------------------------------------------
 
 QPushButton *CreateMacButton(QWidget *parent)
@@ -406,6 +453,18 @@ QPushButton *CreateMacButton(QWidget *parent)
     button->setObjectName(QStringLiteral("btnSvrStartMacID"));
     button->setToolTip(QStringLiteral("Limit the service to this machine's MAC Address"));
     button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton *AddMacRow(TMaintScreen *screen, QBoxLayout *into, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(FieldRow(screen, QStringLiteral("edSvrStartMacID"), parent));
+    QPushButton *button = CreateMacButton(parent);
+    row->addWidget(button);
+    row->addStretch(1);
+    into->addLayout(row);
     return button;
 }
 

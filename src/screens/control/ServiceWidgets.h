@@ -8,12 +8,14 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QGridLayout;
 class QGroupBox;
 class QLayout;
 class QPushButton;
 class QTimeEdit;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace crv::ui {
@@ -52,6 +54,14 @@ QStringList ServiceSecrets(const QList<TServiceColumn> &columns);
 /// transaction; the secrets never reach an error file.
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);
 
+/// Inserts one row of a service table from its columns, secrets kept out of error files.
+bool InsertServiceRow(const QString &table, const QList<TServiceColumn> &columns);
+/// Updates the row recId of a service table from its columns marked update.
+bool UpdateServiceRow(const QString &table, const QList<TServiceColumn> &columns, int recId);
+/// Fills the fields that have a column, but the lookups, from the open row of query; the
+/// combos are chosen by the screen.
+void LoadServiceFields(TMaintScreen *screen, const crv::sql::Query &query);
+
 /// Fields of a connection group; prefix "Loc" or "Rem". withPort adds edRemDBPort.
 QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort);
 /// The run interval: digits only, at most 10 digits (the column is a 32-bit integer).
@@ -61,6 +71,9 @@ QList<TFieldDef> StartFieldDefs();
 /// MAC-address restriction, service program path and name.
 QList<TFieldDef> ProgramFieldDefs();
 
+/// Replaces a maintenance screen's field grid (of panel) by one body panel (pnlBody) and
+/// returns the body's column layout; the screen lays its rows out in it.
+QVBoxLayout *ReplaceFieldLayout(QGridLayout *fields, QWidget *panel);
 /// Takes every item out of a maintenance screen's field grid; the widgets stay where they are
 /// until a new layout takes them.
 void ClearFieldLayout(QGridLayout *layout);
@@ -91,9 +104,14 @@ QGroupBox *BuildStartGroup(TMaintScreen *screen, QPushButton *reset, QWidget *pa
 /// Asks "Reset Server Start Date/Time?" and on Yes empties the four run indicators of the row
 /// at once; true when the statement ran.
 bool ResetRunIndicators(const QString &table, int recId);
+/// The reset button of a service screen: ResetRunIndicators on the screen's row, then the
+/// shown start date and time emptied; true when the statement ran.
+bool ResetServiceStart(TMaintScreen *screen, const QString &table);
 
 /// The button beside the MAC-address edit (btnSvrStartMacID).
 QPushButton *CreateMacButton(QWidget *parent);
+/// Adds the row of the MAC-address edit and its button to into; returns the button.
+QPushButton *AddMacRow(TMaintScreen *screen, QBoxLayout *into, QWidget *parent);
 /// True for a MAC address "00-1A-2B-3C-4D-5E" (the form GetMACAddress gives).
 bool IsMacAddress(const QString &text);
 /// The MAC button: puts this machine's address into the edit. A machine whose address could

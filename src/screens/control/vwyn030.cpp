@@ -15,6 +15,7 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 
@@ -157,17 +158,10 @@ TfrmVWYN030::TfrmVWYN030(QWidget *parent)
         else if (name == QLatin1String("dxCopy"))
             RunGuarded(Spec().code, name, [this] { dxCopyClick(); });
     });
-    auto addAction = [this](const QString &name, Qt::Key key, std::function<void()> run) {
-        auto *action = new QAction(name, this);
-        action->setObjectName(name);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this,
-                [this, name, run = std::move(run)] { RunGuarded(Spec().code, name, run); });
-        QWidget::addAction(action);
-    };
-    addAction(QStringLiteral("acSubDatabases"), Qt::Key_F7, [this] { dxSubDatabasesClick(); });
-    addAction(QStringLiteral("acCopy"), Qt::Key_F5, [this] { dxCopyClick(); });
+    AddGuardedAction(this, Spec().code, QStringLiteral("acSubDatabases"), Qt::Key_F7,
+                     Qt::WidgetWithChildrenShortcut, [this] { dxSubDatabasesClick(); });
+    AddGuardedAction(this, Spec().code, QStringLiteral("acCopy"), Qt::Key_F5,
+                     Qt::WidgetWithChildrenShortcut, [this] { dxCopyClick(); });
     resize(980, 560);
 }
 
@@ -562,12 +556,7 @@ TfrmVWYN030C::TfrmVWYN030C(QWidget *parent)
     setModal(true);
     Query1.setConnection(&cData.CorvaneCommon);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(8, 8, 0, 8);
-    body->setSpacing(8);
+    const TDialogFrame frame = CreateDialogFrame(this);
     auto *left = new QVBoxLayout;
 
     auto *header = new QFrame(this);
@@ -614,15 +603,12 @@ TfrmVWYN030C::TfrmVWYN030C(QWidget *parent)
     connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] { dxUpdateClick(); });
     connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, [this] { dxUpdateClick(); });
     left->addWidget(cxGrid1, 1);
-    body->addLayout(left, 1);
+    frame.body->addLayout(left, 1);
 
-    dxNavBar1 = new crv::ui::NavBar(this);
-    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
-    dxNavBar1->addGroup(QStringLiteral("dxOptions"), QStringLiteral("Options"));
-    for (const auto &[name, caption] : QList<QPair<const char *, const char *>>{
-             {"dxAdd", "Add"}, {"dxUpdate", "Update"}, {"dxDelete", "Delete"}, {"dxExit", "Exit"}})
-        dxNavBar1->addItem(QStringLiteral("dxOptions"), QString::fromLatin1(name),
-                           QString::fromLatin1(caption));
+    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxAdd"), QStringLiteral("Add")},
+                                           {QStringLiteral("dxUpdate"), QStringLiteral("Update")},
+                                           {QStringLiteral("dxDelete"), QStringLiteral("Delete")},
+                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
     connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
         if (name == QLatin1String("dxAdd"))
             dxAddClick();
@@ -633,23 +619,16 @@ TfrmVWYN030C::TfrmVWYN030C(QWidget *parent)
         else if (name == QLatin1String("dxExit"))
             dxExitClick();
     });
-    body->addWidget(dxNavBar1, 0);
-    outer->addLayout(body, 1);
+    frame.body->addWidget(dxNavBar1, 0);
+    frame.outer->addLayout(frame.body, 1);
 
-    StatusBar1 = new crv::ui::OfficeStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->addPanel(crv::ui::PanelStyle::Text, 80, QStringLiteral("VWYN030C"));
-    StatusBar1->addPanel(crv::ui::PanelStyle::Html, -1, QStringLiteral("Sub-Database Maintenance"));
-    AttachStatusPanels(StatusBar1);
-    outer->addWidget(StatusBar1);
+    StatusBar1 = CreateScreenStatusBar(this, QStringLiteral("VWYN030C"),
+                                       QStringLiteral("Sub-Database Maintenance"));
+    frame.outer->addWidget(StatusBar1);
 
     auto addAction = [this](const char *name, Qt::Key key, std::function<void()> run) {
-        auto *action = new QAction(QString::fromLatin1(name), this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, std::move(run));
-        QWidget::addAction(action);
+        AddShortcutAction(this, QString::fromLatin1(name), key, Qt::WindowShortcut,
+                          std::move(run));
     };
     addAction("acAdd", Qt::Key_Insert, [this] { dxAddClick(); });
     addAction("acUpdate", Qt::Key_Return, [this] { dxUpdateClick(); });

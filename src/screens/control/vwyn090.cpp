@@ -14,6 +14,7 @@
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/control/vwyn900.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 
 #include <QAction>
@@ -215,18 +216,9 @@ TMaintScreen *TfrmVWYN090::CreateMaintenance()
     return new TfrmVWYN090A;
 }
 
-void TfrmVWYN090::OpenMaintenance(int mode)
+void TfrmVWYN090::PlaceMaintenance(TMaintScreen *maint)
 {
-    const int recId = mode != 1 ? cxGrid1->focusedValue(QStringLiteral("RecID")).toInt() : 0;
-    TMaintScreen *maint = CreateMaintenance();
-    maint->setParent(window(), maint->windowFlags() | Qt::Dialog);
-    maint->xFunction = mode;
-    maint->xRecID = recId;
-    maint->xSuite = gCurrentSuite;
     centreOn(maint, window());
-    crv::ui::Modal::exec(maint);
-    delete maint;
-    AfterMaintenance(mode, recId);
 }
 
 // ---- TfrmVWYN090A ------------------------------------------------------------------------------
@@ -307,14 +299,7 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     });
     auto action = [this](const QString &name, const QKeySequence &key,
                          std::function<void()> run) {
-        auto *a = new QAction(name, this);
-        a->setObjectName(name);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this,
-                [this, name, run = std::move(run)] { RunGuarded(Spec().code, name, run); });
-        addAction(a);
-        return a;
+        return AddGuardedAction(this, Spec().code, name, key, Qt::WindowShortcut, std::move(run));
     };
     acAddLine = action(QStringLiteral("acAddLine"), Qt::Key_Insert, [this] { dxAddClick(); });
     acDeleteLine = action(QStringLiteral("acDeleteLine"), Qt::Key_Delete,
@@ -334,15 +319,8 @@ TfrmVWYN090A::~TfrmVWYN090A() = default;
 
 void TfrmVWYN090A::buildLayout()
 {
-    ClearFieldLayout(FieldLayout());
-    auto *body = new QWidget(pnlMain);
-    body->setObjectName(QStringLiteral("pnlBody"));
-    FieldLayout()->addWidget(body, 0, 0);
-    FieldLayout()->setRowStretch(0, 1);
-    FieldLayout()->setColumnStretch(0, 1);
-    auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(6);
+    QVBoxLayout *v = ReplaceFieldLayout(FieldLayout(), pnlMain);
+    QWidget *body = v->parentWidget();
 
     // Above the pages: what every service type has.
     auto *head = new QHBoxLayout;
@@ -351,13 +329,7 @@ void TfrmVWYN090A::buildLayout()
         left->addWidget(FieldRow(this, QString::fromLatin1(name), body));
     head->addLayout(left);
     QVBoxLayout *right = column();
-    auto *macRow = new QHBoxLayout;
-    macRow->setSpacing(2);
-    macRow->addWidget(FieldRow(this, QStringLiteral("edSvrStartMacID"), body));
-    btnSvrStartMacID = CreateMacButton(body);
-    macRow->addWidget(btnSvrStartMacID);
-    macRow->addStretch(1);
-    right->addLayout(macRow);
+    btnSvrStartMacID = AddMacRow(this, right, body);
     btnSvrLocation = CreateBrowseButton(body);
     right->addWidget(BuildPathRow(this, btnSvrLocation, body));
     right->addWidget(FieldRow(this, QStringLiteral("edSvrEXEName"), body));
@@ -531,13 +503,8 @@ void TfrmVWYN090A::FormShow()
         ExtractData();
         BuildGrid();
     }
-    if (xFunction == 3) {
-        pnlMain->setEnabled(false);
-        dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
-        ShowStatus(QStringLiteral("Error"), QStringLiteral("Press [F10] to Delete"));
-        if (QToolButton *save = dxNavBar1->item(QStringLiteral("dxSave")))
-            save->setFocus(Qt::OtherFocusReason);
-    }
+    if (xFunction == 3)
+        ShowDeleteLook();
 }
 
 bool TfrmVWYN090A::ExtractData()
@@ -559,16 +526,7 @@ bool TfrmVWYN090A::ExtractData()
     auto str = [this](const char *name) { return cQuery1.fieldStr(QString::fromLatin1(name)); };
     sMainRecID = cQuery1.field(QStringLiteral("RecID")).toInt();
     // Edits and check boxes straight from their columns; the combos follow below.
-    for (const TFieldDef &def : Spec().fields) {
-        if (def.column.isEmpty() || def.kind == Kind::Lookup
-            || cQuery1.columnIndex(def.column) < 0)
-            continue;
-        const QString value = cQuery1.fieldStr(def.column);
-        if (def.kind == Kind::Check)
-            SetChecked(def.name, value == QLatin1String("Y"));
-        else
-            SetText(def.name, value);
-    }
+    LoadServiceFields(this, cQuery1);
     sSvrCatCode = str("SvrCatCode");
     sSvrType = str("SvrType");
     sLocDBOnAzure = str("LocDBOnAzure");
@@ -849,16 +807,12 @@ QList<TServiceColumn> TfrmVWYN090A::Columns() const
 
 bool TfrmVWYN090A::InsertRecord()
 {
-    const QList<TServiceColumn> columns = Columns();
-    return RunServiceBatch({ServiceInsertSql(QStringLiteral("vcServices"), columns)},
-                           ServiceSecrets(columns));
+    return InsertServiceRow(QStringLiteral("vcServices"), Columns());
 }
 
 bool TfrmVWYN090A::UpdateRecord()
 {
-    const QList<TServiceColumn> columns = Columns();
-    return RunServiceBatch({ServiceUpdateSql(QStringLiteral("vcServices"), columns, xRecID)},
-                           ServiceSecrets(columns));
+    return UpdateServiceRow(QStringLiteral("vcServices"), Columns(), xRecID);
 }
 
 bool TfrmVWYN090A::DeleteRecord()
@@ -886,11 +840,7 @@ bool TfrmVWYN090A::DeleteRecord()
 
 void TfrmVWYN090A::btnResetStartClick()
 {
-    if (!ResetRunIndicators(QStringLiteral("vcServices"), xRecID))
-        return;
-    SetText(QStringLiteral("edSvrStartDate"), QString());
-    SetText(QStringLiteral("edSvrStartTime"), QString());
-    crv::ui::Modal::processPendingEvents();
+    ResetServiceStart(this, QStringLiteral("vcServices"));
 }
 
 void TfrmVWYN090A::btnSvrStartMacIDClick()
@@ -1024,15 +974,8 @@ TfrmVWYN090B::~TfrmVWYN090B() = default;
 
 void TfrmVWYN090B::buildLayout()
 {
-    ClearFieldLayout(FieldLayout());
-    auto *body = new QWidget(pnlMain);
-    body->setObjectName(QStringLiteral("pnlBody"));
-    FieldLayout()->addWidget(body, 0, 0);
-    FieldLayout()->setRowStretch(0, 1);
-    FieldLayout()->setColumnStretch(0, 1);
-    auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(6);
+    QVBoxLayout *v = ReplaceFieldLayout(FieldLayout(), pnlMain);
+    QWidget *body = v->parentWidget();
 
     auto *top = new QHBoxLayout;
     QVBoxLayout *left = column();
@@ -1042,13 +985,7 @@ void TfrmVWYN090B::buildLayout()
     edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), body);
     edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), body);
     left->addWidget(BuildTimeRow(edStartTime, edEndTime, body));
-    auto *macRow = new QHBoxLayout;
-    macRow->setSpacing(2);
-    macRow->addWidget(FieldRow(this, QStringLiteral("edSvrStartMacID"), body));
-    btnSvrStartMacID = CreateMacButton(body);
-    macRow->addWidget(btnSvrStartMacID);
-    macRow->addStretch(1);
-    left->addLayout(macRow);
+    btnSvrStartMacID = AddMacRow(this, left, body);
     btnSvrLocation = CreateBrowseButton(body);
     left->addWidget(BuildPathRow(this, btnSvrLocation, body));
     left->addWidget(FieldRow(this, QStringLiteral("edSvrEXEName"), body));
@@ -1105,13 +1042,8 @@ void TfrmVWYN090B::FormShow()
         m_system->ShowCredentials();
     else
         ExtractData();
-    if (xFunction == 3) {
-        pnlMain->setEnabled(false);
-        dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
-        ShowStatus(QStringLiteral("Error"), QStringLiteral("Press [F10] to Delete"));
-        if (QToolButton *save = dxNavBar1->item(QStringLiteral("dxSave")))
-            save->setFocus(Qt::OtherFocusReason);
-    }
+    if (xFunction == 3)
+        ShowDeleteLook();
 }
 
 bool TfrmVWYN090B::ExtractData()
@@ -1130,15 +1062,7 @@ bool TfrmVWYN090B::ExtractData()
         Query1.close();
         return true;
     }
-    for (const TFieldDef &def : Spec().fields) {
-        if (def.column.isEmpty() || def.kind == Kind::Lookup || Query1.columnIndex(def.column) < 0)
-            continue;
-        const QString value = Query1.fieldStr(def.column);
-        if (def.kind == Kind::Check)
-            SetChecked(def.name, value == QLatin1String("Y"));
-        else
-            SetText(def.name, value);
-    }
+    LoadServiceFields(this, Query1);
     sLocDBConnector = Query1.fieldStr(QStringLiteral("LocDBConnector"));
     sRemDBConnector = Query1.fieldStr(QStringLiteral("RemDBConnector"));
     sAutoStart = Query1.fieldStr(QStringLiteral("AutoStart"));
@@ -1240,16 +1164,12 @@ QList<TServiceColumn> TfrmVWYN090B::Columns() const
 
 bool TfrmVWYN090B::InsertRecord()
 {
-    const QList<TServiceColumn> columns = Columns();
-    return RunServiceBatch({ServiceInsertSql(QStringLiteral("vcServicesIC"), columns)},
-                           ServiceSecrets(columns));
+    return InsertServiceRow(QStringLiteral("vcServicesIC"), Columns());
 }
 
 bool TfrmVWYN090B::UpdateRecord()
 {
-    const QList<TServiceColumn> columns = Columns();
-    return RunServiceBatch({ServiceUpdateSql(QStringLiteral("vcServicesIC"), columns, xRecID)},
-                           ServiceSecrets(columns));
+    return UpdateServiceRow(QStringLiteral("vcServicesIC"), Columns(), xRecID);
 }
 
 bool TfrmVWYN090B::DeleteRecord()
@@ -1262,11 +1182,7 @@ bool TfrmVWYN090B::DeleteRecord()
 
 void TfrmVWYN090B::btnResetStartClick()
 {
-    if (!ResetRunIndicators(QStringLiteral("vcServicesIC"), xRecID))
-        return;
-    SetText(QStringLiteral("edSvrStartDate"), QString());
-    SetText(QStringLiteral("edSvrStartTime"), QString());
-    crv::ui::Modal::processPendingEvents();
+    ResetServiceStart(this, QStringLiteral("vcServicesIC"));
 }
 
 void TfrmVWYN090B::btnSvrStartMacIDClick()

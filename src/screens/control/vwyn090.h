@@ -33,7 +33,8 @@ public:
 
 protected:
     TMaintScreen *CreateMaintenance() override;
-    void OpenMaintenance(int mode) override;
+    /// The service screen opens centred on the main window.
+    void PlaceMaintenance(TMaintScreen *maint) override;
 };
 
 /// "Server Settings": adds, changes or deletes one service, with its inter-company lines

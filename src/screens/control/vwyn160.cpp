@@ -85,21 +85,15 @@ QString TfrmVWYN160::GridSql() const
            + Spec().orderBy;
 }
 
-void TfrmVWYN160::OpenMaintenance(int mode)
+QString TfrmVWYN160::MaintenanceSuite() const
 {
-    int recId = 0;
-    if (mode != 1)
-        recId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
-    auto *maint = new TfrmVWYN160A;
+    return sSuite;
+}
+
+void TfrmVWYN160::PlaceMaintenance(TMaintScreen *maint)
+{
     // A dialog of the main window opens centred on it: its design position.
-    maint->setParent(window(), maint->windowFlags() | Qt::Dialog);
-    maint->adjustSize();
-    maint->xFunction = mode;
-    maint->xRecID = recId;
-    maint->xSuite = sSuite;
-    crv::ui::Modal::exec(maint);
-    delete maint;
-    AfterMaintenance(mode, recId);
+    Q_UNUSED(maint)
 }
 
 // ---- TfrmVWYN160A ------------------------------------------------------------------------------

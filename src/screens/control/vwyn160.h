@@ -22,13 +22,15 @@ public:
     QString Suite() const { return sSuite; }
 
     QString GridSql() const override;
-    /// Opens TfrmVWYN160A for the screen's suite, centred on the main window.
-    void OpenMaintenance(int mode) override;
     /// The chosen suite becomes sSuite (not gCurrentSuite); the grid is rebuilt.
     void cmbSuiteChange() override;
 
 protected:
     TMaintScreen *CreateMaintenance() override;
+    /// TfrmVWYN160A works on the screen's suite.
+    QString MaintenanceSuite() const override;
+    /// TfrmVWYN160A opens centred on the main window.
+    void PlaceMaintenance(TMaintScreen *maint) override;
     void FormShow() override;
 
 private:

@@ -7,6 +7,7 @@
 #include "data/DataModules.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
 #include <QAction>
@@ -64,13 +65,8 @@ TfrmVWYN250::TfrmVWYN250(QWidget *parent)
     GroupBox1->setEnabled(false);
     body->addWidget(GroupBox1, 1, Qt::AlignTop);
 
-    dxNavBar1 = new crv::ui::NavBar(this);
-    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
-    dxNavBar1->addGroup(QStringLiteral("dxOptions"), QStringLiteral("Options"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxExport"),
-                       QStringLiteral("Export"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxExit"),
-                       QStringLiteral("Exit"));
+    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxExport"), QStringLiteral("Export")},
+                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
     connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
         if (name == QLatin1String("dxExport"))
             dxExportClick();
@@ -80,23 +76,13 @@ TfrmVWYN250::TfrmVWYN250(QWidget *parent)
     body->addWidget(dxNavBar1, 0);
     outer->addLayout(body, 1);
 
-    StatusBar1 = new crv::ui::OfficeStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->addPanel(crv::ui::PanelStyle::Text, 80, kCode);
-    StatusBar1->addPanel(crv::ui::PanelStyle::Html, -1, QStringLiteral("Export Resource Files"));
-    AttachStatusPanels(StatusBar1);
+    StatusBar1 = CreateScreenStatusBar(this, kCode, QStringLiteral("Export Resource Files"));
     outer->addWidget(StatusBar1);
 
-    auto addKey = [this](const QString &name, Qt::Key key, void (TfrmVWYN250::*run)()) {
-        auto *action = new QAction(name, this);
-        action->setObjectName(name);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, [this, run] { (this->*run)(); });
-        addAction(action);
-    };
-    addKey(QStringLiteral("acExport"), Qt::Key_F10, &TfrmVWYN250::dxExportClick);
-    addKey(QStringLiteral("acExit"), Qt::Key_Escape, &TfrmVWYN250::dxExitClick);
+    AddShortcutAction(this, QStringLiteral("acExport"), Qt::Key_F10,
+                      Qt::WidgetWithChildrenShortcut, [this] { dxExportClick(); });
+    AddShortcutAction(this, QStringLiteral("acExit"), Qt::Key_Escape,
+                      Qt::WidgetWithChildrenShortcut, [this] { dxExitClick(); });
 }
 
 TfrmVWYN250::~TfrmVWYN250() = default;

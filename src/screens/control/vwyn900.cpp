@@ -10,6 +10,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
 #include <QAction>
@@ -52,12 +53,7 @@ TfrmVWYN900::TfrmVWYN900(QWidget *parent)
     setModal(true);
     Query1.setConnection(&cData.CorvaneCommon);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(8, 8, 0, 8);
-    body->setSpacing(8);
+    const TDialogFrame frame = CreateDialogFrame(this);
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
 
@@ -120,13 +116,9 @@ TfrmVWYN900::TfrmVWYN900(QWidget *parent)
         RunGuarded(Code, QStringLiteral("dxSyncSelectedClick"), [this] { dxSyncSelectedClick(); });
     });
     left->addWidget(cxGrid1, 1);
-    body->addLayout(left, 1);
+    frame.body->addLayout(left, 1);
 
-    dxNavBar1 = new crv::ui::NavBar(this);
-    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
-    dxNavBar1->addGroup(QStringLiteral("dxOptions"), QStringLiteral("Options"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxExit"),
-                       QStringLiteral("Exit"));
+    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxExit"), QStringLiteral("Exit")}});
     dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
     dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxSyncSelected"),
                        QStringLiteral("Sync.Selected"));
@@ -141,26 +133,15 @@ TfrmVWYN900::TfrmVWYN900(QWidget *parent)
         else if (item == QLatin1String("dxSyncALL"))
             RunGuarded(Code, QStringLiteral("dxSyncALLClick"), [this] { dxSyncALLClick(); });
     });
-    body->addWidget(dxNavBar1, 0);
-    outer->addLayout(body, 1);
+    frame.body->addWidget(dxNavBar1, 0);
+    frame.outer->addLayout(frame.body, 1);
 
-    StatusBar1 = new crv::ui::OfficeStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->addPanel(crv::ui::PanelStyle::Text, 80, Code);
-    StatusBar1->addPanel(crv::ui::PanelStyle::Html, -1,
-                         QStringLiteral("CORVANE Setup : Sync Data to System Databases"));
-    AttachStatusPanels(StatusBar1);
-    outer->addWidget(StatusBar1);
+    StatusBar1 = CreateScreenStatusBar(
+        this, Code, QStringLiteral("CORVANE Setup : Sync Data to System Databases"));
+    frame.outer->addWidget(StatusBar1);
 
     auto addAction = [this](const QString &name, Qt::Key key, std::function<void()> run) {
-        auto *action = new QAction(name, this);
-        action->setObjectName(name);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this,
-                [name, run = std::move(run)] { RunGuarded(Code, name, run); });
-        QWidget::addAction(action);
-        return action;
+        return AddGuardedAction(this, Code, name, key, Qt::WindowShortcut, std::move(run));
     };
     acExit = addAction(QStringLiteral("acExit"), Qt::Key_Escape, [this] { dxExitClick(); });
     acSyncSelected = addAction(QStringLiteral("acSyncSelected"), Qt::Key_F5,

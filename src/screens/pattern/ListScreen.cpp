@@ -12,6 +12,7 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/MaintScreen.h"
+#include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
 #include <QAction>
@@ -73,23 +74,14 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     cxGrid1->setFindOnTyping(spec.gridKeyHandler);
     body->addWidget(cxGrid1, 1);
 
-    dxNavBar1 = new crv::ui::NavBar(this);
-    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
-    dxNavBar1->addGroup(QStringLiteral("dxOptions"), QStringLiteral("Options"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxAdd"), QStringLiteral("Add"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxUpdate"),
-                       QStringLiteral("Update"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxDelete"),
-                       QStringLiteral("Delete"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxExit"), QStringLiteral("Exit"));
+    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxAdd"), QStringLiteral("Add")},
+                                           {QStringLiteral("dxUpdate"), QStringLiteral("Update")},
+                                           {QStringLiteral("dxDelete"), QStringLiteral("Delete")},
+                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
     body->addWidget(dxNavBar1, 0);
     outer->addLayout(body, 1);
 
-    StatusBar1 = new crv::ui::OfficeStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->addPanel(crv::ui::PanelStyle::Text, 80, spec.code);
-    StatusBar1->addPanel(crv::ui::PanelStyle::Html, -1, spec.title);
-    AttachStatusPanels(StatusBar1);
+    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title);
     outer->addWidget(StatusBar1);
 
     addAction(QStringLiteral("acAdd"), Qt::Key_Insert, [this] { dxAddClick(); });
@@ -133,17 +125,8 @@ TListScreen::~TListScreen() = default;
 QAction *TListScreen::addAction(const QString &name, const QKeySequence &key,
                                 std::function<void()> run)
 {
-    auto *action = new QAction(name, this);
-    action->setObjectName(name);
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    connect(action, &QAction::triggered, this, [this, name, run = std::move(run)] {
-        RunGuarded(m_spec.code, name, run);
-    });
-    QWidget::addAction(action);
-    return action;
+    return AddGuardedAction(this, m_spec.code, name, key, Qt::WidgetWithChildrenShortcut,
+                            std::move(run));
 }
 
 void TListScreen::AddUtility(const TListCommand &command)
@@ -240,11 +223,21 @@ void TListScreen::OpenMaintenance(int mode)
     maint->adjustSize();
     maint->xFunction = mode;
     maint->xRecID = recId;
-    maint->xSuite = gCurrentSuite;
-    maint->move(CentredLeft(maint, m_spec.maintLeftSteps), CentredTop(maint, m_spec.maintTopSteps));
+    maint->xSuite = MaintenanceSuite();
+    PlaceMaintenance(maint);
     crv::ui::Modal::exec(maint);
     delete maint;
     AfterMaintenance(mode, recId);
+}
+
+QString TListScreen::MaintenanceSuite() const
+{
+    return gCurrentSuite;
+}
+
+void TListScreen::PlaceMaintenance(TMaintScreen *maint)
+{
+    maint->move(CentredLeft(maint, m_spec.maintLeftSteps), CentredTop(maint, m_spec.maintTopSteps));
 }
 
 void TListScreen::AfterMaintenance(int mode, int recId)

@@ -128,6 +128,11 @@ protected:
     /// Runs once when first shown: height, suite combo, grid.
     virtual void FormShow();
     void FormClose() override;
+    /// The suite the maintenance screen works on (xSuite): gCurrentSuite.
+    virtual QString MaintenanceSuite() const;
+    /// Places the sized maintenance screen before it shows: CentredLeft(maintLeftSteps),
+    /// CentredTop(maintTopSteps).
+    virtual void PlaceMaintenance(TMaintScreen *maint);
     /// After the modal call: rebuild and find the row again.
     virtual void AfterMaintenance(int mode, int recId);
     virtual void acGridPrintExecute();

@@ -5,6 +5,7 @@
 #include "core/StatusMessages.h"
 #include "data/SqlBatch.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
@@ -13,11 +14,9 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
 
@@ -29,12 +28,7 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
     setModal(true);
     Query1.setConnection(ScreenConnection(spec.db));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QHBoxLayout;
-    body->setContentsMargins(8, 8, 0, 8);
-    body->setSpacing(8);
+    const TDialogFrame frame = CreateDialogFrame(this);
 
     pnlMain = new QFrame(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
@@ -43,44 +37,29 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
     m_fieldLayout->setContentsMargins(12, 12, 12, 12);
     m_fieldLayout->setHorizontalSpacing(10);
     m_fieldLayout->setVerticalSpacing(6);
-    body->addWidget(pnlMain, 1);
+    frame.body->addWidget(pnlMain, 1);
 
-    dxNavBar1 = new crv::ui::NavBar(this);
-    dxNavBar1->setObjectName(QStringLiteral("dxNavBar1"));
-    dxNavBar1->addGroup(QStringLiteral("dxOptions"), QStringLiteral("Options"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxSave"),
-                       QStringLiteral("Save"));
-    dxNavBar1->addItem(QStringLiteral("dxOptions"), QStringLiteral("dxExit"),
-                       QStringLiteral("Exit"));
+    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxSave"), QStringLiteral("Save")},
+                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
     connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
         if (name == QLatin1String("dxSave"))
             dxSaveClick();
         else if (name == QLatin1String("dxExit"))
             dxExitClick();
     });
-    body->addWidget(dxNavBar1, 0);
-    outer->addLayout(body, 1);
+    frame.body->addWidget(dxNavBar1, 0);
+    frame.outer->addLayout(frame.body, 1);
 
-    StatusBar1 = new crv::ui::OfficeStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->addPanel(crv::ui::PanelStyle::Text, 80, spec.code);
-    StatusBar1->addPanel(crv::ui::PanelStyle::Html, -1, spec.title);
-    AttachStatusPanels(StatusBar1);
-    outer->addWidget(StatusBar1);
+    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title);
+    frame.outer->addWidget(StatusBar1);
 
     // F10 and Esc work wherever the focus is inside the window.
-    m_acSave = new QAction(QStringLiteral("Save"), this);
-    m_acSave->setObjectName(QStringLiteral("acSave"));
-    m_acSave->setShortcut(Qt::Key_F10);
-    m_acSave->setShortcutContext(Qt::WindowShortcut);
-    connect(m_acSave, &QAction::triggered, this, [this] { dxSaveClick(); });
-    addAction(m_acSave);
-    m_acExit = new QAction(QStringLiteral("Exit"), this);
-    m_acExit->setObjectName(QStringLiteral("acExit"));
-    m_acExit->setShortcut(Qt::Key_Escape);
-    m_acExit->setShortcutContext(Qt::WindowShortcut);
-    connect(m_acExit, &QAction::triggered, this, [this] { dxExitClick(); });
-    addAction(m_acExit);
+    m_acSave = AddShortcutAction(this, QStringLiteral("acSave"), Qt::Key_F10, Qt::WindowShortcut,
+                                 [this] { dxSaveClick(); });
+    m_acSave->setText(QStringLiteral("Save"));
+    m_acExit = AddShortcutAction(this, QStringLiteral("acExit"), Qt::Key_Escape,
+                                 Qt::WindowShortcut, [this] { dxExitClick(); });
+    m_acExit->setText(QStringLiteral("Exit"));
 
     buildFields();
 }
@@ -205,14 +184,18 @@ void TMaintScreen::FormShow()
         }
     }
     FocusField(focus);
-    if (xFunction == 3) {
-        pnlMain->setEnabled(false);
-        dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
-        ShowStatus(QStringLiteral("Error"), m_spec.deletePrompt);
-        // Disabled fields cannot hold the focus; F10 and Esc must still reach the window.
-        if (QToolButton *save = dxNavBar1->item(QStringLiteral("dxSave")))
-            save->setFocus(Qt::OtherFocusReason);
-    }
+    if (xFunction == 3)
+        ShowDeleteLook();
+}
+
+void TMaintScreen::ShowDeleteLook()
+{
+    pnlMain->setEnabled(false);
+    dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
+    ShowStatus(QStringLiteral("Error"), m_spec.deletePrompt);
+    // Disabled fields cannot hold the focus; F10 and Esc must still reach the window.
+    if (QToolButton *save = dxNavBar1->item(QStringLiteral("dxSave")))
+        save->setFocus(Qt::OtherFocusReason);
 }
 
 bool TMaintScreen::ExtractData()

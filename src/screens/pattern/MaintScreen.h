@@ -145,6 +145,9 @@ protected:
 
     /// Runs once when first shown: fields, ExtractData, key field, delete look.
     virtual void FormShow();
+    /// The delete look: entries disabled, "Save" reads "DELETE", deletePrompt on the status
+    /// bar in kind "Error", the focus on "DELETE" so that F10 and Esc still reach the window.
+    void ShowDeleteLook();
     /// Called by ValidateData before the rules (the suite takes its flags here).
     virtual void BeforeValidate() {}
     /// The SQL literal written for a column: the field's value quoted.

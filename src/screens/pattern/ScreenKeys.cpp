@@ -1,8 +1,9 @@
 #include "screens/pattern/ScreenKeys.h"
 
+#include "core/Dialogs.h"
+
 #include <QAction>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QWidget>
 
 bool TriggerActionShortcut(QWidget *window, QKeyEvent *event)
@@ -18,4 +19,26 @@ bool TriggerActionShortcut(QWidget *window, QKeyEvent *event)
         }
     }
     return false;
+}
+
+QAction *AddShortcutAction(QWidget *window, const QString &name, const QKeySequence &key,
+                           Qt::ShortcutContext context, std::function<void()> run)
+{
+    auto *action = new QAction(name, window);
+    action->setObjectName(name);
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        action->setShortcutContext(context);
+    }
+    QObject::connect(action, &QAction::triggered, window, std::move(run));
+    window->addAction(action);
+    return action;
+}
+
+QAction *AddGuardedAction(QWidget *window, const QString &code, const QString &name,
+                          const QKeySequence &key, Qt::ShortcutContext context,
+                          std::function<void()> run)
+{
+    return AddShortcutAction(window, name, key, context,
+                             [code, name, run = std::move(run)] { RunGuarded(code, name, run); });
 }

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QString>
+
+#include <functional>
+
+class QAction;
 class QKeyEvent;
 class QWidget;
 
@@ -7,3 +13,14 @@ class QWidget;
 /// Screens call it from keyPressEvent so that a key that reached the window by propagation
 /// (or was sent to it directly) still runs its command when the shortcut map did not.
 bool TriggerActionShortcut(QWidget *window, QKeyEvent *event);
+
+/// Adds to window an action named name (objectName and text) with its shortcut (none when key
+/// is empty) in context; triggered, it runs run.
+QAction *AddShortcutAction(QWidget *window, const QString &name, const QKeySequence &key,
+                           Qt::ShortcutContext context, std::function<void()> run);
+
+/// AddShortcutAction whose command runs under RunGuarded(code, name), so that no exception
+/// leaves the screen.
+QAction *AddGuardedAction(QWidget *window, const QString &code, const QString &name,
+                          const QKeySequence &key, Qt::ShortcutContext context,
+                          std::function<void()> run);
