@@ -232,20 +232,6 @@ QList<TFieldDef> ProgramFieldDefs()
 
 // ---- layout ------------------------------------------------------------------------------------
 
-void ClearFieldLayout(QGridLayout *layout)
-{
-    if (!layout)
-        return;
-    while (QLayoutItem *item = layout->takeAt(0))
-        delete item;
-    for (int r = 0; r < layout->rowCount(); ++r)
-        layout->setRowStretch(r, 0);
-    for (int c = 0; c < layout->columnCount(); ++c) {
-        layout->setColumnStretch(c, 0);
-        layout->setColumnMinimumWidth(c, 0);
-    }
-}
-
 QVBoxLayout *ReplaceFieldLayout(QGridLayout *fields, QWidget *panel)
 {
     ClearFieldLayout(fields);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/MaintScreen.h"
 
 #include <QList>
@@ -74,9 +75,6 @@ QList<TFieldDef> ProgramFieldDefs();
 /// Replaces a maintenance screen's field grid (of panel) by one body panel (pnlBody) and
 /// returns the body's column layout; the screen lays its rows out in it.
 QVBoxLayout *ReplaceFieldLayout(QGridLayout *fields, QWidget *panel);
-/// Takes every item out of a maintenance screen's field grid; the widgets stay where they are
-/// until a new layout takes them.
-void ClearFieldLayout(QGridLayout *layout);
 /// A row of a field: the field itself when it carries its own label, else its label and it.
 QWidget *FieldRow(TMaintScreen *screen, const QString &name, QWidget *parent);
 /// The label shown for a field (its own label or its buddy label), nullptr when none.

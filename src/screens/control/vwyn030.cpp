@@ -57,19 +57,6 @@ QString keptOrTyped(const QString &typed, const QString &loaded, const QString &
     return haveStored && typed == loaded ? stored : typed;
 }
 
-/// Empties a grid layout without deleting its widgets.
-void takeAllItems(QGridLayout *grid)
-{
-    while (QLayoutItem *item = grid->takeAt(0))
-        delete item;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        grid->setRowStretch(r, 0);
-    for (int c = 0; c < grid->columnCount(); ++c) {
-        grid->setColumnStretch(c, 0);
-        grid->setColumnMinimumWidth(c, 0);
-    }
-}
-
 /// A row of a lookup combo with its own label.
 QWidget *comboRow(QWidget *parent, QWidget *combo)
 {
@@ -98,6 +85,29 @@ void clearRadios(QRadioButton *a, QRadioButton *b)
 }
 
 } // namespace
+
+// ---- TKeptCredentials --------------------------------------------------------------------------
+
+void TKeptCredentials::Load(const TMaintScreen *screen, const crv::sql::Query &query)
+{
+    m_storedUser = query.fieldStr(QStringLiteral("DBUser"));
+    m_storedPswd = query.fieldStr(QStringLiteral("DBPswd"));
+    m_loadedUser = screen->Text(QStringLiteral("edDBUser"));
+    m_loadedPswd = screen->Text(QStringLiteral("edDBPswd"));
+    m_haveStored = true;
+}
+
+QString TKeptCredentials::User(const TMaintScreen *screen) const
+{
+    return keptOrTyped(screen->Text(QStringLiteral("edDBUser")), m_loadedUser, m_storedUser,
+                       m_haveStored);
+}
+
+QString TKeptCredentials::Password(const TMaintScreen *screen) const
+{
+    return keptOrTyped(screen->Text(QStringLiteral("edDBPswd")), m_loadedPswd, m_storedPswd,
+                       m_haveStored);
+}
 
 // ---- TfrmVWYN030 -------------------------------------------------------------------------------
 
@@ -270,7 +280,7 @@ TfrmVWYN030A::TfrmVWYN030A(QWidget *parent)
 void TfrmVWYN030A::buildLayout()
 {
     QGridLayout *grid = FieldLayout();
-    takeAllItems(grid);
+    ClearFieldLayout(grid);
     auto f = [this](const char *name) { return Field(QString::fromLatin1(name)); };
 
     // Above the pages: name, sequence, suite and category.
@@ -426,11 +436,7 @@ bool TfrmVWYN030A::ExtractData()
         {"edSyncPath", "VSyncPath"}};
     for (const auto &[edit, column] : edits)
         SetText(QString::fromLatin1(edit), v(column));
-    m_storedUser = v("DBUser");
-    m_storedPswd = v("DBPswd");
-    m_loadedUser = Text(QStringLiteral("edDBUser"));
-    m_loadedPswd = Text(QStringLiteral("edDBPswd"));
-    m_haveStored = true;
+    m_credentials.Load(this, Query1);
 
     sDBType = v("DBType");
     sDBConnector = v("DBConnector");
@@ -478,8 +484,7 @@ void TfrmVWYN030A::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
     auto codeOf = [this](const char *combo) {
-        auto *box = qobject_cast<QComboBox *>(Field(QString::fromLatin1(combo)));
-        return TextBefore(box->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+        return ComboCode(qobject_cast<QComboBox *>(Field(QString::fromLatin1(combo))));
     };
     sDBConnector = codeOf("cmbDBConnector");
     sSvrCatCode = codeOf("cmbSvrCategory");
@@ -505,24 +510,20 @@ QString TfrmVWYN030A::ColumnLiteral(const QString &column) const
     if (column == QLatin1String("DBOnAzure"))
         return SqlQuote(sDBOnAzure);
     if (column == QLatin1String("DBUser"))
-        return SqlQuoteN(keptOrTyped(Text(QStringLiteral("edDBUser")), m_loadedUser,
-                                     m_storedUser, m_haveStored));
+        return SqlQuoteN(m_credentials.User(this));
     if (column == QLatin1String("DBPswd"))
-        return SqlQuoteN(keptOrTyped(Text(QStringLiteral("edDBPswd")), m_loadedPswd,
-                                     m_storedPswd, m_haveStored));
+        return SqlQuoteN(m_credentials.Password(this));
     return TMaintScreen::ColumnLiteral(column);
 }
 
 bool TfrmVWYN030A::InsertRecord()
 {
-    return runCommon(InsertStatement(), {keptOrTyped(Text(QStringLiteral("edDBPswd")),
-                                                     m_loadedPswd, m_storedPswd, m_haveStored)});
+    return runCommon(InsertStatement(), {m_credentials.Password(this)});
 }
 
 bool TfrmVWYN030A::UpdateRecord()
 {
-    return runCommon(UpdateStatement(), {keptOrTyped(Text(QStringLiteral("edDBPswd")),
-                                                     m_loadedPswd, m_storedPswd, m_haveStored)});
+    return runCommon(UpdateStatement(), {m_credentials.Password(this)});
 }
 
 bool TfrmVWYN030A::DeleteRecord()
@@ -754,7 +755,7 @@ TfrmVWYN030B::TfrmVWYN030B(QWidget *parent)
 
     // The owner's header and the name sit above pnlMain, which delete mode disables.
     QGridLayout *grid = FieldLayout();
-    takeAllItems(grid);
+    ClearFieldLayout(grid);
     auto f = [this](const char *name) { return Field(QString::fromLatin1(name)); };
     auto *wrapper = new QWidget(this);
     auto *wv = new QVBoxLayout(wrapper);
@@ -853,11 +854,7 @@ bool TfrmVWYN030B::ExtractData()
     SetText(QStringLiteral("edDBDBase"), v("DBDBase"));
     SetText(QStringLiteral("edDBUser"), v("DBUser"));
     SetText(QStringLiteral("edDBPswd"), v("DBPswd"));
-    m_storedUser = v("DBUser");
-    m_storedPswd = v("DBPswd");
-    m_loadedUser = Text(QStringLiteral("edDBUser"));
-    m_loadedPswd = Text(QStringLiteral("edDBPswd"));
-    m_haveStored = true;
+    m_credentials.Load(this, Query1);
     sDBConnector = v("DBConnector");
     Query1.close();
     auto *modules = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbModules")));
@@ -873,8 +870,7 @@ void TfrmVWYN030B::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
     auto codeOf = [this](const char *combo) {
-        auto *box = qobject_cast<QComboBox *>(Field(QString::fromLatin1(combo)));
-        return TextBefore(box->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+        return ComboCode(qobject_cast<QComboBox *>(Field(QString::fromLatin1(combo))));
     };
     sModCode = codeOf("cmbModules");
     sDBConnector = codeOf("cmbDBConnector");
@@ -891,11 +887,9 @@ QString TfrmVWYN030B::ColumnLiteral(const QString &column) const
     if (column == QLatin1String("DBConnector"))
         return SqlQuoteN(sDBConnector);
     if (column == QLatin1String("DBUser"))
-        return SqlQuoteN(keptOrTyped(Text(QStringLiteral("edDBUser")), m_loadedUser,
-                                     m_storedUser, m_haveStored));
+        return SqlQuoteN(m_credentials.User(this));
     if (column == QLatin1String("DBPswd"))
-        return SqlQuoteN(keptOrTyped(Text(QStringLiteral("edDBPswd")), m_loadedPswd,
-                                     m_storedPswd, m_haveStored));
+        return SqlQuoteN(m_credentials.Password(this));
     return TMaintScreen::ColumnLiteral(column);
 }
 
@@ -906,8 +900,7 @@ bool TfrmVWYN030B::InsertRecord()
 
 bool TfrmVWYN030B::UpdateRecord()
 {
-    return runCommon(UpdateStatement(), {keptOrTyped(Text(QStringLiteral("edDBPswd")),
-                                                     m_loadedPswd, m_storedPswd, m_haveStored)});
+    return runCommon(UpdateStatement(), {m_credentials.Password(this)});
 }
 
 void TfrmVWYN030B::WindowMenuCommand(int command)

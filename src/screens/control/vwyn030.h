@@ -42,6 +42,27 @@ protected:
     TMaintScreen *CreateMaintenance() override;
 };
 
+/// The database user and password a company screen loaded. An edit left as loaded writes the
+/// stored value back byte for byte (a user who may not see it cannot have changed it).
+class TKeptCredentials
+{
+public:
+    /// Remembers the stored DBUser and DBPswd of query's row and what edDBUser and edDBPswd
+    /// of screen show right after loading them.
+    void Load(const TMaintScreen *screen, const crv::sql::Query &query);
+    /// The user to write for what edDBUser holds now.
+    QString User(const TMaintScreen *screen) const;
+    /// The password to write for what edDBPswd holds now.
+    QString Password(const TMaintScreen *screen) const;
+
+private:
+    QString m_storedUser;
+    QString m_storedPswd;
+    QString m_loadedUser;
+    QString m_loadedPswd;
+    bool m_haveStored = false;
+};
+
 /// "Company Database : Maintenance": adds (1), changes (2), deletes (3) or copies (4) one
 /// company database. A copy opens as an add that starts from the copied row.
 class TfrmVWYN030A : public TMaintScreen
@@ -86,13 +107,7 @@ private:
     QRadioButton *rbDBLocal = nullptr;
     QRadioButton *rbDBOnAzure = nullptr;
     TSystemCommands *m_system = nullptr;
-    // Stored credentials as read, and the edits' text right after loading them: an edit left
-    // as loaded writes the stored value back byte for byte.
-    QString m_storedUser;
-    QString m_storedPswd;
-    QString m_loadedUser;
-    QString m_loadedPswd;
-    bool m_haveStored = false;
+    TKeptCredentials m_credentials;
 };
 
 /// "Sub-Database Maintenance": the sub-databases of one company database (modal).
@@ -171,9 +186,5 @@ private:
     QString sModCode;
     QString sDBConnector;
     TSystemCommands *m_system = nullptr;
-    QString m_storedUser;
-    QString m_storedPswd;
-    QString m_loadedUser;
-    QString m_loadedPswd;
-    bool m_haveStored = false;
+    TKeptCredentials m_credentials;
 };

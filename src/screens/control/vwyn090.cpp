@@ -101,12 +101,6 @@ void selectComboCode(LookupCombo *box, const QString &code)
         box->selectIndex(index);
 }
 
-QString comboCode(const LookupCombo *box)
-{
-    return box ? TextBefore(box->currentText(), QStringLiteral("-"), QStringLiteral("Y"))
-               : QString();
-}
-
 QVBoxLayout *column()
 {
     auto *v = new QVBoxLayout;
@@ -644,11 +638,11 @@ bool TfrmVWYN090A::refuse(const QString &field, const QString &message, const QS
 bool TfrmVWYN090A::ValidateData()
 {
     ResetStatusPanel(StatusBar1, 1);
-    sSvrType = comboCode(combo(this, "cmbSvrType"));
-    sLocDBConnector = comboCode(combo(this, "cmbLocDBConnector"));
-    sRemDBConnector = comboCode(combo(this, "cmbRemDBConnector"));
-    sSvrCatCode = comboCode(combo(this, "cmbSvrCategory"));
-    sAppType = comboCode(combo(this, "cmbAppType"));
+    sSvrType = ComboCode(combo(this, "cmbSvrType"));
+    sLocDBConnector = ComboCode(combo(this, "cmbLocDBConnector"));
+    sRemDBConnector = ComboCode(combo(this, "cmbRemDBConnector"));
+    sSvrCatCode = ComboCode(combo(this, "cmbSvrCategory"));
+    sAppType = ComboCode(combo(this, "cmbAppType"));
     sAutoStart = Flag(QStringLiteral("chkAutoStart"));
     sAppActive = Flag(QStringLiteral("chkAppActive"));
     sLocDBOnAzure = Flag(QStringLiteral("chkLocDBOnAzure"));
@@ -887,7 +881,7 @@ void TfrmVWYN090A::edSvrLocationClickBtn()
 void TfrmVWYN090A::OpenServiceLine(int mode)
 {
     LookupCombo *category = combo(this, "cmbSvrCategory");
-    sSvrCatCode = comboCode(category);
+    sSvrCatCode = ComboCode(category);
     int lineId = 0;
     if (mode != 1) {
         lineId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
@@ -1077,8 +1071,8 @@ bool TfrmVWYN090B::ExtractData()
 bool TfrmVWYN090B::ValidateData()
 {
     ResetStatusPanel(StatusBar1, 1);
-    sLocDBConnector = comboCode(combo(this, "cmbLocDBConnector"));
-    sRemDBConnector = comboCode(combo(this, "cmbRemDBConnector"));
+    sLocDBConnector = ComboCode(combo(this, "cmbLocDBConnector"));
+    sRemDBConnector = ComboCode(combo(this, "cmbRemDBConnector"));
     sAutoStart = Flag(QStringLiteral("chkAutoStart"));
     sLocDBOnAzure = Flag(QStringLiteral("chkLocDBOnAzure"));
     sRemDBOnAzure = Flag(QStringLiteral("chkRemDBOnAzure"));

@@ -6,7 +6,7 @@
 #include "data/SqlBatch.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
-#include "platform/ui/Modal.h"
+#include "screens/pattern/FieldWidgets.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -27,6 +27,8 @@ TListSpec TfrmVWYN160::MakeSpec()
     s.selectSql = QStringLiteral("SELECT * FROM vcControl WITH (NOLOCK)");
     s.orderBy = QStringLiteral(" ORDER BY Code ");
     s.heightLess = 0;
+    // A dialog of the main window opens centred on it: its design position.
+    s.placeMaintenance = false;
     s.size = QSize(640, 460);
     // Enter is a plain shortcut of "Update"; there is no find panel on this list.
     s.gridKeyHandler = false;
@@ -69,13 +71,13 @@ void TfrmVWYN160::FormShow()
     // The list opens on the first suite of its combo, whatever suite the main window shows.
     slc_LoadCombo(QStringLiteral("vcSysSuite"), cmbSuite, QStringLiteral("N"));
     cmbSuite->selectIndex(cmbSuite->count() > 0 ? 0 : -1);
-    sSuite = TextBefore(cmbSuite->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    sSuite = ComboCode(cmbSuite);
     BuildGrid();
 }
 
 void TfrmVWYN160::cmbSuiteChange()
 {
-    sSuite = TextBefore(cmbSuite->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    sSuite = ComboCode(cmbSuite);
     BuildGrid();
 }
 
@@ -88,12 +90,6 @@ QString TfrmVWYN160::GridSql() const
 QString TfrmVWYN160::MaintenanceSuite() const
 {
     return sSuite;
-}
-
-void TfrmVWYN160::PlaceMaintenance(TMaintScreen *maint)
-{
-    // A dialog of the main window opens centred on it: its design position.
-    Q_UNUSED(maint)
 }
 
 // ---- TfrmVWYN160A ------------------------------------------------------------------------------
@@ -161,8 +157,7 @@ bool TfrmVWYN160A::ExtractData()
 
 void TfrmVWYN160A::BeforeValidate()
 {
-    sDBConnector = TextBefore(driverCombo()->currentText(), QStringLiteral("-"),
-                              QStringLiteral("Y"));
+    sDBConnector = ComboCode(driverCombo());
     sDBOnAzure = Flag(QStringLiteral("chkDBOnAzure"));
 }
 

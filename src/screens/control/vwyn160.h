@@ -29,8 +29,6 @@ protected:
     TMaintScreen *CreateMaintenance() override;
     /// TfrmVWYN160A works on the screen's suite.
     QString MaintenanceSuite() const override;
-    /// TfrmVWYN160A opens centred on the main window.
-    void PlaceMaintenance(TMaintScreen *maint) override;
     void FormShow() override;
 
 private:

@@ -8,7 +8,6 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
-#include "platform/ui/Modal.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/control/vwyn900.h"
 #include "screens/pattern/FieldWidgets.h"
@@ -38,6 +37,8 @@ TListSpec TfrmVWYN110::MakeSpec()
     s.selectSql = QStringLiteral("SELECT * FROM vcSysTxTp WITH (NOLOCK) ");
     s.restoreOn128 = true;
     s.size = QSize(1010, 560);
+    // A dialog of the main window opens centred on it: its design position.
+    s.placeMaintenance = false;
     s.gridErrorNo = QStringLiteral("900029");
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysTxTp :-");
     s.exportCsv.table = QStringLiteral("vcSysTxTp");
@@ -104,7 +105,11 @@ TfrmVWYN110::TfrmVWYN110(QWidget *parent)
 
 TMaintScreen *TfrmVWYN110::CreateMaintenance()
 {
-    return new TfrmVWYN110A;
+    auto *maint = new TfrmVWYN110A;
+    maint->xModCode = sModCode;
+    maint->xModName = cmbModules->currentText() + QStringLiteral("  - [") + gCurrentSuite
+                      + u']';
+    return maint;
 }
 
 void TfrmVWYN110::loadModules()
@@ -124,16 +129,16 @@ void TfrmVWYN110::FormShow()
 
 void TfrmVWYN110::cmbSuiteChange()
 {
-    gCurrentSuite = TextBefore(cmbSuite->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    gCurrentSuite = ComboCode(cmbSuite);
     loadModules();
     cmbModules->selectIndex(cmbModules->count() > 0 ? 0 : -1);
-    sModCode = TextBefore(cmbModules->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    sModCode = ComboCode(cmbModules);
     BuildGrid();
 }
 
 void TfrmVWYN110::cmbModulesChange()
 {
-    sModCode = TextBefore(cmbModules->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    sModCode = ComboCode(cmbModules);
     BuildGrid();
 }
 
@@ -149,26 +154,6 @@ QString TfrmVWYN110::ExportSql() const
     return QStringLiteral("SELECT * FROM vcSysTxTp WITH (NOLOCK) ")
            + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(gCurrentSuite)
            + QStringLiteral(" ORDER BY [ModCode], [TxTp] ");
-}
-
-void TfrmVWYN110::OpenMaintenance(int mode)
-{
-    int recId = 0;
-    if (mode != 1)
-        recId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
-    auto *maint = new TfrmVWYN110A;
-    // A dialog of the main window opens centred on it: its design position.
-    maint->setParent(window(), maint->windowFlags() | Qt::Dialog);
-    maint->xFunction = mode;
-    maint->xRecID = recId;
-    maint->xSuite = gCurrentSuite;
-    maint->xModCode = sModCode;
-    maint->xModName = cmbModules->currentText() + QStringLiteral("  - [") + gCurrentSuite
-                      + u']';
-    maint->adjustSize();
-    crv::ui::Modal::exec(maint);
-    delete maint;
-    AfterMaintenance(mode, recId);
 }
 
 void TfrmVWYN110::acGridRestoreExecute()

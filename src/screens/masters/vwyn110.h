@@ -28,8 +28,6 @@ public:
     QString GridSql() const override;
     /// Every module of the current suite, ordered by module and type.
     QString ExportSql() const override;
-    /// Opens TfrmVWYN110A for the module, centred on the main window.
-    void OpenMaintenance(int mode) override;
     /// The current suite changes; the module combo is filled again on its first item.
     void cmbSuiteChange() override;
     /// The chosen module's transaction types are shown.

@@ -4,7 +4,10 @@
 #include "platform/ui/CheckEdit.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
+#include "core/CommonRoutines.h"
 
+#include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -121,5 +124,25 @@ void SetFieldLocked(QWidget *field, bool locked)
         memo->setFocusPolicy(locked ? Qt::ClickFocus : Qt::StrongFocus);
     } else {
         field->setEnabled(!locked);
+    }
+}
+
+QString ComboCode(const QComboBox *box)
+{
+    return box ? TextBefore(box->currentText(), QStringLiteral("-"), QStringLiteral("Y"))
+               : QString();
+}
+
+void ClearFieldLayout(QGridLayout *layout)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem *item = layout->takeAt(0))
+        delete item;
+    for (int r = 0; r < layout->rowCount(); ++r)
+        layout->setRowStretch(r, 0);
+    for (int c = 0; c < layout->columnCount(); ++c) {
+        layout->setColumnStretch(c, 0);
+        layout->setColumnMinimumWidth(c, 0);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QComboBox;
+class QGridLayout;
 class QWidget;
 struct TFieldDef;
 
@@ -20,3 +22,9 @@ QString FieldValue(const QWidget *field);
 void SetFieldValue(QWidget *field, const QString &value);
 /// Read-only and skipped by Tab (colour unchanged), or back to normal.
 void SetFieldLocked(QWidget *field, bool locked);
+/// The code of a lookup combo's chosen item ("CODE - Name"): its text before the first "-";
+/// empty when no combo.
+QString ComboCode(const QComboBox *box);
+/// Takes every item out of a maintenance screen's field grid and resets its stretches; the
+/// widgets stay where they are until a new layout takes them.
+void ClearFieldLayout(QGridLayout *layout);

@@ -11,6 +11,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/MaintScreen.h"
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
@@ -178,7 +179,7 @@ void TListScreen::FormShow()
 void TListScreen::cmbSuiteChange()
 {
     // The lists share one current suite with the main window and every other screen.
-    gCurrentSuite = TextBefore(cmbSuite->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    gCurrentSuite = ComboCode(cmbSuite);
     BuildGrid();
 }
 
@@ -237,6 +238,8 @@ QString TListScreen::MaintenanceSuite() const
 
 void TListScreen::PlaceMaintenance(TMaintScreen *maint)
 {
+    if (!m_spec.placeMaintenance)
+        return;
     maint->move(CentredLeft(maint, m_spec.maintLeftSteps), CentredTop(maint, m_spec.maintTopSteps));
 }
 

@@ -72,6 +72,8 @@ struct TListSpec
     bool removesOpenForm = true;
     int maintTopSteps = 3;      ///< CentredTop steps of the maintenance screen
     int maintLeftSteps = 0;     ///< CentredLeft steps
+    /// false: the maintenance screen opens where Qt puts a dialog, centred on the main window
+    bool placeMaintenance = true;
     bool relocateByKey = true;  ///< after change and delete, find the row by its key again
     QString gridErrorNo = QStringLiteral("900011");
     /// Text of the grid's SQL error before CR and the database's message; empty:
@@ -131,7 +133,7 @@ protected:
     /// The suite the maintenance screen works on (xSuite): gCurrentSuite.
     virtual QString MaintenanceSuite() const;
     /// Places the sized maintenance screen before it shows: CentredLeft(maintLeftSteps),
-    /// CentredTop(maintTopSteps).
+    /// CentredTop(maintTopSteps); nothing when placeMaintenance is false.
     virtual void PlaceMaintenance(TMaintScreen *maint);
     /// After the modal call: rebuild and find the row again.
     virtual void AfterMaintenance(int mode, int recId);
