@@ -1,6 +1,9 @@
 #include "platform/sql/EmbeddedFunctions.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMutex>
 #include <QUuid>
 
 #include <sqlite3.h>
@@ -493,6 +496,236 @@ bool registerEmbeddedFunctions(sqlite3 *db, QString *error)
         }
     }
     return true;
+}
+
+// ---- kept statements ---------------------------------------------------------------------------
+
+namespace {
+
+// Statements of one connection, by their text with literals as parameters.
+struct StepCache
+{
+    static constexpr qsizetype maxStatements = 64;
+    QHash<QByteArray, sqlite3_stmt *> statements;
+    QHash<sqlite3_stmt *, bool> inUse;
+};
+
+QMutex &cacheMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<sqlite3 *, StepCache> &caches()
+{
+    static QHash<sqlite3 *, StepCache> c;
+    return c;
+}
+
+bool identByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+           || c == '$' || uchar(c) >= 0x80;
+}
+
+// The text with every string literal as a parameter numbered after the text's own "?N", and
+// the literals' values. False when the text holds anything this plain scan cannot be sure of
+// (comments, other quoting, other parameter forms, result columns of a write).
+bool bindLiterals(const QByteArray &sql, QByteArray *text, QList<QByteArray> *values,
+                  int *ownParams)
+{
+    const qsizetype n = sql.size();
+    const char *p = sql.constData();
+    QList<std::pair<qsizetype, qsizetype>> spans; // literal from, to (past the closing quote)
+    int maxParam = 0;
+    for (qsizetype i = 0; i < n;) {
+        const char c = p[i];
+        if (c == '\'') {
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    return false;
+                if (p[j] == '\'') {
+                    if (j + 1 < n && p[j + 1] == '\'') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                if (p[j] == 0)
+                    return false;
+                ++j;
+            }
+            // X'..' is a blob literal: it stays in the text.
+            const bool blob = i > 0 && (p[i - 1] == 'x' || p[i - 1] == 'X')
+                              && (i < 2 || !identByte(p[i - 2]));
+            if (!blob)
+                spans.append({i, j + 1});
+            i = j + 1;
+        } else if (c == '"') {
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= n)
+                    return false;
+                if (p[j] == '"') {
+                    if (j + 1 < n && p[j + 1] == '"') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+        } else if (c == '?') {
+            qsizetype j = i + 1;
+            int number = 0;
+            while (j < n && p[j] >= '0' && p[j] <= '9' && number < 100000)
+                number = number * 10 + (p[j++] - '0');
+            if (j == i + 1)
+                return false;
+            maxParam = std::max(maxParam, number);
+            i = j;
+        } else if (c == '`' || c == '[' || c == ':' || c == '@' || c == '$' || c == ';'
+                   || (c == '-' && i + 1 < n && p[i + 1] == '-')
+                   || (c == '/' && i + 1 < n && p[i + 1] == '*')) {
+            return false;
+        } else if (identByte(c)) {
+            qsizetype j = i;
+            while (j < n && identByte(p[j]))
+                ++j;
+            if (QByteArrayView(p + i, j - i).compare("RETURNING", Qt::CaseInsensitive) == 0)
+                return false;
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (spans.size() + maxParam > 30000)
+        return false;
+    text->clear();
+    text->reserve(n + 8);
+    values->clear();
+    qsizetype at = 0;
+    int next = maxParam;
+    for (const auto &[from, to] : std::as_const(spans)) {
+        text->append(p + at, from - at);
+        text->append('?').append(QByteArray::number(++next));
+        QByteArray value(p + from + 1, to - from - 2);
+        value.replace("''", "'");
+        values->append(value);
+        at = to;
+    }
+    text->append(p + at, n - at);
+    *ownParams = maxParam;
+    return true;
+}
+
+bool keptKind(const QByteArray &sql, bool condition)
+{
+    if (condition)
+        return true;
+    qsizetype i = 0;
+    while (i < sql.size() && identByte(sql.at(i)))
+        ++i;
+    const QByteArrayView word(sql.constData(), i);
+    return word.compare("INSERT", Qt::CaseInsensitive) == 0
+           || word.compare("UPDATE", Qt::CaseInsensitive) == 0
+           || word.compare("DELETE", Qt::CaseInsensitive) == 0;
+}
+
+PreparedStep prepareAsIs(sqlite3 *db, const QByteArray &sql)
+{
+    PreparedStep step;
+    step.rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &step.statement, nullptr);
+    if (step.rc != SQLITE_OK) {
+        sqlite3_finalize(step.statement);
+        step.statement = nullptr;
+    } else if (step.statement) {
+        step.userParams = sqlite3_bind_parameter_count(step.statement);
+    }
+    return step;
+}
+
+} // namespace
+
+PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
+{
+    QByteArray text;
+    QList<QByteArray> values;
+    int own = 0;
+    if (!keptKind(sql, condition) || !bindLiterals(sql, &text, &values, &own))
+        return prepareAsIs(db, sql);
+    QMutexLocker lock(&cacheMutex());
+    StepCache &cache = caches()[db];
+    sqlite3_stmt *st = cache.statements.value(text);
+    if (st && cache.inUse.value(st))
+        return prepareAsIs(db, sql); // already running further up: use one of its own
+    if (!st) {
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                               &st, &tail)
+                != SQLITE_OK
+            || !st || (tail && *tail)) {
+            // The plain text gives the engine's own answer, errors included.
+            sqlite3_finalize(st);
+            return prepareAsIs(db, sql);
+        }
+        if (cache.statements.size() >= StepCache::maxStatements) {
+            for (auto it = cache.statements.begin(); it != cache.statements.end();) {
+                if (cache.inUse.value(it.value())) {
+                    ++it;
+                    continue;
+                }
+                cache.inUse.remove(it.value());
+                sqlite3_finalize(it.value());
+                it = cache.statements.erase(it);
+            }
+        }
+        cache.statements.insert(text, st);
+    }
+    for (int k = 0; k < values.size(); ++k) {
+        const QByteArray &v = values.at(k);
+        if (sqlite3_bind_text(st, own + 1 + k, v.constData(), int(v.size()), SQLITE_TRANSIENT)
+            != SQLITE_OK) {
+            sqlite3_clear_bindings(st);
+            return prepareAsIs(db, sql);
+        }
+    }
+    cache.inUse.insert(st, true);
+    PreparedStep step;
+    step.statement = st;
+    step.userParams = own;
+    step.kept = true;
+    return step;
+}
+
+void finishStep(const PreparedStep &step)
+{
+    if (!step.statement)
+        return;
+    if (!step.kept) {
+        sqlite3_finalize(step.statement);
+        return;
+    }
+    sqlite3_reset(step.statement);
+    sqlite3_clear_bindings(step.statement);
+    QMutexLocker lock(&cacheMutex());
+    StepCache &cache = caches()[sqlite3_db_handle(step.statement)];
+    cache.inUse.insert(step.statement, false);
+}
+
+void releaseSteps(sqlite3 *db)
+{
+    if (!db)
+        return;
+    QMutexLocker lock(&cacheMutex());
+    const auto it = caches().find(db);
+    if (it == caches().end())
+        return;
+    for (sqlite3_stmt *st : std::as_const(it->statements))
+        sqlite3_finalize(st);
+    caches().erase(it);
 }
 
 } // namespace crv::sql

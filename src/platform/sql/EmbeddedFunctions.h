@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace crv::sql {
 
@@ -17,5 +19,23 @@ bool tsqlLike(const QString &text, const QString &pattern, QChar escape = QChar(
 
 /// Local time as the embedded engine stores it: "yyyy-MM-dd HH:mm:ss.zzz".
 QString embeddedNow();
+
+/// A prepared statement from prepareStep.
+struct PreparedStep
+{
+    sqlite3_stmt *statement = nullptr; ///< null on an error or for text without a statement
+    int rc = 0;                         ///< the engine's result code of preparing
+    int userParams = 0;                 ///< leading parameters the caller binds from its values
+    bool kept = false;                  ///< belongs to the connection's kept statements
+};
+
+/// Prepares one translated step. Writes (INSERT, UPDATE, DELETE) and conditions are kept on
+/// the connection with their string literals turned into bound values, so the same statement
+/// with other values runs without being compiled again; any other text is prepared as it is.
+PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition);
+/// Hands a statement from prepareStep back: reset for its next run, or finalized.
+void finishStep(const PreparedStep &step);
+/// Finalizes the statements kept for a connection; call before the connection is closed.
+void releaseSteps(sqlite3 *db);
 
 } // namespace crv::sql
