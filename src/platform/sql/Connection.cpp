@@ -473,6 +473,7 @@ bool Connection::openSqlServer(const QString &user, const QString &password, int
 
 void Connection::close()
 {
+    releaseSteps(m_handle); // kept statements would keep the file open
     if (!m_qtName.isEmpty()) {
         {
             QSqlDatabase d = QSqlDatabase::database(m_qtName, false);
@@ -628,22 +629,20 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
                           QStringList *columns, QList<QVariantList> *rows)
 {
     for (const SqlStep &step : steps) {
-        const QByteArray sql = step.sql.toUtf8();
-        sqlite3_stmt *st = nullptr;
-        const char *tail = nullptr;
-        if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &st, &tail)
-            != SQLITE_OK) {
+        // Writes and conditions are kept prepared, their literals bound as values.
+        const PreparedStep prepared = prepareStep(m_handle, step.sql.toUtf8(), step.isCondition);
+        sqlite3_stmt *st = prepared.statement;
+        if (prepared.rc != SQLITE_OK) {
             m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
-            sqlite3_finalize(st);
             return false;
         }
         if (!st)
             continue;
-        const int count = sqlite3_bind_parameter_count(st);
+        const int count = prepared.userParams;
         for (int i = 1; i <= count; ++i) {
             if (bindValue(st, i, binds.value(i - 1)) != SQLITE_OK) {
                 m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
-                sqlite3_finalize(st);
+                finishStep(prepared);
                 return false;
             }
         }
@@ -652,10 +651,10 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
             const bool yes = rc == SQLITE_ROW && sqlite3_column_int(st, 0) != 0;
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
                 m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
-                sqlite3_finalize(st);
+                finishStep(prepared);
                 return false;
             }
-            sqlite3_finalize(st);
+            finishStep(prepared);
             if (!runSteps(yes ? step.thenSteps : step.elseSteps, binds, columns, rows))
                 return false;
             continue;
@@ -684,10 +683,10 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
         }
         if (rc != SQLITE_DONE) {
             m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
-            sqlite3_finalize(st);
+            finishStep(prepared);
             return false;
         }
-        sqlite3_finalize(st);
+        finishStep(prepared);
     }
     return true;
 }
