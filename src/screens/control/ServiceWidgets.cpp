@@ -155,6 +155,25 @@ bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
     return cData.cmn_ExecSQL();
 }
 
+QList<TServiceColumn> ConnectionColumns(const TMaintScreen *screen,
+                                        std::function<QString()> locOnAzure,
+                                        std::function<QString()> remOnAzure)
+{
+    QList<TServiceColumn> columns;
+    for (const QString &p : {QStringLiteral("Loc"), QStringLiteral("Rem")}) {
+        for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
+            const QString column = p + QString::fromLatin1(part);
+            const QString edit = QStringLiteral("ed") + column;
+            columns.append({column, true, TServiceColumn::Kind::Text,
+                            [screen, edit] { return screen->Text(edit); },
+                            column.endsWith(QLatin1String("Pswd"))});
+        }
+        columns.append({p + QStringLiteral("DBOnAzure"), true, TServiceColumn::Kind::Code,
+                        p == QLatin1String("Loc") ? locOnAzure : remOnAzure});
+    }
+    return columns;
+}
+
 bool InsertServiceRow(const QString &table, const QList<TServiceColumn> &columns)
 {
     return RunServiceBatch({ServiceInsertSql(table, columns)}, ServiceSecrets(columns));

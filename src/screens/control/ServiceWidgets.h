@@ -51,6 +51,11 @@ QString ServiceInsertSql(const QString &table, const QList<TServiceColumn> &colu
 QString ServiceUpdateSql(const QString &table, const QList<TServiceColumn> &columns, int recId);
 /// The non-empty values of the secret columns (masked in error files).
 QStringList ServiceSecrets(const QList<TServiceColumn> &columns);
+/// The columns of the two connection groups (Loc, then Rem): host, database, user, password
+/// (secret) and the Azure flag, whose codes come from locOnAzure and remOnAzure.
+QList<TServiceColumn> ConnectionColumns(const TMaintScreen *screen,
+                                        std::function<QString()> locOnAzure,
+                                        std::function<QString()> remOnAzure);
 /// Queues the statements (mode "NEW") for the common database and runs them in one
 /// transaction; the secrets never reach an error file.
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);

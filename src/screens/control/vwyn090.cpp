@@ -743,7 +743,7 @@ QList<TServiceColumn> TfrmVWYN090A::Columns() const
     };
     const QString empty;
     const QString zero = QStringLiteral("0");
-    return {
+    QList<TServiceColumn> columns{
         {"Suite", false, CKind::Text, [this] { return xSuite; }},
         {"SvrCatCode", true, CKind::Text, [this] { return sSvrCatCode; }},
         {"SvrName", true, CKind::Text, field("edSvrName")},
@@ -760,16 +760,10 @@ QList<TServiceColumn> TfrmVWYN090A::Columns() const
         {"VTempPath", false, CKind::Text, fixed(empty)},
         {"VSQLPath", false, CKind::Text, fixed(empty)},
         {"VSyncPath", false, CKind::Text, fixed(empty)},
-        {"LocDBHost", true, CKind::Text, field("edLocDBHost")},
-        {"LocDBDBase", true, CKind::Text, field("edLocDBDBase")},
-        {"LocDBUser", true, CKind::Text, field("edLocDBUser")},
-        {"LocDBPswd", true, CKind::Text, field("edLocDBPswd"), true},
-        {"LocDBOnAzure", true, CKind::Code, [this] { return sLocDBOnAzure; }},
-        {"RemDBHost", true, CKind::Text, field("edRemDBHost")},
-        {"RemDBDBase", true, CKind::Text, field("edRemDBDBase")},
-        {"RemDBUser", true, CKind::Text, field("edRemDBUser")},
-        {"RemDBPswd", true, CKind::Text, field("edRemDBPswd"), true},
-        {"RemDBOnAzure", true, CKind::Code, [this] { return sRemDBOnAzure; }},
+    };
+    columns += ConnectionColumns(
+        this, [this] { return sLocDBOnAzure; }, [this] { return sRemDBOnAzure; });
+    columns += QList<TServiceColumn>{
         {"RemDBPort", true, CKind::Text, field("edRemDBPort")},
         {"StartTime", true, CKind::Text, time(edStartTime)},
         {"EndTime", true, CKind::Text, time(edEndTime)},
@@ -797,6 +791,7 @@ QList<TServiceColumn> TfrmVWYN090A::Columns() const
         {"FTPPassword", true, CKind::Text, field("edFtpPassword"), true},
         {"FTPPort", true, CKind::Number, field("edFtpPort")},
     };
+    return columns;
 }
 
 bool TfrmVWYN090A::InsertRecord()
@@ -1120,7 +1115,7 @@ QList<TServiceColumn> TfrmVWYN090B::Columns() const
     auto fixed = [](const QString &v) { return [v] { return v; }; };
     const QString empty;
     const QString zero = QStringLiteral("0");
-    return {
+    QList<TServiceColumn> columns{
         {"Suite", false, CKind::Text, [this] { return xSuite; }},
         {"SvrName", false, CKind::Text, [this] { return xSvrName; }},
         {"SvrCatCode", true, CKind::Text, [this] { return xSvrCatCode; }},
@@ -1133,16 +1128,10 @@ QList<TServiceColumn> TfrmVWYN090B::Columns() const
         {"RunInterval2", false, CKind::Number, fixed(zero)},
         {"RunInterval3", false, CKind::Number, fixed(zero)},
         {"RunInterval4", false, CKind::Number, fixed(zero)},
-        {"LocDBHost", true, CKind::Text, field("edLocDBHost")},
-        {"LocDBDBase", true, CKind::Text, field("edLocDBDBase")},
-        {"LocDBUser", true, CKind::Text, field("edLocDBUser")},
-        {"LocDBPswd", true, CKind::Text, field("edLocDBPswd"), true},
-        {"LocDBOnAzure", true, CKind::Code, [this] { return sLocDBOnAzure; }},
-        {"RemDBHost", true, CKind::Text, field("edRemDBHost")},
-        {"RemDBDBase", true, CKind::Text, field("edRemDBDBase")},
-        {"RemDBUser", true, CKind::Text, field("edRemDBUser")},
-        {"RemDBPswd", true, CKind::Text, field("edRemDBPswd"), true},
-        {"RemDBOnAzure", true, CKind::Code, [this] { return sRemDBOnAzure; }},
+    };
+    columns += ConnectionColumns(
+        this, [this] { return sLocDBOnAzure; }, [this] { return sRemDBOnAzure; });
+    columns += QList<TServiceColumn>{
         {"LocDBConnector", true, CKind::Text, [this] { return sLocDBConnector; }},
         {"RemDBConnector", true, CKind::Text, [this] { return sRemDBConnector; }},
         {"AutoStart", true, CKind::Code, [this] { return sAutoStart; }},
@@ -1154,6 +1143,7 @@ QList<TServiceColumn> TfrmVWYN090B::Columns() const
         {"SvrLocation", true, CKind::Text, field("edSvrLocation")},
         {"SvrEXEName", true, CKind::Text, field("edSvrEXEName")},
     };
+    return columns;
 }
 
 bool TfrmVWYN090B::InsertRecord()

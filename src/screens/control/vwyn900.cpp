@@ -524,12 +524,6 @@ void TfrmVWYN900::closeEvent(QCloseEvent *event)
 
 void TfrmVWYN900::keyPressEvent(QKeyEvent *event)
 {
-    // Enter must not close the window as a dialog's default button would.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    if (TriggerActionShortcut(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    if (!HandleDialogKey(this, event))
+        QDialog::keyPressEvent(event);
 }

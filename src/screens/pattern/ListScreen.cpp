@@ -240,7 +240,8 @@ void TListScreen::PlaceMaintenance(TMaintScreen *maint)
 {
     if (!m_spec.placeMaintenance)
         return;
-    maint->move(CentredLeft(maint, m_spec.maintLeftSteps), CentredTop(maint, m_spec.maintTopSteps));
+    maint->move(CentredLeft(maint, m_spec.maintLeftSteps),
+                CentredTop(maint, m_spec.maintTopSteps));
 }
 
 void TListScreen::AfterMaintenance(int mode, int recId)

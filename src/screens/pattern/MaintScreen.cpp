@@ -406,12 +406,6 @@ void TMaintScreen::reject()
 
 void TMaintScreen::keyPressEvent(QKeyEvent *event)
 {
-    // Enter must not close the window as a dialog's default button would.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    if (TriggerActionShortcut(this, event))
-        return;
-    QDialog::keyPressEvent(event);
+    if (!HandleDialogKey(this, event))
+        QDialog::keyPressEvent(event);
 }

@@ -21,6 +21,15 @@ bool TriggerActionShortcut(QWidget *window, QKeyEvent *event)
     return false;
 }
 
+bool HandleDialogKey(QWidget *window, QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return true;
+    }
+    return TriggerActionShortcut(window, event);
+}
+
 QAction *AddShortcutAction(QWidget *window, const QString &name, const QKeySequence &key,
                            Qt::ShortcutContext context, std::function<void()> run)
 {

@@ -14,6 +14,10 @@ class QWidget;
 /// (or was sent to it directly) still runs its command when the shortcut map did not.
 bool TriggerActionShortcut(QWidget *window, QKeyEvent *event);
 
+/// keyPressEvent of a modal screen: Enter is swallowed (it must not close the window as a
+/// dialog's default button would), then TriggerActionShortcut; true when the key was handled.
+bool HandleDialogKey(QWidget *window, QKeyEvent *event);
+
 /// Adds to window an action named name (objectName and text) with its shortcut (none when key
 /// is empty) in context; triggered, it runs run.
 QAction *AddShortcutAction(QWidget *window, const QString &name, const QKeySequence &key,
