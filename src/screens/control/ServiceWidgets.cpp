@@ -174,6 +174,25 @@ QList<TServiceColumn> ConnectionColumns(const TMaintScreen *screen,
     return columns;
 }
 
+QList<TServiceColumn> RunAndProgramColumns(const TMaintScreen *screen)
+{
+    auto field = [screen](const char *name) {
+        const QString n = QString::fromLatin1(name);
+        return [screen, n] { return screen->Text(n); };
+    };
+    auto empty = [] { return QString(); };
+    const auto text = TServiceColumn::Kind::Text;
+    return {
+        {"SvrStartDate", false, text, empty},
+        {"SvrStartTime", false, text, empty},
+        {"SvrStartMacID", true, text, field("edSvrStartMacID")},
+        {"SvrLastRunDate", false, text, empty},
+        {"SvrLastRunTime", false, text, empty},
+        {"SvrLocation", true, text, field("edSvrLocation")},
+        {"SvrEXEName", true, text, field("edSvrEXEName")},
+    };
+}
+
 bool InsertServiceRow(const QString &table, const QList<TServiceColumn> &columns)
 {
     return RunServiceBatch({ServiceInsertSql(table, columns)}, ServiceSecrets(columns));

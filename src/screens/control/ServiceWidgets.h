@@ -56,6 +56,9 @@ QStringList ServiceSecrets(const QList<TServiceColumn> &columns);
 QList<TServiceColumn> ConnectionColumns(const TMaintScreen *screen,
                                         std::function<QString()> locOnAzure,
                                         std::function<QString()> remOnAzure);
+/// The run indicators (written empty on insert only), the MAC-address restriction and the
+/// service program's path and name.
+QList<TServiceColumn> RunAndProgramColumns(const TMaintScreen *screen);
 /// Queues the statements (mode "NEW") for the common database and runs them in one
 /// transaction; the secrets never reach an error file.
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);

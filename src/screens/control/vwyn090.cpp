@@ -770,13 +770,9 @@ QList<TServiceColumn> TfrmVWYN090A::Columns() const
         {"AutoStart", true, CKind::Code, [this] { return sAutoStart; }},
         {"LocDBConnector", true, CKind::Text, [this] { return sLocDBConnector; }},
         {"RemDBConnector", true, CKind::Text, [this] { return sRemDBConnector; }},
-        {"SvrStartDate", false, CKind::Text, fixed(empty)},
-        {"SvrStartTime", false, CKind::Text, fixed(empty)},
-        {"SvrStartMacID", true, CKind::Text, field("edSvrStartMacID")},
-        {"SvrLastRunDate", false, CKind::Text, fixed(empty)},
-        {"SvrLastRunTime", false, CKind::Text, fixed(empty)},
-        {"SvrLocation", true, CKind::Text, field("edSvrLocation")},
-        {"SvrEXEName", true, CKind::Text, field("edSvrEXEName")},
+    };
+    columns += RunAndProgramColumns(this);
+    columns += QList<TServiceColumn>{
         {"AppType", true, CKind::Code, [this] { return sAppType; }},
         {"AppID", true, CKind::Number, field("edAppID")},
         {"AppName", true, CKind::Text, field("edAppName")},
@@ -1113,7 +1109,6 @@ QList<TServiceColumn> TfrmVWYN090B::Columns() const
         return [this, n] { return Text(n); };
     };
     auto fixed = [](const QString &v) { return [v] { return v; }; };
-    const QString empty;
     const QString zero = QStringLiteral("0");
     QList<TServiceColumn> columns{
         {"Suite", false, CKind::Text, [this] { return xSuite; }},
@@ -1135,14 +1130,8 @@ QList<TServiceColumn> TfrmVWYN090B::Columns() const
         {"LocDBConnector", true, CKind::Text, [this] { return sLocDBConnector; }},
         {"RemDBConnector", true, CKind::Text, [this] { return sRemDBConnector; }},
         {"AutoStart", true, CKind::Code, [this] { return sAutoStart; }},
-        {"SvrStartDate", false, CKind::Text, fixed(empty)},
-        {"SvrStartTime", false, CKind::Text, fixed(empty)},
-        {"SvrStartMacID", true, CKind::Text, field("edSvrStartMacID")},
-        {"SvrLastRunDate", false, CKind::Text, fixed(empty)},
-        {"SvrLastRunTime", false, CKind::Text, fixed(empty)},
-        {"SvrLocation", true, CKind::Text, field("edSvrLocation")},
-        {"SvrEXEName", true, CKind::Text, field("edSvrEXEName")},
     };
+    columns += RunAndProgramColumns(this);
     return columns;
 }
 
