@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QStringDecoder>
 
+#include <charconv>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -96,6 +100,124 @@ QString integerText(const QVariant &v)
         return QString::number(qlonglong(d));
     return v.toString();
 }
+
+// Unicode to byte for the characters of an 8-bit code page that map to one byte both ways;
+// lines are encoded through it a character at a time, and any other character takes the
+// code page's own encoder, so the bytes are those of encodeCodePage.
+class CodePageMap
+{
+public:
+    explicit CodePageMap(const QString &codePage)
+        : m_bytes(0x10000, qint16(-1))
+    {
+        QStringDecoder decoder(codePage.toLatin1().constData(),
+                               QStringConverter::Flag::Stateless);
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            const QString ch = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1))
+                                                 : QString(QChar(b));
+            if (ch.size() != 1 || m_bytes[ch.at(0).unicode()] >= 0)
+                continue;
+            const QByteArray back = crv::os::encodeCodePage(ch, codePage);
+            if (back.size() == 1 && uchar(back.at(0)) == b)
+                m_bytes[ch.at(0).unicode()] = qint16(b);
+        }
+        for (int c = 0; c < 128; ++c)
+            m_ascii = m_ascii && m_bytes[size_t(c)] == c;
+    }
+
+    /// True when ASCII stays ASCII (separators, digits, plain text are copied).
+    bool asciiSafe() const { return m_ascii; }
+    int byteOf(char16_t c) const { return m_bytes[c]; }
+
+private:
+    std::vector<qint16> m_bytes;
+    bool m_ascii = true;
+};
+
+/// Resource lines in the code page, gathered in a large buffer that goes to the file in a few
+/// big writes.
+class LineBuffer
+{
+public:
+    LineBuffer(const CodePageMap &map, const QString &codePage)
+        : m_map(map), m_codePage(codePage)
+    {
+        m_bytes.reserve(FlushBytes + 64 * 1024);
+    }
+
+    QByteArray &bytes() { return m_bytes; }
+    bool full() const { return m_bytes.size() >= FlushBytes; }
+    void separator(char c) { m_bytes.append(c); }
+
+    void number(qint64 n)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        m_bytes.append(digits, end - digits);
+    }
+
+    void text(const QString &text)
+    {
+        const qsizetype start = m_bytes.size();
+        for (const QChar ch : text) {
+            const int b = m_map.byteOf(ch.unicode());
+            if (b < 0) {
+                m_bytes.truncate(start);
+                m_bytes += crv::os::encodeCodePage(text, m_codePage);
+                return;
+            }
+            m_bytes.append(char(b));
+        }
+    }
+
+    // Copies ASCII runs as they are and maps the 2- and 3-byte sequences through the table;
+    // anything else (characters outside it, malformed bytes) goes through text().
+    void utf8(QByteArrayView cell)
+    {
+        const qsizetype start = m_bytes.size();
+        const auto *p = reinterpret_cast<const uchar *>(cell.data());
+        const qsizetype n = cell.size();
+        qsizetype i = 0;
+        auto cont = [&](qsizetype k) { return k < n && (p[k] & 0xC0) == 0x80; };
+        while (i < n) {
+            qsizetype run = i;
+            while (run < n && p[run] < 0x80)
+                ++run;
+            if (run > i) {
+                m_bytes.append(reinterpret_cast<const char *>(p + i), run - i);
+                i = run;
+                if (i >= n)
+                    break;
+            }
+            const uchar c = p[i];
+            char16_t u = 0;
+            if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
+                u = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+                i += 2;
+            } else if (c >= 0xE0 && c <= 0xEF && cont(i + 1) && cont(i + 2)) {
+                u = char16_t(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+                i += 3;
+                if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))
+                    u = 0;
+            }
+            const int b = u ? m_map.byteOf(u) : -1;
+            if (b < 0) {
+                m_bytes.truncate(start);
+                text(QString::fromUtf8(cell));
+                return;
+            }
+            m_bytes.append(char(b));
+        }
+    }
+
+    static constexpr qsizetype FlushBytes = 4 * 1024 * 1024;
+
+private:
+    const CodePageMap &m_map;
+    const QString &m_codePage;
+    QByteArray m_bytes;
+};
 
 } // namespace
 
@@ -289,6 +411,161 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
                                              const crv::sql::Query &query)
 {
     return write(table, query.columns(), query.rows());
+}
+
+ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
+                                             crv::sql::Connection &connection,
+                                             const QString &tsql)
+{
+    using Type = crv::sql::RowView::Type;
+    enum class Kind { Plain, Integer, Float };
+    struct Cell
+    {
+        int index;
+        Kind kind;
+    };
+
+    ResourceFileResult result;
+    result.table = table.table;
+    result.path = m_folder.isEmpty() ? QString() : m_folder + table.fileName();
+    const CodePageMap map(m_codePage);
+    LineBuffer buffer(map, m_codePage);
+    std::vector<Cell> cells;
+    std::unique_ptr<QSaveFile> file;
+    bool refused = false; // the writer, not the SELECT, stopped the read
+    bool started = false;
+    QString slowText;     // lines of a code page that does not keep ASCII
+
+    auto cellText = [this](Kind kind, const QVariant &v) {
+        if (isNullValue(v))
+            return QString();
+        if (kind == Kind::Integer)
+            return integerText(v);
+        if (kind == Kind::Float)
+            return ResourceFloatText(v.toDouble(), m_decimal);
+        return v.toString();
+    };
+    auto fileError = [&] {
+        result.error = QStringLiteral("Cannot write %1: %2")
+                           .arg(QDir::toNativeSeparators(result.path),
+                                file ? file->errorString() : QString());
+        if (file)
+            file->cancelWriting();
+    };
+    // Replace the file whole or not at all: a failed write leaves the earlier file.
+    auto flush = [&]() -> bool {
+        if (!slowText.isEmpty()) {
+            buffer.bytes() += crv::os::encodeCodePage(slowText, m_codePage);
+            slowText.clear();
+        }
+        if (!file) {
+            file = std::make_unique<QSaveFile>(result.path);
+            file->setDirectWriteFallback(false);
+            if (!file->open(QIODevice::WriteOnly))
+                return false;
+        }
+        const QByteArray &bytes = buffer.bytes();
+        if (!bytes.isEmpty() && file->write(bytes) != bytes.size())
+            return false;
+        buffer.bytes().clear();
+        return true;
+    };
+    auto begin = [&](const QStringList &fields) {
+        // A later result set of a server batch starts the file over.
+        started = true;
+        result.rows = 0;
+        buffer.bytes().clear();
+        slowText.clear();
+        file.reset();
+        cells.clear();
+        QString error;
+        if (!ensureFolder(&error)) {
+            result.error = error;
+            refused = true;
+            return false;
+        }
+        for (const QString &column : table.columns) {
+            const qsizetype index = fieldIndex(fields, column);
+            if (index < 0) {
+                result.error = QStringLiteral("Column %1 is missing from %2.")
+                                   .arg(column, table.table);
+                refused = true;
+                return false;
+            }
+            const Kind kind = table.integerColumns.contains(column, Qt::CaseInsensitive)
+                                  ? Kind::Integer
+                                  : (table.floatColumns.contains(column, Qt::CaseInsensitive)
+                                         ? Kind::Float
+                                         : Kind::Plain);
+            cells.push_back({int(index), kind});
+        }
+        return true;
+    };
+    auto line = [&](const crv::sql::RowView &row) {
+        ++result.rows;
+        if (!map.asciiSafe()) {
+            for (size_t k = 0; k < cells.size(); ++k) {
+                if (k > 0)
+                    slowText += QLatin1Char('|');
+                slowText += cellText(cells[k].kind, row.value(cells[k].index));
+            }
+            slowText += table.trailingSeparator ? QStringLiteral("|\r\n")
+                                                : QStringLiteral("\r\n");
+            if (slowText.size() >= LineBuffer::FlushBytes / 2 && !flush()) {
+                fileError();
+                refused = true;
+                return false;
+            }
+            return true;
+        }
+        for (size_t k = 0; k < cells.size(); ++k) {
+            if (k > 0)
+                buffer.separator('|');
+            const Cell &cell = cells[k];
+            const Type type = row.type(cell.index);
+            if (type == Type::Null)
+                continue;
+            if (type == Type::Integer && cell.kind != Kind::Float)
+                buffer.number(row.toInt64(cell.index));
+            else if (type == Type::Text && cell.kind == Kind::Plain)
+                buffer.utf8(row.bytes(cell.index));
+            else
+                buffer.text(cellText(cell.kind, row.value(cell.index)));
+        }
+        if (table.trailingSeparator)
+            buffer.separator('|');
+        buffer.separator('\r');
+        buffer.separator('\n');
+        if (buffer.full() && !flush()) {
+            fileError();
+            refused = true;
+            return false;
+        }
+        return true;
+    };
+
+    const bool read = connection.forEachRow(tsql, {}, begin, line);
+    if (!read && !refused) {
+        file.reset();
+        result.rows = 0;
+        result.error = connection.lastError();
+        result.queryFailed = true;
+        return record(result);
+    }
+    if (read && !started)
+        begin({});
+    if (!result.error.isEmpty())
+        return record(result);
+    if (result.rows == 0 && !table.writeWhenEmpty) {
+        result.status = ResourceFileResult::Status::Skipped;
+        return record(result);
+    }
+    if (!flush() || !file->commit()) {
+        fileError();
+        return record(result);
+    }
+    result.status = ResourceFileResult::Status::Written;
+    return record(result);
 }
 
 void ResourceFileWriter::addFailure(const QString &table, const QString &error)

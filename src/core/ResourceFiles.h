@@ -6,6 +6,7 @@
 #include <QVariant>
 
 namespace crv::sql {
+class Connection;
 class Query;
 }
 
@@ -45,6 +46,7 @@ struct ResourceFileResult
     Status status = Status::Failed;
     int rows = 0;
     QString error;
+    bool queryFailed = false; ///< the SELECT failed (error holds the engine's text)
 
     bool ok() const { return status != Status::Failed; }
 };
@@ -91,6 +93,11 @@ public:
                              const QList<QVariantList> &rows);
     /// Writes one table's file from an open query.
     ResourceFileResult write(const ResourceTable &table, const crv::sql::Query &query);
+    /// Writes one table's file from the rows of a SELECT, each line written as its row is
+    /// read (no rows are held); the same bytes as the other writes. When the SELECT fails
+    /// the result says so (queryFailed) and the earlier file stays.
+    ResourceFileResult write(const ResourceTable &table, crv::sql::Connection &connection,
+                             const QString &tsql);
     /// Records a file that could not be produced (e.g. its SELECT failed).
     void addFailure(const QString &table, const QString &error);
 

@@ -46,6 +46,10 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void missingColumnIsAFailure();
     void fromEmbeddedDatabase();
+    void streamedGoldenFiles_data();
+    void streamedGoldenFiles();
+    void streamedMatchesRowsWrite();
+    void streamedFailures();
 
 private:
     QTemporaryDir m_drive;
@@ -355,6 +359,182 @@ void TestResourceFiles::fromEmbeddedDatabase()
     const QByteArray bytes = readAll(m_root + "CORVANE/vcSysVATCodes.TXT");
     QCOMPARE(bytes, QByteArray("1|S|STANDARD|15|01|Line 1\r\nLine 2|\r\n"
                                "2|R|REDUCED|15,5|02|Caf\xe9 rate|\r\n"));
+}
+
+namespace {
+
+// A scratch table whose columns keep every value as bound (no type affinity).
+bool makeTable(crv::sql::Connection &db, const QTemporaryDir &dir, const QStringList &fields,
+               const Rows &rows, QString *error)
+{
+    if (!crv::sql::Connection::createEmbeddedDatabase(dir.path(), "Scratch", error))
+        return false;
+    if (!db.open("Server=sqlite:" + dir.path() + ";Database=Scratch")) {
+        *error = db.lastError();
+        return false;
+    }
+    QStringList columns, marks;
+    for (const QString &f : fields) {
+        columns << "[" + f + "] IMAGE";
+        marks << "?";
+    }
+    if (!db.exec("CREATE TABLE Scratch (" + columns.join(", ") + ")")) {
+        *error = db.lastError();
+        return false;
+    }
+    db.beginTransaction();
+    for (const QVariantList &row : rows) {
+        if (!db.exec("INSERT INTO Scratch VALUES (" + marks.join(", ") + ")", row)) {
+            *error = db.lastError();
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
+} // namespace
+
+void TestResourceFiles::streamedGoldenFiles_data()
+{
+    goldenFiles_data();
+}
+
+void TestResourceFiles::streamedGoldenFiles()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+    QFETCH(Rows, rows);
+    QTemporaryDir dir;
+    crv::sql::Connection db("Scratch");
+    QString error;
+    QVERIFY2(makeTable(db, dir, fields, rows, &error), qPrintable(error));
+    ResourceFileWriter writer(QStringLiteral("CORVANE"));
+    writer.setCodePage(QStringLiteral("windows-1252"));
+    writer.setDecimalSeparator(QStringLiteral("."));
+    const ResourceFileResult result
+        = writer.write(*FindResourceTable(table), db, "SELECT * FROM Scratch");
+    QVERIFY2(result.status == ResourceFileResult::Status::Written, qPrintable(result.error));
+    QCOMPARE(result.rows, int(rows.size()));
+    const QByteArray golden
+        = readAll(QStringLiteral(CRV_TESTS_DIR "/core/tst_resourcefiles_data/") + table + ".TXT");
+    QCOMPARE(readAll(result.path), golden);
+}
+
+void TestResourceFiles::streamedMatchesRowsWrite()
+{
+    // Characters in and outside the code page, malformed-looking text, separators, numbers as
+    // text in number columns, decimal commas; both writes give the same bytes.
+    const QStringList fields{"RecID", "Suite", "SeqNo", "VATCode", "VATDesc", "VATRate",
+                             "SARSVATCode", "SARSVATDesc"};
+    const Rows rows{
+        {1, "CORVANE", 1, "S", QString::fromUtf8("na\u00efve \u20ac \u0152uvre"), 15.5, "01",
+         QString::fromUtf8("\U0001F600 smile")},
+        {2, "CORVANE", "2", "R", QString::fromUtf8("\u03a9 \u00e9\u00e8 \u2019q\u2019"), "7",
+         "", Null},
+        {3, "CORVANE", 3.0, "Z|Y", QString::fromUtf8("\ufeffbom \u00ff\u0100"), 1e-7,
+         QString(QChar(0x1a)), "tab\tend"},
+        {4, "CORVANE", -9000000000LL, Null, "", 0.0, "\u0080", QString::fromUtf8("\u00a0")},
+    };
+    const ResourceTable &vat = *FindResourceTable("vcSysVATCodes");
+    for (const QString codePage : {"windows-1252", "windows-1251", "ISO-8859-15"}) {
+        QTemporaryDir dir;
+        crv::sql::Connection db("Scratch");
+        QString error;
+        QVERIFY2(makeTable(db, dir, fields, rows, &error), qPrintable(error));
+        ResourceFileWriter writer("CORVANE");
+        writer.setCodePage(codePage);
+        writer.setDecimalSeparator(",");
+        QVERIFY(writer.write(vat, fields, rows).ok());
+        const QByteArray expected = readAll(m_root + "CORVANE/vcSysVATCodes.TXT");
+        const ResourceFileResult r = writer.write(vat, db, "SELECT * FROM Scratch");
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QCOMPARE(readAll(r.path), expected);
+    }
+
+    // Thousands of lines (several buffers) come out the same too.
+    Rows many;
+    for (int i = 0; i < 60000; ++i)
+        many.append({i, QString("DRV%1").arg(i), QString::fromUtf8("Driver \u00e9 %1 ").arg(i)
+                                                    + QString(i % 120, QChar('x'))});
+    QTemporaryDir dir;
+    crv::sql::Connection db("Scratch");
+    QString error;
+    QVERIFY2(makeTable(db, dir, {"RecID", "SQLDriver", "Description"}, many, &error),
+             qPrintable(error));
+    ResourceFileWriter writer("CORVANE");
+    const ResourceTable &drivers = *FindResourceTable("vcSysSQLDrivers");
+    QVERIFY(writer.write(drivers, {"RecID", "SQLDriver", "Description"}, many).ok());
+    const QByteArray expected = readAll(m_root + "CORVANE/vcSysSQLDrivers.TXT");
+    QVERIFY(expected.size() > 4 * 1024 * 1024 + 1024);
+    const ResourceFileResult r = writer.write(drivers, db, "SELECT * FROM Scratch");
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.rows, 60000);
+    QVERIFY(readAll(r.path) == expected);
+}
+
+void TestResourceFiles::streamedFailures()
+{
+    QTemporaryDir dir;
+    crv::sql::Connection db("Scratch");
+    QString error;
+    Rows rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.append({i, QStringLiteral("DRV%1").arg(i), QStringLiteral("Driver %1").arg(i)});
+    QVERIFY2(makeTable(db, dir, {"RecID", "SQLDriver", "Description"}, rows, &error),
+             qPrintable(error));
+    ResourceFileWriter writer("CORVANE");
+    QVERIFY(writer.ensureFolder());
+    const QString path = m_root + "CORVANE/vcSysSQLDrivers.TXT";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("OLD|kept|\r\n");
+    }
+    const ResourceTable &drivers = *FindResourceTable("vcSysSQLDrivers");
+
+    // The SELECT fails: said so, the earlier file stays.
+    const ResourceFileResult bad = writer.write(drivers, db, "SELECT * FROM NoSuchTable");
+    QCOMPARE(bad.status, ResourceFileResult::Status::Failed);
+    QVERIFY(bad.queryFailed);
+    QVERIFY(bad.error.contains("NoSuchTable"));
+    QCOMPARE(bad.path, path);
+    QCOMPARE(readAll(path), QByteArray("OLD|kept|\r\n"));
+
+    // A full disk half-way: the earlier file stays, no temporary file is left.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ResourceFileResult full = writer.write(drivers, db, "SELECT * FROM Scratch");
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    QCOMPARE(full.status, ResourceFileResult::Status::Failed);
+    QVERIFY(!full.queryFailed);
+    QVERIFY(full.error.startsWith("Cannot write"));
+    QCOMPARE(readAll(path), QByteArray("OLD|kept|\r\n"));
+    QCOMPARE(QDir(m_root + "CORVANE").entryList(QDir::Files), QStringList{"vcSysSQLDrivers.TXT"});
+
+    // A missing column, and no rows for a table whose empty list keeps the earlier file.
+    const ResourceFileResult missing
+        = writer.write(*FindResourceTable("vcLockAppTimers"), db, "SELECT * FROM Scratch");
+    QVERIFY(!missing.ok());
+    QVERIFY(!missing.queryFailed);
+    QVERIFY(missing.error.contains("PgmName"));
+    QVERIFY(db.exec("CREATE TABLE Modules (" + FindResourceTable("vcModules")->columns.join(" IMAGE, ")
+                    + " IMAGE)"));
+    const QString modules = m_root + "CORVANE/vcModules.TXT";
+    {
+        QFile f(modules);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old\r\n");
+    }
+    const ResourceFileResult skipped
+        = writer.write(*FindResourceTable("vcModules"), db, "SELECT * FROM Modules");
+    QCOMPARE(skipped.status, ResourceFileResult::Status::Skipped);
+    QCOMPARE(readAll(modules), QByteArray("old\r\n"));
+    QCOMPARE(writer.failures().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestResourceFiles)

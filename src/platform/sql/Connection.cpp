@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace crv::sql {
@@ -491,13 +492,8 @@ void Connection::close()
 
 bool Connection::execRaw(const char *sql)
 {
-    char *msg = nullptr;
-    if (sqlite3_exec(m_handle, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
-        m_lastError = QString::fromUtf8(msg ? msg : sqlite3_errmsg(m_handle));
-        sqlite3_free(msg);
-        return false;
-    }
-    return true;
+    // Savepoints and transactions come with every batch: kept prepared.
+    return execKept(m_handle, sql, &m_lastError);
 }
 
 bool Connection::beginTransaction()
@@ -823,6 +819,235 @@ bool Connection::createEmbeddedDatabase(const QString &folder, const QString &da
                      .arg(database, QString::fromUtf8(sqlite3_errmsg(h)));
     sqlite3_close(h);
     return rc == SQLITE_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const char *const kReadStopped = "The read was stopped by its reader";
+
+RowView::Type typeOfVariant(const QVariant &v)
+{
+    // Only the kinds the engine hands out are typed: any other keeps its exact QVariant.
+    if (!v.isValid() || v.isNull())
+        return RowView::Type::Null;
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return RowView::Type::Integer;
+    case QMetaType::Double: return RowView::Type::Float;
+    case QMetaType::QString: return RowView::Type::Text;
+    case QMetaType::QByteArray: return RowView::Type::Blob;
+    default: return RowView::Type::Other;
+    }
+}
+
+} // namespace
+
+RowView::Type RowView::type(int column) const
+{
+    if (m_values)
+        return typeOfVariant(m_values->at(column));
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Float;
+    case SQLITE_BLOB: return Type::Blob;
+    case SQLITE_NULL: return Type::Null;
+    default: return Type::Text;
+    }
+}
+
+qint64 RowView::toInt64(int column) const
+{
+    return m_values ? m_values->at(column).toLongLong() : sqlite3_column_int64(m_stmt, column);
+}
+
+double RowView::toDouble(int column) const
+{
+    return m_values ? m_values->at(column).toDouble() : sqlite3_column_double(m_stmt, column);
+}
+
+QByteArrayView RowView::bytes(int column) const
+{
+    if (m_values) {
+        const QVariant &v = m_values->at(column);
+        if (m_scratch.size() < size_t(m_columns))
+            m_scratch.resize(size_t(m_columns));
+        QByteArray &b = m_scratch[size_t(column)];
+        b = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+        return QByteArrayView(b);
+    }
+    // Text first, then its length: the order the engine documents.
+    const auto *p = sqlite3_column_type(m_stmt, column) == SQLITE_BLOB
+                        ? static_cast<const char *>(sqlite3_column_blob(m_stmt, column))
+                        : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    const int n = sqlite3_column_bytes(m_stmt, column);
+    return p ? QByteArrayView(p, n) : QByteArrayView();
+}
+
+QVariant RowView::value(int column) const
+{
+    if (m_values)
+        return m_values->at(column);
+    return columnValue(m_stmt, column, (*m_declTypes)[size_t(column)]);
+}
+
+bool Connection::forEachRow(const QString &tsql, const QVariantList &binds,
+                            const ColumnsSink &columns, const RowSink &rows)
+{
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
+        return false;
+    }
+    return m_engine == Engine::Embedded ? streamEmbedded(tsql, binds, columns, rows)
+                                        : streamOdbc(tsql, binds, columns, rows);
+}
+
+bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
+                                const ColumnsSink &columns, const RowSink &rows)
+{
+    const SqlTranslation tr = TsqlTranslator::translate(tsql);
+    const bool single = tr.ok() && !tr.empty && binds.size() >= tr.paramCount
+                        && tr.steps.size() == 1 && !tr.steps.first().isCondition;
+    if (!single) {
+        // Batches and conditions keep the rules of select() (savepoint, last result set);
+        // their results are small.
+        QStringList names;
+        QList<QVariantList> all;
+        if (!select(tsql, binds, names, all))
+            return false;
+        if (names.isEmpty())
+            return true;
+        if (columns && !columns(names)) {
+            m_lastError = QString::fromLatin1(kReadStopped);
+            return false;
+        }
+        RowView view;
+        view.m_columns = int(names.size());
+        for (const QVariantList &row : std::as_const(all)) {
+            view.m_values = &row;
+            if (rows && !rows(view)) {
+                m_lastError = QString::fromLatin1(kReadStopped);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!m_inStatementList)
+        sqlite3_set_last_insert_rowid(m_handle, 0);
+    const QByteArray sql = tr.steps.first().sql.toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &st, nullptr)
+        != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_finalize(st);
+        return false;
+    }
+    if (!st)
+        return true;
+    // The statement is finalised on every way out.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(st, sqlite3_finalize);
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= count; ++i) {
+        if (bindValue(st, i, binds.value(i - 1)) != SQLITE_OK) {
+            m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            return false;
+        }
+    }
+    const int ncol = sqlite3_column_count(st);
+    std::vector<int> types;
+    if (ncol > 0) {
+        QStringList names;
+        for (int c = 0; c < ncol; ++c) {
+            names << QString::fromUtf8(sqlite3_column_name(st, c));
+            types.push_back(declaredType(st, c));
+        }
+        if (columns && !columns(names)) {
+            m_lastError = QString::fromLatin1(kReadStopped);
+            return false;
+        }
+    }
+    RowView view;
+    view.m_stmt = st;
+    view.m_declTypes = &types;
+    view.m_columns = ncol;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (ncol > 0 && rows && !rows(view)) {
+            m_lastError = QString::fromLatin1(kReadStopped);
+            return false;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        return false;
+    }
+    return true;
+}
+
+bool Connection::streamOdbc(const QString &tsql, const QVariantList &binds,
+                            const ColumnsSink &columns, const RowSink &rows)
+{
+    QList<int> order;
+    QString err;
+    const QString text = TsqlTranslator::positionalPlaceholders(tsql, &order, &err);
+    if (!err.isEmpty()) {
+        m_lastError = err;
+        return false;
+    }
+    if (text.trimmed().isEmpty()) {
+        m_lastError = QStringLiteral("Empty command text");
+        return false;
+    }
+    const QString batch = QStringLiteral("SET NOCOUNT ON;\r\n") + text;
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    bool ok;
+    if (order.isEmpty()) {
+        ok = q.exec(batch);
+    } else {
+        ok = q.prepare(batch);
+        for (int index : std::as_const(order))
+            q.addBindValue(binds.value(index));
+        ok = ok && q.exec();
+    }
+    if (!ok) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    do {
+        if (q.isSelect()) {
+            const QSqlRecord rec = q.record();
+            QStringList names;
+            for (int c = 0; c < rec.count(); ++c)
+                names << rec.fieldName(c);
+            if (columns && !columns(names)) {
+                m_lastError = QString::fromLatin1(kReadStopped);
+                return false;
+            }
+            RowView view;
+            view.m_columns = rec.count();
+            QVariantList row;
+            view.m_values = &row;
+            while (q.next()) {
+                row.clear();
+                for (int c = 0; c < rec.count(); ++c)
+                    row << q.value(c);
+                if (rows && !rows(view)) {
+                    m_lastError = QString::fromLatin1(kReadStopped);
+                    return false;
+                }
+            }
+        }
+        if (q.lastError().isValid()) {
+            m_lastError = q.lastError().text();
+            return false;
+        }
+    } while (q.nextResult());
+    if (q.lastError().isValid()) {
+        m_lastError = q.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,11 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <vector>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace crv::sql {
 
@@ -34,6 +38,36 @@ private:
 };
 
 enum class Engine { None, Embedded, SqlServer };
+
+/// One row of a streamed result, read in place: valid only while the row sink runs.
+class RowView
+{
+public:
+    /// Storage class of a cell; Other is a server value of another kind (dates): use value().
+    enum class Type { Null, Integer, Float, Text, Blob, Other };
+
+    int columnCount() const { return m_columns; }
+    Type type(int column) const;
+    qint64 toInt64(int column) const;
+    double toDouble(int column) const;
+    /// Text as UTF-8 bytes, blobs as their bytes; empty for NULL.
+    QByteArrayView bytes(int column) const;
+    /// The value as Query holds it.
+    QVariant value(int column) const;
+
+private:
+    friend class Connection;
+    sqlite3_stmt *m_stmt = nullptr;
+    const std::vector<int> *m_declTypes = nullptr;
+    const QVariantList *m_values = nullptr;
+    mutable std::vector<QByteArray> m_scratch;
+    int m_columns = 0;
+};
+
+/// Receives the column names of a streamed result before its first row.
+using ColumnsSink = std::function<bool(const QStringList &columns)>;
+/// Receives one row; returning false stops the read.
+using RowSink = std::function<bool(const RowView &row)>;
 
 /// One named database connection. Server "sqlite:<folder>" is the embedded engine (the database
 /// is <folder>/<Database>.db and must exist); any other server is SQL Server through QODBC.
@@ -88,6 +122,13 @@ public:
     /// Runs a script: batches separated by lines holding only GO, each run with exec().
     bool runScript(const QString &script);
 
+    /// Runs T-SQL and hands the rows of its result to the sinks one at a time, keeping none:
+    /// a large result is read without holding it. The columns sink runs before the first row
+    /// (on the server again for each later result set of a batch: the reader starts over).
+    /// A sink returning false stops the read; false is returned with lastError() set.
+    bool forEachRow(const QString &tsql, const QVariantList &binds, const ColumnsSink &columns,
+                    const RowSink &rows);
+
 private:
     bool openEmbedded(const QString &folder);
     bool openSqlServer(const QString &user, const QString &password, int timeoutSeconds);
@@ -100,6 +141,10 @@ private:
     bool runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
                  QList<QVariantList> *rows);
     bool execRaw(const char *sql);
+    bool streamEmbedded(const QString &tsql, const QVariantList &binds,
+                        const ColumnsSink &columns, const RowSink &rows);
+    bool streamOdbc(const QString &tsql, const QVariantList &binds, const ColumnsSink &columns,
+                    const RowSink &rows);
 
     QString m_name;
     QString m_qtName;

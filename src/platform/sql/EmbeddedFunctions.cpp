@@ -715,6 +715,57 @@ void finishStep(const PreparedStep &step)
     cache.inUse.insert(step.statement, false);
 }
 
+bool execKept(sqlite3 *db, const char *sql, QString *error)
+{
+    const QByteArray text(sql);
+    sqlite3_stmt *st = nullptr;
+    bool kept = true;
+    {
+        QMutexLocker lock(&cacheMutex());
+        StepCache &cache = caches()[db];
+        st = cache.statements.value(text);
+        if (st && cache.inUse.value(st))
+            st = nullptr;
+        if (!st) {
+            const char *tail = nullptr;
+            if (sqlite3_prepare_v3(db, text.constData(), int(text.size()),
+                                   SQLITE_PREPARE_PERSISTENT, &st, &tail)
+                    != SQLITE_OK
+                || !st || (tail && *tail)) {
+                sqlite3_finalize(st);
+                lock.unlock();
+                // Anything but one plain statement runs as it always did.
+                char *msg = nullptr;
+                if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK)
+                    return true;
+                if (error)
+                    *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+                sqlite3_free(msg);
+                return false;
+            }
+            kept = !cache.statements.contains(text);
+            if (kept)
+                cache.statements.insert(text, st);
+        }
+        if (kept)
+            cache.inUse.insert(st, true);
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!kept) {
+        sqlite3_finalize(st);
+        return ok;
+    }
+    sqlite3_reset(st);
+    QMutexLocker lock(&cacheMutex());
+    caches()[db].inUse.insert(st, false);
+    return ok;
+}
+
 void releaseSteps(sqlite3 *db)
 {
     if (!db)

@@ -35,6 +35,9 @@ struct PreparedStep
 PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition);
 /// Hands a statement from prepareStep back: reset for its next run, or finalized.
 void finishStep(const PreparedStep &step);
+/// Runs one fixed statement (BEGIN, COMMIT, SAVEPOINT, RELEASE ...) kept prepared on the
+/// connection; false with the engine's message in *error.
+bool execKept(sqlite3 *db, const char *sql, QString *error);
 /// Finalizes the statements kept for a connection; call before the connection is closed.
 void releaseSteps(sqlite3 *db);
 

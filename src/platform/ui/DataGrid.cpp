@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStringEncoder>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -30,8 +31,12 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace crv::ui {
 
@@ -183,6 +188,13 @@ struct GridTable::Column
     // Dictionary lookups by kind, so that no key text is built per cell.
     QHash<qint64, int> intIndex;
     QHash<QString, int> textIndex;
+    // Text codes by their UTF-8 bytes: streamed cells find their code without a QString.
+    struct BytesHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
+    };
+    std::unordered_map<std::string, int, BytesHash, std::equal_to<>> utf8Index;
     QHash<quint64, int> doubleIndex;
     int nullCode = -1;
 
@@ -223,9 +235,12 @@ struct GridTable::Column
             doubleIndex.insert(bits, code);
             break;
         }
-        case ValueType::Text:
-            textIndex.insert(v.toString(), code);
+        case ValueType::Text: {
+            const QString text = v.toString();
+            textIndex.insert(text, code);
+            utf8Index.emplace(text.toStdString(), code);
             break;
+        }
         case ValueType::Other:
             dictIndex.insert(dictKey(v), code);
             break;
@@ -291,6 +306,7 @@ struct GridTable::Column
         dictIndex.clear();
         intIndex.clear();
         textIndex.clear();
+        utf8Index.clear();
         doubleIndex.clear();
         nullCode = -1;
         dictRank.clear();
@@ -350,6 +366,51 @@ struct GridTable::Column
             break;
         }
         ++rows;
+    }
+
+    // Streamed cells: the common cases go straight into the store; anything else takes the
+    // QVariant path, so both paths store the same.
+    void appendNotNull()
+    {
+        if (!nulls.empty())
+            nulls.push_back(false);
+        ++rows;
+    }
+
+    void appendInt(qint64 n)
+    {
+        if (mode == Mode::Dict) {
+            const int code = intIndex.value(n, -1);
+            if (code >= 0) {
+                codes.push_back(quint8(code));
+                ++rows;
+                return;
+            }
+        } else if (mode == Mode::Int64) {
+            i64.push_back(n);
+            appendNotNull();
+            return;
+        }
+        append(QVariant(qlonglong(n)));
+    }
+
+    void appendText(QByteArrayView bytes)
+    {
+        const std::string_view key(bytes.data(), size_t(bytes.size()));
+        if (mode == Mode::Dict) {
+            const auto found = utf8Index.find(key);
+            if (found != utf8Index.end()) {
+                codes.push_back(quint8(found->second));
+                ++rows;
+                return;
+            }
+        } else if (mode == Mode::Text) {
+            pool.insert(pool.end(), bytes.begin(), bytes.end());
+            offsets.push_back(quint32(pool.size()));
+            appendNotNull();
+            return;
+        }
+        append(QVariant(QString::fromUtf8(bytes)));
     }
 
     // Encodes straight into the pool: no temporary byte array per cell.
@@ -472,6 +533,61 @@ void GridTable::appendRow(const QVariantList &values)
         m_columns[c]->append(i < values.size() ? values.at(i) : QVariant());
     }
     ++m_rows;
+}
+
+void GridTable::appendRow(const crv::sql::RowView &row)
+{
+    using Type = crv::sql::RowView::Type;
+    const int n = row.columnCount();
+    for (size_t c = 0; c < m_columns.size(); ++c) {
+        Column &column = *m_columns[c];
+        const int i = int(c);
+        if (i >= n) {
+            column.append(QVariant());
+            continue;
+        }
+        switch (row.type(i)) {
+        case Type::Null:
+            column.append(QVariant());
+            break;
+        case Type::Integer:
+            column.appendInt(row.toInt64(i));
+            break;
+        case Type::Text:
+            column.appendText(row.bytes(i));
+            break;
+        default:
+            column.append(row.value(i));
+            break;
+        }
+    }
+    ++m_rows;
+}
+
+GridTable GridTable::fromStream(crv::sql::Connection &connection, const QString &tsql,
+                                const QVariantList &binds, QString *error, bool *ok)
+{
+    GridTable t;
+    const bool read = connection.forEachRow(
+        tsql, binds,
+        [&t](const QStringList &fields) {
+            // A later result set of a server batch starts the table over.
+            t = GridTable(fields);
+            return true;
+        },
+        [&t](const crv::sql::RowView &row) {
+            t.appendRow(row);
+            return true;
+        });
+    if (ok)
+        *ok = read;
+    if (!read) {
+        if (error)
+            *error = connection.lastError();
+        return GridTable(t.fields());
+    }
+    t.squeeze();
+    return t;
 }
 
 void GridTable::squeeze()
@@ -926,6 +1042,27 @@ void DataGrid::setTable(GridTable &&table)
         setFocusedRow(0);
     else
         emit focusedRowChanged(-1);
+}
+
+bool DataGrid::loadFrom(crv::sql::Connection &connection, const QString &tsql,
+                        const QVariantList &binds)
+{
+    // The old rows go first, so that the old and the new table are never held together;
+    // the new rows announce the focus.
+    {
+        const QSignalBlocker quiet(this);
+        setTable(GridTable(m_model->table.fields()));
+    }
+    bool ok = true;
+    QString error;
+    GridTable table = GridTable::fromStream(connection, tsql, binds, &error, &ok);
+    if (!ok) {
+        clear();
+        connection.setLastError(error);
+        return false;
+    }
+    setTable(std::move(table));
+    return true;
 }
 
 void DataGrid::clear()

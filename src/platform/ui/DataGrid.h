@@ -18,7 +18,9 @@ class QTableView;
 class QToolButton;
 
 namespace crv::sql {
+class Connection;
 class Query;
+class RowView;
 }
 
 namespace crv::ui {
@@ -41,8 +43,16 @@ public:
     /// Copies plain rows; each row holds one value per field, in field order.
     static GridTable fromRows(const QStringList &fields, const QList<QVariantList> &rows);
 
+    /// Reads the rows of a SELECT straight from the engine into the columns, holding no
+    /// other copy; when the SELECT fails *ok is false, error set and the table empty.
+    static GridTable fromStream(crv::sql::Connection &connection, const QString &tsql,
+                                const QVariantList &binds = {}, QString *error = nullptr,
+                                bool *ok = nullptr);
+
     /// Appends one row (missing values are NULL, extra values are ignored).
     void appendRow(const QVariantList &values);
+    /// Appends one streamed row, reading its cells in place.
+    void appendRow(const crv::sql::RowView &row);
     /// Releases spare capacity and narrows numbers; call once after the last appendRow.
     void squeeze();
 
@@ -121,6 +131,11 @@ public:
     void setRows(const QStringList &fields, const QList<QVariantList> &rows);
     /// Replaces the data by a table built by the caller.
     void setTable(GridTable &&table);
+    /// Replaces the data by the rows of a SELECT read straight from the connection (no copy
+    /// of the rows is kept elsewhere). On an SQL error the grid is emptied and false returned
+    /// with the error in connection.lastError().
+    bool loadFrom(crv::sql::Connection &connection, const QString &tsql,
+                  const QVariantList &binds = {});
     /// Empties the grid (the columns stay).
     void clear();
     const GridTable &table() const;

@@ -34,6 +34,9 @@ private slots:
     void identitiesAreNeverReused();
     void mergeWithNamedParameters();
     void queryNavigation();
+    void streamedRowsMatchSelect_data();
+    void streamedRowsMatchSelect();
+    void streamStopsWhenTheReaderSays();
 
     void allFourSchemasCreate();
     void schemaReadableByTheSqliteShell();
@@ -284,6 +287,113 @@ void TstConnection::queryNavigation()
     QVERIFY(!q.open());
     QVERIFY(q.lastError().contains(QLatin1String("vcNoSuchTable")));
     QVERIFY(!q.isActive());
+}
+
+void TstConnection::streamedRowsMatchSelect_data()
+{
+    QVERIFY(m_common.exec(QStringLiteral(
+        "INSERT INTO vcSysLogs (LogCode, LogField) VALUES ('S1', N'Caf\u00e9 \u20ac');"
+        "INSERT INTO vcSysLogs (LogCode, LogField) VALUES ('S2', 'x');"
+        "INSERT INTO vcSysLogs (LogCode, LogField) VALUES ('S3', '')")));
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("binds");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("every kind of cell")
+        << QStringLiteral("SELECT LogCode, LogField, 7 AS N, 2.5 AS F, NULL AS NoValue, "
+                          "LEN(LogField) AS L FROM vcSysLogs WITH (NOLOCK) "
+                          "WHERE LogCode LIKE 'S%' ORDER BY LogCode")
+        << QVariantList{} << true;
+    QTest::newRow("bound values")
+        << QStringLiteral("SELECT * FROM vcSysLogs WITH (NOLOCK) WHERE LogCode = :code")
+        << QVariantList{QStringLiteral("S1")} << true;
+    QTest::newRow("no rows")
+        << QStringLiteral("SELECT * FROM vcSysLogs WITH (NOLOCK) WHERE LogCode = 'none'")
+        << QVariantList{} << true;
+    QTest::newRow("batch: rows of the last result")
+        << QStringLiteral("SELECT 1 AS A; SELECT LogCode FROM vcSysLogs WITH (NOLOCK) "
+                          "WHERE LogCode LIKE 'S%' ORDER BY LogCode")
+        << QVariantList{} << true;
+    QTest::newRow("condition")
+        << QStringLiteral("IF EXISTS (SELECT 1 FROM vcSysLogs WHERE LogCode = 'S1') "
+                          "SELECT 'yes' AS Answer ELSE SELECT 'no' AS Answer")
+        << QVariantList{} << true;
+    QTest::newRow("missing table") << QStringLiteral("SELECT * FROM vcNoSuchTable")
+                                   << QVariantList{} << false;
+    QTest::newRow("too few values")
+        << QStringLiteral("SELECT * FROM vcSysLogs WHERE LogCode = ?") << QVariantList{}
+        << false;
+}
+
+void TstConnection::streamedRowsMatchSelect()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, binds);
+    QFETCH(bool, ok);
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(m_common.select(sql, binds, columns, rows) == ok, qPrintable(m_common.lastError()));
+    const QString selectError = m_common.lastError();
+
+    QStringList streamedColumns;
+    QList<QVariantList> streamed;
+    bool typedOk = true;
+    const bool streamOk = m_common.forEachRow(
+        sql, binds,
+        [&](const QStringList &names) {
+            streamedColumns = names;
+            return true;
+        },
+        [&](const crv::sql::RowView &row) {
+            QVariantList values;
+            for (int c = 0; c < row.columnCount(); ++c) {
+                const QVariant v = row.value(c);
+                // The typed reads agree with the value.
+                using T = crv::sql::RowView::Type;
+                switch (row.type(c)) {
+                case T::Null: typedOk = typedOk && v.isNull(); break;
+                case T::Integer: typedOk = typedOk && row.toInt64(c) == v.toLongLong(); break;
+                case T::Float: typedOk = typedOk && row.toDouble(c) == v.toDouble(); break;
+                case T::Text:
+                    typedOk = typedOk && QString::fromUtf8(row.bytes(c)) == v.toString();
+                    break;
+                case T::Blob: typedOk = typedOk && row.bytes(c) == v.toByteArray(); break;
+                case T::Other: break;
+                }
+                values << v;
+            }
+            streamed << values;
+            return true;
+        });
+    QCOMPARE(streamOk, ok);
+    if (!ok) {
+        QCOMPARE(m_common.lastError(), selectError);
+        return;
+    }
+    QVERIFY(typedOk);
+    QCOMPARE(streamedColumns, columns);
+    QCOMPARE(streamed.size(), rows.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            QCOMPARE(streamed[r][c].metaType(), rows[r][c].metaType());
+            QCOMPARE(streamed[r][c].isNull(), rows[r][c].isNull());
+            QCOMPARE(streamed[r][c], rows[r][c]);
+        }
+    }
+}
+
+void TstConnection::streamStopsWhenTheReaderSays()
+{
+    int seen = 0;
+    QVERIFY(!m_common.forEachRow(
+        QStringLiteral("SELECT LogCode FROM vcSysLogs WITH (NOLOCK) ORDER BY LogCode"), {}, {},
+        [&](const crv::sql::RowView &) { return ++seen < 2; }));
+    QCOMPARE(seen, 2);
+    QVERIFY(!m_common.lastError().isEmpty());
+    // The statement was finished: the connection goes on.
+    QVERIFY2(m_common.exec(QStringLiteral("UPDATE vcSysLogs SET LogField = 'x' WHERE 1 = 0")),
+             qPrintable(m_common.lastError()));
+    QVERIFY(m_common.forEachRow(QStringLiteral("SELECT 1 AS One"), {}, {},
+                                [&](const crv::sql::RowView &row) { return row.toInt64(0) == 1; }));
 }
 
 void TstConnection::allFourSchemasCreate()

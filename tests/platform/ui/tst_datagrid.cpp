@@ -71,6 +71,7 @@ private slots:
     void storageKeepsValues();
     void millionRows();
     void fromEmbeddedQuery();
+    void streamedLoadMatchesQuery();
 
 private:
     DataGrid *m_grid = nullptr;
@@ -386,6 +387,64 @@ void TestDataGrid::fromEmbeddedQuery()
     QVERIFY(m_grid->locate("RecID", 1));
     QCOMPARE(m_grid->focusedValue("ModCode").toString(), QString("STK"));
     QCOMPARE(m_grid->focusedValue("TimeOut").toInt(), 30);
+}
+
+void TestDataGrid::streamedLoadMatchesQuery()
+{
+    QTemporaryDir dir;
+    QVERIFY(crv::sql::Connection::createEmbeddedDatabase(dir.path(), "Mix"));
+    crv::sql::Connection db("Mix");
+    QVERIFY2(db.open("Server=sqlite:" + dir.path() + ";Database=Mix"), qPrintable(db.lastError()));
+    QVERIFY2(db.exec("CREATE TABLE Mix (Id INT, Txt NVARCHAR(100), Flag CHAR(1), Mixed "
+                     "IMAGE, Bin VARBINARY(10))"),
+             qPrintable(db.lastError()));
+    // Dictionary columns, columns that leave the dictionary, NULLs, kinds mixed in a column.
+    QVERIFY(db.beginTransaction());
+    for (int i = 0; i < 600; ++i) {
+        const QVariant mixed = i % 3 == 0 ? QVariant()
+                             : (i % 3 == 1 ? QVariant(i) : QVariant(i + 0.5));
+        const QVariant flag = i % 7 == 0 ? QVariant() : QVariant(i % 2 ? "Y" : "N");
+        QVERIFY2(db.exec("INSERT INTO Mix (Id, Txt, Flag, Mixed, Bin) VALUES (?, ?, ?, ?, ?)",
+                         {qlonglong(i) * 10000000000LL,
+                          QString("t\u00e9xt %1 \U0001F600").arg(i % 400), flag, mixed,
+                          i % 5 ? QVariant(QByteArray("b\0") + char(i)) : QVariant()}),
+                 qPrintable(db.lastError()));
+    }
+    QVERIFY(db.exec("INSERT INTO Mix (Id, Txt, Flag, Mixed) VALUES (NULL, '', 'Y', 'text')"));
+    QVERIFY(db.commit());
+    const QString sql = "SELECT * FROM Mix ORDER BY Id";
+
+    crv::sql::Query query(&db);
+    query.setSql(sql);
+    QVERIFY2(query.open(), qPrintable(query.lastError()));
+    const GridTable copied = GridTable::fromQuery(query);
+    bool ok = false;
+    QString error;
+    const GridTable streamed = GridTable::fromStream(db, sql, {}, &error, &ok);
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(streamed.fields(), copied.fields());
+    QCOMPARE(streamed.rowCount(), 601);
+    for (int r = 0; r < copied.rowCount(); ++r) {
+        for (int c = 0; c < copied.columnCount(); ++c) {
+            const QVariant a = streamed.value(r, c), b = copied.value(r, c);
+            QVERIFY2(a.metaType() == b.metaType() && a == b,
+                     qPrintable(QString("row %1 column %2").arg(r).arg(c)));
+            QCOMPARE(streamed.compare(r, 0, c), copied.compare(r, 0, c));
+        }
+    }
+
+    m_grid->clearColumns();
+    QVERIFY2(m_grid->loadFrom(db, sql), qPrintable(db.lastError()));
+    QCOMPARE(m_grid->rowCount(), 601);
+    QCOMPARE(m_grid->focusedRow(), 0);
+    QVERIFY(m_grid->locate("Id", 10000000000LL));
+    QCOMPARE(m_grid->focusedValue("Txt").toString(), QString("t\u00e9xt 1 \U0001F600"));
+
+    // An SQL error leaves an empty grid and the engine's text.
+    QVERIFY(!m_grid->loadFrom(db, "SELECT * FROM NoSuchTable"));
+    QVERIFY(db.lastError().contains("NoSuchTable"));
+    QCOMPARE(m_grid->rowCount(), 0);
+    QCOMPARE(m_grid->table().fields(), copied.fields());
 }
 
 QTEST_MAIN(TestDataGrid)
