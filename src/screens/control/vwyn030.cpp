@@ -185,9 +185,10 @@ bool TfrmVWYN030::BuildGrid()
     if (!TListScreen::BuildGrid())
         return false;
     // New entries of both maintenance screens start on the host of the first database.
-    const int column = Query1.columnIndex(QStringLiteral("DBHost"));
-    gDefaultDBHost = Query1.isEmpty() || column < 0 ? QString()
-                                                    : Query1.value(0, column).toString();
+    const crv::ui::GridTable &rows = Grid()->table();
+    const int column = rows.fieldIndex(QStringLiteral("DBHost"));
+    gDefaultDBHost = rows.rowCount() == 0 || column < 0 ? QString()
+                                                        : rows.value(0, column).toString();
     return true;
 }
 

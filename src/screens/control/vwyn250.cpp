@@ -188,20 +188,25 @@ bool TfrmVWYN250::runExport(const QStringList &tables, const QString &startMessa
         const ResourceTable *table = FindResourceTable(name);
         if (!table)
             continue;
+        // Lines are written as the rows are read: a large table is never held.
         Query1.close();
         Query1.setSql(ResourceSelectSql(*table, m_writer->suite()));
-        if (!Query1.open()) {
-            const QString error = Query1.lastError();
+        const ResourceFileResult result = Query1.connection()
+            ? m_writer->write(*table, *Query1.connection(), Query1.sql())
+            : ResourceFileResult();
+        if (!Query1.connection() || result.queryFailed) {
+            const QString error = Query1.connection()
+                                      ? result.error
+                                      : QStringLiteral("The query has no connection");
             ShowSystemError(QStringLiteral("999999"),
                             QStringLiteral("SQL Error on Table: ") + table->table
                                 + QStringLiteral(" :-") + QChar(13) + error,
                             kCode, routine);
-            m_writer->addFailure(table->table, error);
+            if (!Query1.connection())
+                m_writer->addFailure(table->table, error);
             return true;
         }
         sTextFile = sPath + table->fileName();
-        const ResourceFileResult result = m_writer->write(*table, Query1);
-        Query1.close();
         if (result.status == ResourceFileResult::Status::Failed) {
             // A file that cannot be written ends the run; files written before stay.
             ShowSystemError(QStringLiteral("999-99"), table->fileName() + QStringLiteral(": ")

@@ -198,18 +198,21 @@ QString TListScreen::ExportSql() const
 
 bool TListScreen::BuildGrid()
 {
+    // The rows go straight from the engine into the grid: a long list is held once.
     Query1.close();
     Query1.setSql(GridSql());
-    if (!Query1.open()) {
+    crv::sql::Connection *connection = Query1.connection();
+    if (!connection || !cxGrid1->loadFrom(*connection, Query1.sql())) {
         cxGrid1->clear();
         const QString text = m_spec.gridErrorText.isEmpty()
                                  ? QStringLiteral("SQL Error on Table: ") + m_spec.table
                                  : m_spec.gridErrorText;
-        ShowSystemError(m_spec.gridErrorNo, text + QChar(13) + Query1.lastError(),
-                        m_spec.code, QStringLiteral("BuildGrid"));
+        const QString error = connection ? connection->lastError()
+                                         : QStringLiteral("The query has no connection");
+        ShowSystemError(m_spec.gridErrorNo, text + QChar(13) + error, m_spec.code,
+                        QStringLiteral("BuildGrid"));
         return false;
     }
-    cxGrid1->setQuery(Query1);
     cxGrid1->view()->setFocus(Qt::OtherFocusReason);
     return true;
 }
