@@ -32,6 +32,7 @@ private slots:
     void quotedIntegersCompareAsNumbers();
     void textComparisonIgnoresCase();
     void identitiesAreNeverReused();
+    void repeatedWritesReadBackExactly();
     void mergeWithNamedParameters();
     void queryNavigation();
     void streamedRowsMatchSelect_data();
@@ -232,6 +233,48 @@ void TstConnection::identitiesAreNeverReused()
     q.setSql(QStringLiteral("SELECT RecID FROM vcBankMaster WHERE BankCode = 'B4'"));
     QVERIFY(q.open());
     QCOMPARE(q.fieldInt(QStringLiteral("RecID")), last + 1);
+}
+
+void TstConnection::repeatedWritesReadBackExactly()
+{
+    // Writes of the same shape run again and again (a sync sends thousands): every run must
+    // store its own values, quotes and numbers as written, also after the table changed.
+    Connection company(QStringLiteral("Corvane"));
+    QVERIFY2(company.open(m_srv.connectionString(EmbeddedServer::CompanyDb2)),
+             qPrintable(company.lastError()));
+    QVERIFY(company.exec(QStringLiteral("CREATE TABLE [dbo].[KeptT] ([RecID] int IDENTITY(1,1) "
+                                        "NOT NULL, [Code] nvarchar(20), [Qty] int)")));
+    const QStringList names = {QStringLiteral("O''Brien"), QStringLiteral("A;B -- c"),
+                               QStringLiteral("x''''y")};
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY2(company.exec(QStringLiteral("INSERT INTO KeptT (Code, Qty) VALUES (N'%1', '%2')")
+                                  .arg(names.at(i))
+                                  .arg(10 + i)),
+                 qPrintable(company.lastError()));
+    }
+    QVERIFY(company.exec(QStringLiteral("ALTER TABLE KeptT ADD [Note] nvarchar(10) NULL")));
+    QVERIFY2(company.exec(QStringLiteral("INSERT INTO KeptT (Code, Qty) VALUES (N'after', '99')")),
+             qPrintable(company.lastError()));
+    QVERIFY(company.exec(QStringLiteral("UPDATE KeptT SET Qty = '7' WHERE Code = N'A;B -- c'")));
+
+    Query q(&company);
+    q.setSql(QStringLiteral("SELECT Code, Qty, typeof(Qty) AS T FROM KeptT ORDER BY RecID"));
+    QVERIFY(q.open());
+    QCOMPARE(q.recordCount(), 4);
+    const QStringList codes = {QStringLiteral("O'Brien"), QStringLiteral("A;B -- c"),
+                               QStringLiteral("x''y"), QStringLiteral("after")};
+    const QList<int> qtys = {10, 7, 12, 99};
+    for (int i = 0; i < 4; ++i, q.next()) {
+        QCOMPARE(q.fieldStr(QStringLiteral("Code")), codes.at(i));
+        QCOMPARE(q.fieldInt(QStringLiteral("Qty")), qtys.at(i));
+        QCOMPARE(q.fieldStr(QStringLiteral("T")), QStringLiteral("integer"));
+    }
+    // A faulty statement of a known shape still reports the database's own message.
+    QVERIFY(!company.exec(QStringLiteral("INSERT INTO KeptT (Code, Qty) VALUES (N'a' 'b', '1')")));
+    QVERIFY2(company.lastError().contains(QLatin1String("syntax error")),
+             qPrintable(company.lastError()));
+    QVERIFY(company.exec(QStringLiteral("DROP TABLE KeptT")));
+    company.close();
 }
 
 void TstConnection::mergeWithNamedParameters()
