@@ -96,7 +96,8 @@ public:
 
     const TListSpec &Spec() const { return m_spec; }
 
-    /// (Re)opens Query1 for the current suite and shows it; false on an SQL error.
+    /// Loads the grid straight from the engine with GridSql() (Query1 keeps only the SQL text
+    /// and the connection, never the rows); false on an SQL error.
     virtual bool BuildGrid();
     /// The grid's SELECT for the current suite.
     virtual QString GridSql() const;
