@@ -687,8 +687,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
     return true;
 }
 
-bool Connection::runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
-                         QList<QVariantList> *rows)
+bool Connection::execOdbcBatch(const QString &tsql, const QVariantList &binds, QSqlQuery &q)
 {
     QList<int> order;
     QString err;
@@ -703,7 +702,6 @@ bool Connection::runOdbc(const QString &tsql, const QVariantList &binds, QString
     }
     // Row counts of INSERT/UPDATE would otherwise come before a SELECT's rows.
     const QString batch = QStringLiteral("SET NOCOUNT ON;\r\n") + text;
-    QSqlQuery q(db());
     q.setForwardOnly(true);
     bool ok;
     if (order.isEmpty()) {
@@ -718,6 +716,15 @@ bool Connection::runOdbc(const QString &tsql, const QVariantList &binds, QString
         m_lastError = q.lastError().text();
         return false;
     }
+    return true;
+}
+
+bool Connection::runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                         QList<QVariantList> *rows)
+{
+    QSqlQuery q(db());
+    if (!execOdbcBatch(tsql, binds, q))
+        return false;
     // Drain every result: an error in a later statement only surfaces when it is reached.
     do {
         if (q.isSelect() && rows) {
@@ -987,33 +994,9 @@ bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
 bool Connection::streamOdbc(const QString &tsql, const QVariantList &binds,
                             const ColumnsSink &columns, const RowSink &rows)
 {
-    QList<int> order;
-    QString err;
-    const QString text = TsqlTranslator::positionalPlaceholders(tsql, &order, &err);
-    if (!err.isEmpty()) {
-        m_lastError = err;
-        return false;
-    }
-    if (text.trimmed().isEmpty()) {
-        m_lastError = QStringLiteral("Empty command text");
-        return false;
-    }
-    const QString batch = QStringLiteral("SET NOCOUNT ON;\r\n") + text;
     QSqlQuery q(db());
-    q.setForwardOnly(true);
-    bool ok;
-    if (order.isEmpty()) {
-        ok = q.exec(batch);
-    } else {
-        ok = q.prepare(batch);
-        for (int index : std::as_const(order))
-            q.addBindValue(binds.value(index));
-        ok = ok && q.exec();
-    }
-    if (!ok) {
-        m_lastError = q.lastError().text();
+    if (!execOdbcBatch(tsql, binds, q))
         return false;
-    }
     do {
         if (q.isSelect()) {
             const QSqlRecord rec = q.record();

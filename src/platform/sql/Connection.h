@@ -13,6 +13,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+class QSqlQuery;
+
 namespace crv::sql {
 
 struct SqlStep;
@@ -138,6 +140,8 @@ private:
                      QList<QVariantList> *rows);
     bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
                   QList<QVariantList> *rows);
+    /// Sends one batch to SQL Server (placeholders in order, NOCOUNT on); false with the error.
+    bool execOdbcBatch(const QString &tsql, const QVariantList &binds, QSqlQuery &q);
     bool runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
                  QList<QVariantList> *rows);
     bool execRaw(const char *sql);
