@@ -525,15 +525,7 @@ bool Connection::commit()
         m_lastError = QStringLiteral("Connection %1 has no transaction to commit").arg(m_name);
         return false;
     }
-    bool ok = false;
-    if (m_engine == Engine::Embedded) {
-        ok = execRaw("COMMIT");
-    } else {
-        QSqlDatabase d = db();
-        ok = d.commit();
-        if (!ok)
-            m_lastError = d.lastError().text();
-    }
+    const bool ok = endTransaction(true);
     if (ok)
         m_inTransaction = false;
     return ok;
@@ -543,17 +535,23 @@ bool Connection::rollback()
 {
     if (!m_inTransaction)
         return true;
-    bool ok = false;
-    if (m_engine == Engine::Embedded) {
-        // The engine may already have rolled back after an error; that ends it too.
-        ok = sqlite3_get_autocommit(m_handle) ? true : execRaw("ROLLBACK");
-    } else {
-        QSqlDatabase d = db();
-        ok = d.rollback();
-        if (!ok)
-            m_lastError = d.lastError().text();
-    }
+    const bool ok = endTransaction(false);
     m_inTransaction = false;
+    return ok;
+}
+
+bool Connection::endTransaction(bool commit)
+{
+    if (m_engine == Engine::Embedded) {
+        if (commit)
+            return execRaw("COMMIT");
+        // The engine may already have rolled back after an error; that ends it too.
+        return sqlite3_get_autocommit(m_handle) ? true : execRaw("ROLLBACK");
+    }
+    QSqlDatabase d = db();
+    const bool ok = commit ? d.commit() : d.rollback();
+    if (!ok)
+        m_lastError = d.lastError().text();
     return ok;
 }
 

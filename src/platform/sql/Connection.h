@@ -140,6 +140,8 @@ private:
                      QList<QVariantList> *rows);
     bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
                   QList<QVariantList> *rows);
+    /// Commits or rolls back the open transaction on the engine in use.
+    bool endTransaction(bool commit);
     /// Sends one batch to SQL Server (placeholders in order, NOCOUNT on); false with the error.
     bool execOdbcBatch(const QString &tsql, const QVariantList &binds, QSqlQuery &q);
     bool runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,

@@ -172,6 +172,38 @@ bool isBlockBegin(const SqlTokens &t, int i)
     return true;
 }
 
+// Follows parentheses, CASE ... END and BEGIN ... END through a token list.
+struct Nesting
+{
+    int parens = 0;
+    int cases = 0;
+    int blocks = 0;
+
+    /// Takes token i into account; true when it opened or closed a level.
+    bool step(const SqlTokens &t, int i)
+    {
+        const SqlToken &tk = t[i];
+        if (tk.isOp("(")) {
+            ++parens;
+        } else if (tk.isOp(")")) {
+            --parens;
+        } else if (tk.is("CASE")) {
+            ++cases;
+        } else if (tk.is("END")) {
+            if (cases > 0)
+                --cases;
+            else if (blocks > 0)
+                --blocks;
+        } else if (isBlockBegin(t, i)) {
+            ++blocks;
+        } else {
+            return false;
+        }
+        return true;
+    }
+    bool atTop() const { return parens == 0 && cases == 0 && blocks == 0; }
+};
+
 // Splits at ";" outside parentheses, CASE ... END and BEGIN ... END.
 QList<SqlTokens> splitStatements(const SqlTokens &t)
 {
@@ -179,23 +211,11 @@ QList<SqlTokens> splitStatements(const SqlTokens &t)
         return t.isEmpty() ? QList<SqlTokens>() : QList<SqlTokens>{t};
     QList<SqlTokens> out;
     SqlTokens cur;
-    int depth = 0, caseDepth = 0, blockDepth = 0;
+    Nesting nesting;
     for (int i = 0; i < t.size(); ++i) {
         const SqlToken &tk = t[i];
-        if (tk.isOp("("))
-            ++depth;
-        else if (tk.isOp(")"))
-            --depth;
-        else if (tk.is("CASE"))
-            ++caseDepth;
-        else if (tk.is("END")) {
-            if (caseDepth > 0)
-                --caseDepth;
-            else if (blockDepth > 0)
-                --blockDepth;
-        } else if (isBlockBegin(t, i))
-            ++blockDepth;
-        if (tk.isOp(";") && depth == 0 && caseDepth == 0 && blockDepth == 0) {
+        nesting.step(t, i);
+        if (tk.isOp(";") && nesting.atTop()) {
             if (!cur.isEmpty())
                 out << cur;
             cur.clear();
@@ -567,24 +587,11 @@ QList<SqlStep> Rewriter::ifStatement(const SqlTokens &t)
         refuse(QStringLiteral("IF without a condition and a statement"));
     const SqlTokens cond = t.mid(1, k - 1);
     const SqlTokens body = t.mid(k);
-    int elseAt = -1, caseDepth = 0, blockDepth = 0, pendingIf = 0;
-    depth = 0;
+    int elseAt = -1, pendingIf = 0;
+    Nesting nesting;
     for (int i = 0; i < body.size(); ++i) {
         const SqlToken &tk = body[i];
-        if (tk.isOp("("))
-            ++depth;
-        else if (tk.isOp(")"))
-            --depth;
-        else if (tk.is("CASE"))
-            ++caseDepth;
-        else if (tk.is("END")) {
-            if (caseDepth > 0)
-                --caseDepth;
-            else if (blockDepth > 0)
-                --blockDepth;
-        } else if (isBlockBegin(body, i))
-            ++blockDepth;
-        else if (depth == 0 && caseDepth == 0 && blockDepth == 0) {
+        if (!nesting.step(body, i) && nesting.atTop()) {
             if (tk.is("IF"))
                 ++pendingIf;
             else if (tk.is("ELSE")) {
