@@ -1,4 +1,5 @@
 #include "core/Lookups.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
@@ -226,7 +227,7 @@ void slc_LoadCombo(const QString &tableCode, QComboBox *combo, const QString &fl
             const QVariant name = query.columns().size() > 1 ? query.value(query.recNo(), 1)
                                                              : QVariant();
             // A NULL code or description shows as empty text.
-            combo->addItem(code.toString() + QStringLiteral(" - ") + name.toString());
+            crv::ui::LookupCombo::appendItem(combo, code.toString(), name.toString());
             query.next();
         }
     }
