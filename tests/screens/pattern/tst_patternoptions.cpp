@@ -119,7 +119,8 @@ private slots:
 
 private:
     int addRow(const QString &code, const QString &usage = "S", const QString &side = "D",
-               const QString &rate = "0", const QString &date = "", const QString &suite = "CORVANE");
+               const QString &rate = "0", const QString &date = "",
+               const QString &suite = "CORVANE");
     QString row(int id) const
     {
         return m_env->scalar(QString("SELECT Suite || '|' || Code || '|' || Usage || '|' || Side"
@@ -151,7 +152,8 @@ int TestPatternOptions::addRow(const QString &code, const QString &usage, const 
     m_env->exec(QString("INSERT INTO tstKinds (Suite, Code, Usage, Side, Rate, StartDate, Name)"
                         " VALUES ('%1', '%2', '%3', '%4', %5, '%6', 'N%2')")
                     .arg(suite, code, usage, side, rate, date));
-    return m_env->scalar(QString("SELECT RecID FROM tstKinds WHERE Code = '%1'").arg(code)).toInt();
+    return m_env->scalar(QString("SELECT RecID FROM tstKinds WHERE Code = '%1'").arg(code))
+        .toInt();
 }
 
 TKindsList *TestPatternOptions::showList(const TListSpec &spec)
@@ -172,7 +174,8 @@ void TestPatternOptions::fieldKinds_data()
     QTest::addColumn<QString>("shown");    // Rate and StartDate edits as the screen shows them
 
     QTest::newRow("stored code missing from the combo is kept")
-        << "Q|D|1.5|2026/01/31" << "C" << "edName=CHANGED" << "CORVANE|K1|Q|D|1.5|2026/01/31|CHANGED"
+        << "Q|D|1.5|2026/01/31" << "C" << "edName=CHANGED"
+        << "CORVANE|K1|Q|D|1.5|2026/01/31|CHANGED"
         << "1.50|2026/01/31";
     QTest::newRow("a chosen item replaces the missing code")
         << "Q|D|0|" << "C" << "cmbUsage=N" << "CORVANE|K1|N|D|0.0||NK1" << "0.00|";
