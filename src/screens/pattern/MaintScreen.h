@@ -109,6 +109,8 @@ struct TMaintSpec
     QString filterColumn;
     /// Columns whose literal the screen's ColumnLiteral override gives (no field of theirs).
     QStringList computedColumns;
+    /// Fields whose values (passwords) the batch marks secret, so error files mask them.
+    QStringList secretFields;
     /// Width of the labels, so that the entries line up (150 unless a long label needs more).
     int labelWidth = 150;
     /// Component name of an edit whose Enter saves (as F10); empty: none.
