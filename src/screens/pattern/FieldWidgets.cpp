@@ -129,8 +129,7 @@ void SetFieldLocked(QWidget *field, bool locked)
 
 QString ComboCode(const QComboBox *box)
 {
-    return box ? TextBefore(box->currentText(), QStringLiteral("-"), QStringLiteral("Y"))
-               : QString();
+    return box ? LookupCombo::itemCode(box, box->currentIndex()) : QString();
 }
 
 void ClearFieldLayout(QGridLayout *layout)
