@@ -268,6 +268,26 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what)
     return result;
 }
 
+bool slc_CheckDuplicates(const QString &selectText, const QString &what,
+                         crv::sql::Connection &connection)
+{
+    gParamI[1] = 0;
+    crv::sql::Query query;
+    query.setConnection(&connection);
+    query.setSql(selectText);
+    if (!query.open()) {
+        ShowSystemError(QStringLiteral("SLC-004"),
+                        QStringLiteral("SQL Error on : ") + what + QStringLiteral("\r")
+                            + query.lastError(),
+                        QueryModuleName(), QStringLiteral("slc_CheckDuplicates"));
+        return true;
+    }
+    const bool found = !query.eof();
+    gParamI[1] = found ? query.fieldInt(QStringLiteral("RecID")) : 0;
+    query.close();
+    return found;
+}
+
 bool slc_Valiedate_SvrCategory(const QString &code)
 {
     ClearParamCache(QString());
@@ -293,7 +313,11 @@ bool slc_Valiedate_SvrCategory(const QString &code)
 
 int slc_GetLastRecID()
 {
-    crv::sql::Connection &connection = cData.CorvaneCommon;
+    return slc_GetLastRecID(cData.CorvaneCommon);
+}
+
+int slc_GetLastRecID(crv::sql::Connection &connection)
+{
     if (!connection.isOpen())
         return 0;
     // The insert ran in the executor's batch, before this call. On SQL Server @@IDENTITY
@@ -307,8 +331,8 @@ int slc_GetLastRecID()
         sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
         return handle ? int(sqlite3_last_insert_rowid(handle)) : 0;
     }
-    crv::sql::Query &query = cData.vcLoadQuery1;
-    query.close();
+    crv::sql::Query query;
+    query.setConnection(&connection);
     query.setSql(QStringLiteral("SELECT @@IDENTITY AS RecID "));
     int id = 0;
     if (query.open() && !query.eof())
