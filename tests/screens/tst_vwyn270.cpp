@@ -270,7 +270,7 @@ void TestVWYN270::subCategoriesFromTheCategoryList()
     ModalResponder modal;
     QStringList shown;
     QString comboCode;
-    modal.expect("frmVWYN272Modal").then([&](QDialog *d) {
+    modal.expect("frmVWYN272").then([&](QDialog *d) {
         auto *inner = d->findChild<TfrmVWYN272 *>();
         for (int r = 0; r < inner->Grid()->rowCount(); ++r)
             shown << inner->Grid()->displayText(r, "CatCode") + "/"

@@ -66,7 +66,8 @@ TListSpec BankListSpec(const QString &code, const QString &panel, const QString 
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
     s.activationFlags = QStringLiteral("NNNNNNNNNN");
-    s.placeMaintenance = false;
+    s.maintCentred = true;
+    s.needsRow = true;
     s.gridErrorNo = QStringLiteral("999999");
     s.gridErrorText = TableErrorText(table);
     return s;
@@ -78,6 +79,7 @@ TMaintSpec BankMaintSpec(const QString &code, const QString &panel, const QStrin
     s.code = code;
     s.title = panel;
     s.table = table;
+    s.keyColoured = true;
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = TableErrorText(table);
     return s;

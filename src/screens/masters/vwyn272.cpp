@@ -4,9 +4,6 @@
 #include "core/Dialogs.h"
 #include "data/DataModules.h"
 #include "platform/ui/LookupCombo.h"
-#include "platform/ui/Modal.h"
-
-#include <QDialog>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,25 +12,6 @@
 using crv::sql::SqlQuote;
 using crv::ui::LookupCombo;
 using Kind = TFieldDef::Kind;
-
-namespace {
-
-// Shows a list screen inside a modal dialog over owner; the list's Exit closes the dialog.
-void ShowModalList(QWidget *owner, TListScreen *list)
-{
-    QDialog dialog(owner ? owner->window() : nullptr);
-    dialog.setObjectName(list->objectName() + QStringLiteral("Modal"));
-    dialog.setWindowTitle(list->windowTitle());
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    list->SetMdiChild(false);
-    layout->addWidget(list);
-    dialog.resize(list->sizeHint());
-    QObject::connect(list, &TScreen::ScreenClosed, &dialog, &QDialog::accept);
-    crv::ui::Modal::exec(&dialog);
-}
-
-} // namespace
 
 // ---- TfrmVWYN272 -------------------------------------------------------------------------------
 
@@ -77,7 +55,7 @@ void TfrmVWYN272::ShowModal(QWidget *owner, const QString &bankCode, const QStri
     auto *list = new TfrmVWYN272;
     list->xBankCode = bankCode;
     list->xCatCode = catCode;
-    ShowModalList(owner, list);
+    ExecModal(list, owner ? owner->window() : nullptr);
 }
 
 TMaintScreen *TfrmVWYN272::CreateMaintenance()
