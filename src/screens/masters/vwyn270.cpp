@@ -3,10 +3,10 @@
 using Kind = TFieldDef::Kind;
 
 TfrmVWYN270::TfrmVWYN270(QWidget *parent)
-    : TBankListScreen(BankListSpec(QStringLiteral("VWYN270"), QStringLiteral("Bank Master"),
+    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN270"), QStringLiteral("Bank Master"),
                                    QStringLiteral("vcBankMaster"),
                                    QStringLiteral(" ORDER BY BankCode "),
-                                   BankGridColumns({{"BankCode", "Bank Code"},
+                                   PlainGridColumns({{"BankCode", "Bank Code"},
                                                     {"BankName", "Bank Name"},
                                                     {"StmtFormat", "Stmt. Format"}})),
                       QStringLiteral("Corvane: [FNB Statements] Bank Master"), parent)
@@ -22,7 +22,7 @@ namespace {
 
 TMaintSpec MakeSpec()
 {
-    TMaintSpec s = BankMaintSpec(QStringLiteral("VWYN270A"),
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN270A"),
                                  QStringLiteral("Bank Master Maintenance"),
                                  QStringLiteral("vcBankMaster"));
     s.keyField = QStringLiteral("edBankCode");
@@ -39,7 +39,7 @@ TMaintSpec MakeSpec()
 } // namespace
 
 TfrmVWYN270A::TfrmVWYN270A(QWidget *parent)
-    : TBankMaintScreen(MakeSpec(), QStringLiteral("Corvane: [FNB Statements] Bank Master Maintenance"),
+    : TPlainMaintScreen(MakeSpec(), QStringLiteral("Corvane: [FNB Statements] Bank Master Maintenance"),
                        QStringLiteral("<b>Bank Master</b><br>The bank account keeps track of the "
                                       "current statement activity and transactions."),
                        parent)

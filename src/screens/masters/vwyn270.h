@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/masters/BankScreens.h"
+#include "screens/masters/PlainScreens.h"
 
 /// "Bank Master": the banks whose electronic statements the suite reads (vcBankMaster).
-class TfrmVWYN270 : public TBankListScreen
+class TfrmVWYN270 : public TPlainListScreen
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ protected:
 };
 
 /// "Bank Master Maintenance": adds, changes or deletes one bank.
-class TfrmVWYN270A : public TBankMaintScreen
+class TfrmVWYN270A : public TPlainMaintScreen
 {
     Q_OBJECT
 

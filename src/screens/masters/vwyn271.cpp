@@ -5,7 +5,7 @@
 using Kind = TFieldDef::Kind;
 
 TfrmVWYN271::TfrmVWYN271(QWidget *parent)
-    : TBankListScreen(BankListSpec(QStringLiteral("VWYN271"),
+    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN271"),
                                    QStringLiteral("Statement Categories"),
                                    QStringLiteral("vcBankSTMCats"),
                                    QStringLiteral(" ORDER BY BankCode "), TfrmVWYN272::Columns()),
@@ -37,7 +37,7 @@ namespace {
 
 TMaintSpec MakeSpec()
 {
-    TMaintSpec s = BankMaintSpec(QStringLiteral("VWYN271A"),
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN271A"),
                                  QStringLiteral("Category Maintenance"),
                                  QStringLiteral("vcBankSTMCats"));
     s.keyField = QStringLiteral("edCatCode");
@@ -58,7 +58,7 @@ TMaintSpec MakeSpec()
 } // namespace
 
 TfrmVWYN271A::TfrmVWYN271A(QWidget *parent)
-    : TBankMaintScreen(MakeSpec(),
+    : TPlainMaintScreen(MakeSpec(),
                        QStringLiteral("Corvane: Electronic Bank Statement Category Maintenance"),
                        TfrmVWYN272A::Explanation(), parent)
 {
@@ -71,5 +71,5 @@ QString TfrmVWYN271A::ColumnLiteral(const QString &column) const
     // A category row has a blank sub-category code.
     if (column == QLatin1String("SubCatCode"))
         return QStringLiteral("''");
-    return TBankMaintScreen::ColumnLiteral(column);
+    return TPlainMaintScreen::ColumnLiteral(column);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/masters/BankScreens.h"
+#include "screens/masters/PlainScreens.h"
 
 /// "Statement Categories": category and sub-category rows of every bank (vcBankSTMCats).
-class TfrmVWYN271 : public TBankListScreen
+class TfrmVWYN271 : public TPlainListScreen
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ protected:
 };
 
 /// "Category Maintenance": adds, changes or deletes one category row.
-class TfrmVWYN271A : public TBankMaintScreen
+class TfrmVWYN271A : public TPlainMaintScreen
 {
     Q_OBJECT
 

@@ -17,7 +17,7 @@ using Kind = TFieldDef::Kind;
 
 QList<crv::ui::GridColumn> TfrmVWYN272::Columns()
 {
-    return BankGridColumns({{"BankCode", "Bank Code"},
+    return PlainGridColumns({{"BankCode", "Bank Code"},
                             {"CatCode", "Code"},
                             {"SubCatCode", "Sub. Code"},
                             {"Description", "Description"},
@@ -26,8 +26,8 @@ QList<crv::ui::GridColumn> TfrmVWYN272::Columns()
 }
 
 TfrmVWYN272::TfrmVWYN272(QWidget *parent)
-    : TBankListScreen(
-          BankListSpec(QStringLiteral("VWYN272"),
+    : TPlainListScreen(
+          PlainListSpec(QStringLiteral("VWYN272"),
                        QStringLiteral("Corvane: Electronic Bank Statement Sub Categories"),
                        QStringLiteral("vcBankSTMCats"), QStringLiteral(" ORDER BY SubCatCode "),
                        Columns()),
@@ -83,7 +83,7 @@ void TfrmVWYN272::FormShow()
     query.close();
     sCatCode = xCatCode;
     cmbCatCode->selectIndex(sCatCode.trimmed().isEmpty() ? -1 : cmbCatCode->indexOfCode(sCatCode));
-    TBankListScreen::FormShow();
+    TPlainListScreen::FormShow();
 }
 
 QString TfrmVWYN272::GridSql() const
@@ -104,7 +104,7 @@ namespace {
 
 TMaintSpec MakeSpec()
 {
-    TMaintSpec s = BankMaintSpec(QStringLiteral("VWYN272A"),
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN272A"),
                                  QStringLiteral("Sub Category Maintenance"),
                                  QStringLiteral("vcBankSTMCats"));
     s.keyField = QStringLiteral("edSubCatCode");
@@ -133,7 +133,7 @@ QString TfrmVWYN272A::Explanation()
 }
 
 TfrmVWYN272A::TfrmVWYN272A(QWidget *parent)
-    : TBankMaintScreen(
+    : TPlainMaintScreen(
           MakeSpec(), QStringLiteral("Corvane: Electronic Bank Statement Sub Category Maintenance"),
           Explanation(), parent)
 {
@@ -163,7 +163,7 @@ void TfrmVWYN272A::FormShow()
     if (xFunction == 1 && !xCatCode.trimmed().isEmpty())
         SetText(QStringLiteral("cmbCatCode"), xCatCode);
     SetText(QStringLiteral("edDescription"), LookupDescription(QStringLiteral("cmbCatCode")));
-    TBankMaintScreen::FormShow();
+    TPlainMaintScreen::FormShow();
     if (xFunction != 1) {
         Field(QStringLiteral("cmbBankCode"))->setEnabled(false);
         Field(QStringLiteral("cmbCatCode"))->setEnabled(false);
@@ -179,7 +179,7 @@ bool TfrmVWYN272A::ExtractData()
         SetText(QStringLiteral("cmbBankCode"), sBankCode);
         LoadCategories();
     }
-    const bool ok = TBankMaintScreen::ExtractData();
+    const bool ok = TPlainMaintScreen::ExtractData();
     sCatCode = LookupCode(QStringLiteral("cmbCatCode"));
     return ok;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/masters/BankScreens.h"
+#include "screens/masters/PlainScreens.h"
 
 namespace crv::ui {
 class LookupCombo;
@@ -9,7 +9,7 @@ class LookupCombo;
 /// "Corvane: Electronic Bank Statement Sub Categories": the category row and sub-category rows
 /// of one bank and category. From the menu it is a list like any other; the category list
 /// shows it modally for the bank and category of its focused row.
-class TfrmVWYN272 : public TBankListScreen
+class TfrmVWYN272 : public TPlainListScreen
 {
     Q_OBJECT
 
@@ -38,7 +38,7 @@ private:
 };
 
 /// "Sub Category Maintenance": adds, changes or deletes one sub-category row.
-class TfrmVWYN272A : public TBankMaintScreen
+class TfrmVWYN272A : public TPlainMaintScreen
 {
     Q_OBJECT
 

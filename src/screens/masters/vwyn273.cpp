@@ -9,7 +9,7 @@ const QString kCaption = QStringLiteral(
 
 TMaintSpec MakeSpec()
 {
-    TMaintSpec s = BankMaintSpec(QStringLiteral("VWYN273A"),
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN273A"),
                                  QStringLiteral("Statement Source System"),
                                  QStringLiteral("vcBankSTMSource"));
     s.keyField = QStringLiteral("edSourceCode");
@@ -28,11 +28,11 @@ TMaintSpec MakeSpec()
 } // namespace
 
 TfrmVWYN273::TfrmVWYN273(QWidget *parent)
-    : TBankListScreen(BankListSpec(QStringLiteral("VWYN273"),
+    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN273"),
                                    QStringLiteral("Statement Source System"),
                                    QStringLiteral("vcBankSTMSource"),
                                    QStringLiteral(" ORDER BY SourceCode "),
-                                   BankGridColumns({{"BankCode", "Bank Code"},
+                                   PlainGridColumns({{"BankCode", "Bank Code"},
                                                     {"SourceCode", "Src. Code"},
                                                     {"Description", "Description"},
                                                     {"Details", "Details"}})),
@@ -46,7 +46,7 @@ TMaintScreen *TfrmVWYN273::CreateMaintenance()
 }
 
 TfrmVWYN273A::TfrmVWYN273A(QWidget *parent)
-    : TBankMaintScreen(MakeSpec(), kCaption,
+    : TPlainMaintScreen(MakeSpec(), kCaption,
                        QStringLiteral("<b>Statement Source System</b><br>The statement source "
                                       "system identifies the banking input system that placed "
                                       "the transaction on the bank statement."),
@@ -58,7 +58,7 @@ TfrmVWYN273A::TfrmVWYN273A(QWidget *parent)
 
 void TfrmVWYN273A::FormShow()
 {
-    TBankMaintScreen::FormShow();
+    TPlainMaintScreen::FormShow();
     // The update writes neither bank nor code: a bank chosen on change would be dropped.
     if (xFunction == 2)
         Field(QStringLiteral("cmbBankCode"))->setEnabled(false);

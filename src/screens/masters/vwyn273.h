@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/masters/BankScreens.h"
+#include "screens/masters/PlainScreens.h"
 
 /// "Statement Source System": the banking input systems of each bank (vcBankSTMSource).
-class TfrmVWYN273 : public TBankListScreen
+class TfrmVWYN273 : public TPlainListScreen
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ protected:
 };
 
 /// Adds, changes or deletes one source system.
-class TfrmVWYN273A : public TBankMaintScreen
+class TfrmVWYN273A : public TPlainMaintScreen
 {
     Q_OBJECT
 

@@ -12,7 +12,7 @@ const QString kPanel = QStringLiteral("Statement Source System and Transaction T
 
 TMaintSpec MakeSpec()
 {
-    TMaintSpec s = BankMaintSpec(QStringLiteral("VWYN274A"), kPanel,
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN274A"), kPanel,
                                  QStringLiteral("vcBankSTMTxTp"));
     s.changeFocus = QStringLiteral("edStmTranType");
     s.fields = {
@@ -33,10 +33,10 @@ TMaintSpec MakeSpec()
 } // namespace
 
 TfrmVWYN274::TfrmVWYN274(QWidget *parent)
-    : TBankListScreen(BankListSpec(QStringLiteral("VWYN274"), kPanel,
+    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN274"), kPanel,
                                    QStringLiteral("vcBankSTMTxTp"),
                                    QStringLiteral(" ORDER BY SourceCode "),
-                                   BankGridColumns({{"BankCode", "Bank Code"},
+                                   PlainGridColumns({{"BankCode", "Bank Code"},
                                                     {"CatCode", "Cat. Code"},
                                                     {"SubCatCode", "Sub. Code"},
                                                     {"Description", "Description"},
@@ -53,7 +53,7 @@ TMaintScreen *TfrmVWYN274::CreateMaintenance()
 }
 
 TfrmVWYN274A::TfrmVWYN274A(QWidget *parent)
-    : TBankMaintScreen(MakeSpec(), kCaption,
+    : TPlainMaintScreen(MakeSpec(), kCaption,
                        QStringLiteral("<b>Statement Source System</b><br>The statement source "
                                       "system identifies the banking input system that placed "
                                       "the transaction on the bank statement."),
@@ -80,7 +80,7 @@ void TfrmVWYN274A::FormShow()
     LoadBankCombos();
     SetText(QStringLiteral("edDescription"), LookupDescription(QStringLiteral("cmbCatCode")));
     // The sub-category combo stays empty until a category is chosen.
-    TBankMaintScreen::FormShow();
+    TPlainMaintScreen::FormShow();
     if (xFunction != 1) {
         // The update writes only type and reference: no combo choice could be saved.
         for (const char *name : {"cmbBankCode", "cmbCatCode", "cmbSubCatCode", "cmbSourceCode"})
@@ -100,7 +100,7 @@ bool TfrmVWYN274A::ExtractData()
         LoadLookup(QStringLiteral("cmbSubCatCode"), QStringLiteral("vcBankSTMSubCats"), sBankCode,
                    sCatCode);
     }
-    return TBankMaintScreen::ExtractData();
+    return TPlainMaintScreen::ExtractData();
 }
 
 void TfrmVWYN274A::cmbBankCodeChange()

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "screens/masters/BankScreens.h"
+#include "screens/masters/PlainScreens.h"
 
 /// Mapping of a statement transaction (bank, source system, type and reference) to a
 /// statement category and sub-category (vcBankSTMTxTp).
-class TfrmVWYN274 : public TBankListScreen
+class TfrmVWYN274 : public TPlainListScreen
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ protected:
 };
 
 /// Adds, changes or deletes one mapping; bank, category, sub-category and source cascade.
-class TfrmVWYN274A : public TBankMaintScreen
+class TfrmVWYN274A : public TPlainMaintScreen
 {
     Q_OBJECT
 

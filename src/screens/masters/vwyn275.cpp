@@ -6,7 +6,7 @@ namespace {
 
 TMaintSpec MakeMaintSpec()
 {
-    TMaintSpec s = BankMaintSpec(QStringLiteral("VWYN275A"),
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN275A"),
                                  QStringLiteral("Statement Header Template Maintenance"),
                                  QStringLiteral("vcBankSTMTemplHdr"));
     s.changeFocus = QStringLiteral("edStmtFormat");
@@ -33,9 +33,9 @@ TMaintSpec MakeMaintSpec()
 
 TListSpec TfrmVWYN275::MakeSpec(const QString &code, const QString &panel)
 {
-    return BankListSpec(code, panel, QStringLiteral("vcBankSTMTemplHdr"),
+    return PlainListSpec(code, panel, QStringLiteral("vcBankSTMTemplHdr"),
                         QStringLiteral(" ORDER BY [FldNo] "),
-                        BankGridColumns({{"BankCode", "Bank Code"},
+                        PlainGridColumns({{"BankCode", "Bank Code"},
                                          {"StmtFormat", "Stmt. Format"},
                                          {"FldNo", "Field No."},
                                          {"FldName", "Field Name"},
@@ -54,7 +54,7 @@ TfrmVWYN275::TfrmVWYN275(QWidget *parent)
 }
 
 TfrmVWYN275::TfrmVWYN275(const TListSpec &spec, const QString &caption, QWidget *parent)
-    : TBankListScreen(spec, caption, parent)
+    : TPlainListScreen(spec, caption, parent)
 {
 }
 
@@ -64,7 +64,7 @@ TMaintScreen *TfrmVWYN275::CreateMaintenance()
 }
 
 TfrmVWYN275A::TfrmVWYN275A(QWidget *parent)
-    : TBankMaintScreen(
+    : TPlainMaintScreen(
           MakeMaintSpec(),
           QStringLiteral("Corvane: Electronic Bank Statement [Statement Header Template Maintenance]"),
           QStringLiteral("<b>Statement Header / Detail Template</b><br>The template is the list "
@@ -85,7 +85,7 @@ TfrmVWYN275A::TfrmVWYN275A(QWidget *parent)
 
 void TfrmVWYN275A::FormShow()
 {
-    TBankMaintScreen::FormShow();
+    TPlainMaintScreen::FormShow();
     // The bank of a layout row never changes.
     if (xFunction != 1)
         Field(QStringLiteral("cmbBankCode"))->setEnabled(false);

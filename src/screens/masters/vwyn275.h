@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/masters/BankScreens.h"
+#include "screens/masters/PlainScreens.h"
 
 /// "Statement Header Template": the fields of the statement records (vcBankSTMTemplHdr).
-class TfrmVWYN275 : public TBankListScreen
+class TfrmVWYN275 : public TPlainListScreen
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ protected:
 };
 
 /// Adds, changes or deletes one field of a statement record layout.
-class TfrmVWYN275A : public TBankMaintScreen
+class TfrmVWYN275A : public TPlainMaintScreen
 {
     Q_OBJECT
 

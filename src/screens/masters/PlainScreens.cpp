@@ -1,4 +1,4 @@
-#include "screens/masters/BankScreens.h"
+#include "screens/masters/PlainScreens.h"
 
 #include "core/Dialogs.h"
 #include "core/Lookups.h"
@@ -50,7 +50,7 @@ void PutAboveFields(QGridLayout *layout, QWidget *widget)
 
 } // namespace
 
-TListSpec BankListSpec(const QString &code, const QString &panel, const QString &table,
+TListSpec PlainListSpec(const QString &code, const QString &panel, const QString &table,
                        const QString &orderBy, const QList<GridColumn> &columns)
 {
     TListSpec s;
@@ -73,7 +73,7 @@ TListSpec BankListSpec(const QString &code, const QString &panel, const QString 
     return s;
 }
 
-TMaintSpec BankMaintSpec(const QString &code, const QString &panel, const QString &table)
+TMaintSpec PlainMaintSpec(const QString &code, const QString &panel, const QString &table)
 {
     TMaintSpec s;
     s.code = code;
@@ -85,7 +85,7 @@ TMaintSpec BankMaintSpec(const QString &code, const QString &panel, const QStrin
     return s;
 }
 
-QList<GridColumn> BankGridColumns(const QList<QPair<QString, QString>> &columns)
+QList<GridColumn> PlainGridColumns(const QList<QPair<QString, QString>> &columns)
 {
     QList<GridColumn> out;
     GridColumn recId;
@@ -102,7 +102,7 @@ QList<GridColumn> BankGridColumns(const QList<QPair<QString, QString>> &columns)
     return out;
 }
 
-TBankListScreen::TBankListScreen(const TListSpec &spec, const QString &caption, QWidget *parent)
+TPlainListScreen::TPlainListScreen(const TListSpec &spec, const QString &caption, QWidget *parent)
     : TListScreen(spec, parent)
 {
     setWindowTitle(caption);
@@ -110,11 +110,13 @@ TBankListScreen::TBankListScreen(const TListSpec &spec, const QString &caption, 
     SetHandlesToolbarCommands(false);
 }
 
-TBankMaintScreen::TBankMaintScreen(const TMaintSpec &spec, const QString &caption,
+TPlainMaintScreen::TPlainMaintScreen(const TMaintSpec &spec, const QString &caption,
                                    const QString &explanation, QWidget *parent)
     : TMaintScreen(spec, parent)
 {
     setWindowTitle(caption);
+    if (explanation.isEmpty())
+        return;
     auto *label = new QLabel(explanation, pnlMain);
     label->setObjectName(QStringLiteral("lblExplanation"));
     label->setTextFormat(Qt::RichText);
@@ -123,12 +125,12 @@ TBankMaintScreen::TBankMaintScreen(const TMaintSpec &spec, const QString &captio
     PutAboveFields(FieldLayout(), label);
 }
 
-QComboBox *TBankMaintScreen::Combo(const QString &field) const
+QComboBox *TPlainMaintScreen::Combo(const QString &field) const
 {
     return qobject_cast<QComboBox *>(Field(field));
 }
 
-void TBankMaintScreen::LoadLookup(const QString &field, const QString &tableCode,
+void TPlainMaintScreen::LoadLookup(const QString &field, const QString &tableCode,
                                   const QString &filter1, const QString &filter2)
 {
     QComboBox *combo = Combo(field);
@@ -137,19 +139,19 @@ void TBankMaintScreen::LoadLookup(const QString &field, const QString &tableCode
         lookup->selectIndex(lookup->count() > 0 ? 0 : -1);
 }
 
-QString TBankMaintScreen::LookupCode(const QString &field) const
+QString TPlainMaintScreen::LookupCode(const QString &field) const
 {
     const QComboBox *combo = Combo(field);
     return combo ? LookupCombo::itemCode(combo, combo->currentIndex()) : QString();
 }
 
-QString TBankMaintScreen::LookupDescription(const QString &field) const
+QString TPlainMaintScreen::LookupDescription(const QString &field) const
 {
     const QComboBox *combo = Combo(field);
     return combo ? LookupCombo::itemDescription(combo, combo->currentIndex()) : QString();
 }
 
-void TBankMaintScreen::OnUserChoice(const QString &field, std::function<void()> handler)
+void TPlainMaintScreen::OnUserChoice(const QString &field, std::function<void()> handler)
 {
     if (QComboBox *combo = Combo(field)) {
         connect(combo, &QComboBox::activated, this, [this, field, handler] {
@@ -158,7 +160,7 @@ void TBankMaintScreen::OnUserChoice(const QString &field, std::function<void()> 
     }
 }
 
-QStringList TBankMaintScreen::ReadColumns(const QStringList &columns)
+QStringList TPlainMaintScreen::ReadColumns(const QStringList &columns)
 {
     Query1.close();
     Query1.setSql(QStringLiteral("SELECT * FROM %1 WITH (NOLOCK) ").arg(Spec().table)

@@ -8,31 +8,31 @@ class QComboBox;
 /// The variable points shared by the bank-statement master screens: no suite, Enter in the
 /// grid changes the row, no find panel, no toolbar commands, "NNNNNNNNNN", the maintenance
 /// window centred on the main window, relocation by RecID and the error "999999".
-TListSpec BankListSpec(const QString &code, const QString &panel, const QString &table,
+TListSpec PlainListSpec(const QString &code, const QString &panel, const QString &table,
                        const QString &orderBy, const QList<crv::ui::GridColumn> &columns);
 /// The same for a maintenance window of the bank-statement masters.
-TMaintSpec BankMaintSpec(const QString &code, const QString &panel, const QString &table);
+TMaintSpec PlainMaintSpec(const QString &code, const QString &panel, const QString &table);
 /// The grid columns of a list: (field, caption) pairs; RecID comes first, hidden.
-QList<crv::ui::GridColumn> BankGridColumns(const QList<QPair<QString, QString>> &columns);
+QList<crv::ui::GridColumn> PlainGridColumns(const QList<QPair<QString, QString>> &columns);
 
-/// Base of the bank-statement list screens: the common points above and the caption.
-class TBankListScreen : public TListScreen
+/// Base of such a list: the points above and a caption of its own beside the panel text.
+class TPlainListScreen : public TListScreen
 {
     Q_OBJECT
 
 public:
-    TBankListScreen(const TListSpec &spec, const QString &caption, QWidget *parent = nullptr);
+    TPlainListScreen(const TListSpec &spec, const QString &caption, QWidget *parent = nullptr);
 };
 
-/// Base of the bank-statement maintenance windows: caption and explanatory text above the
-/// fields.
-class TBankMaintScreen : public TMaintScreen
+/// Base of such a maintenance window: a caption of its own and, when given, an explanatory
+/// text above the fields.
+class TPlainMaintScreen : public TMaintScreen
 {
     Q_OBJECT
 
 public:
-    TBankMaintScreen(const TMaintSpec &spec, const QString &caption, const QString &explanation,
-                     QWidget *parent = nullptr);
+    TPlainMaintScreen(const TMaintSpec &spec, const QString &caption,
+                      const QString &explanation = QString(), QWidget *parent = nullptr);
 
 protected:
     /// Fills a lookup field from slc_LoadCombo (flag "N") and selects its first item.
