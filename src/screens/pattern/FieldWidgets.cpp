@@ -201,8 +201,7 @@ void SetFieldColour(QWidget *field, int windowsColour)
 
 QString ComboCode(const QComboBox *box)
 {
-    return box ? TextBefore(box->currentText(), QStringLiteral("-"), QStringLiteral("Y"))
-               : QString();
+    return box ? LookupCombo::itemCode(box, box->currentIndex()) : QString();
 }
 
 void ClearFieldLayout(QGridLayout *layout)

@@ -24,8 +24,8 @@ void SetFieldValue(QWidget *field, const QString &value);
 void SetFieldLocked(QWidget *field, bool locked);
 /// Background of an edit field as a Windows colour (the read-only colour 15137535).
 void SetFieldColour(QWidget *field, int windowsColour);
-/// The code of a lookup combo's chosen item ("CODE - Name"): its text before the first "-";
-/// empty when no combo.
+/// The code of a combo's chosen item ("CODE - Name"): its code data, else its text before the
+/// first "-"; empty when no combo or no item.
 QString ComboCode(const QComboBox *box);
 /// Takes every item out of a maintenance screen's field grid and resets its stretches; the
 /// widgets stay where they are until a new layout takes them.
