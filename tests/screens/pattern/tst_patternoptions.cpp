@@ -116,6 +116,7 @@ private slots:
     void newRecIdIsReadBack();
     void specFaultsFailAtConstruction();
     void incrementalSearchOnNamedColumns();
+    void deleteKeepsSaveCaptionAndCentres();
 
 private:
     int addRow(const QString &code, const QString &usage = "S", const QString &side = "D",
@@ -399,6 +400,29 @@ void TestPatternOptions::incrementalSearchOnNamedColumns()
     QVERIFY(!list->Grid()->isFindPanelVisible());
     QTest::keyClicks(view, "x");   // nothing begins with "bcx": the row stays
     QCOMPARE(list->Grid()->focusedValue("Code").toString(), QString("BC1"));
+}
+
+void TestPatternOptions::deleteKeepsSaveCaptionAndCentres()
+{
+    const int id = addRow("A1");
+    TListSpec spec = listSpec();
+    spec.maintCentred = true;
+    TKindsList *list = showList(spec);
+    list->adjust = [](TMaintSpec &s) { s.deleteCaption = false; };
+    ModalResponder modal;
+    QString view;
+    QPoint offset;
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        view = ModeView(d);
+        offset = d->frameGeometry().center() - list->window()->frameGeometry().center();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxDeleteClick();
+    QCOMPARE(view, QString("panel disabled|Save|Press [F10] to Delete"));
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x())
+                                                           .arg(offset.y())));
+    QCOMPARE(m_env->scalar(QString("SELECT COUNT(*) FROM tstKinds WHERE RecID = %1").arg(id))
+                 .toInt(), 0);
 }
 
 QTEST_MAIN(TestPatternOptions)
