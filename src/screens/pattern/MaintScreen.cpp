@@ -145,6 +145,13 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
 
 TMaintScreen::~TMaintScreen() = default;
 
+void TMaintScreen::SetDatabase(TScreenDb db)
+{
+    m_spec.db = db;
+    Query1.close();
+    Query1.setConnection(ScreenConnection(db));
+}
+
 QStringList TMaintScreen::SpecFaults(const TMaintSpec &spec, const QStringList &tableColumns)
 {
     QStringList faults;

@@ -150,6 +150,9 @@ public:
     QString xHeading;       ///< text of the heading (TMaintSpec::heading)
 
     const TMaintSpec &Spec() const { return m_spec; }
+    /// The database the row is read from and written to (over TMaintSpec::db), set before
+    /// the window shows.
+    void SetDatabase(TScreenDb db);
 
     /// The entry control of a component name (nullptr when none).
     QWidget *Field(const QString &name) const;

@@ -117,6 +117,7 @@ private slots:
     void specFaultsFailAtConstruction();
     void incrementalSearchOnNamedColumns();
     void deleteKeepsSaveCaptionAndCentres();
+    void databaseChosenWhenTheListOpens();
 
 private:
     int addRow(const QString &code, const QString &usage = "S", const QString &side = "D",
@@ -423,6 +424,33 @@ void TestPatternOptions::deleteKeepsSaveCaptionAndCentres()
                                                            .arg(offset.y())));
     QCOMPARE(m_env->scalar(QString("SELECT COUNT(*) FROM tstKinds WHERE RecID = %1").arg(id))
                  .toInt(), 0);
+}
+
+void TestPatternOptions::databaseChosenWhenTheListOpens()
+{
+    addRow("COMMON");
+    QVERIFY(m_env->createDatabase("CRVKINDS", crv::sql::SchemaKind::Company));
+    QVERIFY(m_env->connectCompany("CRVKINDS"));
+    QVERIFY(m_env->exec(FixtureTable, &gData.Corvane));
+    QVERIFY(m_env->exec("INSERT INTO tstKinds (Suite, Code, Name) VALUES ('CORVANE', 'CO1', 'A')",
+                        &gData.Corvane));
+    m_list = std::make_unique<TKindsList>(listSpec());
+    m_list->SetDatabase(TScreenDb::Company);
+    m_list->SetMdiChild(false);
+    m_list->show();
+    QCOMPARE(m_list->Grid()->rowCount(), 1);
+    QCOMPARE(m_list->Grid()->focusedValue("Code").toString(), QString("CO1"));
+    ModalResponder modal;
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        QCOMPARE(static_cast<TMaintScreen *>(d)->Text("edName"), QString("A"));
+        type(d, "edName", "COMPANY");
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    m_list->dxUpdateClick();
+    QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'CO1'", &gData.Corvane)
+                 .toString(), QString("COMPANY"));
+    QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'COMMON'").toString(),
+             QString("NCOMMON"));
 }
 
 QTEST_MAIN(TestPatternOptions)
