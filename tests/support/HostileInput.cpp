@@ -1,6 +1,8 @@
 #include "HostileInput.h"
 
+#include "core/StatusMessages.h"
 #include "platform/sql/Connection.h"
+#include "platform/ui/OfficeStatusBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -149,6 +151,9 @@ QStringList RunHostileInput(const HostileTarget &t)
         }
         QString shown;
         bool found = false;
+        bool refused = false;
+        bool stayedOpen = false;
+        QString message;
         t.openScreen([&](QWidget *screen) {
             QWidget *edit = FindLineEdit(screen, t.editName);
             if (!edit)
@@ -157,6 +162,13 @@ QStringList RunHostileInput(const HostileTarget &t)
             TypeIntoEdit(edit, value.text);
             shown = editText(edit);
             QTest::keyClick(screen, Qt::Key_F10);
+            refused = t.refuses && t.refuses(shown);
+            if (refused && screen->isVisible()) {
+                stayedOpen = true;
+                if (auto *bar = screen->findChild<crv::ui::OfficeStatusBar *>("StatusBar1"))
+                    message = StatusPanelMessage(bar, 1);
+                QTest::keyClick(screen, Qt::Key_Escape);
+            }
         });
         if (!found) {
             faults << QStringLiteral("%1: edit %2 not found").arg(value.name, t.editName);
@@ -173,8 +185,14 @@ QStringList RunHostileInput(const HostileTarget &t)
                           .arg(value.name).arg(before.size()).arg(after.size());
         const QString key = QString::number(t.recId);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (it.key() != key && after.value(it.key()) != it.value())
+            if ((refused || it.key() != key) && after.value(it.key()) != it.value())
                 faults << QStringLiteral("%1: row %2 changed").arg(value.name, it.key());
+        }
+        if (refused) {
+            if (!stayedOpen || message.isEmpty())
+                faults << QStringLiteral("%1: \"%2\" was not refused with a message")
+                              .arg(value.name, visible(shown));
+            continue;
         }
         crv::sql::Query row(t.db);
         row.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
@@ -184,7 +202,11 @@ QStringList RunHostileInput(const HostileTarget &t)
                           .arg(value.name, key, row.lastError());
             continue;
         }
-        const QString stored = row.fieldStr(t.column);
+        QString stored = row.fieldStr(t.column);
+        if (t.decode)
+            stored = t.decode(stored);
+        if (t.decode && t.decodeTrims)
+            shown = shown.trimmed();
         if (stored != shown)
             faults << QStringLiteral("%1: stored \"%2\", the edit showed \"%3\"")
                           .arg(value.name, visible(stored), visible(shown));
