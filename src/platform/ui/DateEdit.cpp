@@ -32,7 +32,6 @@ DateEdit::DateEdit(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("edDate"));
     m_edit->setMaxLength(10);
     // Partial input is allowed while typing; digits and the separator only.
     m_edit->setValidator(new QRegularExpressionValidator(

@@ -270,6 +270,8 @@ bool TfrmVWYN171A::ValidateData()
     // An unfinished or impossible date is no expiry date either.
     if (logDate.trimmed().isEmpty() || !edLogDate->date().isValid())
         return refuse(edLogDate, QStringLiteral("Enter the Expiry Date"));
+    // A date typed short ("2027/1/5") is kept in its full form.
+    edLogDate->setDate(edLogDate->date());
     // Only what the scrambler carries may be stored: anything else would read back changed.
     const struct {
         QString value;
@@ -287,7 +289,7 @@ bool TfrmVWYN171A::ValidateData()
     }
     sLogCode = ScrambleText(logCode);
     sLogField = ScrambleText(logField);
-    sLogDate = ScrambleText(logDate);
+    sLogDate = ScrambleText(edLogDate->text());
     sLogIndicator = ScrambleText(sLogIndicator);
     sSvrCatCode = ScrambleText(sSvrCatCode);
     return true;
