@@ -55,7 +55,7 @@ TListSpec TfrmVWYN171::MakeSpec()
     s.orderBy = QStringLiteral(" ORDER BY RecID ");
     s.suiteCombo = false;
     s.heightLess = 0;
-    s.size = QSize(720, 420);
+    s.size = QSize(800, 420);
     s.placeMaintenance = false;
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
