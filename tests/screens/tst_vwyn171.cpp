@@ -180,7 +180,7 @@ void TestVWYN171::addStoresTheScrambledValues()
     attempt = TryAdd(list, "TfrmVWYN171A", [&](QDialog *d) {
         type(d, "edLogCode", "CLERK2");
         type(d, "edLogField", "PW");
-        type(d, "edLogDate", "2027/1/5");
+        type(d, "edLogDate", "20270105");
     });
     QVERIFY(!attempt.stillOpen);
     const int first = m_env->scalar("SELECT MIN(RecID) FROM vcSysStats").toInt();

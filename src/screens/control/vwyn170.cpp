@@ -1,7 +1,6 @@
 #include "screens/control/vwyn170.h"
 
 #include "core/CommonRoutines.h"
-#include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
 #include "screens/pattern/FieldWidgets.h"
 
@@ -23,7 +22,7 @@ TListSpec TfrmVWYN170::MakeSpec()
     s.suiteCombo = false;
     s.heightLess = 0;
     s.size = QSize(520, 420);
-    s.placeMaintenance = false;
+    s.maintCentred = true;
     // Enter is a plain shortcut of "Update"; there is no find panel on this list.
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
@@ -76,13 +75,15 @@ TMaintSpec TfrmVWYN170A::MakeSpec()
     s.keyField = QStringLiteral("edLogCode");
     // The user code keeps the focus on change and delete.
     s.changeFocus = QStringLiteral("edLogCode");
+    s.keyColoured = true;
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcSysLogs :-");
     // name, label, kind, length, initial value, column
     s.fields = {
         {"edLogCode", "User Code", Kind::Upper, 10, "", "LogCode"},
         {"edLogField", "User Field", Kind::Upper, 10, "", "LogField"},
-        {"cmbLogIndicator", "Indicator", Kind::Lookup, 0, "", "LogIndicator"},
+        TFieldDef{"cmbLogIndicator", "Indicator", Kind::Combo, 0, "", "LogIndicator"}.Items(
+            {{"0", "Price %"}, {"1", "Quantity Check"}, {"2", "Price % ALL Sales"}}),
         {"cmbSvrCategory", "Connection Category", Kind::Lookup, 0, "", "SvrCatCode", {}, false,
          "vcSvrCategory"},
     };
@@ -94,13 +95,6 @@ TMaintSpec TfrmVWYN170A::MakeSpec()
 TfrmVWYN170A::TfrmVWYN170A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    // The indicator's items are fixed; the pattern's lookup kind fills only from a table.
-    crv::ui::LookupCombo *indicator = combo(QStringLiteral("cmbLogIndicator"));
-    indicator->addLookupItem(QStringLiteral("0"), QStringLiteral("Price %"));
-    indicator->addLookupItem(QStringLiteral("1"), QStringLiteral("Quantity Check"));
-    indicator->addLookupItem(QStringLiteral("2"), QStringLiteral("Price % ALL Sales"));
-    indicator->selectIndex(-1);
-
     AddRequired(QStringLiteral("edLogCode"), QStringLiteral("Enter the User Code"));
     AddRule(QStringLiteral("cmbSvrCategory"), QStringLiteral("Enter the Server Category "),
             [this] { return sSvrCatCode.trimmed().isEmpty(); });
@@ -118,16 +112,11 @@ void TfrmVWYN170A::FormShow()
     // A new row starts with neither an indicator nor a category chosen.
     if (xFunction == 1)
         combo(QStringLiteral("cmbSvrCategory"))->selectIndex(-1);
-    if (xFunction != 1) {
-        if (auto *code = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edLogCode"))))
-            code->setColor(crv::ui::colorFromWindows(crv::ui::LabeledEdit::ReadOnlyColor));
-    }
 }
 
 bool TfrmVWYN170A::ExtractData()
 {
-    // A stored code that no item carries leaves its combo without a choice.
-    combo(QStringLiteral("cmbLogIndicator"))->selectIndex(-1);
+    // A stored category that no item carries leaves the combo without a choice.
     combo(QStringLiteral("cmbSvrCategory"))->selectIndex(-1);
     return TMaintScreen::ExtractData();
 }
@@ -140,6 +129,7 @@ void TfrmVWYN170A::BeforeValidate()
 
 QString TfrmVWYN170A::ColumnLiteral(const QString &column) const
 {
+    // The codes of the chosen items: a stored code no item carries is not written back.
     if (column == QLatin1String("LogIndicator"))
         return SqlQuoteN(sLogIndicator);
     if (column == QLatin1String("SvrCatCode"))

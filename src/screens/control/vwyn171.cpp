@@ -12,9 +12,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "screens/pattern/FieldWidgets.h"
 
-#include <QGridLayout>
 #include <QHash>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -56,11 +54,13 @@ TListSpec TfrmVWYN171::MakeSpec()
     s.suiteCombo = false;
     s.heightLess = 0;
     s.size = QSize(800, 420);
-    s.placeMaintenance = false;
+    s.maintCentred = true;
+    s.needsRow = true;
+    s.busyCursor = true;
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
     s.activationFlags = QStringLiteral("NNN");
-    s.relocateByKey = false;
+    s.relocation = TRelocate::None;
     s.gridErrorNo = QStringLiteral("999999");
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysStats :-");
 
@@ -98,9 +98,10 @@ bool TfrmVWYN171::BuildGrid()
 {
     Query1.close();
     Query1.setSql(GridSql());
+    // The rows are unscrambled on their way into the grid, so they are read here rather than
+    // streamed; the busy cursor comes back whatever the query did.
     SetScreenCursor(QStringLiteral("BUSY"));
     const bool opened = Query1.open();
-    // The cursor comes back whatever the query did.
     SetScreenCursor(QStringLiteral("RESET"));
     if (!opened) {
         cxGrid1->clear();
@@ -141,7 +142,7 @@ bool TfrmVWYN171::BuildGrid()
 
 void TfrmVWYN171::OpenMaintenance(int mode)
 {
-    if (mode != 1 && cxGrid1->focusedDataRow() < 0)
+    if (mode != 1 && cxGrid1->focusedRow() < 0)
         return;
     gRecID = mode == 1 ? 0 : cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
     // The base reads the same key from the current row into xRecID.
@@ -158,6 +159,7 @@ TMaintSpec TfrmVWYN171A::MakeSpec()
     s.table = QStringLiteral("vcSysStats");
     s.keyField = QStringLiteral("edLogCode");
     s.changeFocus = QStringLiteral("edLogField");
+    s.keyColoured = true;
     s.validateOnDelete = false;
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcSysStats :-");
@@ -165,9 +167,11 @@ TMaintSpec TfrmVWYN171A::MakeSpec()
     s.fields = {
         {"edLogCode", "User Code", Kind::Upper, 10, "", ""},
         {"edLogField", "Password", Kind::Upper, 10, "", ""},
-        {"cmbLogIndicator", "Formula Indicator", Kind::Lookup, 0, "", ""},
+        TFieldDef{"cmbLogIndicator", "Formula Indicator", Kind::Combo, 0, "", ""}.Items(
+            {{"0", "Price %"}, {"1", "Quantity Check"}, {"2", "Price % ALL Sales"}}),
         {"cmbSvrCategory", "Connection Category", Kind::Lookup, 0, "", "", {}, false,
          "vcSvrCategory"},
+        {"edLogDate", "Expiry Date", Kind::Date, 0, "", ""},
     };
     s.insertColumns = {"LogCode", "LogField", "LogIndicator", "LogDate", "SvrCatCode"};
     s.updateColumns = {"LogField", "LogIndicator", "LogDate", "SvrCatCode"};
@@ -177,31 +181,28 @@ TMaintSpec TfrmVWYN171A::MakeSpec()
 TfrmVWYN171A::TfrmVWYN171A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    // The password shows masked and is typed in upper case.
+    // The password is typed in upper case and shown masked (the pattern's password kind keeps
+    // the case as typed).
     if (auto *password = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edLogField"))))
         password->lineEdit()->setEchoMode(QLineEdit::Password);
+    edLogDate = qobject_cast<crv::ui::DateEdit *>(Field(QStringLiteral("edLogDate")));
 
-    crv::ui::LookupCombo *indicator = combo(QStringLiteral("cmbLogIndicator"));
-    indicator->addLookupItem(QStringLiteral("0"), QStringLiteral("Price %"));
-    indicator->addLookupItem(QStringLiteral("1"), QStringLiteral("Quantity Check"));
-    indicator->addLookupItem(QStringLiteral("2"), QStringLiteral("Price % ALL Sales"));
-    indicator->selectIndex(-1);
-
-    // The expiry date: a date entry in the next row of the field grid, Enter moves on.
-    QGridLayout *grid = FieldLayout();
-    const int row = int(Spec().fields.size());
-    grid->setRowStretch(row, 0);
-    auto *label = new QLabel(QStringLiteral("Expiry Date"), pnlMain);
-    label->setObjectName(QStringLiteral("lblLogDate"));
-    label->setFixedWidth(FieldLabelWidth);
-    edLogDate = new crv::ui::DateEdit(pnlMain);
-    edLogDate->setObjectName(QStringLiteral("edLogDate"));
-    label->setBuddy(edLogDate);
-    grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    grid->addWidget(edLogDate, row, 1, 1, 2, Qt::AlignLeft);
-    grid->setRowStretch(row + 1, 1);
-    QWidget::setTabOrder(FieldInput(Field(QStringLiteral("cmbSvrCategory"))),
-                         edLogDate->lineEdit());
+    AddRequired(QStringLiteral("edLogCode"), QStringLiteral("Enter the User Code"));
+    AddRequired(QStringLiteral("edLogField"), QStringLiteral("Enter the Password "));
+    // An unfinished or impossible date is no expiry date either.
+    AddRule(QStringLiteral("edLogDate"), QStringLiteral("Enter the Expiry Date"),
+            [this] { return !edLogDate->date().isValid(); });
+    // Only what the scrambler carries may be stored: anything else would read back changed.
+    const QList<QPair<QString, QString>> scrambled = {
+        {QStringLiteral("edLogCode"), QStringLiteral("User Code")},
+        {QStringLiteral("edLogField"), QStringLiteral("Password")},
+        {QStringLiteral("cmbSvrCategory"), QStringLiteral("Connection Category")},
+    };
+    for (const auto &field : scrambled) {
+        AddRule(field.first, QStringLiteral("Character not allowed in the ") + field.second,
+                [this, name = field.first] { return !CanScrambleText(Text(name)); });
+    }
+    // The formula and the category may be empty; there is no duplicate test.
 }
 
 crv::ui::LookupCombo *TfrmVWYN171A::combo(const QString &name) const
@@ -214,10 +215,6 @@ void TfrmVWYN171A::FormShow()
     TMaintScreen::FormShow();
     if (xFunction == 1)
         combo(QStringLiteral("cmbSvrCategory"))->selectIndex(-1);
-    if (xFunction != 1) {
-        if (auto *code = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edLogCode"))))
-            code->setColor(crv::ui::colorFromWindows(crv::ui::LabeledEdit::ReadOnlyColor));
-    }
 }
 
 bool TfrmVWYN171A::ExtractData()
@@ -240,56 +237,27 @@ bool TfrmVWYN171A::ExtractData()
         sSvrCatCode = UnscrambleText(Query1.fieldStr(QStringLiteral("SvrCatCode")));
         SetText(QStringLiteral("edLogCode"), sLogCode);
         SetText(QStringLiteral("edLogField"), sLogField);
-        edLogDate->setText(sLogDate);
-        combo(QStringLiteral("cmbLogIndicator"))->selectCode(sLogIndicator);
+        edLogDate->setValue(sLogDate);
+        SetText(QStringLiteral("cmbLogIndicator"), sLogIndicator);
         combo(QStringLiteral("cmbSvrCategory"))->selectCode(sSvrCatCode);
     }
     Query1.close();
     return true;
 }
 
-bool TfrmVWYN171A::refuse(QWidget *focus, const QString &message)
+void TfrmVWYN171A::BeforeValidate()
 {
-    ShowStatus(QStringLiteral("Error"), message);
-    if (focus)
-        FieldInput(focus)->setFocus(Qt::OtherFocusReason);
-    return false;
+    sLogIndicator = ComboCode(combo(QStringLiteral("cmbLogIndicator")));
+    sSvrCatCode = ComboCode(combo(QStringLiteral("cmbSvrCategory")));
 }
 
 bool TfrmVWYN171A::ValidateData()
 {
-    sLogIndicator = ComboCode(combo(QStringLiteral("cmbLogIndicator")));
-    sSvrCatCode = ComboCode(combo(QStringLiteral("cmbSvrCategory")));
-    const QString logCode = Text(QStringLiteral("edLogCode"));
-    const QString logField = Text(QStringLiteral("edLogField"));
-    const QString logDate = edLogDate->text();
-    if (logCode.trimmed().isEmpty())
-        return refuse(Field(QStringLiteral("edLogCode")), QStringLiteral("Enter the User Code"));
-    if (logField.trimmed().isEmpty())
-        return refuse(Field(QStringLiteral("edLogField")), QStringLiteral("Enter the Password "));
-    // An unfinished or impossible date is no expiry date either.
-    if (logDate.trimmed().isEmpty() || !edLogDate->date().isValid())
-        return refuse(edLogDate, QStringLiteral("Enter the Expiry Date"));
-    // A date typed short ("2027/1/5") is kept in its full form.
-    edLogDate->setDate(edLogDate->date());
-    // Only what the scrambler carries may be stored: anything else would read back changed.
-    const struct {
-        QString value;
-        QWidget *field;
-        QString name;
-    } values[] = {
-        {logCode, Field(QStringLiteral("edLogCode")), QStringLiteral("User Code")},
-        {logField, Field(QStringLiteral("edLogField")), QStringLiteral("Password")},
-        {sSvrCatCode, Field(QStringLiteral("cmbSvrCategory")),
-         QStringLiteral("Connection Category")},
-    };
-    for (const auto &v : values) {
-        if (!CanScrambleText(v.value))
-            return refuse(v.field, QStringLiteral("Character not allowed in the ") + v.name);
-    }
-    sLogCode = ScrambleText(logCode);
-    sLogField = ScrambleText(logField);
-    sLogDate = ScrambleText(edLogDate->text());
+    if (!TMaintScreen::ValidateData())
+        return false;
+    sLogCode = ScrambleText(Text(QStringLiteral("edLogCode")));
+    sLogField = ScrambleText(Text(QStringLiteral("edLogField")));
+    sLogDate = ScrambleText(edLogDate->value());
     sLogIndicator = ScrambleText(sLogIndicator);
     sSvrCatCode = ScrambleText(sSvrCatCode);
     return true;

@@ -40,20 +40,19 @@ public:
     static TMaintSpec MakeSpec();
 
     bool ExtractData() override;
+    /// The checks, then every value scrambled for the statement.
     bool ValidateData() override;
     bool InsertRecord() override;
     bool UpdateRecord() override;
 
-    crv::ui::DateEdit *DateEntry() const { return edLogDate; }
 
 protected:
     void FormShow() override;
+    void BeforeValidate() override;
     QString ColumnLiteral(const QString &column) const override;
 
 private:
     crv::ui::LookupCombo *combo(const QString &name) const;
-    /// Status message and focus of a failed check; returns false.
-    bool refuse(QWidget *focus, const QString &message);
     /// Queues one statement with the password marked secret and runs it.
     bool runSaving(const QString &statement);
 

@@ -24,17 +24,17 @@ private slots:
     void readOnlyHasNoCalendar();
 };
 
-// typed keys, text shown afterwards (after Enter), date or empty
+// typed keys, value afterwards (after Enter), date or empty
 void TestDateEdit::typing_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("date");
     QTest::newRow("full date") << "2026/12/31" << "2026/12/31" << "2026-12-31";
-    QTest::newRow("letters and blanks refused") << "2026a/ 12x/31" << "2026/12/31"
-                                                << "2026-12-31";
-    QTest::newRow("short month and day written in full") << "2026/1/5" << "2026/01/05"
-                                                         << "2026-01-05";
+    QTest::newRow("digits only, the separators come by themselves") << "20261231"
+                                                                      << "2026/12/31"
+                                                                      << "2026-12-31";
+    QTest::newRow("letters refused") << "2026a/12x/31" << "2026/12/31" << "2026-12-31";
     QTest::newRow("empty stays empty") << "" << "" << "";
     QTest::newRow("no such day kept for the screen to judge") << "2026/02/30" << "2026/02/30"
                                                               << "";
@@ -48,7 +48,7 @@ void TestDateEdit::typing()
     QFETCH(QString, date);
     QDialog window;
     auto *layout = new QVBoxLayout(&window);
-    auto *edit = new DateEdit(&window);
+    auto *edit = new DateEdit("Date", &window);
     auto *next = new QLineEdit(&window);
     layout->addWidget(edit);
     layout->addWidget(next);
@@ -57,8 +57,9 @@ void TestDateEdit::typing()
     edit->setFocus();
     QTest::keyClicks(edit->lineEdit(), keys);
     QTest::keyClick(edit->lineEdit(), Qt::Key_Return);
-    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->value(), shown);
     QCOMPARE(edit->date().isValid() ? edit->date().toString(Qt::ISODate) : QString(), date);
+    QCOMPARE(edit->isValid(), shown.isEmpty() || !date.isEmpty());
 }
 
 void TestDateEdit::enterMovesOnAndNeverClosesTheDialog()
@@ -66,7 +67,7 @@ void TestDateEdit::enterMovesOnAndNeverClosesTheDialog()
     QDialog dialog;
     auto *layout = new QVBoxLayout(&dialog);
     auto *first = new QLineEdit(&dialog);
-    auto *edit = new DateEdit(&dialog);
+    auto *edit = new DateEdit("Date", &dialog);
     auto *next = new QLineEdit(&dialog);
     next->setObjectName("next");
     auto *ok = new QPushButton("OK", &dialog);
@@ -92,11 +93,11 @@ void TestDateEdit::calendarDropsDownAndPicks()
 {
     QDialog window;
     auto *layout = new QVBoxLayout(&window);
-    auto *edit = new DateEdit(&window);
+    auto *edit = new DateEdit("Date", &window);
     layout->addWidget(edit);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    edit->setText("2026/12/31");
+    edit->setValue("2026/12/31");
     edit->setFocus();
     QTest::keyClick(edit->lineEdit(), Qt::Key_Down, Qt::AltModifier);
     QVERIFY(edit->isCalendarVisible());
@@ -107,7 +108,7 @@ void TestDateEdit::calendarDropsDownAndPicks()
     QTest::keyClick(days, Qt::Key_Right);
     QTest::keyClick(days, Qt::Key_Return);
     QVERIFY(!edit->isCalendarVisible());
-    QCOMPARE(edit->text(), QString("2027/01/01"));
+    QCOMPARE(edit->value(), QString("2027/01/01"));
 
     // An empty entry opens the calendar on today; the button opens it too.
     edit->clear();
@@ -115,25 +116,26 @@ void TestDateEdit::calendarDropsDownAndPicks()
     QVERIFY(edit->isCalendarVisible());
     QCOMPARE(edit->calendar()->selectedDate(), QDate::currentDate());
     edit->hideCalendar();
-    QCOMPARE(edit->text(), QString());
+    QCOMPARE(edit->value(), QString());
 }
 
 void TestDateEdit::readOnlyHasNoCalendar()
 {
     QDialog window;
     auto *layout = new QVBoxLayout(&window);
-    auto *edit = new DateEdit(&window);
+    auto *edit = new DateEdit("Date", &window);
     layout->addWidget(edit);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    edit->setText("2026/12/31");
+    edit->setValue("2026/12/31");
     edit->setReadOnly(true);
     edit->setFocus();
     QTest::keyClick(edit->lineEdit(), Qt::Key_F4);
     QVERIFY(!edit->isCalendarVisible());
-    QVERIFY(!edit->button()->isEnabled());
+    QTest::mouseClick(edit->button(), Qt::LeftButton);
+    QVERIFY(!edit->isCalendarVisible());
     QTest::keyClicks(edit->lineEdit(), "1");
-    QCOMPARE(edit->text(), QString("2026/12/31"));
+    QCOMPARE(edit->value(), QString("2026/12/31"));
 }
 
 QTEST_MAIN(TestDateEdit)
