@@ -23,10 +23,8 @@ DateEdit::DateEdit(const QString &label, QWidget *parent)
     m_button->setArrowType(Qt::DownArrow);
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setToolTip(QStringLiteral("Calendar (Alt+Down)"));
-    if (auto *row = qobject_cast<QHBoxLayout *>(layout())) {
+    if (auto *row = qobject_cast<QHBoxLayout *>(layout()))
         row->insertWidget(row->indexOf(lineEdit()) + 1, m_button);
-        row->setSpacing(2);
-    }
 
     m_popup = new QFrame(this, Qt::Popup);
     m_popup->setObjectName(QStringLiteral("pnlCalendar"));
