@@ -147,10 +147,12 @@ QString slc_LoadComboSQL(const QString &tableCode, const QString &filter1,
             sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
         else if (given(filter2))
             sql += QStringLiteral(" WHERE [CatCode] = ") + f2;
-        // Category rows carry no sub-category code; only sub-category rows are listed.
-        sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
-                                                 : QStringLiteral(" WHERE "))
-               + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
+        // Of one bank and category the category row itself comes first (blank code), so a
+        // mapping can stay on the category; otherwise only sub-category rows are listed.
+        if (!(given(filter1) && given(filter2)))
+            sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
+                                                     : QStringLiteral(" WHERE "))
+                   + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
         sql += QStringLiteral(" ORDER BY [SubCatCode]");
     } else if (code == QLatin1String("VCBANKSTMSOURCE")) {
         sql = QStringLiteral("SELECT [SourceCode], [Description] FROM vcBankSTMSource WITH "

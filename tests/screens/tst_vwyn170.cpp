@@ -39,6 +39,7 @@ private slots:
     void unknownCategoryStopsSaveAndDelete();
     void deleteRemovesTheRow();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -269,6 +270,17 @@ void TestVWYN170::hostileInput()
                                                 .editName = "edLogField",
                                                 .maxLength = 10,
                                                 .upperCase = true});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN170::roundTrip()
+{
+    addRow("AAA", "", "0", "ALL");
+    const int id = addRow("CLERK", "F", "1", "ALL");
+    addRow("ZZZ", "", "2", "POS");
+    TfrmVWYN170 *list = openList();
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN170A",
+                                            {.table = "vcSysLogs", .recId = id});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

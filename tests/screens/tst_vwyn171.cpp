@@ -43,6 +43,7 @@ private slots:
     void deleteNeedsNoValidEntries();
     void emptyListIgnoresUpdateAndDelete();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -314,6 +315,18 @@ void TestVWYN171::hostileInput()
     target.decodeTrims = true;
     target.refuses = [](const QString &shown) { return !CanScrambleText(shown); };
     const QStringList faults = RunHostileInput(list, "TfrmVWYN171A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN171::roundTrip()
+{
+    addRow("AAA", "X", "0", "2026/01/01", "ALL");
+    const int id = addRow("CLERK", "PW", "1", "2026/12/31", "POS");
+    addRow("ZZZ", "Y", "2", "2027/01/01", "ALL");
+    TfrmVWYN171 *list = openList();
+    crv::test::RoundTripTarget target{.table = "vcSysStats", .recId = id};
+    target.decode = UnscrambleText;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN171A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

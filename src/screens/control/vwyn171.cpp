@@ -163,15 +163,15 @@ TMaintSpec TfrmVWYN171A::MakeSpec()
     s.validateOnDelete = false;
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcSysStats :-");
-    // The columns hold scrambled values: the fields name none, the screen reads and writes them.
+    // The columns hold scrambled values: ExtractData and ColumnLiteral turn them around.
     s.fields = {
-        {"edLogCode", "User Code", Kind::Upper, 10, "", ""},
-        {"edLogField", "Password", Kind::Upper, 10, "", ""},
-        TFieldDef{"cmbLogIndicator", "Formula Indicator", Kind::Combo, 0, "", ""}.Items(
-            {{"0", "Price %"}, {"1", "Quantity Check"}, {"2", "Price % ALL Sales"}}),
-        {"cmbSvrCategory", "Connection Category", Kind::Lookup, 0, "", "", {}, false,
+        {"edLogCode", "User Code", Kind::Upper, 10, "", "LogCode"},
+        {"edLogField", "Password", Kind::Upper, 10, "", "LogField"},
+        TFieldDef{"cmbLogIndicator", "Formula Indicator", Kind::Combo, 0, "", "LogIndicator"}
+            .Items({{"0", "Price %"}, {"1", "Quantity Check"}, {"2", "Price % ALL Sales"}}),
+        {"cmbSvrCategory", "Connection Category", Kind::Lookup, 0, "", "SvrCatCode", {}, false,
          "vcSvrCategory"},
-        {"edLogDate", "Expiry Date", Kind::Date, 0, "", ""},
+        {"edLogDate", "Expiry Date", Kind::Date, 0, "", "LogDate"},
     };
     s.insertColumns = {"LogCode", "LogField", "LogIndicator", "LogDate", "SvrCatCode"};
     s.updateColumns = {"LogField", "LogIndicator", "LogDate", "SvrCatCode"};

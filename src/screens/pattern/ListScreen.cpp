@@ -156,9 +156,15 @@ QAction *TListScreen::addAction(const QString &name, const QKeySequence &key,
 
 void TListScreen::AddUtility(const TListCommand &command)
 {
-    if (!dxNavBar1->group(QStringLiteral("dxUtilities")))
-        dxNavBar1->addGroup(QStringLiteral("dxUtilities"), QStringLiteral("Utilities"));
-    dxNavBar1->addItem(QStringLiteral("dxUtilities"), command.name, command.caption);
+    AddCommandGroup(QStringLiteral("dxUtilities"), QStringLiteral("Utilities"), command);
+}
+
+void TListScreen::AddCommandGroup(const QString &group, const QString &caption,
+                                  const TListCommand &command)
+{
+    if (!dxNavBar1->group(group))
+        dxNavBar1->addGroup(group, caption);
+    dxNavBar1->addItem(group, command.name, command.caption);
     const auto run = command.run;
     connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this,
             [this, name = command.name, run](const QString &clicked) {

@@ -193,6 +193,9 @@ protected:
     virtual void acGridRestoreExecute() {}
     /// Adds an item to the "Utilities" group (and its action with its shortcut).
     void AddUtility(const TListCommand &command);
+    /// Adds an item to a group of the navigation bar (made with its caption when missing).
+    void AddCommandGroup(const QString &group, const QString &caption,
+                         const TListCommand &command);
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
