@@ -40,6 +40,7 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void changeKeepsTheUserCode();
+    void changeOfARowWithAStrayUserCode();
     void deleteNeedsNoValidEntries();
     void emptyListIgnoresUpdateAndDelete();
     void hostileInput();
@@ -265,6 +266,26 @@ void TestVWYN171::changeKeepsTheUserCode()
     QCOMPARE(shown, QString("CLERK|OLDPW|2|2026/12/31|ALL"));
     QCOMPARE(storedRow(id), QStringList({storedCode, ScrambleText("NEWPW"), ScrambleText("2"),
                                          ScrambleText("2026/12/31"), ScrambleText("POS")})
+                                .join('|'));
+}
+
+void TestVWYN171::changeOfARowWithAStrayUserCode()
+{
+    // "000" reads back as a control character: the code cannot be typed, but is not written.
+    const int id = addStoredRow({"000", ScrambleText("PW"), "", ScrambleText("2026/12/31"),
+                                 ScrambleText("ALL")});
+    TfrmVWYN171 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN171A").then([&](QDialog *d) {
+        type(d, "edLogField", "NEWPW");
+        attempt = PressSave(d);
+    });
+    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(storedRow(id), QStringList({"000", ScrambleText("NEWPW"), "",
+                                         ScrambleText("2026/12/31"), ScrambleText("ALL")})
                                 .join('|'));
 }
 

@@ -199,8 +199,12 @@ TfrmVWYN171A::TfrmVWYN171A(QWidget *parent)
         {QStringLiteral("cmbSvrCategory"), QStringLiteral("Connection Category")},
     };
     for (const auto &field : scrambled) {
-        AddRule(field.first, QStringLiteral("Character not allowed in the ") + field.second,
-                [this, name = field.first] { return !CanScrambleText(Text(name)); });
+        const QString message = QStringLiteral("Character not allowed in the ") + field.second;
+        // A change never writes the user code, so a code read back from a stray stored text
+        // does not stop it.
+        Rules().append({field.first, [message] { return message; },
+                        [this, name = field.first] { return !CanScrambleText(Text(name)); },
+                        field.first == QLatin1String("edLogCode")});
     }
     // The formula and the category may be empty; there is no duplicate test.
 }
