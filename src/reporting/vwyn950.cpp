@@ -232,6 +232,7 @@ TfrmVWYN950::TfrmVWYN950(QWidget *parent)
     ppViewer = new crv::report::ReportPreview(tsPreview);
     ppViewer->setObjectName(QStringLiteral("ppViewer"));
     ppViewer->setFocusPolicy(Qt::StrongFocus);
+    ppViewer->installEventFilter(this);
     previewLayout->addWidget(ppViewer);
     pgcViewer->addTab(tsPreview, QStringLiteral("Report Preview"));
 
@@ -374,6 +375,16 @@ void TfrmVWYN950::closeEvent(QCloseEvent *event)
 {
     CloseQueries();
     QDialog::closeEvent(event);
+}
+
+bool TfrmVWYN950::eventFilter(QObject *watched, QEvent *event)
+{
+    // The preview scrolls on its own with the arrow and page keys; the viewer's commands for
+    // those keys come first.
+    if (watched == ppViewer && event->type() == QEvent::KeyPress
+        && TriggerActionShortcut(this, static_cast<QKeyEvent *>(event)))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmVWYN950::keyPressEvent(QKeyEvent *event)
@@ -572,14 +583,17 @@ bool TfrmVWYN950::LoadTemplate(crv::report::ReportTemplate *report)
         data = f.readAll();
         baseDir = QFileInfo(file).absolutePath();
     }
-    if (!crv::report::ReportTemplate::looksLikeTemplate(data)) {
-        crv::report::ReportTemplate::parse(data, &error, baseDir);
-        ShowSystemWarning(error, 0);
-        return false;
-    }
     parsed = crv::report::ReportTemplate::parse(data, &error, baseDir);
     if (!parsed) {
-        ShowSystemError(QStringLiteral("999-99"), error, Code, QStringLiteral("LoadTemplate"));
+        // Another format (an old designer file) or version is a warning; a fault inside one
+        // of our templates is an error with its place.
+        if (!crv::report::ReportTemplate::looksLikeTemplate(data)
+            || error.startsWith(QStringLiteral("Unsupported report template"))) {
+            ShowSystemWarning(error, 0);
+        } else {
+            ShowSystemError(QStringLiteral("999-99"), error, Code,
+                            QStringLiteral("LoadTemplate"));
+        }
         return false;
     }
     *report = *parsed;
