@@ -414,7 +414,8 @@ bool TfrmVWYN950::FormShow()
     if (!LoadTemplate(&report))
         return false;
     m_document = crv::report::layoutReport(report, DataTables());
-    ProduceOutput();
+    // The viewer stays open after its output, also when printing or writing failed.
+    guarded(Code, QStringLiteral("ProduceOutput"), [this] { ProduceOutput(); });
     UpdatePreviewKeys();
     ppViewer->setFocus();
     return true;
@@ -831,8 +832,11 @@ void TfrmVWYN950::LoadGrids()
         else
             grid->setRows({}, {});
     }
-    for (int n = 1; n <= 5; ++n)
-        guarded(Code, QStringLiteral("sgrd_RestoreGrids"), [this, n] { RestoreGridLayout(n); });
+    // One report of a failing company database, not one per grid.
+    guarded(Code, QStringLiteral("sgrd_RestoreGrids"), [this] {
+        for (int n = 1; n <= 5; ++n)
+            RestoreGridLayout(n);
+    });
 }
 
 void TfrmVWYN950::RestoreGridLayout(int n)

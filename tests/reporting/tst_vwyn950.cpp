@@ -138,6 +138,8 @@ private slots:
     void gridLayoutsSavedRestoredDeleted();
     void foreignLayoutIsIgnored();
     void layoutWithoutCompanyDatabase();
+    void restoreFailureIsShownOnce();
+    void directPrintFailureIsShown();
     void spreadsheetExport();
     void htmlMail();
     void htmlMailFailureIsShown();
@@ -805,6 +807,44 @@ void TestVWYN950::layoutWithoutCompanyDatabase()
     QCOMPARE(error.field("edMessage"),
              QString("\nVWYN950.sgrd_SaveGrids - Failed to save grid layout for \"VWYN950A\". "
                      "Reason: no company database is connected"));
+    QVERIFY(viewer->isVisible());
+}
+
+void TestVWYN950::restoreFailureIsShownOnce()
+{
+    QVERIFY(connectCompany());
+    QVERIFY(m_env->exec("DROP TABLE SysSaveGrids", &gData.Corvane));
+    addItems(2);
+    addReport(kRep, listTemplate(), "SELECT Code, Name, Qty FROM RepItems");
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("Close");
+    auto viewer = openViewer();
+    viewer->btnDataGrid->click();
+    viewer->btnDataGrid->click();
+    QCOMPARE(modal.shown().size(), 1);
+    const QString message = modal.shown().at(0).field("edMessage");
+    QVERIFY2(message.startsWith("\nVWYN950.sgrd_RestoreGrids - Failed to restore grid layout "
+                                "for \"VWYN950A\". Reason: "),
+             qPrintable(message));
+    QCOMPARE(modal.shown().at(0).field("lblRoutine"), QString("sgrd_RestoreGrids"));
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->Grid(1)->dataRowCount(), 2);
+}
+
+void TestVWYN950::directPrintFailureIsShown()
+{
+    addItems(2);
+    addReport(kRep, listTemplate(), "SELECT * FROM RepItems");
+    gPrinterName = "No Such Printer";
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("Close");
+    auto viewer = openViewer(kRep, "d");
+    gPrinterName.clear();
+    QCOMPARE(modal.shown().size(), 1);
+    QCOMPARE(modal.shown().at(0).field("lblErrorNo"), QString("999-99"));
+    QCOMPARE(modal.shown().at(0).field("edMessage"),
+             QString("\nPrinting failed: Printer not found: No Such Printer"));
+    QCOMPARE(modal.shown().at(0).field("lblPrgName"), QString("VWYN950"));
     QVERIFY(viewer->isVisible());
 }
 
