@@ -281,7 +281,8 @@ TfrmVWYN950::TfrmVWYN950(QWidget *parent)
     connect(pgcViewer, &QTabWidget::currentChanged, this, [this] { UpdatePreviewKeys(); });
     outer->addWidget(pgcViewer, 1);
 
-    StatusBar1 = CreateScreenStatusBar(this, Code, QStringLiteral("Corvane Setup : Report Viewer"));
+    StatusBar1 = CreateScreenStatusBar(this, Code,
+                                       QStringLiteral("Corvane Setup : Report Viewer"));
     outer->addWidget(StatusBar1);
 
     connect(ppViewer, &crv::report::ReportPreview::zoomChanged, this, [this] { ShowZoom(); });
@@ -947,11 +948,12 @@ void TfrmVWYN950::btnEMailClick()
         });
         const QString body = m_document.emailHtmlBody;
         SetScreenCursor(QStringLiteral("BUSY"));
-        const bool sent = SendEMail(gSettings.mailRecipient, QStringLiteral("Corvane Release Notes"),
-                                    body, body, file);
+        const bool sent = SendEMail(gSettings.mailRecipient,
+                                    QStringLiteral("Corvane Release Notes"), body, body, file);
         SetScreenCursor(QStringLiteral("RESET"));
         if (sent)
-            crv::ui::Modal::information(this, AppTitle, QStringLiteral("Email sent successfully!"));
+            crv::ui::Modal::information(this, AppTitle,
+                                        QStringLiteral("Email sent successfully!"));
         else
             crv::ui::Modal::critical(this, AppTitle,
                                      QStringLiteral("Failed to send email: ") + gErrorMessage);
