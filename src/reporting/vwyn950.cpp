@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -372,10 +371,11 @@ void TfrmVWYN950::showEvent(QShowEvent *event)
         done(QDialog::Rejected);
 }
 
-void TfrmVWYN950::closeEvent(QCloseEvent *event)
+void TfrmVWYN950::done(int result)
 {
+    // Every way out (Esc, the close button, Ctrl+P, a failed opening) closes the queries.
     CloseQueries();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 bool TfrmVWYN950::eventFilter(QObject *watched, QEvent *event)

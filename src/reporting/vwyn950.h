@@ -147,6 +147,8 @@ public:
     void SetActiveDataset(int n);
     crv::ui::DataGrid *Grid(int n) const;
     QString StatusText() const;
+    /// Closes the viewer's queries, then the viewer.
+    void done(int result) override;
 
     crv::sql::Query qryCommonReport;
     crv::sql::Query rQuery01;
@@ -185,7 +187,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

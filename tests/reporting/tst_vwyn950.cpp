@@ -403,9 +403,20 @@ void TestVWYN950::callerDatasetsRunNoDefinitionStatement()
     addItems(4);
     // SQL01 blank and SQL02 failing: neither may run when the caller brings dataset 1.
     addReport(kRep, listTemplate(), "", QString(), "SELECT * FROM NoSuchTable");
+    // The caller's rows live on its own connection, as the release-notes report's temporary
+    // table on the cloud control database does.
+    QVERIFY(m_env->createDatabase("CorvaneControl", crv::sql::SchemaKind::CloudControl));
+    QVERIFY(m_env->connectRemote("CorvaneControl"));
+    QVERIFY(gData.RemoteDB.exec("CREATE TABLE ##tmp_VWYN290_ (Code nvarchar(10), Name "
+                                "nvarchar(60), Qty int)"));
+    for (int q = 1; q <= 4; ++q) {
+        const QString code = QString("I%1").arg(q, 3, 10, QChar('0'));
+        QVERIFY(gData.RemoteDB.exec("INSERT INTO ##tmp_VWYN290_ (Code, Name, Qty) VALUES (?, "
+                                    "'Item number', ?)", {code, q}));
+    }
     gData.cds01.close();
-    gData.cds01.setConnection(&cData.CorvaneCommon);
-    gData.cds01.setSql("SELECT Code, Name, Qty FROM RepItems WHERE Qty >= 2");
+    gData.cds01.setConnection(&gData.RemoteDB);
+    gData.cds01.setSql("SELECT Code, Name, Qty FROM ##tmp_VWYN290_ WITH (NOLOCK) WHERE Qty >= 2");
     ResetReportParams();
     gRepUseCDS[1] = true;
     ModalResponder modal;
@@ -423,6 +434,7 @@ void TestVWYN950::callerDatasetsRunNoDefinitionStatement()
     ShowReport("WYN", kRep);
     QCOMPARE(modal.shown().size(), 1);
     gData.cds01.close();
+    gData.cds01.setConnection(nullptr);
 }
 
 void TestVWYN950::showReportRunsModallyAndMaximised()
@@ -492,8 +504,11 @@ void TestVWYN950::pageKeysAndButtons()
     QVERIFY(viewer->edPageNo->isReadOnly());
     // The last page shows the summary.
     QVERIFY(p->document().pageText(last - 1).contains("Rows: 120"));
+    QVERIFY(viewer->rQuery01.isActive());
     QTest::keyClick(p, Qt::Key_Escape);
     QVERIFY(!viewer->isVisible());
+    QVERIFY(!viewer->rQuery01.isActive());
+    QVERIFY(!viewer->qryCommonReport.isActive());
 }
 
 void TestVWYN950::zoomKeys_data()
