@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -38,6 +39,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -832,6 +834,13 @@ void TfrmVWYN950::LoadGrids()
             grid->setRows(ds[n]->columns(), ds[n]->rows());
         else
             grid->setRows({}, {});
+        // Generated columns as wide as their texts (judged on the first rows only, so that a
+        // large dataset does not hold the window); a stored layout brings its own widths.
+        QHeaderView *header = grid->view()->horizontalHeader();
+        header->setResizeContentsPrecision(200);
+        grid->view()->resizeColumnsToContents();
+        for (int c = 0; c < header->count(); ++c)
+            header->resizeSection(c, qBound(70, header->sectionSize(c) + 16, 400));
     }
     // One report of a failing company database, not one per grid.
     guarded(Code, QStringLiteral("sgrd_RestoreGrids"), [this] {
