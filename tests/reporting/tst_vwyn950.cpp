@@ -120,6 +120,7 @@ private slots:
     void runStatementsAreBuiltAndRun();
     void definitionFailures_data();
     void definitionFailures();
+    void definitionReadError();
     void templateObjectOrFile_data();
     void templateObjectOrFile();
     void windowsStyleTemplateName();
@@ -348,6 +349,20 @@ void TestVWYN950::definitionFailures()
     QCOMPARE(modal.shown().size(), 1);
     QVERIFY2(modal.shown().first().field(field).startsWith(text),
              qPrintable(modal.shown().first().field(field)));
+}
+
+void TestVWYN950::definitionReadError()
+{
+    QVERIFY(m_env->exec("DROP TABLE vcSysReports"));
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("Close");
+    auto viewer = openViewer();
+    QVERIFY(!viewer->isVisible());
+    QCOMPARE(modal.shown().size(), 1);
+    const crv::test::ShownDialog &error = modal.shown().at(0);
+    QCOMPARE(error.field("lblErrorNo"), QString("VWYN950-03"));
+    QCOMPARE(error.field("lblRoutine"), QString("Read_Common_Report"));
+    QVERIFY(error.field("edMessage").startsWith("\nSQL Error on Table: SysReports\n"));
 }
 
 void TestVWYN950::templateObjectOrFile_data()
