@@ -71,6 +71,8 @@ private slots:
     void blanksReportedInOrder();
     void tlsFollowsThePort_data();
     void tlsFollowsThePort();
+    void composedMessage_data();
+    void composedMessage();
     void sendsToTwoRecipients();
     void headerInjectionAddsNoHeader();
     void serverWithoutStartTlsFails();
@@ -204,6 +206,53 @@ void TestVWYN950A::tlsFollowsThePort()
     QCOMPARE(s.host, QString("127.0.0.1"));
     QVERIFY(s.authenticate);
     QCOMPARE(s.user, kUser);
+}
+
+void TestVWYN950A::composedMessage_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("result");  // body type, or the error
+    QTest::newRow("with the file") << "a@b.c" << "x@y.z" << "PDF" << "multipart/mixed";
+    QTest::newRow("no file: plain alone") << "a@b.c" << "x@y.z" << "" << "text/plain";
+    QTest::newRow("bad sender") << "a b@c" << "x@y.z" << "" << "Invalid e-mail address: a b@c";
+    QTest::newRow("sender with a line break") << "a@b.c\r\nBcc: e@f.g" << "x@y.z" << ""
+                                              << "Invalid e-mail address: a@b.c\r\nBcc: e@f.g";
+    QTest::newRow("no recipient") << "a@b.c" << " ; " << "" << "No recipient";
+    QTest::newRow("file gone") << "a@b.c" << "x@y.z" << "/nonexistent/R.PDF"
+                               << "Cannot read the attachment R.PDF: No such file or directory";
+}
+
+void TestVWYN950A::composedMessage()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, file);
+    QFETCH(QString, result);
+    TPlainMail mail;
+    mail.fromName = "Desk";
+    mail.fromAddress = from;
+    mail.recipients = to;
+    mail.subject = "s";
+    mail.body = "line 1\nline 2";
+    mail.attachmentFile = file == "PDF" ? m_attachment : file;
+    crv::mail::MailMessage message;
+    QString error;
+    const bool ok = ComposePlainEMail(mail, QDateTime::currentDateTime(), &message, &error);
+    if (!result.contains('/')) {
+        QVERIFY(!ok);
+        QCOMPARE(error, result);
+        return;
+    }
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(message.body.contentType, result);
+    QCOMPARE(message.from.name, QString("Desk"));
+    if (result == "multipart/mixed") {
+        QCOMPARE(message.body.parts.size(), 2);
+        QCOMPARE(message.body.parts.at(0).contentType, QString("text/plain"));
+        QCOMPARE(message.body.parts.at(1).fileName, QString("CorvaneRelease.PDF"));
+    }
 }
 
 void TestVWYN950A::sendsToTwoRecipients()
