@@ -13,6 +13,8 @@
 #include "screens/pattern/ListScreen.h"
 #include "screens/pattern/MaintScreen.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -118,6 +120,7 @@ private slots:
     void incrementalSearchOnNamedColumns();
     void deleteKeepsSaveCaptionAndCentres();
     void databaseChosenWhenTheListOpens();
+    void busyCursorAroundTheGridRead();
 
 private:
     int addRow(const QString &code, const QString &usage = "S", const QString &side = "D",
@@ -451,6 +454,24 @@ void TestPatternOptions::databaseChosenWhenTheListOpens()
                  .toString(), QString("COMPANY"));
     QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'COMMON'").toString(),
              QString("NCOMMON"));
+}
+
+void TestPatternOptions::busyCursorAroundTheGridRead()
+{
+    addRow("A1");
+    TListSpec spec = listSpec();
+    spec.busyCursor = true;
+    m_list = std::make_unique<TKindsList>(spec);
+    m_list->SetMdiChild(false);
+    QList<int> shapes;
+    connect(m_list->Grid(), &crv::ui::DataGrid::focusedRowChanged, this, [&shapes] {
+        const QCursor *cursor = QApplication::overrideCursor();
+        shapes << (cursor ? int(cursor->shape()) : -1);
+    });
+    m_list->show();
+    QVERIFY(!shapes.isEmpty());
+    QCOMPARE(shapes.first(), int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestPatternOptions)
