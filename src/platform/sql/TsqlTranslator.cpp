@@ -1,5 +1,7 @@
 #include "platform/sql/TsqlTranslator.h"
 
+#include "platform/sql/EmbeddedCollation.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -369,16 +371,49 @@ MappedType mapType(const QString &typeName)
     refuse(QStringLiteral("data type %1").arg(typeName));
 }
 
+// The text rule of every comparison the server would make by its default collation.
+const QString &defaultCollation()
+{
+    static const QString name = QLatin1String(kCollationCiAs);
+    return name;
+}
+
+// A server collation by the parts of its name (Latin1_General_CI_AS, SQL_..._CP1_CS_AS, ..._BIN2).
+// Every rule ignores trailing blanks, as the server does for any collation.
 QString mapCollation(const QString &name)
 {
     const QString u = name.toUpper();
-    if (u == QLatin1String("NOCASE") || u == QLatin1String("BINARY") || u == QLatin1String("RTRIM"))
+    if (u == QLatin1String("NOCASE") || u == QLatin1String("BINARY") || u == QLatin1String("RTRIM")
+        || u.startsWith(QLatin1String("CRV_")))
         return u;
-    if (u.contains(QLatin1String("_CI")))
-        return QStringLiteral("NOCASE");
-    if (u.contains(QLatin1String("_CS")) || u.contains(QLatin1String("_BIN")))
-        return QStringLiteral("BINARY");
+    const QStringList parts = u.split(QLatin1Char('_'));
+    if (parts.contains(QLatin1String("BIN")) || parts.contains(QLatin1String("BIN2")))
+        return QStringLiteral("RTRIM");
+    const bool ai = parts.contains(QLatin1String("AI"));
+    if (parts.contains(QLatin1String("CI")))
+        return QLatin1String(ai ? kCollationCiAi : kCollationCiAs);
+    if (parts.contains(QLatin1String("CS")) && !ai)
+        return QLatin1String(kCollationCsAs);
     refuse(QStringLiteral("collation %1").arg(name));
+}
+
+// Declared length of a text type that has one (nvarchar(20), char(1), sysname), else 0.
+int declaredLength(const QString &typeName, const SqlTokens &def, int typeAt)
+{
+    const QString t = typeName.toLower();
+    if (t == QLatin1String("sysname"))
+        return 128;
+    if (t != QLatin1String("char") && t != QLatin1String("nchar") && t != QLatin1String("varchar")
+        && t != QLatin1String("nvarchar"))
+        return 0;
+    const int open = typeAt + 1;
+    if (open + 2 < def.size() && def[open].isOp("(") && def[open + 1].kind == SqlToken::Number
+        && def[open + 2].isOp(")"))
+        return def[open + 1].text.toInt();
+    // char and nchar without a length hold one character.
+    if (open >= def.size() || !def[open].isOp("("))
+        return t.endsWith(QLatin1String("char")) && !t.contains(QLatin1String("var")) ? 1 : 0;
+    return 0;
 }
 
 // Output of a pass that mostly hands its input on unchanged: the copy is only made at the
@@ -464,13 +499,14 @@ private:
     QList<SqlStep> merge(const SqlTokens &t);
     QString createTable(const SqlTokens &t);
     QString createIndex(const SqlTokens &t);
-    QString column(const SqlTokens &def, QString *identityColumn);
+    QString column(const SqlTokens &def, QString *identityColumn, const QString &table);
     QString defaultValue(const SqlTokens &t);
     SqlTokens structural(const SqlTokens &t);
     void topToLimit(SqlTokens &t);
     void statementForms(SqlTokens &t);
     void checkSelectLists(const SqlTokens &t);
     SqlTokens tokenMap(const SqlTokens &t, bool ddlDefault);
+    SqlTokens textRules(const SqlTokens &t);
     SqlTokens castExpr(const SqlTokens &value, const SqlTokens &type, bool ddlDefault);
     QString text(const SqlTokens &t) { return TsqlTranslator::join(expr(t)); }
 };
@@ -552,7 +588,7 @@ QList<SqlStep> Rewriter::statement(const SqlTokens &t)
                 if (!splitCommas(def).size() || splitCommas(def).size() > 1)
                     refuse(QStringLiteral("ALTER TABLE ... ADD of several columns"));
                 QString identity;
-                const QString col = column(def, &identity);
+                const QString col = column(def, &identity, name);
                 if (!identity.isEmpty())
                     refuse(QStringLiteral("ALTER TABLE ... ADD of an IDENTITY column"));
                 return {sqlStep(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
@@ -842,7 +878,7 @@ QString Rewriter::defaultValue(const SqlTokens &t)
     return plain ? v : QLatin1Char('(') + v + QLatin1Char(')');
 }
 
-QString Rewriter::column(const SqlTokens &def, QString *identityColumn)
+QString Rewriter::column(const SqlTokens &def, QString *identityColumn, const QString &table)
 {
     if (def.size() < 2 || !def[0].isName() || !def[1].isName())
         refuse(QStringLiteral("column definition %1").arg(TsqlTranslator::join(def)));
@@ -919,9 +955,21 @@ QString Rewriter::column(const SqlTokens &def, QString *identityColumn)
     if (!collation.isEmpty())
         out += QStringLiteral(" COLLATE ") + collation;
     else if (type.text)
-        out += QStringLiteral(" COLLATE NOCASE");
+        out += QStringLiteral(" COLLATE ") + defaultCollation();
     for (const QString &c : constraints)
         out += QLatin1Char(' ') + c;
+    // The server refuses a text longer than its column (blanks past the end are dropped
+    // silently there, so they pass here). The constraint's name is the message.
+    if (const int length = declaredLength(typeName, def, 1); length > 0 && !identity) {
+        const QString message =
+            QStringLiteral("String or binary data would be truncated in table '%1', column '%2' "
+                           "(%3(%4))")
+                .arg(table, name, typeName.toLower())
+                .arg(length);
+        out += QStringLiteral(" CONSTRAINT %1 CHECK (length(rtrim(%2, ' ')) <= %3)")
+                   .arg(quoteName(message), quoteName(name))
+                   .arg(length);
+    }
     return out;
 }
 
@@ -953,7 +1001,7 @@ QString Rewriter::createTable(const SqlTokens &t)
             || def[0].is("FOREIGN") || def[0].is("CHECK") || def[0].is("INDEX"))
             tableConstraints << def;
         else
-            columns << column(def, &identity);
+            columns << column(def, &identity, name);
     }
     for (SqlTokens c : tableConstraints) {
         if (c[0].is("CONSTRAINT") && c.size() > 2)
@@ -1042,7 +1090,8 @@ SqlTokens Rewriter::expr(const SqlTokens &in, bool ddlDefault)
     topToLimit(t);
     checkSelectLists(t);
     statementForms(t);
-    return tokenMap(t, ddlDefault);
+    t = tokenMap(t, ddlDefault);
+    return ddlDefault ? t : textRules(t);
 }
 
 // Table hints, schema names, catalogue views and OBJECT_ID.
@@ -1103,11 +1152,20 @@ SqlTokens Rewriter::structural(const SqlTokens &t)
     return o.take();
 }
 
+// TOP n becomes LIMIT n at the end of its SELECT. Every TOP is found first and the list is
+// built once, so a statement with many TOPs costs one pass, not one pass per TOP.
 void Rewriter::topToLimit(SqlTokens &t)
 {
-    for (int i = int(t.size()) - 1; i >= 0; --i) {
-        if (!t[i].is("TOP") || i == 0)
-            continue;
+    const int n = int(t.size());
+    std::vector<int> tops;
+    for (int i = 1; i < n; ++i)
+        if (t[i].is("TOP"))
+            tops.push_back(i);
+    if (tops.empty())
+        return;
+    std::vector<char> dropped(size_t(n), 0);
+    QHash<int, SqlTokens> limits; // tokens to put before a position (n: at the end)
+    for (const int i : tops) {
         const SqlToken &prev = t[i - 1];
         const bool afterSelect = prev.is("SELECT")
                                  || ((prev.is("DISTINCT") || prev.is("ALL")) && i > 1
@@ -1116,23 +1174,22 @@ void Rewriter::topToLimit(SqlTokens &t)
             refuse(QStringLiteral("%1 TOP").arg(upper(prev)));
         int j = i + 1;
         SqlTokens limit;
-        if (j < t.size() && t[j].isOp("(")) {
+        if (j < n && t[j].isOp("(")) {
             const int close = matchParen(t, j);
             limit = t.mid(j, close - j + 1);
             j = close + 1;
-        } else if (j < t.size()
-                   && (t[j].kind == SqlToken::Number || t[j].kind == SqlToken::Param)) {
+        } else if (j < n && (t[j].kind == SqlToken::Number || t[j].kind == SqlToken::Param)) {
             limit << t[j];
             ++j;
         } else {
             refuse(QStringLiteral("TOP without a number"));
         }
-        if (j < t.size() && t[j].is("PERCENT"))
+        if (j < n && t[j].is("PERCENT"))
             refuse(QStringLiteral("TOP ... PERCENT"));
-        if (j + 1 < t.size() && t[j].is("WITH") && t[j + 1].is("TIES"))
+        if (j + 1 < n && t[j].is("WITH") && t[j + 1].is("TIES"))
             refuse(QStringLiteral("TOP ... WITH TIES"));
-        int depth = 0, end = int(t.size());
-        for (int k = j; k < t.size(); ++k) {
+        int depth = 0, end = n;
+        for (int k = j; k < n; ++k) {
             if (t[k].isOp("(")) {
                 ++depth;
             } else if (t[k].isOp(")")) {
@@ -1146,12 +1203,20 @@ void Rewriter::topToLimit(SqlTokens &t)
                 refuse(QStringLiteral("TOP in a UNION"));
             }
         }
-        SqlTokens tail;
-        tail << raw(QStringLiteral("LIMIT")) << limit;
-        for (int k = 0; k < tail.size(); ++k)
-            t.insert(end + k, tail[k]);
-        t.remove(i, j - i);
+        for (int k = i; k < j; ++k)
+            dropped[size_t(k)] = 1;
+        SqlTokens &at = limits[end];
+        at << raw(QStringLiteral("LIMIT")) << limit;
     }
+    SqlTokens out;
+    out.reserve(n + 2 * qsizetype(tops.size()));
+    for (int k = 0; k <= n; ++k) {
+        if (const auto it = limits.constFind(k); it != limits.cend())
+            out += *it;
+        if (k < n && !dropped[size_t(k)])
+            out << t[k];
+    }
+    t = out;
 }
 
 void Rewriter::checkSelectLists(const SqlTokens &t)
@@ -1428,6 +1493,161 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
         }
         o.keep();
     }
+    return o.take();
+}
+
+// Words that end or start no column reference.
+bool isKeyword(const SqlToken &t)
+{
+    static const QSet<QString> words = {
+        "NULL", "END", "CASE", "SELECT", "NOT", "EXISTS", "AND", "OR", "WHEN", "THEN", "ELSE",
+        "ALL", "ANY", "SOME", "IN", "IS", "LIKE", "BETWEEN", "ON", "WHERE", "HAVING", "DISTINCT",
+        "SET", "VALUES", "RETURN", "AS", "BY", "ESCAPE", "LIMIT"};
+    return t.kind == SqlToken::Ident && words.contains(upper(t));
+}
+
+// A column reference ends at k (a name, not a keyword, not a call).
+bool columnEndsAt(const SqlTokens &t, int k)
+{
+    return k >= 0 && k < t.size() && t[k].isName() && !isKeyword(t[k]);
+}
+
+// A column reference starts at k.
+bool columnStartsAt(const SqlTokens &t, int k)
+{
+    return k >= 0 && k < t.size() && t[k].isName() && !isKeyword(t[k])
+           && !(k + 1 < t.size() && t[k + 1].isOp("("));
+}
+
+bool isComparison(const SqlToken &t)
+{
+    if (t.kind != SqlToken::Op)
+        return false;
+    return t.isOp("=") || t.isOp("<>") || t.isOp("!=") || t.isOp("<") || t.isOp(">")
+           || t.isOp("<=") || t.isOp(">=") || t.text == QLatin1String("==");
+}
+
+// A sort or group term that is more than a column, a position or a value of its own.
+bool needsSortRule(const SqlTokens &t, int from, int to)
+{
+    if (to > from && (t[to - 1].is("ASC") || t[to - 1].is("DESC")))
+        --to;
+    if (to <= from)
+        return false;
+    if (to - from == 1)
+        return !(t[from].isName() || t[from].kind == SqlToken::Number
+                 || t[from].kind == SqlToken::Param);
+    bool qualified = true;
+    int depth = 0;
+    for (int k = from; k < to; ++k) {
+        const bool nameAt = (k - from) % 2 == 0;
+        qualified = qualified && (nameAt ? t[k].isName() : t[k].isOp("."));
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")"))
+            --depth;
+        else if (depth == 0 && t[k].is("COLLATE"))
+            return false;
+    }
+    return !(qualified && (to - from) % 2 == 1);
+}
+
+// Where the engine would compare text by its binary rule, the server's default collation
+// applies instead: a literal or parameter compared with anything but a column (a column
+// brings its own rule), and ORDER BY / GROUP BY terms that are expressions.
+SqlTokens Rewriter::textRules(const SqlTokens &t)
+{
+    const int n = int(t.size());
+    const SqlToken rule = raw(QStringLiteral("COLLATE ") + defaultCollation());
+    // Sort and group terms: the rule goes before the position marked (n: at the end).
+    std::vector<char> sortRule;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (!(t[i].is("ORDER") || t[i].is("GROUP")) || !t[i + 1].is("BY"))
+            continue;
+        if (sortRule.empty())
+            sortRule.assign(size_t(n) + 1, 0);
+        int depth = 0, from = i + 2, k = from;
+        for (; k < n; ++k) {
+            const SqlToken &tk = t[k];
+            if (tk.isOp("(")) {
+                ++depth;
+                continue;
+            }
+            if (tk.isOp(")")) {
+                if (depth-- == 0)
+                    break;
+                continue;
+            }
+            if (depth > 0)
+                continue;
+            const bool added = tk.kind == SqlToken::Raw
+                               && (tk.text == QLatin1String("LIMIT")
+                                   || tk.text == QLatin1String("RETURNING"));
+            if (tk.isOp(";") || tk.is("LIMIT") || added || tk.is("HAVING") || tk.is("UNION")
+                || tk.is("EXCEPT") || tk.is("INTERSECT") || tk.is("ORDER") || tk.is("WINDOW"))
+                break;
+            if (tk.isOp(",")) {
+                if (needsSortRule(t, from, k))
+                    sortRule[size_t(t[k - 1].is("ASC") || t[k - 1].is("DESC") ? k - 1 : k)] = 1;
+                from = k + 1;
+            }
+        }
+        if (needsSortRule(t, from, k))
+            sortRule[size_t(t[k - 1].is("ASC") || t[k - 1].is("DESC") ? k - 1 : k)] = 1;
+    }
+    // Open parentheses: whether their items are compared (an IN list whose left side is no
+    // column, NULLIF's arguments).
+    std::vector<char> compared;
+    TokenOutput o(t);
+    for (int i = 0; i < n; ++i) {
+        o.at(i);
+        const SqlToken &tk = t[i];
+        if (!sortRule.empty() && sortRule[size_t(i)])
+            o << rule;
+        if (tk.isOp("(")) {
+            bool items = false;
+            if (i > 0 && t[i - 1].is("IN")) {
+                const int left = i >= 3 && t[i - 2].is("NOT") ? i - 3 : i - 2;
+                items = !columnEndsAt(t, left) && !(i + 1 < n && t[i + 1].is("SELECT"));
+            } else if (i > 0 && t[i - 1].is("NULLIF")) {
+                items = true;
+            }
+            compared.push_back(items ? 1 : 0);
+        } else if (tk.isOp(")")) {
+            if (!compared.empty())
+                compared.pop_back();
+        }
+        if (tk.kind != SqlToken::String && tk.kind != SqlToken::Param) {
+            o.keep();
+            continue;
+        }
+        const SqlToken *prev = i > 0 ? &t[i - 1] : nullptr;
+        const SqlToken *next = i + 1 < n ? &t[i + 1] : nullptr;
+        bool apply = false;
+        if (prev && isComparison(*prev))
+            apply = !columnEndsAt(t, i - 2);
+        else if (next && isComparison(*next))
+            apply = !columnStartsAt(t, i + 2);
+        if (!apply && next
+            && (next->is("IN") || next->is("BETWEEN")
+                || (next->is("NOT") && i + 2 < n && (t[i + 2].is("IN") || t[i + 2].is("BETWEEN")))))
+            apply = true;
+        if (!apply && prev && (prev->is("BETWEEN") || prev->is("CASE")))
+            apply = !(prev->is("BETWEEN") && columnEndsAt(t, i - 2));
+        if (!apply && prev && prev->is("AND") && i >= 3 && t[i - 3].is("BETWEEN"))
+            apply = !columnEndsAt(t, i - 4);
+        if (!apply && prev && prev->is("WHEN") && next && next->is("THEN"))
+            apply = true;
+        if (!apply && prev && (prev->isOp("(") || prev->isOp(",")) && !compared.empty()
+            && compared.back())
+            apply = true;
+        if (apply)
+            o << tk << rule;
+        else
+            o.keep();
+    }
+    if (!sortRule.empty() && sortRule[size_t(n)])
+        o << rule;
     return o.take();
 }
 
@@ -1719,6 +1939,64 @@ SqlTranslation TsqlTranslator::translate(const QString &tsql)
     return result;
 }
 
+namespace {
+
+// Deeper statements are refused: the translator follows nesting by recursion, and the engine's
+// own parser gives up far earlier on parentheses.
+constexpr int kMaxNesting = TsqlTranslator::MaxNesting;
+
+// One pass over the statement: parentheses, CASE ... END, BEGIN ... END, and IFs that hold
+// further IFs (each IF before the next ";" of its block nests the ones after it).
+void checkNesting(const SqlTokens &t)
+{
+    int parens = 0, cases = 0, ifs = 0;
+    std::vector<int> blockIfs{0}; // IFs open in each BEGIN ... END block, outermost first
+    for (int i = 0; i < t.size(); ++i) {
+        const SqlToken &tk = t[i];
+        if (tk.isOp("(")) {
+            ++parens;
+        } else if (tk.isOp(")")) {
+            parens = std::max(0, parens - 1);
+        } else if (tk.kind != SqlToken::Ident && !tk.isOp(";")) {
+            continue;
+        } else if (tk.is("CASE")) {
+            ++cases;
+        } else if (tk.is("END")) {
+            if (cases > 0) {
+                --cases;
+            } else if (blockIfs.size() > 1) {
+                ifs -= blockIfs.back();
+                blockIfs.pop_back();
+            }
+        } else if (isBlockBegin(t, i)) {
+            blockIfs.push_back(0);
+        } else if (parens == 0 && cases == 0 && tk.is("IF")) {
+            ++blockIfs.back();
+            ++ifs;
+        } else if (parens == 0 && cases == 0 && tk.isOp(";")) {
+            ifs -= blockIfs.back();
+            blockIfs.back() = 0;
+        }
+        const int depth = parens + cases + int(blockIfs.size()) - 1 + ifs;
+        if (depth > kMaxNesting)
+            refuse(QStringLiteral("nesting deeper than %1 levels (parentheses, CASE, BEGIN ... "
+                                  "END and IF count)")
+                       .arg(kMaxNesting));
+    }
+}
+
+// The engine reads statement text up to a NUL character, so one would cut the statement short.
+[[noreturn]] void refuseNul(const SqlTokens &t)
+{
+    for (const SqlToken &tk : t)
+        if (tk.kind == SqlToken::String && tk.text.contains(QChar(0)))
+            refuse(QStringLiteral("NUL character inside a string literal (pass such a value as "
+                                  "a parameter)"));
+    refuse(QStringLiteral("NUL character in the statement text"));
+}
+
+} // namespace
+
 SqlTranslation TsqlTranslator::translateText(const QString &tsql)
 {
     SqlTranslation result;
@@ -1727,6 +2005,9 @@ SqlTranslation TsqlTranslator::translateText(const QString &tsql)
         return result;
     result.empty = significant.isEmpty();
     try {
+        if (tsql.contains(QChar(0)))
+            refuseNul(significant);
+        checkNesting(significant);
         Rewriter rewriter;
         for (const SqlTokens &statement : splitStatements(significant))
             result.steps += rewriter.statement(statement);
