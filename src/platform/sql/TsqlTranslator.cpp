@@ -1595,8 +1595,7 @@ SqlTokens Rewriter::textRules(const SqlTokens &t)
         if (needsSortRule(t, from, k))
             sortRule[size_t(t[k - 1].is("ASC") || t[k - 1].is("DESC") ? k - 1 : k)] = 1;
     }
-    // Open parentheses: whether their items are compared (an IN list whose left side is no
-    // column, NULLIF's arguments).
+    // Open parentheses: whether their items are compared with each other (NULLIF's arguments).
     std::vector<char> compared;
     TokenOutput o(t);
     for (int i = 0; i < n; ++i) {
@@ -1604,15 +1603,18 @@ SqlTokens Rewriter::textRules(const SqlTokens &t)
         const SqlToken &tk = t[i];
         if (!sortRule.empty() && sortRule[size_t(i)])
             o << rule;
+        // A list of values takes the left side's rule alone (the engine looks the left side up
+        // in the list): the rule goes before IN when the left side is no column.
+        const bool in = (tk.is("IN") && !(i > 0 && t[i - 1].is("NOT")))
+                        || (tk.is("NOT") && i + 1 < n && t[i + 1].is("IN"));
+        if (in) {
+            const int list = tk.is("NOT") ? i + 2 : i + 1;
+            const bool values = list + 1 < n && t[list].isOp("(") && !t[list + 1].is("SELECT");
+            if (values && !columnEndsAt(t, i - 1) && !(i >= 2 && t[i - 2].is("COLLATE")))
+                o << rule;
+        }
         if (tk.isOp("(")) {
-            bool items = false;
-            if (i > 0 && t[i - 1].is("IN")) {
-                const int left = i >= 3 && t[i - 2].is("NOT") ? i - 3 : i - 2;
-                items = !columnEndsAt(t, left) && !(i + 1 < n && t[i + 1].is("SELECT"));
-            } else if (i > 0 && t[i - 1].is("NULLIF")) {
-                items = true;
-            }
-            compared.push_back(items ? 1 : 0);
+            compared.push_back(i > 0 && t[i - 1].is("NULLIF") ? 1 : 0);
         } else if (tk.isOp(")")) {
             if (!compared.empty())
                 compared.pop_back();
@@ -1624,13 +1626,18 @@ SqlTokens Rewriter::textRules(const SqlTokens &t)
         const SqlToken *prev = i > 0 ? &t[i - 1] : nullptr;
         const SqlToken *next = i + 1 < n ? &t[i + 1] : nullptr;
         bool apply = false;
+        // An explicit collation on either side holds as it is.
+        if (next && next->is("COLLATE")) {
+            o.keep();
+            continue;
+        }
         if (prev && isComparison(*prev))
             apply = !columnEndsAt(t, i - 2);
         else if (next && isComparison(*next))
-            apply = !columnStartsAt(t, i + 2);
+            apply = !columnStartsAt(t, i + 2) && !(i + 3 < n && t[i + 3].is("COLLATE"));
         if (!apply && next
-            && (next->is("IN") || next->is("BETWEEN")
-                || (next->is("NOT") && i + 2 < n && (t[i + 2].is("IN") || t[i + 2].is("BETWEEN")))))
+            && (next->is("BETWEEN")
+                || (next->is("NOT") && i + 2 < n && t[i + 2].is("BETWEEN"))))
             apply = true;
         if (!apply && prev && (prev->is("BETWEEN") || prev->is("CASE")))
             apply = !(prev->is("BETWEEN") && columnEndsAt(t, i - 2));
