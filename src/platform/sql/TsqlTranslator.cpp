@@ -174,59 +174,69 @@ bool isBlockBegin(const SqlTokens &t, int i)
     return true;
 }
 
-// Follows parentheses, CASE ... END and BEGIN ... END through a token list.
-struct Nesting
+// A part of a token list: [from, to).
+struct Span
 {
-    int parens = 0;
-    int cases = 0;
-    int blocks = 0;
-
-    /// Takes token i into account; true when it opened or closed a level.
-    bool step(const SqlTokens &t, int i)
-    {
-        const SqlToken &tk = t[i];
-        if (tk.isOp("(")) {
-            ++parens;
-        } else if (tk.isOp(")")) {
-            --parens;
-        } else if (tk.is("CASE")) {
-            ++cases;
-        } else if (tk.is("END")) {
-            if (cases > 0)
-                --cases;
-            else if (blocks > 0)
-                --blocks;
-        } else if (isBlockBegin(t, i)) {
-            ++blocks;
-        } else {
-            return false;
-        }
-        return true;
-    }
-    bool atTop() const { return parens == 0 && cases == 0 && blocks == 0; }
+    int from = 0;
+    int to = 0;
 };
 
-// Splits at ";" outside parentheses, CASE ... END and BEGIN ... END.
-QList<SqlTokens> splitStatements(const SqlTokens &t)
+// For each token that opens a level (parenthesis, CASE, BEGIN of a block), the index of the
+// token that closes it; -1 for any other token, and for an opener never closed. Found in one
+// pass, so that every later scan of a level steps over the levels inside it at once.
+std::vector<int> matchLevels(const SqlTokens &t)
 {
-    if (std::none_of(t.cbegin(), t.cend(), [](const SqlToken &tk) { return tk.isOp(";"); }))
-        return t.isEmpty() ? QList<SqlTokens>() : QList<SqlTokens>{t};
-    QList<SqlTokens> out;
-    SqlTokens cur;
-    Nesting nesting;
+    std::vector<int> match(size_t(t.size()), -1);
+    std::vector<int> open;
     for (int i = 0; i < t.size(); ++i) {
         const SqlToken &tk = t[i];
-        nesting.step(t, i);
-        if (tk.isOp(";") && nesting.atTop()) {
-            if (!cur.isEmpty())
-                out << cur;
-            cur.clear();
-            continue;
+        if (tk.isOp("(") || tk.is("CASE") || isBlockBegin(t, i)) {
+            open.push_back(i);
+        } else if (tk.isOp(")")) {
+            // Close the innermost parenthesis; CASE or BEGIN left open inside it stay unclosed.
+            while (!open.empty() && !t[open.back()].isOp("("))
+                open.pop_back();
+            if (!open.empty()) {
+                match[size_t(open.back())] = i;
+                open.pop_back();
+            }
+        } else if (tk.is("END")) {
+            if (!open.empty() && !t[open.back()].isOp("(")) {
+                match[size_t(open.back())] = i;
+                open.pop_back();
+            }
         }
-        cur << tk;
     }
-    if (!cur.isEmpty())
-        out << cur;
+    return match;
+}
+
+// Where a scan of one level goes after token i: past the levels it opens (to `to` when the
+// level is never closed inside the span).
+int nextAtLevel(const SqlTokens &t, const std::vector<int> &match, int i, int to)
+{
+    const SqlToken &tk = t[i];
+    if (tk.isOp("(") || tk.is("CASE") || isBlockBegin(t, i)) {
+        const int close = match[size_t(i)];
+        return close < 0 || close >= to ? to : close + 1;
+    }
+    return i + 1;
+}
+
+// Splits t[from, to) at ";" outside parentheses, CASE ... END and BEGIN ... END. Parts are
+// given as spans of t, so nested blocks are never copied level by level.
+QList<Span> splitStatements(const SqlTokens &t, const std::vector<int> &match, int from, int to)
+{
+    QList<Span> out;
+    int start = from;
+    for (int i = from; i < to; i = nextAtLevel(t, match, i, to)) {
+        if (t[i].isOp(";")) {
+            if (i > start)
+                out << Span{start, i};
+            start = i + 1;
+        }
+    }
+    if (to > start)
+        out << Span{start, to};
     return out;
 }
 
@@ -491,11 +501,15 @@ bool mayMapName(const SqlToken &t)
 class Rewriter
 {
 public:
-    QList<SqlStep> statement(const SqlTokens &t);
+    /// The rewriter of the statements in all (the whole text's tokens).
+    explicit Rewriter(const SqlTokens &all) : m_match(matchLevels(all)) {}
+    QList<SqlStep> statement(const SqlTokens &all, int from, int to);
+    const std::vector<int> &levels() const { return m_match; }
     SqlTokens expr(const SqlTokens &t, bool ddlDefault = false);
 
 private:
-    QList<SqlStep> ifStatement(const SqlTokens &t);
+    QList<SqlStep> ifStatement(const SqlTokens &all, int from, int to);
+    QList<SqlStep> simpleStatement(const SqlTokens &t);
     QList<SqlStep> merge(const SqlTokens &t);
     QString createTable(const SqlTokens &t);
     QString createIndex(const SqlTokens &t);
@@ -507,8 +521,9 @@ private:
     void checkSelectLists(const SqlTokens &t);
     SqlTokens tokenMap(const SqlTokens &t, bool ddlDefault);
     SqlTokens textRules(const SqlTokens &t);
-    SqlTokens castExpr(const SqlTokens &value, const SqlTokens &type, bool ddlDefault);
     QString text(const SqlTokens &t) { return TsqlTranslator::join(expr(t)); }
+
+    std::vector<int> m_match;
 };
 
 SqlStep sqlStep(const QString &sql)
@@ -518,24 +533,36 @@ SqlStep sqlStep(const QString &sql)
     return s;
 }
 
-QList<SqlStep> Rewriter::statement(const SqlTokens &t)
+// IF and BEGIN ... END work on spans of the statement's tokens; only the statements they hold
+// are copied out, so time and memory stay in proportion to the text however deep they nest.
+QList<SqlStep> Rewriter::statement(const SqlTokens &all, int from, int to)
 {
-    if (t.isEmpty())
+    if (to <= from)
         return {};
-    const SqlToken &f = t[0];
+    const SqlToken &f = all[from];
     if (f.is("IF"))
-        return ifStatement(t);
+        return ifStatement(all, from, to);
     if (f.is("BEGIN")) {
-        if (!isBlockBegin(t, 0))
+        const bool block = !(from + 1 < to
+                             && (all[from + 1].is("TRAN") || all[from + 1].is("TRANSACTION")
+                                 || all[from + 1].is("DISTRIBUTED") || all[from + 1].is("TRY")
+                                 || all[from + 1].is("CATCH")));
+        if (!block)
             refuse(QStringLiteral("BEGIN %1 (transactions belong to the connection)")
-                       .arg(t.size() > 1 ? upper(t[1]) : QString()));
-        if (!t.last().is("END"))
+                       .arg(upper(all[from + 1])));
+        if (to - from < 2 || !all[to - 1].is("END"))
             refuse(QStringLiteral("BEGIN without END"));
         QList<SqlStep> steps;
-        for (const SqlTokens &s : splitStatements(t.mid(1, t.size() - 2)))
-            steps += statement(s);
+        for (const Span &s : splitStatements(all, m_match, from + 1, to - 1))
+            steps += statement(all, s.from, s.to);
         return steps;
     }
+    return simpleStatement(all.mid(from, to - from));
+}
+
+QList<SqlStep> Rewriter::simpleStatement(const SqlTokens &t)
+{
+    const SqlToken &f = t[0];
     if (f.is("MERGE"))
         return merge(t);
     if (f.is("CREATE") && t.size() > 1) {
@@ -608,46 +635,42 @@ QList<SqlStep> Rewriter::statement(const SqlTokens &t)
     return {sqlStep(text(t))};
 }
 
-QList<SqlStep> Rewriter::ifStatement(const SqlTokens &t)
+QList<SqlStep> Rewriter::ifStatement(const SqlTokens &all, int from, int to)
 {
-    int k = 1, depth = 0;
-    for (; k < t.size(); ++k) {
-        if (t[k].isOp("("))
+    int k = from + 1, depth = 0;
+    for (; k < to; ++k) {
+        if (all[k].isOp("("))
             ++depth;
-        else if (t[k].isOp(")"))
+        else if (all[k].isOp(")"))
             --depth;
-        else if (depth == 0 && isStatementStart(t[k]))
+        else if (depth == 0 && isStatementStart(all[k]))
             break;
     }
-    if (k >= t.size() || k == 1)
+    if (k >= to || k == from + 1)
         refuse(QStringLiteral("IF without a condition and a statement"));
-    const SqlTokens cond = t.mid(1, k - 1);
-    const SqlTokens body = t.mid(k);
+    const SqlTokens cond = all.mid(from + 1, k - from - 1);
     int elseAt = -1, pendingIf = 0;
-    Nesting nesting;
-    for (int i = 0; i < body.size(); ++i) {
-        const SqlToken &tk = body[i];
-        if (!nesting.step(body, i) && nesting.atTop()) {
-            if (tk.is("IF"))
-                ++pendingIf;
-            else if (tk.is("ELSE")) {
-                if (pendingIf > 0) {
-                    --pendingIf;
-                } else {
-                    elseAt = i;
-                    break;
-                }
+    for (int i = k; i < to; i = nextAtLevel(all, m_match, i, to)) {
+        const SqlToken &tk = all[i];
+        if (tk.is("IF")) {
+            ++pendingIf;
+        } else if (tk.is("ELSE")) {
+            if (pendingIf > 0) {
+                --pendingIf;
+            } else {
+                elseAt = i;
+                break;
             }
         }
     }
     SqlStep step;
     step.isCondition = true;
     step.sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(text(cond));
-    step.thenSteps = statement(elseAt < 0 ? body : body.mid(0, elseAt));
+    step.thenSteps = statement(all, k, elseAt < 0 ? to : elseAt);
     if (elseAt >= 0) {
-        if (elseAt + 1 >= body.size())
+        if (elseAt + 1 >= to)
             refuse(QStringLiteral("ELSE without a statement"));
-        step.elseSteps = statement(body.mid(elseAt + 1));
+        step.elseSteps = statement(all, elseAt + 1, to);
     }
     return {step};
 }
@@ -1319,7 +1342,9 @@ void Rewriter::statementForms(SqlTokens &t)
     }
 }
 
-SqlTokens Rewriter::castExpr(const SqlTokens &value, const SqlTokens &type, bool ddlDefault)
+// The text before and after the value of a CAST to a T-SQL type (the value itself is mapped in
+// place, so nested CASTs cost one pass over the text, not one per level).
+void castParts(const SqlTokens &type, QString *prefix, QString *suffix)
 {
     if (type.isEmpty() || !type[0].isName())
         refuse(QStringLiteral("CAST without a type"));
@@ -1330,27 +1355,27 @@ SqlTokens Rewriter::castExpr(const SqlTokens &value, const SqlTokens &type, bool
         for (const SqlTokens &a : splitCommas(type.mid(2, close - 2)))
             args << TsqlTranslator::join(a);
     }
-    const QString v = TsqlTranslator::join(tokenMap(value, ddlDefault));
     const MappedType m = mapType(name);
-    QString out;
     if (name == QLatin1String("decimal") || name == QLatin1String("numeric")
         || name == QLatin1String("dec")) {
-        out = QStringLiteral("ROUND(CAST(%1 AS REAL), %2)").arg(v, args.value(1, "0"));
+        *prefix = QStringLiteral("ROUND(CAST(");
+        *suffix = QStringLiteral("AS REAL), %1)").arg(args.value(1, QStringLiteral("0")));
     } else if (name == QLatin1String("money") || name == QLatin1String("smallmoney")) {
-        out = QStringLiteral("ROUND(CAST(%1 AS REAL), 4)").arg(v);
+        *prefix = QStringLiteral("ROUND(CAST(");
+        *suffix = QStringLiteral("AS REAL), 4)");
     } else if (m.text && name != QLatin1String("text") && name != QLatin1String("ntext")
                && name != QLatin1String("xml") && name != QLatin1String("uniqueidentifier")) {
         const QString len = args.isEmpty() ? QStringLiteral("30") : args[0];
-        if (len.compare(QLatin1String("max"), Qt::CaseInsensitive) == 0)
-            out = QStringLiteral("CAST(%1 AS TEXT)").arg(v);
-        else
-            out = QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(v, len);
+        const bool max = len.compare(QLatin1String("max"), Qt::CaseInsensitive) == 0;
+        *prefix = max ? QStringLiteral("CAST(") : QStringLiteral("substr(CAST(");
+        *suffix = max ? QStringLiteral("AS TEXT)") : QStringLiteral("AS TEXT), 1, %1)").arg(len);
     } else if (name == QLatin1String("date")) {
-        out = QStringLiteral("substr(CAST(%1 AS TEXT), 1, 10)").arg(v);
+        *prefix = QStringLiteral("substr(CAST(");
+        *suffix = QStringLiteral("AS TEXT), 1, 10)");
     } else {
-        out = QStringLiteral("CAST(%1 AS %2)").arg(v, m.type);
+        *prefix = QStringLiteral("CAST(");
+        *suffix = QStringLiteral("AS %1)").arg(m.type);
     }
-    return {raw(out)};
 }
 
 SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
@@ -1359,9 +1384,31 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
         QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
     TokenOutput o(t);
     const int n = int(t.size());
+    // Closing parentheses, found once when a call needs them.
+    std::vector<int> levels;
+    auto closeOf = [&](int open) {
+        if (levels.empty())
+            levels = matchLevels(t);
+        const int close = levels[size_t(open)];
+        if (close < 0)
+            refuse(QStringLiteral("unbalanced parentheses"));
+        return close;
+    };
+    // The end of a CAST or CONVERT whose value is being mapped: text to put there, and the
+    // last token it stands for.
+    QHash<int, std::pair<QString, int>> castEnds;
     for (int i = 0; i < n; ++i) {
         o.at(i);
         const SqlToken &tk = t[i];
+        if (!castEnds.isEmpty()) {
+            const auto end = castEnds.constFind(i);
+            if (end != castEnds.cend()) {
+                o << raw(end->first);
+                i = end->second;
+                castEnds.erase(end);
+                continue;
+            }
+        }
         const bool call = i + 1 < n && t[i + 1].isOp("(");
         if (tk.kind == SqlToken::Ident) {
             if (!mayMapName(tk)) {
@@ -1411,7 +1458,7 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
                 && (t[i + 2].is("ROWS") || t[i + 2].is("ROW")))
                 refuse(QStringLiteral("OFFSET ... FETCH"));
             if (call) {
-                const int close = matchParen(t, i + 1);
+                const int close = closeOf(i + 1);
                 if (u == QLatin1String("ISNULL")) {
                     o << raw(QStringLiteral("IFNULL"));
                     continue;
@@ -1444,28 +1491,31 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
                     continue;
                 }
                 if (u == QLatin1String("CAST")) {
-                    const SqlTokens inner = t.mid(i + 2, close - i - 2);
-                    int as = -1, depth = 0;
-                    for (int k = 0; k < inner.size(); ++k) {
-                        if (inner[k].isOp("("))
-                            ++depth;
-                        else if (inner[k].isOp(")"))
-                            --depth;
-                        else if (depth == 0 && inner[k].is("AS"))
+                    int as = -1;
+                    for (int k = i + 2; k < close; k = nextAtLevel(t, levels, k, close))
+                        if (t[k].is("AS"))
                             as = k;
-                    }
                     if (as < 0)
                         refuse(QStringLiteral("CAST without AS"));
-                    o += castExpr(inner.mid(0, as), inner.mid(as + 1), ddlDefault);
-                    i = close;
+                    QString prefix, suffix;
+                    castParts(t.mid(as + 1, close - as - 1), &prefix, &suffix);
+                    o << raw(prefix);
+                    castEnds.insert(as, {suffix, close});
+                    i = i + 1; // the value follows, mapped as any other tokens
                     continue;
                 }
                 if (u == QLatin1String("CONVERT")) {
-                    const QList<SqlTokens> args = splitCommas(t.mid(i + 2, close - i - 2));
-                    if (args.size() != 2)
+                    QList<int> commas;
+                    for (int k = i + 2; k < close; k = nextAtLevel(t, levels, k, close))
+                        if (t[k].isOp(","))
+                            commas << k;
+                    if (commas.size() != 1)
                         refuse(QStringLiteral("CONVERT with a style"));
-                    o += castExpr(args[1], args[0], ddlDefault);
-                    i = close;
+                    QString prefix, suffix;
+                    castParts(t.mid(i + 2, commas[0] - i - 2), &prefix, &suffix);
+                    o << raw(prefix);
+                    castEnds.insert(close, {suffix, close});
+                    i = commas[0];
                     continue;
                 }
                 if (u == QLatin1String("TRY_CAST") || u == QLatin1String("TRY_CONVERT")
@@ -1879,6 +1929,8 @@ QString TsqlTranslator::join(const SqlTokens &tokens)
         if (prev) {
             const bool tight = t.isOp(",") || t.isOp(")") || t.isOp(".") || t.isOp(";")
                                || prev->isOp("(") || prev->isOp(".")
+                               || (prev->kind == SqlToken::Raw
+                                   && prev->text.endsWith(QLatin1Char('(')))
                                || (t.isOp("(") && prev->kind == SqlToken::Ident
                                    && !prev->is("IN") && !prev->is("AS")
                                    && !prev->is("VALUES") && !prev->is("EXISTS")
@@ -2015,9 +2067,10 @@ SqlTranslation TsqlTranslator::translateText(const QString &tsql)
         if (tsql.contains(QChar(0)))
             refuseNul(significant);
         checkNesting(significant);
-        Rewriter rewriter;
-        for (const SqlTokens &statement : splitStatements(significant))
-            result.steps += rewriter.statement(statement);
+        Rewriter rewriter(significant);
+        for (const Span &s : splitStatements(significant, rewriter.levels(), 0,
+                                             int(significant.size())))
+            result.steps += rewriter.statement(significant, s.from, s.to);
     } catch (const Refused &r) {
         result.steps.clear();
         result.error = QStringLiteral("T-SQL construct not supported by the embedded engine: %1")

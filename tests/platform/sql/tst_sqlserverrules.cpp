@@ -64,6 +64,8 @@ private slots:
     void deepNestingIsRefusedQuickly();
     void largeStatementsTranslateQuickly_data();
     void largeStatementsTranslateQuickly();
+    void deepAroundLargeTranslatesQuickly_data();
+    void deepAroundLargeTranslatesQuickly();
     void nulCharacter();
 };
 
@@ -455,6 +457,48 @@ void TstSqlServerRules::largeStatementsTranslateQuickly()
              qPrintable(r.error.left(200)));
     qDebug("%s: %lld ms for %lld characters", QTest::currentDataTag(), ms,
            qint64(text.size()));
+    QVERIFY2(ms < 700, qPrintable(QString::number(ms)));
+}
+
+void TstSqlServerRules::deepAroundLargeTranslatesQuickly_data()
+{
+    // Nesting just inside the limit around 1 MB: each level once copied or rescanned the text.
+    QString list = QStringLiteral("'x'");
+    while (list.size() < (1 << 20))
+        list += QStringLiteral(", Code, 'CODE 1234'");
+    const int depth = TsqlTranslator::MaxNesting - 2;
+    QTest::addColumn<QString>("text");
+    QTest::newRow("IF ... ELSE") << QStringLiteral("IF 1 = 0 SELECT 0 ELSE ").repeated(depth)
+                                        + QStringLiteral("SELECT CONCAT(") + list
+                                        + QStringLiteral(") FROM T");
+    QTest::newRow("IF ... BEGIN")
+        << nested(QStringLiteral("IF 1 = 1 BEGIN "),
+                  QStringLiteral("SELECT CONCAT(") + list + QStringLiteral(") FROM T"),
+                  QStringLiteral(" END"), depth / 2);
+    QTest::newRow("IF without ELSE")
+        << QStringLiteral("IF 1 = 1 ").repeated(depth) + QStringLiteral("SELECT CONCAT(") + list
+               + QStringLiteral(") FROM T");
+    QTest::newRow("CAST") << QStringLiteral("SELECT ")
+                                 + nested(QStringLiteral("CAST("),
+                                          QStringLiteral("CONCAT(") + list + QLatin1Char(')'),
+                                          QStringLiteral(" AS nvarchar(10))"), depth)
+                                 + QStringLiteral(" FROM T");
+    QTest::newRow("ISNULL") << QStringLiteral("SELECT ")
+                                   + nested(QStringLiteral("ISNULL("),
+                                            QStringLiteral("CONCAT(") + list + QLatin1Char(')'),
+                                            QStringLiteral(", '')"), depth)
+                                   + QStringLiteral(" FROM T");
+}
+
+void TstSqlServerRules::deepAroundLargeTranslatesQuickly()
+{
+    QFETCH(QString, text);
+    QElapsedTimer timer;
+    timer.start();
+    const auto r = TsqlTranslator::translateText(text);
+    const qint64 ms = timer.elapsed();
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    qDebug("%s: %lld ms", QTest::currentDataTag(), ms);
     QVERIFY2(ms < 700, qPrintable(QString::number(ms)));
 }
 
