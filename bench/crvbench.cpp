@@ -586,7 +586,8 @@ void figureSync(Runner &r, const Options &o)
         const QString last = server + QLatin1Char('/') + bench::companyName(o.databases)
                              + QStringLiteral(".db");
         // A plain count reads no key, so the shell counts the program's file too.
-        const int count = r.sqliteValue(last, QStringLiteral("SELECT COUNT(*) FROM SYSTxTp NOT INDEXED")).toInt();
+        const int count =
+            r.sqliteValue(last, QStringLiteral("SELECT COUNT(*) FROM SYSTxTp NOT INDEXED")).toInt();
         if (count != o.types)
             stop(QStringLiteral("P3 %1: %2 rows in the last database").arg(QLatin1String(who)).arg(count));
     };
