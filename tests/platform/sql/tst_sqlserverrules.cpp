@@ -136,14 +136,14 @@ void TstSqlServerRules::answers_data()
                                  << "NORWAY|PERU";
     // Grouping, DISTINCT and keys: "Till", "TILL" and "till " are one value.
     QTest::newRow("GROUP BY") << none
-                              << "SELECT COUNT(*) FROM (SELECT W FROM Word GROUP BY W) AS g "
-                                 "WHERE W LIKE 'till'"
-                              << "1";
+                              << "SELECT COUNT(*), MAX(n) FROM (SELECT COUNT(*) AS n FROM Word "
+                                 "GROUP BY W) AS g"
+                              << "6|3";
     QTest::newRow("GROUP BY an expression")
         << none << "SELECT COUNT(*) FROM (SELECT 1 AS n FROM Word GROUP BY LTRIM(W)) AS g"
         << "6";
     QTest::newRow("DISTINCT") << none << "SELECT COUNT(DISTINCT W) FROM Word" << "6";
-    QTest::newRow("UNION") << none << "SELECT COUNT(*) FROM (SELECT 'Till' AS t UNION "
+    QTest::newRow("UNION") << none << "SELECT COUNT(*) FROM (SELECT 'TILL ' AS t UNION "
                                       "SELECT Tender FROM Tender) AS u"
                            << "2";
     QTest::newRow("unique key: CASH against cash")
@@ -164,8 +164,8 @@ void TstSqlServerRules::answers_data()
         << none << "SELECT REPLACE('aAa', 'a', 'x'), REPLACE(N'Öl und öl', N'öl', 'Wein')"
         << "xxx|Wein und Wein";
     QTest::newRow("REPLACE keeps accents and an empty pattern")
-        << none << "SELECT REPLACE('Strasse', N'ß', 'x'), REPLACE('abc', '', 'x')"
-        << "Strasse|abc";
+        << none << "SELECT REPLACE(N'café', 'e', 'x'), REPLACE('abc', '', 'x')"
+        << QString::fromUtf8("café|abc");
     QTest::newRow("CHARINDEX ignores case, keeps accents")
         << none << "SELECT CHARINDEX(N'Ö', N'xöy'), CHARINDEX('O', N'xöy'), CHARINDEX('B', 'abc')"
         << "2|0|2";
