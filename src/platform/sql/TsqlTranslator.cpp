@@ -1609,14 +1609,17 @@ SqlTokens Rewriter::textRules(const SqlTokens &t)
 {
     const int n = int(t.size());
     const SqlToken rule = raw(QStringLiteral("COLLATE ") + defaultCollation());
-    // Sort and group terms: the rule goes before the position marked (n: at the end).
+    // Sort and group terms, and select items named AS something (an ORDER BY, DISTINCT or
+    // UNION may go by that name): the rule goes before the position marked (n: at the end).
     std::vector<char> sortRule;
-    for (int i = 0; i + 1 < n; ++i) {
-        if (!(t[i].is("ORDER") || t[i].is("GROUP")) || !t[i + 1].is("BY"))
-            continue;
+    auto mark = [&](int at) {
         if (sortRule.empty())
             sortRule.assign(size_t(n) + 1, 0);
-        int depth = 0, from = i + 2, k = from;
+        sortRule[size_t(at)] = 1;
+    };
+    // Calls item(from, to) for every item of the list that starts at `from`.
+    auto eachItem = [&](int from, const auto &item) {
+        int depth = 0, k = from;
         for (; k < n; ++k) {
             const SqlToken &tk = t[k];
             if (tk.isOp("(")) {
@@ -1633,17 +1636,41 @@ SqlTokens Rewriter::textRules(const SqlTokens &t)
             const bool added = tk.kind == SqlToken::Raw
                                && (tk.text == QLatin1String("LIMIT")
                                    || tk.text == QLatin1String("RETURNING"));
-            if (tk.isOp(";") || tk.is("LIMIT") || added || tk.is("HAVING") || tk.is("UNION")
-                || tk.is("EXCEPT") || tk.is("INTERSECT") || tk.is("ORDER") || tk.is("WINDOW"))
+            if (tk.isOp(";") || added || tk.is("LIMIT") || tk.is("FROM") || tk.is("WHERE")
+                || tk.is("GROUP") || tk.is("ORDER") || tk.is("HAVING") || tk.is("UNION")
+                || tk.is("EXCEPT") || tk.is("INTERSECT") || tk.is("WINDOW") || tk.is("INTO"))
                 break;
             if (tk.isOp(",")) {
-                if (needsSortRule(t, from, k))
-                    sortRule[size_t(t[k - 1].is("ASC") || t[k - 1].is("DESC") ? k - 1 : k)] = 1;
+                item(from, k);
                 from = k + 1;
             }
         }
-        if (needsSortRule(t, from, k))
-            sortRule[size_t(t[k - 1].is("ASC") || t[k - 1].is("DESC") ? k - 1 : k)] = 1;
+        item(from, k);
+    };
+    for (int i = 0; i < n; ++i) {
+        if ((t[i].is("ORDER") || t[i].is("GROUP")) && i + 1 < n && t[i + 1].is("BY")) {
+            eachItem(i + 2, [&](int from, int to) {
+                if (needsSortRule(t, from, to))
+                    mark(t[to - 1].is("ASC") || t[to - 1].is("DESC") ? to - 1 : to);
+            });
+        } else if (t[i].is("SELECT")) {
+            const int first = i + 1 < n && (t[i + 1].is("DISTINCT") || t[i + 1].is("ALL"))
+                                  ? i + 2
+                                  : i + 1;
+            eachItem(first, [&](int from, int to) {
+                int as = -1;
+                for (int k = from, depth = 0; k < to; ++k) {
+                    if (t[k].isOp("("))
+                        ++depth;
+                    else if (t[k].isOp(")"))
+                        --depth;
+                    else if (depth == 0 && t[k].is("AS"))
+                        as = k;
+                }
+                if (as > from && needsSortRule(t, from, as))
+                    mark(as);
+            });
+        }
     }
     // Open parentheses: whether their items are compared with each other (NULLIF's arguments).
     std::vector<char> compared;

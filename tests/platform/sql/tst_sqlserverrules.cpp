@@ -131,6 +131,11 @@ void TstSqlServerRules::answers_data()
     QTest::newRow("ORDER BY an expression")
         << none << "SELECT CountryName FROM Branch ORDER BY CONCAT(CountryName, '') DESC"
         << QString::fromUtf8("PERU;ÖSTERREICH;NORWAY");
+    QTest::newRow("ORDER BY the name of an expression")
+        << none << "SELECT CONCAT(CountryName, '') AS c FROM Branch ORDER BY c"
+        << QString::fromUtf8("NORWAY;ÖSTERREICH;PERU");
+    QTest::newRow("DISTINCT over a named expression")
+        << none << "SELECT COUNT(*) FROM (SELECT DISTINCT LTRIM(W) AS w FROM Word) AS d" << "6";
     QTest::newRow("MIN and MAX") << none
                                  << "SELECT MIN(CountryName), MAX(CountryName) FROM Branch"
                                  << "NORWAY|PERU";
