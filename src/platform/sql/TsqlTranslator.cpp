@@ -2071,14 +2071,18 @@ void checkNesting(const SqlTokens &t)
     }
 }
 
-// The engine reads statement text up to a NUL character, so one would cut the statement short.
-[[noreturn]] void refuseNul(const SqlTokens &t)
+// The engine reads statement text up to a NUL character, so one would cut the statement short
+// (one in a comment goes with the comment).
+void refuseNul(const SqlTokens &t)
 {
-    for (const SqlToken &tk : t)
-        if (tk.kind == SqlToken::String && tk.text.contains(QChar(0)))
+    for (const SqlToken &tk : t) {
+        if (!tk.text.contains(QChar(0)))
+            continue;
+        if (tk.kind == SqlToken::String)
             refuse(QStringLiteral("NUL character inside a string literal (pass such a value as "
                                   "a parameter)"));
-    refuse(QStringLiteral("NUL character in the statement text"));
+        refuse(QStringLiteral("NUL character in the statement text"));
+    }
 }
 
 } // namespace

@@ -519,6 +519,10 @@ void TstSqlServerRules::nulCharacter()
                                                        + QStringLiteral("; DELETE FROM T"));
     QVERIFY(!outside.ok());
     QVERIFY2(outside.error.contains(QLatin1String("NUL character")), qPrintable(outside.error));
+    // In a comment it goes with the comment.
+    QVERIFY(TsqlTranslator::translateText(QStringLiteral("SELECT 1 -- a") + QChar(0)
+                                          + QStringLiteral("b\nFROM T"))
+                .ok());
     // The same value bound as a parameter is kept whole.
     EmbeddedServer srv;
     QVERIFY(srv.createEmptyDatabase(QStringLiteral("Nul")));
