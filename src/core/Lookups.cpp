@@ -290,7 +290,11 @@ bool slc_Valiedate_SvrCategory(const QString &code)
 
 int slc_GetLastRecID()
 {
-    crv::sql::Connection &connection = cData.CorvaneCommon;
+    return slc_GetLastRecID(cData.CorvaneCommon);
+}
+
+int slc_GetLastRecID(crv::sql::Connection &connection)
+{
     if (!connection.isOpen())
         return 0;
     // The insert ran in the executor's batch, before this call. On SQL Server @@IDENTITY
@@ -304,8 +308,7 @@ int slc_GetLastRecID()
         sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
         return handle ? int(sqlite3_last_insert_rowid(handle)) : 0;
     }
-    crv::sql::Query &query = cData.vcLoadQuery1;
-    query.close();
+    crv::sql::Query query(&connection);
     query.setSql(QStringLiteral("SELECT @@IDENTITY AS RecID "));
     int id = 0;
     if (query.open() && !query.eof())

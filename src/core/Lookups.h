@@ -7,6 +7,10 @@
 
 class QComboBox;
 
+namespace crv::sql {
+class Connection;
+}
+
 /// Fills a lookup combo with "code - description" items of a system table (codes such as
 /// "VCSYSSUITE", "VCMODULES", "vcSysDevices", "vcSysCurrencyMst"), after the special first items
 /// of flag ("N" none, "*BLANK*", "*NEW*", anything else "*ALL* - " + flag). Errors show
@@ -28,6 +32,9 @@ bool slc_Valiedate_SvrCategory(const QString &code);
 
 /// RecID of the last row inserted on the common connection (0 when none or on error).
 int slc_GetLastRecID();
+/// RecID of the last row inserted on a connection (0 when none, closed or on error). Call it
+/// right after the executor committed the INSERT, before anything else runs on the connection.
+int slc_GetLastRecID(crv::sql::Connection &connection);
 
 /// Date part of the database server's clock, "yyyy/MM/dd" ("Not Found" when no row). An SQL
 /// error is shown as "999999" and thrown on as EDatabaseError.
