@@ -1,6 +1,7 @@
 #include "app/ScreenRegistry.h"
 #include "screens/control/vwyn030.h"
 #include "screens/control/vwyn090.h"
+#include "screens/control/vwyn120.h"
 #include "screens/control/vwyn160.h"
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
@@ -23,4 +24,5 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN160>(QStringLiteral("VWYN160"));
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
+    RegisterScreen<TfrmVWYN120A>(QStringLiteral("VWYN120A"));
 }
