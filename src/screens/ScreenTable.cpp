@@ -2,6 +2,7 @@
 #include "screens/control/vwyn030.h"
 #include "screens/control/vwyn090.h"
 #include "screens/control/vwyn120.h"
+#include "screens/control/vwyn140.h"
 #include "screens/control/vwyn160.h"
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
@@ -25,4 +26,5 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
     RegisterScreen<TfrmVWYN120A>(QStringLiteral("VWYN120A"));
+    RegisterScreen<TfrmVWYN140>(QStringLiteral("VWYN140"));
 }
