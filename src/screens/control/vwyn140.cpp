@@ -55,8 +55,7 @@ TListSpec TfrmVWYN140::MakeSpec()
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
     s.activationFlags = QStringLiteral("NNNNNNNNNN");
-    // The maintenance screen opens centred on the main window.
-    s.placeMaintenance = false;
+    s.maintCentred = true;
     s.gridErrorNo = QStringLiteral("999999");
     s.gridErrorText = kReadError;
 
@@ -123,6 +122,7 @@ TMaintSpec TfrmVWYN140A::MakeSpec()
     s.table = kTable;
     s.keyField = QStringLiteral("edImageCode");
     s.changeFocus = QStringLiteral("edImageName");
+    s.keyColoured = true;
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = kReadError;
     // name, label, kind, length, initial value, column [, suffix, read-only]
@@ -136,6 +136,7 @@ TMaintSpec TfrmVWYN140A::MakeSpec()
     // The picture column gets an empty value; the picture follows by RecID.
     s.insertColumns = {"Suite", "CO", "Branch", "ImageCode", "ImageData", "ImageName"};
     s.updateColumns = {"CO", "Branch", "ImageName"};
+    s.computedColumns = {"ImageData"};
     return s;
 }
 
@@ -176,14 +177,18 @@ TfrmVWYN140A::TfrmVWYN140A(QWidget *parent)
 void TfrmVWYN140A::FormShow()
 {
     TMaintScreen::FormShow();
-    if (xFunction != 1) {
-        if (auto *code = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edImageCode"))))
-            code->setColor(crv::ui::colorFromWindows(crv::ui::LabeledEdit::ReadOnlyColor));
-    }
     if (xFunction == 3) {
         dxNavBar1->setItemEnabled(QStringLiteral("dxUploadImage"), false);
         dxNavBar1->setItemEnabled(QStringLiteral("dxClearImage"), false);
     }
+}
+
+QString TfrmVWYN140A::ColumnLiteral(const QString &column) const
+{
+    // The row starts with an empty picture; the picture itself follows by RecID.
+    if (column == QLatin1String("ImageData"))
+        return QStringLiteral("''");
+    return TMaintScreen::ColumnLiteral(column);
 }
 
 bool TfrmVWYN140A::ExtractData()

@@ -61,6 +61,7 @@ public:
 protected:
     void FormShow() override;
     void BeforeValidate() override;
+    QString ColumnLiteral(const QString &column) const override;
 
 private:
     /// Writes the picture (empty when cleared) into the row xRecID; false when it failed.
