@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -53,6 +55,7 @@ private slots:
     void refusedEntries();
     void deleteNeedsNoValidEntries();
     void twoUpdatesGiveTwoWindowsAndTheListWaitsForActivation();
+    void passwordStaysOutOfTheErrorFile();
     void hostileInput_data();
     void hostileInput();
     void screenshots();
@@ -366,6 +369,32 @@ void TestVWYN120::twoUpdatesGiveTwoWindowsAndTheListWaitsForActivation()
     list->BringToFront();
     QCOMPARE(list->Grid()->displayText(0, "FTPHost"), QString("changed.example.com"));
     QCOMPARE(edit(b, "edNetAddress")->text(), QString("10.0.0.2"));
+}
+
+void TestVWYN120::passwordStaysOutOfTheErrorFile()
+{
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trgNoUpgrades BEFORE INSERT ON vcUpgradeSettings "
+                          "BEGIN SELECT RAISE(ABORT, 'upgrade rows locked'); END"),
+             qPrintable(trigger.lastError().text()));
+    TfrmVWYN120A *list = openList();
+    TfrmVWYN120 *w = openWindow(list, 1);
+    QVERIFY(w);
+    type(w, "edFTPHost", "ftp.example.com");
+    type(w, "edFTPPath", "/pub");
+    type(w, "edDownloadPath", "C:\\Dl");
+    type(w, "edFTPPswd", "Very'Secret9");
+    ModalResponder modal;
+    modal.expect("Error").accept();
+    QTest::keyClick(w, Qt::Key_F10);
+    settle();
+    // The failed save keeps the window with what was typed.
+    QCOMPARE(windows().size(), 1);
+    QFile dump(gExePath + "CMNSQLError.TXT");
+    QVERIFY(dump.open(QIODevice::ReadOnly));
+    const QByteArray text = dump.readAll();
+    QVERIFY(text.contains("INSERT INTO vcUpgradeSettings"));
+    QVERIFY2(!text.contains("Secret9"), text.constData());
 }
 
 void TestVWYN120::hostileInput_data()
