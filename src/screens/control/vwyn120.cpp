@@ -107,11 +107,13 @@ void TfrmVWYN120A::FormActivate()
 
 void TfrmVWYN120A::OpenMaintenance(int mode)
 {
-    gUpgradeRecID = mode == 1 ? 0 : Grid()->focusedValue(Spec().keyField).toInt();
-    ClearParamCache();
-    gUpgradeFunction = mode;
-    gPendingFormTitle = kTitle;
-    OpenChildForm<TfrmVWYN120>(true);
+    RunGuarded(kListCode, QStringLiteral("OpenMaintenance"), [this, mode] {
+        gUpgradeRecID = mode == 1 ? 0 : Grid()->focusedValue(Spec().keyField).toInt();
+        ClearParamCache();
+        gUpgradeFunction = mode;
+        gPendingFormTitle = kTitle;
+        OpenChildForm<TfrmVWYN120>(true);
+    });
 }
 
 // ---- TfrmVWYN120 -------------------------------------------------------------------------------
