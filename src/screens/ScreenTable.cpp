@@ -7,6 +7,10 @@
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/masters/vwyn110.h"
+#include "screens/masters/vwyn150.h"
+#include "screens/masters/vwyn154.h"
+#include "screens/masters/vwyn155.h"
+#include "screens/masters/vwyn180.h"
 #include "screens/masters/vwyn270.h"
 #include "screens/masters/vwyn271.h"
 #include "screens/masters/vwyn272.h"
@@ -34,6 +38,10 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
     RegisterScreen<TfrmVWYN120A>(QStringLiteral("VWYN120A"));
     RegisterScreen<TfrmVWYN140>(QStringLiteral("VWYN140"));
+    RegisterScreen<TfrmVWYN150>(QStringLiteral("VWYN150"));
+    RegisterScreen<TfrmVWYN154>(QStringLiteral("VWYN154"));
+    RegisterScreen<TfrmVWYN155>(QStringLiteral("VWYN155"));
+    RegisterScreen<TfrmVWYN180>(QStringLiteral("VWYN180"));
     RegisterScreen<TfrmVWYN270>(QStringLiteral("VWYN270"));
     RegisterScreen<TfrmVWYN271>(QStringLiteral("VWYN271"));
     RegisterScreen<TfrmVWYN272>(QStringLiteral("VWYN272"));
