@@ -58,6 +58,8 @@ private slots:
     void passwordStaysOutOfTheErrorFile();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip_data();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -73,6 +75,8 @@ private:
                              + QString::number(recId)).toString();
     }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    /// Every row of the table, each value as text, by RecID.
+    QMap<int, QStringList> snapshot() const;
 };
 
 void TestVWYN120::initTestCase()
@@ -412,7 +416,8 @@ void TestVWYN120::hostileInput()
     QFETCH(QString, editName);
     QFETCH(QString, column);
     addRow("FTP", "before.example.com");
-    const int id = addRow(code, "target.example.com");
+    // A mapped path that already ends with "\\": the save changes nothing but the edit's column.
+    const int id = addRow(code, "target.example.com", 21, "D1|T1\\|O1|DB1|L1|W1|V1");
     addRow("NETWORK", "10.0.0.3");
     TfrmVWYN120A *list = openList();
     crv::test::HostileTarget t;
@@ -433,6 +438,114 @@ void TestVWYN120::hostileInput()
     };
     const QStringList faults = crv::test::RunHostileInput(t);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+QMap<int, QStringList> TestVWYN120::snapshot() const
+{
+    QMap<int, QStringList> rows;
+    crv::sql::Query q(&cData.CorvaneCommon);
+    q.setSql("SELECT * FROM vcUpgradeSettings ORDER BY RecID");
+    if (!q.open())
+        return rows;
+    for (const QVariantList &r : q.rows()) {
+        QStringList texts;
+        for (const QVariant &v : r)
+            texts << v.toString();
+        rows.insert(r.value(0).toInt(), texts);
+    }
+    return rows;
+}
+
+void TestVWYN120::roundTrip_data()
+{
+    // The maintenance window is no pattern screen: its round trip is checked here, edit by
+    // edit, on the page of each way.
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("fields");   // "edit=Column"
+    QTest::newRow("ftp") << "FTP"
+                         << QStringList{"edFTPHost=FTPHost", "edFTPPath=FTPPath",
+                                        "edFTPUser=FTPUser", "edFTPPswd=FTPPswd",
+                                        "edFTPPort=FTPPort", "edDownloadPath=DownloadPath",
+                                        "edTempEXEPath=TempEXEPath", "edOldEXEPath=OldEXEPath",
+                                        "edDBModsPath=DBModsPath", "edLiveEXEPath=LiveEXEPath",
+                                        "edWinRARPath=WinRARPath", "edLastVersion=LastVersion"};
+    QTest::newRow("network") << "NETWORK"
+                             << QStringList{"edNetAddress=FTPHost", "edNetFolder=FTPPath",
+                                            "edNetUser=FTPUser", "edNetPswd=FTPPswd",
+                                            "edNetDownloadPath=DownloadPath",
+                                            "edNetTempEXEPath=TempEXEPath",
+                                            "edNetOldEXEPath=OldEXEPath"};
+}
+
+void TestVWYN120::roundTrip()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, fields);
+    addRow("FTP", "other.example.com");
+    const int id = addRow(code, "target.example.com");
+    addRow("NETWORK", "10.0.0.3");
+    TfrmVWYN120A *list = openList();
+    int n = 1;
+    auto value = [&](const QString &edit) {
+        const int k = n++;
+        if (edit == "edFTPPort")
+            return QString::number(1000 + k);
+        if (edit == "edNetTempEXEPath")
+            return QString("RT%1\\").arg(k);
+        return QString("RT%1").arg(k);
+    };
+    auto columnIndex = [](const QString &column) {
+        crv::sql::Query q(&cData.CorvaneCommon);
+        q.setSql("SELECT * FROM vcUpgradeSettings WHERE 1 = 0");
+        q.open();
+        return q.columnIndex(column);
+    };
+
+    // Every edit a value of its own, saved, stored in its column and shown again.
+    QMap<QString, QString> given;
+    TfrmVWYN120 *w = openWindow(list, 2, id);
+    QVERIFY(w);
+    for (const QString &pair : fields) {
+        const QString edit = pair.section('=', 0, 0);
+        given.insert(edit, value(edit));
+        type(w, edit, given.value(edit));
+    }
+    QTest::keyClick(w, Qt::Key_F10);
+    settle();
+    QVERIFY2(windows().isEmpty(), qPrintable(w->StatusText()));
+    QMap<int, QStringList> rows = snapshot();
+    for (const QString &pair : fields) {
+        const QString edit = pair.section('=', 0, 0);
+        QCOMPARE(rows.value(id).value(columnIndex(pair.section('=', 1))), given.value(edit));
+    }
+    w = openWindow(list, 2, id);
+    for (const QString &pair : fields)
+        QCOMPARE(edit(w, pair.section('=', 0, 0))->text(), given.value(pair.section('=', 0, 0)));
+    QTest::keyClick(w, Qt::Key_Escape);
+    settle();
+
+    // One edit alone: only its column of its row changes.
+    for (const QString &pair : fields) {
+        const QString edit = pair.section('=', 0, 0);
+        const int own = columnIndex(pair.section('=', 1));
+        const QMap<int, QStringList> before = snapshot();
+        const QString v = value(edit);
+        w = openWindow(list, 2, id);
+        type(w, edit, v);
+        QTest::keyClick(w, Qt::Key_F10);
+        settle();
+        QVERIFY2(windows().isEmpty(), qPrintable(edit));
+        const QMap<int, QStringList> after = snapshot();
+        QCOMPARE(after.keys(), before.keys());
+        for (int rowId : before.keys()) {
+            QStringList expected = before.value(rowId);
+            if (rowId == id)
+                expected[own] = v;
+            QVERIFY2(after.value(rowId) == expected,
+                     qPrintable(QString("%1 alone: row %2 is %3").arg(edit).arg(rowId)
+                                    .arg(after.value(rowId).join('|'))));
+        }
+    }
 }
 
 void TestVWYN120::screenshots()

@@ -51,6 +51,7 @@ private slots:
     void deleteMode();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -466,6 +467,19 @@ void TestVWYN140::hostileInput()
     t.upperCase = upper;
     const QStringList faults = RunHostileInput(list, "TfrmVWYN140A", t);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN140::roundTrip()
+{
+    addRow("RETAIL", "ACME", "LOGO", m_jpeg);
+    const int id = addRow("CORVANE", "ACME", "LOGO", m_png, "B1");
+    TfrmVWYN140 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysImages";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN140A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(picture(id), m_png);
 }
 
 void TestVWYN140::screenshots()
