@@ -46,6 +46,7 @@ private slots:
     void failedPictureWriteStaysOnTheSavedRow();
     void pickingLeavesThePicture_data();
     void pickingLeavesThePicture();
+    void nameWithoutExtensionTakesJpg();
     void clearImageStoresAnEmptyPicture();
     void shortPicturesAreNotShown();
     void deleteMode();
@@ -358,6 +359,23 @@ void TestVWYN140::pickingLeavesThePicture()
     QCOMPARE(held, m_jpeg);
     QCOMPARE(shownStatus, status);
     QCOMPARE(picture(id), m_jpeg);
+}
+
+void TestVWYN140::nameWithoutExtensionTakesJpg()
+{
+    const int id = addRow("CORVANE", "ACME", "LOGO");
+    writeFile("photo.JPG", m_jpeg);
+    TfrmVWYN140 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
+        pick(modal, m_images.filePath("photo"));
+        QTest::keyClick(d, Qt::Key_Insert);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(picture(id), m_jpeg);
+    QCOMPARE(list->Grid()->focusedValue("Loaded").toString(), QString("Y"));
 }
 
 void TestVWYN140::clearImageStoresAnEmptyPicture()
