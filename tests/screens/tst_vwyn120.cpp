@@ -223,7 +223,8 @@ void TestVWYN120::networkRowKeepsItsFtpColumnsOnChange()
     settle();
     QVERIFY(windows().isEmpty());
     QCOMPARE(row(id),
-             QString("NETWORK|10.0.0.5|21|usr|pw|\\\\srv2\\upd|*.CAB|S:\\|SUB|DBMODS|LIVE|RAR|5.1"));
+             QString("NETWORK|10.0.0.5|21|usr|pw|\\\\srv2\\upd|*.CAB|S:\\|SUB|DBMODS|LIVE|"
+                     "RAR|5.1"));
 }
 
 void TestVWYN120::mappedSyncPath_data()

@@ -212,7 +212,8 @@ TfrmVWYN120::TfrmVWYN120(QWidget *parent)
     });
     frame.body->addWidget(dxNavBar1, 0);
     frame.outer->addLayout(frame.body, 1);
-    StatusBar1 = CreateScreenStatusBar(this, kCode, QStringLiteral("Software Upgrade FTP Settings"));
+    StatusBar1 = CreateScreenStatusBar(this, kCode,
+                                       QStringLiteral("Software Upgrade FTP Settings"));
     frame.outer->addWidget(StatusBar1);
 
     AddShortcutAction(this, QStringLiteral("acSave"), Qt::Key_F10, Qt::WidgetWithChildrenShortcut,

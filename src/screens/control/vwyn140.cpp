@@ -248,7 +248,8 @@ void TfrmVWYN140A::dxUploadImageClick()
     QString why;
     if (crv::ui::decodePicture(bytes, nullptr, &why).isNull()) {
         ShowStatus(QStringLiteral("Error"),
-                   QStringLiteral("Not a picture that can be shown: ") + QFileInfo(path).fileName());
+                   QStringLiteral("Not a picture that can be shown: ")
+                       + QFileInfo(path).fileName());
         return;
     }
     ResetStatusPanel(StatusBar1, 1);
