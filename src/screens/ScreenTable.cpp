@@ -1,6 +1,8 @@
 #include "app/ScreenRegistry.h"
 #include "screens/control/vwyn030.h"
 #include "screens/control/vwyn090.h"
+#include "screens/control/vwyn120.h"
+#include "screens/control/vwyn140.h"
 #include "screens/control/vwyn160.h"
 #include "screens/control/vwyn170.h"
 #include "screens/control/vwyn171.h"
@@ -48,6 +50,8 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN171>(QStringLiteral("VWYN171"));
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
+    RegisterScreen<TfrmVWYN120A>(QStringLiteral("VWYN120A"));
+    RegisterScreen<TfrmVWYN140>(QStringLiteral("VWYN140"));
     RegisterScreen<TfrmVWYN150>(QStringLiteral("VWYN150"));
     RegisterScreen<TfrmVWYN154>(QStringLiteral("VWYN154"));
     RegisterScreen<TfrmVWYN155>(QStringLiteral("VWYN155"));
