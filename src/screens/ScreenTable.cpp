@@ -5,6 +5,10 @@
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/masters/vwyn110.h"
+#include "screens/masters/vwyn200.h"
+#include "screens/masters/vwyn201.h"
+#include "screens/masters/vwyn202.h"
+#include "screens/masters/vwyn203.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -23,4 +27,8 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN160>(QStringLiteral("VWYN160"));
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
+    RegisterScreen<TfrmVWYN200>(QStringLiteral("VWYN200"));
+    RegisterScreen<TfrmVWYN201>(QStringLiteral("VWYN201"));
+    RegisterScreen<TfrmVWYN202>(QStringLiteral("VWYN202"));
+    RegisterScreen<TfrmVWYN203>(QStringLiteral("VWYN203"));
 }
