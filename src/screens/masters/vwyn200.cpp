@@ -7,6 +7,7 @@
 #include "platform/os/LocaleSource.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/FieldWidgets.h"
@@ -186,6 +187,18 @@ TCodeMaintScreen::TCodeMaintScreen(const TMaintSpec &spec, const QString &headin
     grid->setRowStretch(row + 2, 1);
 }
 
+void TCodeMaintScreen::FormShow()
+{
+    TMaintScreen::FormShow();
+    if (xFunction != 1)
+        return;
+    for (const TFieldDef &def : Spec().fields) {
+        if (auto *combo = qobject_cast<crv::ui::LookupCombo *>(Field(def.name));
+            combo && !def.lookupTable.isEmpty())
+            combo->selectIndex(-1);
+    }
+}
+
 bool TCodeMaintScreen::ExtractData()
 {
     m_stored.clear();
@@ -208,10 +221,15 @@ bool TCodeMaintScreen::ExtractData()
             if (def.column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0)
                 continue;   // the top panel shows the current suite
             const QString value = StoredValue(def.column);
+            auto *combo = qobject_cast<crv::ui::LookupCombo *>(Field(def.name));
             if (def.kind == Kind::Check)
                 SetChecked(def.name, value == QLatin1String("Y"));
-            else if (def.kind != Kind::Lookup || !value.trimmed().isEmpty())
+            else if (!combo)
                 SetText(def.name, value);
+            else if (!value.trimmed().isEmpty() && combo->selectCode(value.trimmed()))
+                continue;
+            else if (!def.lookupTable.isEmpty())
+                combo->selectIndex(-1);   // a code the combo lacks is not replaced by another
         }
     }
     Query1.close();

@@ -86,6 +86,8 @@ public:
     QString StoredValue(const QString &column) const { return m_stored.value(column.toLower()); }
 
 protected:
+    /// The pattern's opening; a new row starts with no item chosen in its lookups.
+    void FormShow() override;
     /// Gives an edit its empty-field prompt and, when asked, centres its text.
     void SetPrompt(const QString &field, const QString &prompt, bool centred = false);
     /// Locks the key fields on change and delete with the read-only colour.
