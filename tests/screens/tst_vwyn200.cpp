@@ -282,6 +282,12 @@ void TestVWYN200::screenshots()
     TfrmVWYN200 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN200.png"));
     ModalResponder modal;
+    m_locales.onRead = [&](quint32 lcid) {
+        if (lcid == 0x8000)
+            SaveScreenshot(list->Frame(), dir, "VWYN200-import.png");
+    };
+    runImport(list, modal);
+    m_locales.onRead = nullptr;
     modal.expect("TfrmVWYN200A").then([&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, dir, "VWYN200A-2.png"));
         QTest::keyClick(d, Qt::Key_Escape);

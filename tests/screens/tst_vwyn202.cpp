@@ -215,7 +215,8 @@ void TestVWYN202::importMakesOneRowPerCulture()
     list->dxPopulateCodesClick();
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CultureName || ':' || Code1 || ':' || Code2 || ':' "
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CultureName || ':' || Code1 || ':' || Code2 || "
+                           "':' "
                            "|| LanguageName || ':' || NativeName || ':' || AbbrName || ':' || "
                            "CountryCode || ':' || CultureCode, ',') FROM (SELECT * FROM "
                            "vcSysLanguageMst WHERE Suite = 'CORVANE' ORDER BY CultureName)")

@@ -47,7 +47,8 @@ void TCodeListScreen::EnableImport(const TImportTexts &texts)
 {
     m_import = texts;
     AddUtility({QStringLiteral("dxPopulateCodes"), QStringLiteral("Populate Codes"),
-                QStringLiteral("acPopulateCodes"), Qt::Key_F5, [this] { dxPopulateCodesClick(); }});
+                QStringLiteral("acPopulateCodes"), Qt::Key_F5,
+                [this] { dxPopulateCodesClick(); }});
 }
 
 bool TCodeListScreen::BuildGrid()
@@ -180,7 +181,9 @@ TCodeMaintScreen::TCodeMaintScreen(const TMaintSpec &spec, const QString &headin
     auto *lblNote = new QLabel(note, pnlMain);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
-    lblNote->setMaximumWidth(520);
+    // A fixed width lets the layout give the wrapped note all the lines it needs.
+    lblNote->setFixedWidth(480);
+    lblNote->setMinimumHeight(lblNote->heightForWidth(480));
     grid->addWidget(lblNoteTitle, row + 1, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(lblNote, row + 1, 1, 1, 2, Qt::AlignLeft | Qt::AlignTop);
     grid->setRowMinimumHeight(row, 8);
@@ -244,6 +247,15 @@ void TCodeMaintScreen::SetPrompt(const QString &field, const QString &prompt, bo
     edit->lineEdit()->setPlaceholderText(prompt);
     if (centred)
         edit->lineEdit()->setAlignment(Qt::AlignCenter);
+}
+
+void TCodeMaintScreen::SetLabelWidth(int width)
+{
+    FieldLayout()->setColumnMinimumWidth(0, width);
+    for (QLabel *label : pnlMain->findChildren<QLabel *>()) {
+        if (label->maximumWidth() == FieldLabelWidth)
+            label->setFixedWidth(width);
+    }
 }
 
 void TCodeMaintScreen::LockWithColour(const QStringList &fields)
@@ -376,8 +388,8 @@ TMaintSpec TfrmVWYN200A::MakeSpec()
         {"edCCYCode", "Currency Code", Kind::Upper, 3, "", "CCYCode"},
         {"edCCYName", "Currency Name", Kind::Upper, 30, "", "CCYName"},
         {"chkCCYFactor", "Apply Divide Factor", Kind::Check, 0, "N", "CCYFactor"},
-        {"edCCYSymbol", "Currency Symbol", Kind::Text, 5, "", "CCYSymbol"},
-        {"edCCYNumCode", "Numeric Code", Kind::Digits, 3, "0", "CCYNumCode"},
+        {"edCCYSymbol", "Currency Symbol", Kind::Text, 5, "", "CCYSymbol", {}, false, {}, 90},
+        {"edCCYNumCode", "Numeric Code", Kind::Digits, 3, "0", "CCYNumCode", {}, false, {}, 90},
     };
     s.insertColumns = {"Suite", "CCYCode", "CCYName", "CCYFactor", "CCYSymbol", "CCYNumCode"};
     // The suite of a stored row stays as it is.
@@ -399,7 +411,8 @@ TfrmVWYN200A::TfrmVWYN200A(QWidget *parent)
     SetPrompt(QStringLiteral("edCCYNumCode"), QString(), true);
     AddRequired(QStringLiteral("edCCYCode"), QStringLiteral("Please enter the currency code."));
     AddRequired(QStringLiteral("edCCYName"), QStringLiteral("Please enter the currency name."));
-    AddRule(QStringLiteral("edCCYNumCode"), QStringLiteral("Please enter the currency numeric code."),
+    AddRule(QStringLiteral("edCCYNumCode"),
+            QStringLiteral("Please enter the currency numeric code."),
             [this] { return Text(QStringLiteral("edCCYNumCode")).toInt() == 0; });
     AddDuplicateCheck(
         QStringLiteral("edCCYCode"),

@@ -90,6 +90,8 @@ protected:
     void FormShow() override;
     /// Gives an edit its empty-field prompt and, when asked, centres its text.
     void SetPrompt(const QString &field, const QString &prompt, bool centred = false);
+    /// Widens the label column for long labels.
+    void SetLabelWidth(int width);
     /// Locks the key fields on change and delete with the read-only colour.
     void LockWithColour(const QStringList &fields);
 

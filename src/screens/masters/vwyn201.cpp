@@ -44,8 +44,8 @@ TListSpec TfrmVWYN201::MakeSpec()
         col("Code2", "Alpha-2", 65, true),
         col("Code3", "Alpha-3", 65, true),
         col("NumCode", "Numeric Code", 95, true),
-        col("CountryName", "Display Name (EN)", 250, false),
-        col("NativeName", "Native Name", 250, false),
+        col("CountryName", "Display Name (EN)", 230, false),
+        col("NativeName", "Native Name", 200, false),
         col("Currency", "Currency", 75, true),
         col("PhoneCode", "Phone Code", 85, true),
     };
@@ -122,14 +122,14 @@ TMaintSpec TfrmVWYN201A::MakeSpec()
     s.readErrorNo = QStringLiteral("201A-001");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "Suite", {}, true},
-        {"edCode2", "Country Alpha-2 Code", Kind::Upper, 2, "", "Code2"},
-        {"edCode3", "Country Alpha-3 Code", Kind::Upper, 3, "", "Code3"},
-        {"edNumCode", "Numeric Code", Kind::Digits, 3, "0", "NumCode"},
+        {"edCode2", "Country Alpha-2 Code", Kind::Upper, 2, "", "Code2", {}, false, {}, 110},
+        {"edCode3", "Country Alpha-3 Code", Kind::Upper, 3, "", "Code3", {}, false, {}, 110},
+        {"edNumCode", "Numeric Code", Kind::Digits, 3, "0", "NumCode", {}, false, {}, 110},
         {"edCountryName", "Country Name", Kind::Upper, 100, "", "CountryName", {}, false, {}, 360},
         {"edNativeName", "Native Name", Kind::Upper, 100, "", "NativeName", {}, false, {}, 360},
         {"cmbCurrency", "Currency Code", Kind::Lookup, 0, "", "Currency", {}, false,
          "vcSysCurrencyMst"},
-        {"edPhoneCode", "Phone Code", Kind::Digits, 0, "0", "PhoneCode"},
+        {"edPhoneCode", "Phone Code", Kind::Digits, 0, "0", "PhoneCode", {}, false, {}, 110},
     };
     s.insertColumns = {"Suite", "NumCode", "Code2", "Code3", "CountryName", "NativeName",
                        "Currency", "PhoneCode"};
@@ -149,6 +149,7 @@ TfrmVWYN201A::TfrmVWYN201A(QWidget *parent)
                        parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Country Codes Maintenance"));
+    SetLabelWidth(170);
     SetPrompt(QStringLiteral("edCode2"), QStringLiteral("Example: ZA"));
     SetPrompt(QStringLiteral("edCode3"), QStringLiteral("Example: ZAF"));
     SetPrompt(QStringLiteral("edNumCode"), QStringLiteral("Ex. 710"), true);
@@ -160,9 +161,12 @@ TfrmVWYN201A::TfrmVWYN201A(QWidget *parent)
 
     AddRule(QStringLiteral("edNumCode"), QStringLiteral("Please enter the country NumCode code"),
             [this] { return Text(QStringLiteral("edNumCode")).toInt() == 0; });
-    AddRequired(QStringLiteral("edCode2"), QStringLiteral("Please enter the country alpha-2 code"));
-    AddRequired(QStringLiteral("edCode3"), QStringLiteral("Please enter the country alpha-3 code"));
-    AddRequired(QStringLiteral("edCountryName"), QStringLiteral("Please enter the country's name"));
+    AddRequired(QStringLiteral("edCode2"),
+                QStringLiteral("Please enter the country alpha-2 code"));
+    AddRequired(QStringLiteral("edCode3"),
+                QStringLiteral("Please enter the country alpha-3 code"));
+    AddRequired(QStringLiteral("edCountryName"),
+                QStringLiteral("Please enter the country's name"));
     AddDuplicateCheck(
         QStringLiteral("edCode2"),
         [this] {

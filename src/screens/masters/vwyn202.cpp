@@ -48,8 +48,8 @@ TListSpec TfrmVWYN202::MakeSpec()
         col("Code1", "ISO 639-1", 70, true),
         col("Code2", "ISO 639-2", 70, true),
         col("CultureName", "Culture Name", 90, true),
-        col("LanguageName", "Language Name", 250, false),
-        col("NativeName", "Native Name", 200, false),
+        col("LanguageName", "Language Name", 220, false),
+        col("NativeName", "Native Name", 160, false),
         col("AbbrName", "Abbr. Name", 75, true),
         col("CountryCode", "Country Code", 90, true),
         col("CultureCode", "Culture Code", 90, true),
@@ -124,15 +124,17 @@ TMaintSpec TfrmVWYN202A::MakeSpec()
     s.readErrorNo = QStringLiteral("202A-001");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "Suite", {}, true},
-        {"edCode1", "Language Code (ISO 639-1)", Kind::Text, 3, "", "Code1"},
-        {"edCode2", "Language Code (ISO 639-2)", Kind::Text, 3, "", "Code2"},
+        {"edCode1", "Language Code (ISO 639-1)", Kind::Text, 3, "", "Code1", {}, false, {}, 150},
+        {"edCode2", "Language Code (ISO 639-2)", Kind::Text, 3, "", "Code2", {}, false, {}, 150},
         {"edLanguageName", "Display Name", Kind::Text, 50, "", "LanguageName", {}, false, {},
          360},
         {"edNativeName", "Native Name", Kind::Text, 50, "", "NativeName", {}, false, {}, 360},
-        {"edAbbrName", "Abbreviated Language Name", Kind::Upper, 3, "", "AbbrName"},
+        {"edAbbrName", "Abbreviated Language Name", Kind::Upper, 3, "", "AbbrName", {}, false, {},
+         150},
         {"cmbCountryCode", "Country", Kind::Lookup, 0, "", "CountryCode"},
-        {"edCultureCode", "Culture Code", Kind::Text, 10, "", "CultureCode"},
-        {"edCultureName", "Language Culture Name", Kind::Text, 3, "", "CultureName"},
+        {"edCultureCode", "Culture Code", Kind::Text, 10, "", "CultureCode", {}, false, {}, 150},
+        {"edCultureName", "Language Culture Name", Kind::Text, 3, "", "CultureName", {}, false,
+         {}, 150},
     };
     s.insertColumns = {"Suite",    "Code1",       "Code2",       "LanguageName", "NativeName",
                        "AbbrName", "CountryCode", "CultureCode", "CultureName"};
@@ -150,6 +152,7 @@ TfrmVWYN202A::TfrmVWYN202A(QWidget *parent)
                        parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Language Codes Maintenance"));
+    SetLabelWidth(190);
     SetPrompt(QStringLiteral("edCode1"), QStringLiteral("Example: en"));
     SetPrompt(QStringLiteral("edCode2"), QStringLiteral("Example: eng"));
     SetPrompt(QStringLiteral("edLanguageName"), QStringLiteral("Example: English South Africa"));

@@ -86,6 +86,7 @@ TfrmVWYN203A::TfrmVWYN203A(QWidget *parent)
                        parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Payment Methods Maintenance"));
+    SetLabelWidth(190);
     SetPrompt(QStringLiteral("edMethodID"), QStringLiteral("Example: CASH"));
     SetPrompt(QStringLiteral("edDescription"), QStringLiteral("Example: Cash Payment"));
     AddRequired(QStringLiteral("edMethodID"),
