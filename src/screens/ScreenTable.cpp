@@ -9,6 +9,13 @@
 #include "screens/masters/vwyn201.h"
 #include "screens/masters/vwyn202.h"
 #include "screens/masters/vwyn203.h"
+#include "screens/masters/vwyn270.h"
+#include "screens/masters/vwyn271.h"
+#include "screens/masters/vwyn272.h"
+#include "screens/masters/vwyn273.h"
+#include "screens/masters/vwyn274.h"
+#include "screens/masters/vwyn275.h"
+#include "screens/masters/vwyn276.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -31,4 +38,11 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN201>(QStringLiteral("VWYN201"));
     RegisterScreen<TfrmVWYN202>(QStringLiteral("VWYN202"));
     RegisterScreen<TfrmVWYN203>(QStringLiteral("VWYN203"));
+    RegisterScreen<TfrmVWYN270>(QStringLiteral("VWYN270"));
+    RegisterScreen<TfrmVWYN271>(QStringLiteral("VWYN271"));
+    RegisterScreen<TfrmVWYN272>(QStringLiteral("VWYN272"));
+    RegisterScreen<TfrmVWYN273>(QStringLiteral("VWYN273"));
+    RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
+    RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
+    RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
 }
