@@ -63,13 +63,6 @@ bool TCodeListScreen::BuildGrid()
     return true;
 }
 
-void TCodeListScreen::OpenMaintenance(int mode)
-{
-    if (mode != 1 && cxGrid1->rowCount() == 0)
-        return;
-    TListScreen::OpenMaintenance(mode);
-}
-
 bool TCodeListScreen::ReadLocale(quint32 lcid)
 {
     Q_UNUSED(lcid)
@@ -239,14 +232,10 @@ bool TCodeMaintScreen::ExtractData()
     return true;
 }
 
-void TCodeMaintScreen::SetPrompt(const QString &field, const QString &prompt, bool centred)
+void TCodeMaintScreen::SetPrompt(const QString &field, const QString &prompt)
 {
-    auto *edit = qobject_cast<crv::ui::LabeledEdit *>(Field(field));
-    if (!edit)
-        return;
-    edit->lineEdit()->setPlaceholderText(prompt);
-    if (centred)
-        edit->lineEdit()->setAlignment(Qt::AlignCenter);
+    if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(Field(field)))
+        edit->lineEdit()->setPlaceholderText(prompt);
 }
 
 void TCodeMaintScreen::SetLabelWidth(int width)
@@ -298,7 +287,8 @@ TListSpec TfrmVWYN200::MakeSpec()
     s.heightLess = 0;
     s.activationFlags = QStringLiteral("NNNYNYNNNN");
     s.restoreOn128 = true;
-    s.placeMaintenance = false;
+    s.maintCentred = true;
+    s.needsRow = true;
     s.gridErrorNo = QStringLiteral("200-001");
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysCurrencyMst :-");
     s.columns = {
@@ -381,6 +371,7 @@ TMaintSpec TfrmVWYN200A::MakeSpec()
     s.title = QStringLiteral("System Settings : Currency Codes Maintenance");
     s.table = QStringLiteral("vcSysCurrencyMst");
     s.keyField = QStringLiteral("edCCYCode");
+    s.keyColoured = true;
     s.changeFocus = QStringLiteral("edCCYName");
     s.readErrorNo = QStringLiteral("200A-001");
     s.fields = {
@@ -388,8 +379,10 @@ TMaintSpec TfrmVWYN200A::MakeSpec()
         {"edCCYCode", "Currency Code", Kind::Upper, 3, "", "CCYCode"},
         {"edCCYName", "Currency Name", Kind::Upper, 30, "", "CCYName"},
         {"chkCCYFactor", "Apply Divide Factor", Kind::Check, 0, "N", "CCYFactor"},
-        {"edCCYSymbol", "Currency Symbol", Kind::Text, 5, "", "CCYSymbol", {}, false, {}, 90},
-        {"edCCYNumCode", "Numeric Code", Kind::Digits, 3, "0", "CCYNumCode", {}, false, {}, 90},
+        TFieldDef{"edCCYSymbol", "Currency Symbol", Kind::Text, 5, "", "CCYSymbol", {}, false, {},
+                  90}.Align(Qt::AlignCenter),
+        TFieldDef{"edCCYNumCode", "Numeric Code", Kind::Digits, 3, "0", "CCYNumCode", {}, false,
+                  {}, 90}.Align(Qt::AlignCenter),
     };
     s.insertColumns = {"Suite", "CCYCode", "CCYName", "CCYFactor", "CCYSymbol", "CCYNumCode"};
     // The suite of a stored row stays as it is.
@@ -407,8 +400,6 @@ TfrmVWYN200A::TfrmVWYN200A(QWidget *parent)
                        parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Currency Codes Maintenance"));
-    SetPrompt(QStringLiteral("edCCYSymbol"), QString(), true);
-    SetPrompt(QStringLiteral("edCCYNumCode"), QString(), true);
     AddRequired(QStringLiteral("edCCYCode"), QStringLiteral("Please enter the currency code."));
     AddRequired(QStringLiteral("edCCYName"), QStringLiteral("Please enter the currency name."));
     AddRule(QStringLiteral("edCCYNumCode"),
@@ -425,11 +416,4 @@ TfrmVWYN200A::TfrmVWYN200A(QWidget *parent)
             return QStringLiteral("The entered currency code already exists. Please enter a "
                                   "unique code.");
         });
-}
-
-void TfrmVWYN200A::FormShow()
-{
-    TCodeMaintScreen::FormShow();
-    if (xFunction != 1)
-        LockWithColour({QStringLiteral("edCCYCode")});
 }

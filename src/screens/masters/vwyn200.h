@@ -9,10 +9,10 @@
 class TSystemCommands;
 
 /// Base of the lists of international codes and payment methods: a suite combo that changes
-/// nothing, restore on command 128, a pending gRecID found again by BuildGrid, "Update" and
-/// "Delete" that do nothing on an empty list, the window-menu items "System Mode" and "System
-/// View" that do nothing, a progress panel (panel 2) and, when a screen enables it, "Populate
-/// Codes": the import of its codes from the locale data.
+/// nothing, restore on command 128, a pending gRecID found again by BuildGrid (whether or not
+/// gRelocateRow is set), the window-menu items "System Mode" and "System View" that do nothing,
+/// a progress panel (panel 2) and, when a screen enables it, "Populate Codes": the import of
+/// its codes from the locale data.
 class TCodeListScreen : public TListScreen
 {
     Q_OBJECT
@@ -32,7 +32,6 @@ public:
 
     /// Reads the grid, then finds a pending gRecID and forgets it.
     bool BuildGrid() override;
-    void OpenMaintenance(int mode) override;
     /// The suite combo has no change handler: choosing a suite changes nothing.
     void cmbSuiteChange() override {}
     /// "Populate Codes" (F5): walks every locale identifier and writes one row per key of the
@@ -88,8 +87,8 @@ public:
 protected:
     /// The pattern's opening; a new row starts with no item chosen in its lookups.
     void FormShow() override;
-    /// Gives an edit its empty-field prompt and, when asked, centres its text.
-    void SetPrompt(const QString &field, const QString &prompt, bool centred = false);
+    /// Gives an edit its empty-field prompt.
+    void SetPrompt(const QString &field, const QString &prompt);
     /// Widens the label column for long labels.
     void SetLabelWidth(int width);
     /// Locks the key fields on change and delete with the read-only colour.
@@ -132,7 +131,4 @@ class TfrmVWYN200A : public TCodeMaintScreen
 public:
     explicit TfrmVWYN200A(QWidget *parent = nullptr);
     static TMaintSpec MakeSpec();
-
-protected:
-    void FormShow() override;
 };

@@ -27,7 +27,8 @@ TListSpec TfrmVWYN201::MakeSpec()
     s.exitHidesFindPanel = false;
     s.activationFlags = QStringLiteral("NNNYNYNNNN");
     s.restoreOn128 = true;
-    s.placeMaintenance = false;
+    s.maintCentred = true;
+    s.needsRow = true;
     s.gridErrorNo = QStringLiteral("201-001");
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysCountryMst :-");
     auto col = [](const char *field, const char *caption, int width, bool centred) {
@@ -118,18 +119,21 @@ TMaintSpec TfrmVWYN201A::MakeSpec()
     s.title = QStringLiteral("System Settings : Country Codes Maintenance");
     s.table = QStringLiteral("vcSysCountryMst");
     s.keyField = QStringLiteral("edCode2");
+    s.keyColoured = true;
     s.changeFocus = QStringLiteral("edCountryName");   // the codes are locked
     s.readErrorNo = QStringLiteral("201A-001");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "Suite", {}, true},
         {"edCode2", "Country Alpha-2 Code", Kind::Upper, 2, "", "Code2", {}, false, {}, 110},
         {"edCode3", "Country Alpha-3 Code", Kind::Upper, 3, "", "Code3", {}, false, {}, 110},
-        {"edNumCode", "Numeric Code", Kind::Digits, 3, "0", "NumCode", {}, false, {}, 110},
+        TFieldDef{"edNumCode", "Numeric Code", Kind::Digits, 3, "0", "NumCode", {}, false, {},
+                  110}.Align(Qt::AlignCenter),
         {"edCountryName", "Country Name", Kind::Upper, 100, "", "CountryName", {}, false, {}, 360},
         {"edNativeName", "Native Name", Kind::Upper, 100, "", "NativeName", {}, false, {}, 360},
         {"cmbCurrency", "Currency Code", Kind::Lookup, 0, "", "Currency", {}, false,
          "vcSysCurrencyMst"},
-        {"edPhoneCode", "Phone Code", Kind::Digits, 0, "0", "PhoneCode", {}, false, {}, 110},
+        TFieldDef{"edPhoneCode", "Phone Code", Kind::Digits, 0, "0", "PhoneCode", {}, false, {},
+                  110}.Align(Qt::AlignCenter),
     };
     s.insertColumns = {"Suite", "NumCode", "Code2", "Code3", "CountryName", "NativeName",
                        "Currency", "PhoneCode"};
@@ -152,10 +156,9 @@ TfrmVWYN201A::TfrmVWYN201A(QWidget *parent)
     SetLabelWidth(170);
     SetPrompt(QStringLiteral("edCode2"), QStringLiteral("Example: ZA"));
     SetPrompt(QStringLiteral("edCode3"), QStringLiteral("Example: ZAF"));
-    SetPrompt(QStringLiteral("edNumCode"), QStringLiteral("Ex. 710"), true);
+    SetPrompt(QStringLiteral("edNumCode"), QStringLiteral("Ex. 710"));
     SetPrompt(QStringLiteral("edCountryName"), QStringLiteral("Example: South Africa"));
     SetPrompt(QStringLiteral("edNativeName"), QStringLiteral("Example: South Africa"));
-    SetPrompt(QStringLiteral("edPhoneCode"), QString(), true);
     if (auto *code2 = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edCode2"))))
         connect(code2, &crv::ui::LabeledEdit::editingFinished, this, [this] { edCode2Exit(); });
 
@@ -186,8 +189,7 @@ void TfrmVWYN201A::FormShow()
     TCodeMaintScreen::FormShow();
     // The update does not write the codes, so they are not offered for change.
     if (xFunction != 1)
-        LockWithColour({QStringLiteral("edCode2"), QStringLiteral("edCode3"),
-                        QStringLiteral("edNumCode")});
+        LockWithColour({QStringLiteral("edCode3"), QStringLiteral("edNumCode")});
 }
 
 void TfrmVWYN201A::edCode2Exit()

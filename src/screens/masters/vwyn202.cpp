@@ -31,7 +31,8 @@ TListSpec TfrmVWYN202::MakeSpec()
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
     s.restoreOn128 = true;
-    s.placeMaintenance = false;
+    s.maintCentred = true;
+    s.needsRow = true;
     s.gridErrorNo = QStringLiteral("202-001");
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysLanguageMst :-");
     auto col = [](const char *field, const char *caption, int width, bool centred) {
@@ -120,6 +121,7 @@ TMaintSpec TfrmVWYN202A::MakeSpec()
     s.title = QStringLiteral("System Settings : Language Codes Maintenance");
     s.table = QStringLiteral("vcSysLanguageMst");
     s.keyField = QStringLiteral("edCode1");
+    s.keyColoured = true;
     s.changeFocus = QStringLiteral("edLanguageName");
     s.readErrorNo = QStringLiteral("202A-001");
     s.fields = {
@@ -211,7 +213,7 @@ void TfrmVWYN202A::FormShow()
     loadCountries();
     TCodeMaintScreen::FormShow();
     if (xFunction != 1)
-        LockWithColour({QStringLiteral("edCode1"), QStringLiteral("edCode2")});
+        LockWithColour({QStringLiteral("edCode2")});
 }
 
 bool TfrmVWYN202A::ExtractData()

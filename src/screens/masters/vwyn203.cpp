@@ -23,7 +23,8 @@ TListSpec TfrmVWYN203::MakeSpec()
     s.exitHidesFindPanel = false;
     s.activationFlags = QStringLiteral("NNNYNYNNNN");
     s.restoreOn128 = true;
-    s.placeMaintenance = false;
+    s.maintCentred = true;
+    s.needsRow = true;
     s.gridErrorNo = QStringLiteral("203-001");
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysPaymentMethods :-");
     GridColumn hidden;
@@ -62,6 +63,7 @@ TMaintSpec TfrmVWYN203A::MakeSpec()
     s.title = QStringLiteral("System Settings : Payment Methods Maintenance");
     s.table = QStringLiteral("vcSysPaymentMethods");
     s.keyField = QStringLiteral("edMethodID");
+    s.keyColoured = true;
     s.changeFocus = QStringLiteral("edDescription");
     s.readErrorNo = QStringLiteral("203A-001");
     s.fields = {
@@ -106,11 +108,4 @@ TfrmVWYN203A::TfrmVWYN203A(QWidget *parent)
             return QStringLiteral("The entered payment method already exists. Please enter a "
                                   "new payment method.");
         });
-}
-
-void TfrmVWYN203A::FormShow()
-{
-    TCodeMaintScreen::FormShow();
-    if (xFunction != 1)
-        LockWithColour({QStringLiteral("edMethodID")});
 }

@@ -24,7 +24,4 @@ class TfrmVWYN203A : public TCodeMaintScreen
 public:
     explicit TfrmVWYN203A(QWidget *parent = nullptr);
     static TMaintSpec MakeSpec();
-
-protected:
-    void FormShow() override;
 };
