@@ -7,14 +7,19 @@
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
+#include "data/DataModules.h"
 #include "platform/os/LocaleSource.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/masters/vwyn200.h"
 
+#include "support/EmbeddedServer.h"
+
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using crv::os::TLocaleItems;
 using crv::test::AppDriver;
@@ -34,6 +39,7 @@ private slots:
     void refusedEntries();
     void updateKeepsTheSuiteOfTheRow();
     void importTwiceUpdatesAndResetsTheFactor();
+    void importGoesOnAfterAFailedWrite();
     void importAnsweredNoChangesNothing();
     void importCannotBeClosedWhileRunning();
     void hostileInput_data();
@@ -213,6 +219,33 @@ void TestVWYN200::importTwiceUpdatesAndResetsTheFactor()
                            "'RETAIL'").toString(),
              QString("EURO OF RETAILY"));
     QCOMPARE(modal.shown("TfrmCMN001").size(), 0);
+}
+
+void TestVWYN200::importGoesOnAfterAFailedWrite()
+{
+    // The server refuses the euro; the rand after it is still written.
+    // (A trigger is no T-SQL: it goes to the engine's file directly.)
+    sqlite3 *raw = nullptr;
+    const QString file = m_env->server()->databaseFile(cData.CorvaneCommon.databaseName());
+    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    const int rc = sqlite3_exec(raw, "CREATE TRIGGER RefuseEuro BEFORE INSERT ON "
+                                "vcSysCurrencyMst WHEN NEW.CCYCode = 'EUR' BEGIN SELECT "
+                                "RAISE(ABORT, 'euro refused'); END", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    QCOMPARE(rc, SQLITE_OK);
+    TfrmVWYN200 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    runImport(list, modal);
+    const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
+    QCOMPARE(errors.size(), 1);
+    const QString all = errors.first().fields.values().join('\n');
+    QVERIFY2(all.contains("200-002") && all.contains("SQL Error on Command: ")
+                 && all.contains("euro refused") && all.contains("TfrmVWYN200"),
+             qPrintable(all));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CCYCode, ',') FROM vcSysCurrencyMst").toString(),
+             QString("ZAR"));
+    QCOMPARE(list->StatusText(), QString("Currency code importation complete."));
 }
 
 void TestVWYN200::importAnsweredNoChangesNothing()
