@@ -9,6 +9,10 @@
 #include "screens/masters/vwyn201.h"
 #include "screens/masters/vwyn202.h"
 #include "screens/masters/vwyn203.h"
+#include "screens/masters/vwyn150.h"
+#include "screens/masters/vwyn154.h"
+#include "screens/masters/vwyn155.h"
+#include "screens/masters/vwyn180.h"
 #include "screens/masters/vwyn270.h"
 #include "screens/masters/vwyn271.h"
 #include "screens/masters/vwyn272.h"
@@ -38,6 +42,10 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN201>(QStringLiteral("VWYN201"));
     RegisterScreen<TfrmVWYN202>(QStringLiteral("VWYN202"));
     RegisterScreen<TfrmVWYN203>(QStringLiteral("VWYN203"));
+    RegisterScreen<TfrmVWYN150>(QStringLiteral("VWYN150"));
+    RegisterScreen<TfrmVWYN154>(QStringLiteral("VWYN154"));
+    RegisterScreen<TfrmVWYN155>(QStringLiteral("VWYN155"));
+    RegisterScreen<TfrmVWYN180>(QStringLiteral("VWYN180"));
     RegisterScreen<TfrmVWYN270>(QStringLiteral("VWYN270"));
     RegisterScreen<TfrmVWYN271>(QStringLiteral("VWYN271"));
     RegisterScreen<TfrmVWYN272>(QStringLiteral("VWYN272"));

@@ -51,6 +51,7 @@ private slots:
     void failedSaveStaysOpenWithTheEntries();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void exportEmptySuiteWritesNoFile();
     void exportWritesTheResourceFile();
     void exportRefusesSuiteLeavingTheFolder();
@@ -380,6 +381,19 @@ void TestVWYN040::hostileInput()
     QCOMPARE(m_env->scalar(QString("SELECT %1 FROM vcModules WHERE RecID = %2")
                                .arg(target.column).arg(id)).toString(),
              longest.left(target.maxLength));
+}
+
+void TestVWYN040::roundTrip()
+{
+    const int id = addModule("CORVANE", "STK", "STOCK");
+    addModule("CORVANE", "DEB", "DEBTORS");
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list);
+    crv::test::RoundTripTarget target;
+    target.table = "vcModules";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN040A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN040::exportEmptySuiteWritesNoFile()

@@ -22,9 +22,10 @@ bool isPlainAscii(const QString &text)
     return true;
 }
 
-// Every row of the table as text, keyed by the key column.
+// Every row of the table as text, keyed by the key column; columns receives the names.
 QMap<QString, QStringList> snapshot(crv::sql::Connection *db, const QString &table,
-                                    const QString &keyColumn, QString *error)
+                                    const QString &keyColumn, QString *error,
+                                    QStringList *columns = nullptr)
 {
     QMap<QString, QStringList> rows;
     crv::sql::Query query(db);
@@ -34,6 +35,8 @@ QMap<QString, QStringList> snapshot(crv::sql::Connection *db, const QString &tab
         return rows;
     }
     const int key = query.columnIndex(keyColumn);
+    if (columns)
+        *columns = query.columns();
     for (const QVariantList &row : query.rows()) {
         QStringList texts;
         for (const QVariant &v : row)
@@ -142,7 +145,8 @@ QStringList RunHostileInput(const HostileTarget &t)
     }
     for (const HostileValue &value : HostileValues(t.maxLength)) {
         QString error;
-        const auto before = snapshot(t.db, t.table, t.keyColumn, &error);
+        QStringList columns;
+        const auto before = snapshot(t.db, t.table, t.keyColumn, &error, &columns);
         if (!error.isEmpty()) {
             faults << QStringLiteral("%1: cannot read %2: %3").arg(value.name, t.table, error);
             continue;
@@ -175,6 +179,19 @@ QStringList RunHostileInput(const HostileTarget &t)
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (it.key() != key && after.value(it.key()) != it.value())
                 faults << QStringLiteral("%1: row %2 changed").arg(value.name, it.key());
+        }
+        // The changed row: only the edit's column (and those the screen always writes anew).
+        const QStringList rowBefore = before.value(key);
+        const QStringList rowAfter = after.value(key);
+        for (int c = 0; c < columns.size() && c < rowBefore.size(); ++c) {
+            const QString &name = columns.at(c);
+            if (name.compare(t.column, Qt::CaseInsensitive) == 0
+                || t.changingColumns.contains(name, Qt::CaseInsensitive))
+                continue;
+            if (rowAfter.value(c) != rowBefore.at(c))
+                faults << QStringLiteral("%1: column %2 of the row changed from \"%3\" to \"%4\"")
+                              .arg(value.name, name, visible(rowBefore.at(c)),
+                                   visible(rowAfter.value(c)));
         }
         crv::sql::Query row(t.db);
         row.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")

@@ -47,14 +47,18 @@ struct HostileTarget
     QString editName;                       ///< component name of the edit, e.g. "edModName"
     int maxLength = 0;
     bool upperCase = false;
+    /// Columns of the row the screen writes anew on every save (a time stamp); the check
+    /// leaves them out when it makes sure that the row's other columns did not change.
+    QStringList changingColumns;
     /// Opens the maintenance screen on the row in change mode and calls act while it is on
     /// screen; act types the value and presses F10. Returns when the screen has closed.
     std::function<void(const std::function<void(QWidget *screen)> &act)> openScreen;
 };
 
 /// Runs every hostile value through the screen and checks that the row holds exactly what
-/// the edit showed (refused or cut only as the edit's maximum length says) and that no other
-/// row of the table changed. Returns one line per fault; empty when every value held.
+/// the edit showed (refused or cut only as the edit's maximum length says), that the row's
+/// other columns and every other row of the table did not change. Returns one line per
+/// fault; empty when every value held.
 QStringList RunHostileInput(const HostileTarget &target);
 
 } // namespace crv::test

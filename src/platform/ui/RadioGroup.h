@@ -23,6 +23,8 @@ public:
     QRadioButton *addButton(const QString &value, const QString &caption,
                             const QString &name = QString());
     QList<QRadioButton *> buttons() const { return m_buttons; }
+    /// The values the buttons stand for, in button order.
+    QStringList values() const { return m_values; }
     /// The chosen button's value; with none chosen, the kept stored value.
     QString value() const;
     /// Chooses the button of a value; with no such button none is chosen and value kept.

@@ -194,6 +194,12 @@ void TMaintScreen::buildFields()
     for (const TFieldDef &def : m_spec.fields) {
         QWidget *widget = CreateFieldWidget(def, pnlMain);
         m_fields.insert(def.name, widget);
+        if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget)) {
+            edit->label()->setFixedWidth(m_spec.labelWidth);
+            if (def.name == m_spec.enterSaves)
+                connect(edit, &crv::ui::LabeledEdit::returnPressed, this,
+                        [this] { dxSaveClick(); });
+        }
         if (def.kind == TFieldDef::Kind::Check) {
             m_fieldLayout->addWidget(widget, row, 1, 1, 2);
         } else if (FieldHasOwnLabel(widget)) {
@@ -201,14 +207,14 @@ void TMaintScreen::buildFields()
         } else {
             auto *label = new QLabel(def.label, pnlMain);
             label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
-            label->setFixedWidth(FieldLabelWidth);
+            label->setFixedWidth(m_spec.labelWidth);
             label->setBuddy(widget);
             m_fieldLayout->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
             m_fieldLayout->addWidget(widget, row, 1, 1, 2, Qt::AlignLeft);
         }
         ++row;
     }
-    m_fieldLayout->setColumnMinimumWidth(0, FieldLabelWidth);
+    m_fieldLayout->setColumnMinimumWidth(0, m_spec.labelWidth);
     m_fieldLayout->setColumnStretch(2, 1);
     m_fieldLayout->setRowStretch(row, 1);
 }
@@ -434,6 +440,10 @@ QStringList TMaintScreen::updateColumns() const
     for (const QString &column : insertColumns()) {
         const TFieldDef *def = FieldOfColumn(column);
         if (def && (def->name == m_spec.keyField || def->readOnly))
+            continue;
+        // The row's suite and filter code stay as the row was added.
+        if (!def && (sameColumn(column, m_spec.suiteColumn)
+                     || sameColumn(column, m_spec.filterColumn)))
             continue;
         columns << column;
     }

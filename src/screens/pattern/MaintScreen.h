@@ -94,8 +94,8 @@ struct TMaintSpec
     QString changeFocus;
     /// Columns of the INSERT in order; empty: every field column in table order.
     QStringList insertColumns;
-    /// Columns of the UPDATE SET in order; empty: the insert columns less the key field's and
-    /// the read-only fields' columns.
+    /// Columns of the UPDATE SET in order; empty: the insert columns less the key field's, the
+    /// read-only fields', suiteColumn and filterColumn.
     QStringList updateColumns;
     /// Validation also runs before a delete.
     bool validateOnDelete = true;
@@ -109,6 +109,10 @@ struct TMaintSpec
     QString filterColumn;
     /// Columns whose literal the screen's ColumnLiteral override gives (no field of theirs).
     QStringList computedColumns;
+    /// Width of the labels, so that the entries line up (150 unless a long label needs more).
+    int labelWidth = 150;
+    /// Component name of an edit whose Enter saves (as F10); empty: none.
+    QString enterSaves;
     /// Component name of a bold, centred heading across the top that shows xHeading (the
     /// list's filter text and the suite): "lbl..." makes a label, any other name a read-only
     /// one-line memo ("memModule"); empty: no heading.
