@@ -44,6 +44,7 @@ private slots:
     void importCannotBeClosedWhileRunning();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -302,6 +303,18 @@ void TestVWYN200::hostileInput()
     TfrmVWYN200 *list = openList();
     const QStringList faults = RunHostileInput(list, "TfrmVWYN200A",
                                                HostileRow("vcSysCurrencyMst", id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN200::roundTrip()
+{
+    addCurrency("CORVANE", "EUR", "EURO", "N", 978);
+    const int id = addCurrency("CORVANE", "ZAR", "RAND");
+    TfrmVWYN200 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysCurrencyMst";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN200A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

@@ -38,6 +38,7 @@ private slots:
     void importEndedByAnErrorResetsTheScreen();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -254,6 +255,20 @@ void TestVWYN201::hostileInput()
     TfrmVWYN201 *list = openList();
     const QStringList faults = RunHostileInput(list, "TfrmVWYN201A",
                                                HostileRow("vcSysCountryMst", id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN201::roundTrip()
+{
+    m_env->exec("INSERT INTO vcSysCurrencyMst (Suite, CCYCode, CCYName, CCYFactor, CCYSymbol, "
+                "CCYNumCode) VALUES ('CORVANE', 'LSL', 'LOTI', 'N', 'L', 426)");
+    addCountry("CORVANE", 426, "LS", "LESOTHO");
+    const int id = addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    TfrmVWYN201 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysCountryMst";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN201A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

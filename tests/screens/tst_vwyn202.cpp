@@ -36,6 +36,7 @@ private slots:
     void importMakesOneRowPerCulture();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -242,6 +243,24 @@ void TestVWYN202::hostileInput()
     TfrmVWYN202 *list = openList();
     const QStringList faults = RunHostileInput(list, "TfrmVWYN202A",
                                                HostileRow("vcSysLanguageMst", id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN202::roundTrip()
+{
+    m_env->exec("INSERT INTO vcSysCountryMst (Suite, NumCode, Code2, Code3, CountryName) VALUES "
+                "('CORVANE', 426, 'LS', 'LSO', 'LESOTHO')");
+    addLanguage("CORVANE", "af", "ZA", "Afrikaans");
+    const int id = addLanguage("CORVANE", "en", "ZA", "English");
+    TfrmVWYN202 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysLanguageMst";
+    target.recId = id;
+    // The culture name is made by the screen from the language and country codes: a new
+    // country makes a new culture name.
+    target.skipFields = {"edCultureName"};
+    target.changingColumns = {"CultureName"};
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN202A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

@@ -31,6 +31,7 @@ private slots:
     void updateKeepsTheSuiteAndEmptyListDoesNothing();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -152,6 +153,18 @@ void TestVWYN203::hostileInput()
     TfrmVWYN203 *list = openList();
     const QStringList faults = RunHostileInput(list, "TfrmVWYN203A",
                                                HostileRow("vcSysPaymentMethods", id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN203::roundTrip()
+{
+    addMethod("CORVANE", "ACC", "Account");
+    const int id = addMethod("CORVANE", "CASH", "Cash");
+    TfrmVWYN203 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysPaymentMethods";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN203A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
