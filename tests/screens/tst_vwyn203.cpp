@@ -9,7 +9,9 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
 #include "screens/masters/vwyn203.h"
+#include "screens/pattern/SystemCommands.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -72,12 +74,20 @@ int TestVWYN203::addMethod(const QString &suite, const QString &id, const QStrin
 
 void TestVWYN203::sortedByDescriptionWithoutUtilities()
 {
-    addMethod("CORVANE", "AAA", "Zulu Voucher");
+    const int last = addMethod("CORVANE", "AAA", "Zulu Voucher");
     addMethod("CORVANE", "ZZZ", "Account");
+    // A row remembered elsewhere is found once when the grid is read, without gRelocateRow.
+    gRecID = last;
+    gRelocateRow = false;
     TfrmVWYN203 *list = openList();
     QCOMPARE(list->ToolbarFlags(), QString("NNNYNYNNNN"));
     QCOMPARE(list->Grid()->displayText(0, "MethodID"), QString("ZZZ"));
     QCOMPARE(list->Grid()->displayText(1, "MethodID"), QString("AAA"));
+    QCOMPARE(list->Grid()->focusedRow(), 1);
+    QCOMPARE(gRecID, 0);
+    // "System Mode" and "System View" are there and do nothing.
+    list->SystemCommands()->SystemModeAction()->trigger();
+    list->SystemCommands()->SystemViewAction()->trigger();
     auto *bar = AppDriver::Find<crv::ui::NavBar>(list, "dxNavBar1");
     QVERIFY(!bar->group("dxUtilities"));
     // F5 does nothing: no dialog comes up (an unexpected one fails the test).
