@@ -49,7 +49,9 @@ TLocaleItems TIcuLocaleSource::Read(quint32 lcid) const
     const QByteArray named = icuChars([lcid](char *b, int32_t n, UErrorCode *s) {
                                  return uloc_getLocaleForLCID(lcid, b, n, s);
                              }).toLatin1();
-    if (named.isEmpty())
+    // ICU answers an unknown country variant of a known language with the language's first
+    // locale; only an identifier that maps back to itself names a locale.
+    if (named.isEmpty() || uloc_getLCID(named.constData()) != lcid)
         return items;
     // Sort orders come as keywords ("de_DE@collation=phonebook"): the locale is the base name.
     const QByteArray base = icuChars([&named](char *b, int32_t n, UErrorCode *s) {

@@ -58,6 +58,13 @@ void TestLocaleSource::unknownIdentifier()
     QVERIFY(!TIcuLocaleSource().Read(0).exists);
     QVERIFY(!TIcuLocaleSource().Read(0xFFFF).exists);
     QVERIFY(TIcuLocaleSource().Read(0xFFFF).currencyCode.isEmpty());
+    // A country variant that Windows does not know is no locale, although its language is.
+    QVERIFY(!TIcuLocaleSource().Read(0xFC09).exists);
+    // A sort order of its own (traditional Spanish) is still the locale of its country.
+    const TLocaleItems traditional = TIcuLocaleSource().Read(0x040A);
+    QVERIFY(traditional.exists);
+    QCOMPARE(traditional.countryAlpha2, QString("ES"));
+    QCOMPARE(traditional.cultureCode, QString("040A"));
 }
 
 void TestLocaleSource::abbreviation_data()
