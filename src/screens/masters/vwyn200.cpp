@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using crv::sql::SqlQuote;
 using crv::ui::GridColumn;
@@ -111,30 +112,32 @@ void TCodeListScreen::dxPopulateCodesClick()
     if (!ShowSystemPrompt(m_import.title, m_import.prompt))
         return;
     QAction *command = findChild<QAction *>(QStringLiteral("acPopulateCodes"));
-    m_importing = true;
-    if (command)
-        command->setEnabled(false);
-    dxNavBar1->setEnabled(false);
+    const auto enable = [this, command](bool on) {
+        m_importing = !on;
+        if (command)
+            command->setEnabled(on);
+        dxNavBar1->setEnabled(on);
+    };
+    enable(false);
+    // Whatever ends the run, the screen can be used and closed again.
+    auto restore = qScopeGuard([&] { enable(true); });
     ShowStatus(QStringLiteral("Info"), m_import.running);
     setProgress(0, true);
 
     QString error;
-    for (quint32 lcid = 0; lcid <= kLastLocale; ++lcid) {
+    bool failed = false;
+    for (quint32 lcid = 0; lcid <= kLastLocale && !failed; ++lcid) {
         setProgress(int((lcid + 1) * 100 / (kLastLocale + 1)), true);
         // The window stays painted; clicks and keys wait until the run is over.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!ReadLocale(lcid))
-            continue;
-        if (!UpsertLocale(&error))
-            break;
+        if (ReadLocale(lcid))
+            failed = !UpsertLocale(&error);
     }
 
-    m_importing = false;
-    if (command)
-        command->setEnabled(true);
-    dxNavBar1->setEnabled(true);
+    restore.dismiss();
+    enable(true);
     setProgress(0, false);
-    if (!error.isEmpty()) {
+    if (failed) {
         ResetStatusPanel(StatusBar1, 1);
         BuildGrid();
         ShowSystemError(QStringLiteral("999999"),
