@@ -52,6 +52,8 @@ private slots:
     void categoriesPerSuite();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip_data();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -447,6 +449,49 @@ void TestVWYN150::hostileInput()
         const int id = boxes->Grid()->focusedValue("RecID").toInt();
         faults = RunHostileInput(boxes, maint, HostileRow(table, id));
     });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN150::roundTrip_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("maint");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("section") << "VWYN150" << "TfrmVWYN151" << "vcVATFormSections";
+    QTest::newRow("box") << "VWYN152" << "TfrmVWYN153" << "vcVATForm";
+    QTest::newRow("vat code") << "VWYN154" << "TfrmVWYN154A" << "vcSysVATCodes";
+    QTest::newRow("timer") << "VWYN155" << "TfrmVWYN155A" << "vcLockAppTimers";
+    QTest::newRow("category") << "VWYN180" << "TfrmVWYN181" << "vcSvrCategory";
+}
+
+void TestVWYN150::roundTrip()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, maint);
+    QFETCH(QString, table);
+    const int section = addSection("A", "O");
+    addSection("T1", "O", "Y");
+    addSection("T2", "O", "Y");
+    addBox("A", "1");
+    addVatCode("CORVANE", "S1");
+    m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
+                " ('CORVANE', 'POS', 'Tills', 5)");
+    m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                " ('CORVANE', 'WEB', 'Web shops')");
+    crv::test::RoundTripTarget target;
+    target.table = table;
+    QStringList faults;
+    if (list != "VWYN152") {
+        TListScreen *screen = open(list);
+        target.recId = screen->Grid()->focusedValue("RecID").toInt();
+        faults = RunRoundTrip(screen, maint, target);
+    } else {
+        withBoxes(open("VWYN150"), section, [&](TfrmVWYN152 *boxes) {
+            target.recId = boxes->Grid()->focusedValue("RecID").toInt();
+            faults = RunRoundTrip(boxes, maint, target);
+        });
+    }
+    QVERIFY(target.recId > 0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

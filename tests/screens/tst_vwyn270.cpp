@@ -52,6 +52,8 @@ private slots:
     void layoutsShowInBothListsAndAreNotChecked();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip_data();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -526,6 +528,60 @@ void TestVWYN270::hostileInput()
     QVERIFY(id > 0);
     const QStringList faults =
         RunHostileInput(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), HostileRow(table, id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN270::roundTrip_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("bank") << "VWYN270" << "vcBankMaster";
+    QTest::newRow("category") << "VWYN271" << "vcBankSTMCats";
+    QTest::newRow("sub-category") << "VWYN272" << "vcBankSTMCats";
+    QTest::newRow("source") << "VWYN273" << "vcBankSTMSource";
+    QTest::newRow("mapping") << "VWYN274" << "vcBankSTMTxTp";
+    QTest::newRow("layout") << "VWYN275" << "vcBankSTMTemplHdr";
+}
+
+void TestVWYN270::roundTrip()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    addBank("ABSA", "Absa");
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("", "", "", "Blank");
+    addSource("FNB", "EFT", "Transfers");
+    m_env->exec("INSERT INTO vcBankSTMTxTp (BankCode, CatCode, SubCatCode, Description, SourceCode,"
+                " StmTranType, StmTranRef) VALUES ('FNB', 'FEES', '', 'Fees', 'EFT', 'A', 'B')");
+    m_env->exec("INSERT INTO vcBankSTMTemplHdr (BankCode, StmtFormat, FldNo, FldName, FldStart,"
+                " FldEnd, FldLen, Description, Comments) VALUES ('FNB', 'CSV', 1, 'F', 1, 2, 2,"
+                " '', '')");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly");
+    crv::test::RoundTripTarget target;
+    target.table = table;
+    QStringList faults;
+    if (list == "VWYN272") {
+        // A sub-category is changed through its category's modal list.
+        TListScreen *cats = open("VWYN271");
+        QVERIFY(cats->Grid()->locate("SubCatCode", "MONTHLY"));
+        ModalResponder modal;
+        modal.expect("frmVWYN272").then([&](QDialog *d) {
+            auto *subs = d->findChild<TfrmVWYN272 *>();
+            QVERIFY(subs->Grid()->locate("SubCatCode", "MONTHLY"));
+            target.recId = subs->Grid()->focusedValue("RecID").toInt();
+            faults = RunRoundTrip(subs, "TfrmVWYN272A", target);
+            subs->dxExitClick();
+        });
+        qobject_cast<TfrmVWYN271 *>(cats)->dxSubCategoriesClick();
+    } else {
+        TListScreen *screen = open(list);
+        if (list == "VWYN271")
+            QVERIFY(screen->Grid()->locate("CatCode", "FEES"));
+        target.recId = screen->Grid()->focusedValue("RecID").toInt();
+        faults = RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), target);
+    }
+    QVERIFY(target.recId > 0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

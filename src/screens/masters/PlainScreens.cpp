@@ -3,12 +3,10 @@
 #include "core/Dialogs.h"
 #include "core/Lookups.h"
 #include "platform/ui/LookupCombo.h"
-#include "screens/pattern/FieldWidgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 
 using crv::sql::SqlQuote;
 using crv::ui::GridColumn;
@@ -160,15 +158,6 @@ void TPlainMaintScreen::OnUserChoice(const QString &field, std::function<void()>
             RunGuarded(Spec().code, field + QStringLiteral("Change"), handler);
         });
     }
-}
-
-void TPlainMaintScreen::SaveOnEnter(const QString &field)
-{
-    auto *input = Field(field) ? qobject_cast<QLineEdit *>(FieldInput(Field(field))) : nullptr;
-    if (!input)
-        return;
-    connect(input, &QLineEdit::returnPressed, this,
-            [this] { RunGuarded(Spec().code, QStringLiteral("dxSaveClick"), [this] { dxSaveClick(); }); });
 }
 
 QStringList TPlainMaintScreen::ReadColumns(const QStringList &columns)

@@ -48,6 +48,4 @@ protected:
     /// Reads some columns of the row xRecID before the fields are filled (the cascading combos
     /// are refilled for the stored bank first); empty on an error or no row.
     QStringList ReadColumns(const QStringList &columns);
-    /// Enter (or the keypad's Enter) pressed in a field runs "Save".
-    void SaveOnEnter(const QString &field);
 };

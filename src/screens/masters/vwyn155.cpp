@@ -46,6 +46,7 @@ TMaintSpec MakeSpec()
             .Align(Qt::AlignRight),
     };
     s.suiteColumn = QStringLiteral("Suite");
+    s.enterSaves = QStringLiteral("edLockTime");
     s.insertColumns = {"Suite", "PgmName", "Description", "LockTime"};
     s.updateColumns = {"Description", "LockTime"};
     s.validateOnDelete = false;
@@ -83,5 +84,4 @@ TfrmVWYN155A::TfrmVWYN155A(QWidget *parent)
                    + QStringLiteral(" AND [PgmName] = ") + SqlQuote(Text(QStringLiteral("edPgmName")));
         },
         QStringLiteral("vcLockAppTimers"), [] { return QStringLiteral("Duplicate Code Entered"); });
-    SaveOnEnter(QStringLiteral("edLockTime"));
 }

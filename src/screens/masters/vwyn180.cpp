@@ -28,6 +28,7 @@ TMaintSpec MakeSpec()
         {"edSvrCatDesc", "Category Name", Kind::Text, 50, "", "SvrCatDesc"},
     };
     s.suiteColumn = QStringLiteral("Suite");
+    s.enterSaves = QStringLiteral("edSvrCatDesc");
     s.insertColumns = {"Suite", "SvrCatCode", "SvrCatDesc"};
     s.updateColumns = {"SvrCatDesc"};
     return s;
@@ -60,5 +61,4 @@ TfrmVWYN181::TfrmVWYN181(QWidget *parent)
         },
         QStringLiteral("vcSvrCategory"),
         [] { return QStringLiteral("Duplicate Category Code Entered"); });
-    SaveOnEnter(QStringLiteral("edSvrCatDesc"));
 }
