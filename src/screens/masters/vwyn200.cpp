@@ -241,15 +241,6 @@ void TCodeMaintScreen::SetPrompt(const QString &field, const QString &prompt)
         edit->lineEdit()->setPlaceholderText(prompt);
 }
 
-void TCodeMaintScreen::SetLabelWidth(int width)
-{
-    FieldLayout()->setColumnMinimumWidth(0, width);
-    for (QLabel *label : pnlMain->findChildren<QLabel *>()) {
-        if (label->maximumWidth() == FieldLabelWidth)
-            label->setFixedWidth(width);
-    }
-}
-
 void TCodeMaintScreen::LockWithColour(const QStringList &fields)
 {
     for (const QString &name : fields) {

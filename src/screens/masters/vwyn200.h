@@ -89,8 +89,6 @@ protected:
     void FormShow() override;
     /// Gives an edit its empty-field prompt.
     void SetPrompt(const QString &field, const QString &prompt);
-    /// Widens the label column for long labels.
-    void SetLabelWidth(int width);
     /// Locks the key fields on change and delete with the read-only colour.
     void LockWithColour(const QStringList &fields);
 

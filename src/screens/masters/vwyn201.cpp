@@ -121,6 +121,7 @@ TMaintSpec TfrmVWYN201A::MakeSpec()
     s.keyField = QStringLiteral("edCode2");
     s.keyColoured = true;
     s.changeFocus = QStringLiteral("edCountryName");   // the codes are locked
+    s.labelWidth = 170;
     s.readErrorNo = QStringLiteral("201A-001");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "Suite", {}, true},
@@ -153,7 +154,6 @@ TfrmVWYN201A::TfrmVWYN201A(QWidget *parent)
                        parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Country Codes Maintenance"));
-    SetLabelWidth(170);
     SetPrompt(QStringLiteral("edCode2"), QStringLiteral("Example: ZA"));
     SetPrompt(QStringLiteral("edCode3"), QStringLiteral("Example: ZAF"));
     SetPrompt(QStringLiteral("edNumCode"), QStringLiteral("Ex. 710"));

@@ -123,6 +123,7 @@ TMaintSpec TfrmVWYN202A::MakeSpec()
     s.keyField = QStringLiteral("edCode1");
     s.keyColoured = true;
     s.changeFocus = QStringLiteral("edLanguageName");
+    s.labelWidth = 190;
     s.readErrorNo = QStringLiteral("202A-001");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "Suite", {}, true},
@@ -154,7 +155,6 @@ TfrmVWYN202A::TfrmVWYN202A(QWidget *parent)
                        parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Language Codes Maintenance"));
-    SetLabelWidth(190);
     SetPrompt(QStringLiteral("edCode1"), QStringLiteral("Example: en"));
     SetPrompt(QStringLiteral("edCode2"), QStringLiteral("Example: eng"));
     SetPrompt(QStringLiteral("edLanguageName"), QStringLiteral("Example: English South Africa"));

@@ -65,6 +65,7 @@ TMaintSpec TfrmVWYN203A::MakeSpec()
     s.keyField = QStringLiteral("edMethodID");
     s.keyColoured = true;
     s.changeFocus = QStringLiteral("edDescription");
+    s.labelWidth = 190;
     s.readErrorNo = QStringLiteral("203A-001");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "Suite", {}, true},
@@ -88,7 +89,6 @@ TfrmVWYN203A::TfrmVWYN203A(QWidget *parent)
                        parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Payment Methods Maintenance"));
-    SetLabelWidth(190);
     SetPrompt(QStringLiteral("edMethodID"), QStringLiteral("Example: CASH"));
     SetPrompt(QStringLiteral("edDescription"), QStringLiteral("Example: Cash Payment"));
     AddRequired(QStringLiteral("edMethodID"),
