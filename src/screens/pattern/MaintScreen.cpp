@@ -145,6 +145,13 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
 
 TMaintScreen::~TMaintScreen() = default;
 
+void TMaintScreen::SetDatabase(TScreenDb db)
+{
+    m_spec.db = db;
+    Query1.close();
+    Query1.setConnection(ScreenConnection(db));
+}
+
 QStringList TMaintScreen::SpecFaults(const TMaintSpec &spec, const QStringList &tableColumns)
 {
     QStringList faults;
@@ -471,8 +478,9 @@ QString TMaintScreen::ColumnLiteral(const QString &column) const
         if (value.trimmed().isEmpty())
             value = QStringLiteral("0");
         return SqlQuote(value);
+    case TFieldDef::Kind::Lookup:   // a code from a table: kept as any text is
+        return crv::sql::SqlQuoteN(value);
     case TFieldDef::Kind::Check:
-    case TFieldDef::Kind::Lookup:
     case TFieldDef::Kind::Combo:
     case TFieldDef::Kind::Radio:
     case TFieldDef::Kind::Decimal:   // plain text with "."
@@ -513,7 +521,13 @@ QString TMaintScreen::DeleteStatement() const
 bool TMaintScreen::RunStatement(const QString &statement)
 {
     TSqlBatchScope scope(ScreenBatchTarget(m_spec.db));
-    AddSQL(statement, QStringLiteral("NEW"));
+    QStringList secrets;
+    for (const QString &field : m_spec.secretFields) {
+        const QString value = Text(field);
+        if (!value.isEmpty())
+            secrets << value;
+    }
+    AddSQL(statement, QStringLiteral("NEW"), secrets);
     for (const QString &extra : ExtraStatements(xFunction))
         AddSQL(extra);
     return ScreenExecSQL(m_spec.db);
