@@ -14,6 +14,10 @@
 #include "screens/masters/vwyn080.h"
 #include "screens/masters/vwyn100.h"
 #include "screens/masters/vwyn110.h"
+#include "screens/masters/vwyn200.h"
+#include "screens/masters/vwyn201.h"
+#include "screens/masters/vwyn202.h"
+#include "screens/masters/vwyn203.h"
 #include "screens/masters/vwyn150.h"
 #include "screens/masters/vwyn154.h"
 #include "screens/masters/vwyn155.h"
@@ -52,6 +56,10 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
     RegisterScreen<TfrmVWYN120A>(QStringLiteral("VWYN120A"));
     RegisterScreen<TfrmVWYN140>(QStringLiteral("VWYN140"));
+    RegisterScreen<TfrmVWYN200>(QStringLiteral("VWYN200"));
+    RegisterScreen<TfrmVWYN201>(QStringLiteral("VWYN201"));
+    RegisterScreen<TfrmVWYN202>(QStringLiteral("VWYN202"));
+    RegisterScreen<TfrmVWYN203>(QStringLiteral("VWYN203"));
     RegisterScreen<TfrmVWYN150>(QStringLiteral("VWYN150"));
     RegisterScreen<TfrmVWYN154>(QStringLiteral("VWYN154"));
     RegisterScreen<TfrmVWYN155>(QStringLiteral("VWYN155"));
