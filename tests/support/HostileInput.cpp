@@ -153,11 +153,13 @@ QStringList RunHostileInput(const HostileTarget &t)
         }
         QString shown;
         bool found = false;
+        bool memo = false;
         t.openScreen([&](QWidget *screen) {
             QWidget *edit = FindLineEdit(screen, t.editName);
             if (!edit)
                 return;
             found = true;
+            memo = qobject_cast<QPlainTextEdit *>(edit) || qobject_cast<QTextEdit *>(edit);
             TypeIntoEdit(edit, value.text);
             shown = editText(edit);
             QTest::keyClick(screen, Qt::Key_F10);
@@ -166,7 +168,10 @@ QStringList RunHostileInput(const HostileTarget &t)
             faults << QStringLiteral("%1: edit %2 not found").arg(value.name, t.editName);
             continue;
         }
-        const QString expected = ExpectedEditText(value.text, t.maxLength, t.upperCase);
+        QString expected = ExpectedEditText(value.text, t.maxLength, t.upperCase);
+        // A memo holds the line break of a pasted CR LF as one new line.
+        if (memo)
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (shown != expected) {
             faults << QStringLiteral("%1: the edit shows \"%2\", expected \"%3\"")
                           .arg(value.name, visible(shown), visible(expected));
