@@ -41,6 +41,7 @@ private slots:
     void formsListOpensOnStock();
     void formCodeUpperAndUniquePerModule();
     void emptyFormsListOpensNothing();
+    void formsListKeys();
     void lineNumberRules_data();
     void lineNumberRules();
     void lineTypeAndModuleRemembered();
@@ -210,6 +211,29 @@ void TestVWYN320::emptyFormsListOpensNothing()
     qobject_cast<TfrmVWYN320 *>(list)->dxDetailLinesClick();
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
     QCOMPARE(modal.shown().size(), 0);
+}
+
+void TestVWYN320::formsListKeys()
+{
+    addForm("STK", "AB100");
+    addForm("STK", "CD200");
+    cloudExec("UPDATE vcHelpHdr SET Description = 'Zeta' WHERE FormCode = 'CD200'");
+    TListScreen *list = open("VWYN320");
+    QTableView *view = list->Grid()->view();
+    // Typing finds a code or a description.
+    QTest::keyClicks(view, "ze");
+    QCOMPARE(list->Grid()->focusedValue("FormCode").toString(), QString("CD200"));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN320A").key(Qt::Key_Escape);
+    QTest::keyClick(view, Qt::Key_Return, Qt::ControlModifier);
+    modal.expect("frmVWYN320B").then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    gParamS[1] = "P";
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(modal.shown().size(), 2);
+    QCOMPARE(modal.shown().at(0).className, QString("TfrmVWYN320A"));
+    QCOMPARE(modal.shown().at(1).objectName, QString("frmVWYN320B"));
+    // "Details Lines" forgets the remembered line type.
+    QVERIFY(gParamS[1].isEmpty());
 }
 
 void TestVWYN320::lineNumberRules_data()

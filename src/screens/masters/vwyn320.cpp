@@ -27,6 +27,13 @@ const QString kCaption = QStringLiteral("CORVANE : Form Help - Parameters and Ac
 /// Background of the read-only header edits of the detail screens.
 constexpr int kHeaderColour = 15398122;
 
+// A memo of the given width.
+TFieldDef Wide(TFieldDef def, int width)
+{
+    def.width = width;
+    return def;
+}
+
 GridColumn Hidden(const QString &field)
 {
     GridColumn c;
@@ -171,7 +178,7 @@ TMaintSpec MakeFormSpec()
     s.fields = {
         {"edFormCode", "Form Code", Kind::Upper, 20, "", "FormCode"},
         {"edDescription", "Description", Kind::Text, 50, "", "Description"},
-        {"memNotes", "Form Description", Kind::Memo, 0, "", "Notes"},
+        Wide({"memNotes", "Form Description", Kind::Memo, 0, "", "Notes"}, 460),
     };
     s.suiteColumn = QStringLiteral("Suite");
     s.computedColumns = {QStringLiteral("ModCode")};
@@ -249,6 +256,7 @@ TfrmVWYN320B::TfrmVWYN320B(QWidget *parent)
     // The header names the form; it cannot be typed in, so every line goes under that form.
     auto *top = new QHBoxLayout;
     top->setContentsMargins(8, 6, 8, 6);
+    top->setSpacing(16);
     const auto header = [this, top](const char *name, const char *label, int length) {
         auto *edit = new crv::ui::LabeledEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
@@ -333,7 +341,7 @@ TMaintSpec MakeLineSpec()
              {"P", "Parameter", "rbParam"},
              {"S", "Shortcut Key", "rbShortcut"}}),
         {"edShortCut", "Shortcut Key", Kind::Text, 50, "", "Shortcut"},
-        {"memNotes", "Notes", Kind::Memo, 0, "", "Notes"},
+        Wide({"memNotes", "Notes", Kind::Memo, 0, "", "Notes"}, 460),
     };
     for (int i = 0; i < 3; ++i)
         s.fields[i].readOnly = true;

@@ -19,6 +19,13 @@ const QString kTableError = QStringLiteral("SQL Error on Table: vcErrorMessages 
 /// The largest number the ErrorNo column holds.
 constexpr qint64 kMaxErrorNo = 2147483647;
 
+// A memo of the given width.
+TFieldDef Wide(TFieldDef def, int width)
+{
+    def.width = width;
+    return def;
+}
+
 TListSpec MakeListSpec()
 {
     QList<GridColumn> columns = PlainGridColumns({{"ErrorNo", "Error No."},
@@ -109,8 +116,8 @@ TMaintSpec MakeSpec()
             {{"E", "Error", "rbError"},
              {"W", "Warning", "rbWarning"},
              {"I", "Information", "rbInformation"}}),
-        {"memMessage", "Error Message", Kind::Memo, 0, "", "Message"},
-        {"memComment", "Suggestions / Solution ", Kind::Memo, 0, "", "Comment"},
+        Wide({"memMessage", "Error Message", Kind::Memo, 0, "", "Message"}, 460),
+        Wide({"memComment", "Suggestions / Solution ", Kind::Memo, 0, "", "Comment"}, 460),
     };
     s.suiteColumn = QStringLiteral("Suite");
     s.computedColumns = {QStringLiteral("ImageData")};
