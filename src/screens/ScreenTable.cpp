@@ -2,6 +2,8 @@
 #include "screens/control/vwyn030.h"
 #include "screens/control/vwyn090.h"
 #include "screens/control/vwyn160.h"
+#include "screens/control/vwyn170.h"
+#include "screens/control/vwyn171.h"
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/masters/vwyn110.h"
@@ -34,6 +36,8 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN040>(QStringLiteral("VWYN040"));
     RegisterScreen<TfrmVWYN110>(QStringLiteral("VWYN110"));
     RegisterScreen<TfrmVWYN160>(QStringLiteral("VWYN160"));
+    RegisterScreen<TfrmVWYN170>(QStringLiteral("VWYN170"));
+    RegisterScreen<TfrmVWYN171>(QStringLiteral("VWYN171"));
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
     RegisterScreen<TfrmVWYN150>(QStringLiteral("VWYN150"));

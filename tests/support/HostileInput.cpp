@@ -1,6 +1,8 @@
 #include "HostileInput.h"
 
+#include "core/StatusMessages.h"
 #include "platform/sql/Connection.h"
+#include "platform/ui/OfficeStatusBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -154,6 +156,9 @@ QStringList RunHostileInput(const HostileTarget &t)
         QString shown;
         bool found = false;
         bool memo = false;
+        bool refused = false;
+        bool stayedOpen = false;
+        QString message;
         t.openScreen([&](QWidget *screen) {
             QWidget *edit = FindLineEdit(screen, t.editName);
             if (!edit)
@@ -163,6 +168,13 @@ QStringList RunHostileInput(const HostileTarget &t)
             TypeIntoEdit(edit, value.text);
             shown = editText(edit);
             QTest::keyClick(screen, Qt::Key_F10);
+            refused = t.refuses && t.refuses(shown);
+            if (refused && screen->isVisible()) {
+                stayedOpen = true;
+                if (auto *bar = screen->findChild<crv::ui::OfficeStatusBar *>("StatusBar1"))
+                    message = StatusPanelMessage(bar, 1);
+                QTest::keyClick(screen, Qt::Key_Escape);
+            }
         });
         if (!found) {
             faults << QStringLiteral("%1: edit %2 not found").arg(value.name, t.editName);
@@ -182,8 +194,14 @@ QStringList RunHostileInput(const HostileTarget &t)
                           .arg(value.name).arg(before.size()).arg(after.size());
         const QString key = QString::number(t.recId);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (it.key() != key && after.value(it.key()) != it.value())
+            if ((refused || it.key() != key) && after.value(it.key()) != it.value())
                 faults << QStringLiteral("%1: row %2 changed").arg(value.name, it.key());
+        }
+        if (refused) {
+            if (!stayedOpen || message.isEmpty())
+                faults << QStringLiteral("%1: \"%2\" was not refused with a message")
+                              .arg(value.name, visible(shown));
+            continue;
         }
         // The changed row: only the edit's column (and those the screen always writes anew).
         const QStringList rowBefore = before.value(key);
@@ -206,7 +224,11 @@ QStringList RunHostileInput(const HostileTarget &t)
                           .arg(value.name, key, row.lastError());
             continue;
         }
-        const QString stored = row.fieldStr(t.column);
+        QString stored = row.fieldStr(t.column);
+        if (t.decode)
+            stored = t.decode(stored);
+        if (t.decode && t.decodeTrims)
+            shown = shown.trimmed();
         if (stored != shown)
             faults << QStringLiteral("%1: stored \"%2\", the edit showed \"%3\"")
                           .arg(value.name, visible(stored), visible(shown));

@@ -250,7 +250,9 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
         return faults << QStringLiteral("row %1 is gone after the save").arg(key);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const int c = columnIndex(table.columns, columnOf.value(it.key()));
-        const QString stored = c < 0 ? QStringLiteral("<no column>") : row.value(c);
+        QString stored = c < 0 ? QStringLiteral("<no column>") : row.value(c);
+        if (c >= 0 && t.decode)
+            stored = t.decode(stored);
         if (!sameValue(stored, it.value()))
             faults << QStringLiteral("%1: column %2 holds \"%3\", the field had \"%4\"")
                           .arg(it.key(), columnOf.value(it.key()), stored, it.value());
@@ -311,9 +313,10 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
             if (t.changingColumns.contains(name, Qt::CaseInsensitive))
                 continue;
             if (c == own) {
-                if (!sameValue(now.value(c), given.value))
+                const QString stored = t.decode ? t.decode(now.value(c)) : now.value(c);
+                if (!sameValue(stored, given.value))
                     faults << QStringLiteral("%1 alone: column %2 holds \"%3\", given \"%4\"")
-                                  .arg(field, name, now.value(c), given.value);
+                                  .arg(field, name, stored, given.value);
             } else if (now.value(c) != was.value(c)) {
                 faults << QStringLiteral("%1 alone: column %2 changed from \"%3\" to \"%4\"")
                               .arg(field, name, was.value(c), now.value(c));

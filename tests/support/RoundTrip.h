@@ -31,6 +31,9 @@ struct RoundTripTarget
     QStringList skipFields;
     /// Columns the screen writes anew on every save (a time stamp).
     QStringList changingColumns;
+    /// Optional: turns a stored value back into the field's value (a table that keeps its
+    /// values encoded); applied before a column is compared with its field.
+    std::function<QString(const QString &stored)> decode;
 };
 
 /// The round-trip check of a maintenance screen, as a user works it:

@@ -2,11 +2,18 @@
 
 #include "platform/ui/LabeledEdit.h"
 
+#include <QDate>
 #include <QString>
+
+class QCalendarWidget;
+class QFrame;
+class QToolButton;
 
 namespace crv::ui {
 
-/// A labelled edit of a date written "yyyy/MM/dd" that may be left empty.
+/// A labelled edit of a date written "yyyy/MM/dd" that may be left empty, with a drop-down
+/// calendar (its button, Alt+Down or F4). Enter moves the focus to the next control, as Tab
+/// does, and never reaches the window.
 class DateEdit : public LabeledEdit
 {
     Q_OBJECT
@@ -20,6 +27,28 @@ public:
     void setValue(const QString &value);
     /// True when the edit is empty or holds a real date.
     bool isValid() const;
+    /// The date shown; invalid when the edit is empty or holds no real date.
+    QDate date() const;
+
+    /// Drops the calendar down below the edit, on the edit's date (today when none); nothing
+    /// when the edit is read-only or disabled.
+    void showCalendar();
+    void hideCalendar();
+    bool isCalendarVisible() const;
+
+    QToolButton *button() const { return m_button; }
+    /// The drop-down calendar (made with the edit, shown on demand).
+    QCalendarWidget *calendar() const { return m_calendar; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void pick(const QDate &date);
+
+    QToolButton *m_button = nullptr;
+    QFrame *m_popup = nullptr;
+    QCalendarWidget *m_calendar = nullptr;
 };
 
 } // namespace crv::ui
