@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private slots:
     void lineNumberRules();
     void lineTypeAndModuleRemembered();
     void shortcutKeptWhenTypeChanges();
+    void parameterModulesUnreadable();
     void exitFromLineRelocates();
     void failedConnectionCloses_data();
     void failedConnectionCloses();
@@ -53,6 +56,7 @@ private slots:
     void errorMessagesOfTwoSuites();
     void errorMessageRefusals_data();
     void errorMessageRefusals();
+    void errorNumberTakenMeanwhile();
     void errorModuleOfAnotherSuiteKept();
     void errorListRelocation();
     void closingOneCloudListKeepsTheOther();
@@ -338,6 +342,29 @@ void TestVWYN320::shortcutKeptWhenTypeChanges()
              QString("P3Ctrl+F5"));
 }
 
+void TestVWYN320::parameterModulesUnreadable()
+{
+    addForm("STK", "FRM");
+    TListScreen *forms = open("VWYN320");
+    QVERIFY(m_env->exec("DROP TABLE vcModules"));
+    withLines(forms, [&](TfrmVWYN320B *lines) {
+        ModalResponder modal;
+        QStringList items;
+        modal.expect("TfrmCMN001").click("btnClose");
+        modal.expect("TfrmVWYN320C").then([&](QDialog *d) {
+            for (int i = 0; i < combo(d, "cmbParamModCode")->count(); ++i)
+                items << combo(d, "cmbParamModCode")->itemText(i);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        lines->dxAddClick();
+        const auto error = modal.shown("TfrmCMN001").value(0);
+        QCOMPARE(error.fields.value("lblErrorNo"), QString("SLC-002"));
+        QCOMPARE(error.fields.value("lblPrgName"), QString("SysLoadData"));
+        QCOMPARE(error.fields.value("lblRoutine"), QString("Load_ParamTypeCombo"));
+        QCOMPARE(items, QStringList({"CO - COMPANY", "BR - BRANCH", "USR - USER"}));
+    });
+}
+
 void TestVWYN320::exitFromLineRelocates()
 {
     addForm("STK", "FRM");
@@ -468,6 +495,36 @@ void TestVWYN320::errorMessageRefusals()
         QCOMPARE(attempt.focused, focused);
     }
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcErrorMessages").toInt(), status.isEmpty() ? 2 : 1);
+}
+
+void TestVWYN320::errorNumberTakenMeanwhile()
+{
+    // Another user's message 8 lands between the duplicate check and the insert.
+    // (an engine trigger, set up past the T-SQL translator)
+    QSqlQuery trigger(m_cloud->db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trgRace BEFORE INSERT ON vcErrorMessages WHEN"
+                          " NEW.Message = 'mine' BEGIN INSERT INTO vcErrorMessages (Suite,"
+                          " ErrorNo, ErrorType, Message) VALUES (NEW.Suite, NEW.ErrorNo, 'E',"
+                          " 'theirs'); END"),
+             qPrintable(trigger.lastError().text()));
+    TListScreen *list = open("VWYN330");
+    ModalResponder modal;
+    bool stillOpen = false;
+    QString typed;
+    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+        type(d, "edErrorNo", "8");
+        QTest::keyClicks(AppDriver::Find<QWidget>(d, "memMessage"), "mine");
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        typed = edit(d, "edErrorNo")->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    modal.expect("QMessageBox").accept();
+    list->dxAddClick();
+    QVERIFY(stillOpen);
+    QCOMPARE(typed, QString("8"));
+    QVERIFY(modal.shown("QMessageBox").value(0).fields.value("text").startsWith("SQL Error"));
+    QCOMPARE(cloud("SELECT COUNT(*) FROM vcErrorMessages").toInt(), 0);
 }
 
 void TestVWYN320::errorModuleOfAnotherSuiteKept()
