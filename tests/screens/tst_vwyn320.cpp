@@ -72,7 +72,10 @@ private:
         return qobject_cast<TListScreen *>(m_app->Open(code, code));
     }
     QVariant cloud(const QString &sql) const { return m_env->scalar(sql, m_cloud.get()); }
-    void cloudExec(const QString &sql) const { QVERIFY2(m_env->exec(sql, m_cloud.get()), qPrintable(sql)); }
+    void cloudExec(const QString &sql) const
+    {
+        QVERIFY2(m_env->exec(sql, m_cloud.get()), qPrintable(sql));
+    }
     int addForm(const QString &mod, const QString &code, const QString &suite = "CORVANE")
     {
         cloudExec(QString("INSERT INTO vcHelpHdr (Suite, ModCode, FormCode, Description, Notes)"
@@ -668,7 +671,9 @@ void TestVWYN320::roundTrip()
         target.recId = line;
         TListScreen *forms = open("VWYN320");
         QVERIFY(forms->Grid()->locate("RecID", form));
-        withLines(forms, [&](TfrmVWYN320B *lines) { faults = RunRoundTrip(lines, maint, target); });
+        withLines(forms, [&](TfrmVWYN320B *lines) {
+            faults = RunRoundTrip(lines, maint, target);
+        });
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

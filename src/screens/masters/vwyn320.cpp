@@ -53,12 +53,13 @@ GridColumn Shown(const QString &field, const QString &caption, int width)
 
 TListSpec MakeFormsSpec()
 {
+    const QList<GridColumn> columns = {Hidden(QStringLiteral("RECID")),
+                                       Hidden(QStringLiteral("MODCODE")),
+                                       Shown(QStringLiteral("FormCode"), {}, 160),
+                                       Shown(QStringLiteral("Description"), {}, 320),
+                                       Shown(QStringLiteral("Notes"), {}, 420)};
     TListSpec s = PlainListSpec(QStringLiteral("VWYN320"), kCaption, QStringLiteral("vcHelpHdr"),
-                                QStringLiteral(" ORDER BY [FormCode] "),
-                                {Hidden(QStringLiteral("RECID")), Hidden(QStringLiteral("MODCODE")),
-                                 Shown(QStringLiteral("FormCode"), {}, 160),
-                                 Shown(QStringLiteral("Description"), {}, 320),
-                                 Shown(QStringLiteral("Notes"), {}, 420)});
+                                QStringLiteral(" ORDER BY [FormCode] "), columns);
     s.db = TScreenDb::Remote;
     s.selectSql = QStringLiteral("SELECT * FROM vcHelpHdr WITH (NOLOCK) ");
     s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
@@ -169,7 +170,8 @@ namespace {
 
 TMaintSpec MakeFormSpec()
 {
-    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN320A"), QStringLiteral("CORVANE : Form Help "),
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN320A"),
+                                  QStringLiteral("CORVANE : Form Help "),
                                   QStringLiteral("vcHelpHdr"));
     s.db = TScreenDb::Remote;
     s.keyField = QStringLiteral("edFormCode");
@@ -234,12 +236,15 @@ TListSpec MakeLinesSpec()
                    {QStringLiteral("S"), QStringLiteral("Shortcut")}};
     GridColumn num = Shown(QStringLiteral("Num"), {}, 70);
     num.centred = true;
-    TListSpec s = PlainListSpec(QStringLiteral("VWYN320B"), kCaption, QStringLiteral("vcHelpDetl"),
+    const QList<GridColumn> columns = {
+        Hidden(QStringLiteral("RECID")), Hidden(QStringLiteral("MODCODE")), type,
+        Shown(QStringLiteral("ParamModCode"), QStringLiteral("Module"), 90), num,
+        Shown(QStringLiteral("Shortcut"), QStringLiteral("Shortcut Key"), 130),
+        Shown(QStringLiteral("Notes"), {}, 420)};
+    TListSpec s = PlainListSpec(QStringLiteral("VWYN320B"), kCaption,
+                                QStringLiteral("vcHelpDetl"),
                                 QStringLiteral(" ORDER BY [Type], [ParamModCode], [Num] "),
-                                {Hidden(QStringLiteral("RECID")), Hidden(QStringLiteral("MODCODE")),
-                                 type, Shown(QStringLiteral("ParamModCode"), QStringLiteral("Module"), 90),
-                                 num, Shown(QStringLiteral("Shortcut"), QStringLiteral("Shortcut Key"), 130),
-                                 Shown(QStringLiteral("Notes"), {}, 420)});
+                                columns);
     s.db = TScreenDb::Remote;
     s.selectSql = QStringLiteral("SELECT * FROM vcHelpDetl WITH (NOLOCK)");
     s.size = {960, 560};
@@ -359,7 +364,8 @@ TMaintSpec MakeLineSpec()
 
 } // namespace
 
-TfrmVWYN320C::TfrmVWYN320C(QWidget *parent) : TPlainMaintScreen(MakeLineSpec(), kCaption, {}, parent)
+TfrmVWYN320C::TfrmVWYN320C(QWidget *parent)
+    : TPlainMaintScreen(MakeLineSpec(), kCaption, {}, parent)
 {
     Combo(QStringLiteral("cmbParamModCode"))->setMaxVisibleItems(25);
     connect(qobject_cast<crv::ui::RadioGroup *>(Field(QStringLiteral("grpType"))),

@@ -41,7 +41,8 @@ TListSpec MakeListSpec()
     columns[3].centred = true;
     columns[3].width = 80;
     columns[4].width = 520;
-    TListSpec s = PlainListSpec(QStringLiteral("VWYN330"), QStringLiteral("CORVANE : Error Messages"),
+    TListSpec s = PlainListSpec(QStringLiteral("VWYN330"),
+                                QStringLiteral("CORVANE : Error Messages"),
                                 QStringLiteral("vcErrorMessages"),
                                 QStringLiteral(" ORDER BY [ErrorNo] "), columns);
     s.db = TScreenDb::Remote;
