@@ -31,6 +31,7 @@
 #include "screens/masters/vwyn276.h"
 #include "screens/masters/vwyn320.h"
 #include "screens/masters/vwyn330.h"
+#include "reporting/vwyn290.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -75,4 +76,5 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
     RegisterScreen<TfrmVWYN320>(QStringLiteral("VWYN320"));
     RegisterScreen<TfrmVWYN330>(QStringLiteral("VWYN330"));
+    RegisterScreen<TfrmVWYN290>(QStringLiteral("VWYN290"));
 }

@@ -1,0 +1,498 @@
+#include "reporting/vwyn290.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/Lookups.h"
+#include "core/RowBlob.h"
+#include "core/StatusMessages.h"
+#include "core/crv700.h"
+#include "data/DataModules.h"
+#include "data/SqlBatch.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/ScreenFrame.h"
+#include "screens/pattern/ScreenKeys.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using crv::sql::SqlQuote;
+using crv::sql::SqlQuoteN;
+using crv::ui::GridColumn;
+
+namespace {
+
+const QString kListCode = QStringLiteral("VWYN290");
+const QString kHeaderCode = QStringLiteral("VWYN290A");
+/// A document of this many bytes or fewer counts as none.
+constexpr int kEmptyDocument = 100;
+
+GridColumn Column(const QString &field, const QString &caption, int width, bool visible = true)
+{
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    c.visible = visible;
+    return c;
+}
+
+TListSpec MakeListSpec()
+{
+    const QList<GridColumn> columns = {
+        Column(QStringLiteral("RecID"), {}, 0, false),
+        Column(QStringLiteral("ReleaseID"), {}, 100),
+        Column(QStringLiteral("Version"), {}, 160),
+        Column(QStringLiteral("ReleaseDate"), QStringLiteral("Release Date"), 120),
+        Column(QStringLiteral("Download"), QStringLiteral("Download for Release"), 160),
+        Column(QStringLiteral("Loaded"), QStringLiteral("PDF Uploaded"), 120)};
+    TListSpec s = PlainListSpec(kListCode, QStringLiteral("System Upgrades: Release Notes"),
+                                QStringLiteral("vcSysUpgradeHdr"),
+                                QStringLiteral(" ORDER BY ReleaseID DESC "), columns);
+    s.db = TScreenDb::Remote;
+    s.selectSql = QStringLiteral("SELECT *,  CASE   WHEN DATALENGTH(PDFImage) > 100 "
+                                 "   THEN 'Y'   ELSE 'N'  END AS Loaded "
+                                 " FROM vcSysUpgradeHdr WITH (NOLOCK) ");
+    s.suiteWhere = QStringLiteral(" WHERE Suite = ");
+    s.heightLess = 0;
+    s.size = {820, 520};
+    s.activationFlags = QStringLiteral("NNNNNNNNNN");
+    s.removesOpenForm = false;
+    s.busyCursor = true;
+    s.relocation = TRelocate::Globals;
+    return s;
+}
+
+QString HeaderGridError()
+{
+    return QStringLiteral("SQL Error on Table: vcSysUpgradeHdr :-\r");
+}
+
+/// The bytes of one column of one row by RecID on the cloud control database (empty when
+/// none or on error).
+QByteArray ReadBlob(const QString &table, const QString &column, int recId)
+{
+    crv::sql::Query q(&gData.RemoteDB);
+    q.setSql(QStringLiteral("SELECT [") + column + QStringLiteral("] FROM ") + table
+             + QStringLiteral(" WITH (NOLOCK)  WHERE [RecID] = ")
+             + SqlQuote(QString::number(recId)));
+    if (!q.open() || q.eof())
+        return {};
+    return q.field(column).toByteArray();
+}
+
+void ShowPdf(QWidget *owner, const QByteArray &bytes)
+{
+    gPDFStream.clear();
+    if (!bytes.isEmpty())
+        gPDFStream = bytes;
+    auto *view = new TfrmCRV700(owner);
+    crv::ui::Modal::exec(view);
+    delete view;
+}
+
+} // namespace
+
+// ---- TfrmVWYN290 -------------------------------------------------------------------------------
+
+TfrmVWYN290::TfrmVWYN290(QWidget *parent)
+    : TPlainListScreen(MakeListSpec(), QStringLiteral("Release Notes"), parent)
+{
+    SetHandlesToolbarCommands(false);
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(8, 6, 8, 6);
+    lblConnection = new QLabel(QStringLiteral("* Connected to Cloud DB"), this);
+    lblConnection->setObjectName(QStringLiteral("lblConnection"));
+    QFont bold = lblConnection->font();
+    bold.setBold(true);
+    lblConnection->setFont(bold);
+    lblConnection->setStyleSheet(QStringLiteral("color: #B00000;"));
+    lblConnection->setVisible(false);
+    top->addWidget(lblConnection);
+    top->addStretch(1);
+    static_cast<QVBoxLayout *>(layout())->insertLayout(0, top);
+
+    // The Del key does nothing here; only the navigation item deletes.
+    if (auto *del = findChild<QAction *>(QStringLiteral("acDelete")))
+        del->setShortcut(QKeySequence());
+    AddCommandGroup(QStringLiteral("dxViews"), QStringLiteral("Views"),
+                    {QStringLiteral("dxViewPDF"), QStringLiteral("View PDF"),
+                     QStringLiteral("acViewPDF"), {}, [this] { dxViewPDFClick(); }});
+    AddCommandGroup(QStringLiteral("dxReports"), QStringLiteral("Reports"),
+                    {QStringLiteral("dxPrint"), QStringLiteral("Print Release Notes"),
+                     QStringLiteral("acPrint"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                     [this] { dxPrintClick(); }});
+}
+
+void TfrmVWYN290::FormShow()
+{
+    TCloudControlOptions options;
+    options.program = kListCode;
+    options.owner = this;
+    options.connectRoutine = QStringLiteral("dxCloudUploadClick-Control");
+    options.configRoutine = QStringLiteral("dxCloudUploadClick-Config");
+    options.connectConfig = true;
+    options.connectionLabel = lblConnection;
+    if (!ConnectCloudControl(options, sCloud)) {
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    TPlainListScreen::FormShow();
+}
+
+void TfrmVWYN290::FormClose()
+{
+    TPlainListScreen::FormClose();
+    // The last cloud screen out closes the cloud and configuration connections.
+    ReleaseCloudControl(this);
+}
+
+void TfrmVWYN290::HandleToolbarCommand(int code)
+{
+    Q_UNUSED(code)
+}
+
+void TfrmVWYN290::OpenMaintenance(int mode)
+{
+    if (mode != 1 && cxGrid1->focusedRow() < 0)
+        return;
+    if (mode == 3) {
+        const QString release = cxGrid1->focusedValue(QStringLiteral("ReleaseID")).toString();
+        if (!ShowSystemPrompt(QStringLiteral("Release Notes"),
+                              QStringLiteral("DELETE Release : ") + release + QStringLiteral(" ?")))
+            return;
+        const QString filter = QStringLiteral(" WHERE [Suite] = ") + SqlQuote(gCurrentSuite)
+                               + QStringLiteral(" AND [ReleaseID] = ") + SqlQuote(release);
+        AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeHdr ") + filter, QStringLiteral("NEW"));
+        AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeDet ") + filter);
+        gData.rem_ExecSQL(1);
+        BuildGrid();
+        return;
+    }
+    auto *form = new TfrmVWYN290A(this);
+    form->xFunction = mode;
+    form->xRecID = 0;
+    if (mode == 2) {
+        gRecID = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+        form->xRecID = gRecID;
+    }
+    crv::ui::Modal::exec(form);
+    delete form;
+    BuildGrid();
+}
+
+void TfrmVWYN290::dxViewPDFClick()
+{
+    if (cxGrid1->focusedRow() < 0) {
+        ShowPdf(this, {});
+        return;
+    }
+    const int recId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+    ShowPdf(this, ReadBlob(QStringLiteral("vcSysUpgradeHdr"), QStringLiteral("PDFImage"), recId));
+}
+
+void TfrmVWYN290::dxPrintClick()
+{
+}
+
+// ---- TfrmVWYN290A ------------------------------------------------------------------------------
+
+TfrmVWYN290A::TfrmVWYN290A(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmVWYN290A"));
+    setWindowTitle(QStringLiteral("Release Note Details"));
+    setModal(true);
+    resize(980, 560);
+    qryHeader.setConnection(&gData.RemoteDB);
+
+    const TDialogFrame frame = CreateDialogFrame(this);
+    auto *left = new QVBoxLayout;
+    auto *fields = new QHBoxLayout;
+    edReleaseID = new crv::ui::LabeledEdit(QStringLiteral("Release ID"),
+                                           crv::ui::LabeledEdit::Kind::Digits, 9, this);
+    edReleaseID->setObjectName(QStringLiteral("edReleaseID"));
+    edReleaseID->setReadOnly(true);
+    edReleaseID->setTabStop(false);
+    edReleaseID->setColor(crv::ui::colorFromWindows(crv::ui::LabeledEdit::ReadOnlyColor));
+    edVersion = new crv::ui::LabeledEdit(QStringLiteral("Version"),
+                                         crv::ui::LabeledEdit::Kind::Text, 20, this);
+    edVersion->setObjectName(QStringLiteral("edVersion"));
+    edReleaseDate = new crv::ui::DateEdit(QStringLiteral("Release Date"), this);
+    edReleaseDate->setObjectName(QStringLiteral("edReleaseDate"));
+    chkDownload = new QCheckBox(QStringLiteral("Download for Release to Customers"), this);
+    chkDownload->setObjectName(QStringLiteral("chkDownload"));
+    fields->addWidget(edReleaseID);
+    fields->addWidget(edVersion);
+    fields->addWidget(edReleaseDate);
+    fields->addWidget(chkDownload);
+    fields->addStretch(1);
+    left->addLayout(fields);
+    // Enter in the date moves on, as Tab does.
+    AddShortcutAction(edReleaseDate, QStringLiteral("acDateNext"), QKeySequence(Qt::Key_Return),
+                      Qt::WidgetWithChildrenShortcut,
+                      [this] { focusNextChild(); });
+
+    cxGrid1 = new crv::ui::DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setColumns({Column(QStringLiteral("RecID"), {}, 0, false),
+                         Column(QStringLiteral("TaskType"), QStringLiteral("Task Type"), 110),
+                         Column(QStringLiteral("ModCode"), QStringLiteral("Module"), 70),
+                         Column(QStringLiteral("TaskID"), {}, 110),
+                         Column(QStringLiteral("Title"), {}, 280),
+                         Column(QStringLiteral("CustID"), QStringLiteral("Customer No."), 100),
+                         Column(QStringLiteral("CustName"), QStringLiteral("Customers Name"),
+                                200)});
+    cxGrid1->setGroupByBoxVisible(false);
+    cxGrid1->setColumnFiltering(false);
+    cxGrid1->setFindOnTyping(false);
+    left->addWidget(cxGrid1, 1);
+    frame.body->addLayout(left, 1);
+
+    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxAdd"), QStringLiteral("Add")},
+                                           {QStringLiteral("dxUpdate"), QStringLiteral("Update")},
+                                           {QStringLiteral("dxDelete"), QStringLiteral("Delete")},
+                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
+    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxUploadPDF"),
+                       QStringLiteral("Upload PDF"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxViewPDF"),
+                       QStringLiteral("View PDF"));
+    frame.body->addWidget(dxNavBar1, 0);
+    frame.outer->addLayout(frame.body, 1);
+    StatusBar1 = CreateScreenStatusBar(this, kHeaderCode, QStringLiteral("Release Note Details"));
+    frame.outer->addWidget(StatusBar1);
+
+    const auto guarded = [this](const char *routine, std::function<void()> run) {
+        return [this, routine, run] { RunGuarded(kHeaderCode, QString::fromLatin1(routine), run); };
+    };
+    const QHash<QString, std::function<void()>> items = {
+        {QStringLiteral("dxAdd"), guarded("dxAddClick", [this] { OpenLine(1); })},
+        {QStringLiteral("dxUpdate"), guarded("dxUpdateClick", [this] { OpenLine(2); })},
+        {QStringLiteral("dxDelete"), guarded("dxDeleteClick", [this] { OpenLine(3); })},
+        {QStringLiteral("dxExit"), [this] { dxExitClick(); }},
+        {QStringLiteral("dxUploadPDF"), guarded("dxUploadPDFClick", [this] { dxUploadPDFClick(); })},
+        {QStringLiteral("dxViewPDF"), guarded("dxViewPDFClick", [this] { dxViewPDFClick(); })},
+    };
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [items](const QString &name) {
+        if (items.contains(name))
+            items.value(name)();
+    });
+    const auto ctx = Qt::WindowShortcut;
+    AddGuardedAction(this, kHeaderCode, QStringLiteral("dxAddClick"), Qt::Key_Insert, ctx,
+                     [this] { OpenLine(1); });
+    AddGuardedAction(this, kHeaderCode, QStringLiteral("dxDeleteClick"), Qt::Key_Delete, ctx,
+                     [this] { OpenLine(3); });
+    AddGuardedAction(this, kHeaderCode, QStringLiteral("dxExitClick"), Qt::Key_Escape, ctx,
+                     [this] { dxExitClick(); });
+    acViewPDF = AddGuardedAction(this, kHeaderCode, QStringLiteral("dxViewPDFClick"), Qt::Key_F5,
+                                 ctx, [this] { dxViewPDFClick(); });
+    AddGuardedAction(this, kHeaderCode, QStringLiteral("dxDeleteAllClick"),
+                     QKeySequence(Qt::CTRL | Qt::Key_X), ctx, [this] { dxDeleteAllClick(); });
+    const auto update = [this] {
+        RunGuarded(kHeaderCode, QStringLiteral("dxUpdateClick"), [this] { OpenLine(2); });
+    };
+    connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, update);
+    connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, update);
+}
+
+QString TfrmVWYN290A::StatusText() const
+{
+    return StatusPanelMessage(StatusBar1, 1);
+}
+
+void TfrmVWYN290A::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    RunGuarded(kHeaderCode, QStringLiteral("FormShow"), [this] { FormShow(); });
+}
+
+void TfrmVWYN290A::FormShow()
+{
+    dxNavBar1->setItemVisible(QStringLiteral("dxViewPDF"), false);
+    acViewPDF->setEnabled(false);
+    if (xFunction == 1) {
+        NewRelease();
+    } else {
+        ExtractData();
+        cxGrid1->setFocus();
+    }
+    BuildGrid();
+    if (xFunction == 1)
+        edVersion->setFocus();
+}
+
+void TfrmVWYN290A::NewRelease()
+{
+    // The counter, the header and the read of its RecID go together on one connection, so
+    // two users never take the same number; without a "RELID" row the number is 0.
+    const QString date = ServerDateString(0);
+    AddSQL(QStringLiteral("UPDATE vcNumbers SET  Number = Number + 1 WHERE TxTp = ")
+               + SqlQuote(QStringLiteral("RELID")),
+           QStringLiteral("NEW"));
+    AddSQL(QStringLiteral("INSERT INTO vcSysUpgradeHdr ( [Suite], [ReleaseID], [Version], "
+                          "[ReleaseDate], [UploadDate], [UploadTime], [Download]  ) SELECT ")
+           + SqlQuoteN(gCurrentSuite)
+           + QStringLiteral(", ISNULL((SELECT Number FROM vcNumbers WHERE TxTp = 'RELID'), 0)")
+           + QStringLiteral(", '', ") + SqlQuote(date) + QStringLiteral(", '', '', 'N'"));
+    xRecID = 0;
+    sReleaseID = 0;
+    if (gData.rem_ExecSQL(1)) {
+        xRecID = slc_GetLastRecID(gData.RemoteDB);
+        crv::sql::Query q(&gData.RemoteDB);
+        q.setSql(QStringLiteral("SELECT ReleaseID FROM vcSysUpgradeHdr WITH (NOLOCK)"
+                                " WHERE RecID = ")
+                 + SqlQuote(QString::number(xRecID)));
+        if (q.open() && !q.eof())
+            sReleaseID = q.fieldInt(QStringLiteral("ReleaseID"));
+    }
+    chkDownload->setChecked(false);
+    edReleaseID->setText(QString::number(sReleaseID));
+    edReleaseDate->setValue(date);
+}
+
+bool TfrmVWYN290A::ExtractData()
+{
+    qryHeader.close();
+    qryHeader.setSql(QStringLiteral("SELECT * FROM vcSysUpgradeHdr WITH (NOLOCK) WHERE RecID = ")
+                     + SqlQuote(QString::number(xRecID)));
+    if (!qryHeader.open()) {
+        ShowSystemError(QStringLiteral("999999"), HeaderGridError() + qryHeader.lastError(),
+                        kHeaderCode, QStringLiteral("ExtractData"));
+        return false;
+    }
+    if (qryHeader.eof())
+        return false;
+    sReleaseID = qryHeader.fieldInt(QStringLiteral("ReleaseID"));
+    edReleaseID->setText(QString::number(sReleaseID));
+    edVersion->setText(qryHeader.fieldStr(QStringLiteral("Version")));
+    edReleaseDate->setValue(qryHeader.fieldStr(QStringLiteral("ReleaseDate")));
+    sPDFLoaded = qryHeader.field(QStringLiteral("PDFImage")).toByteArray().size() > kEmptyDocument;
+    if (sPDFLoaded) {
+        dxNavBar1->setItemVisible(QStringLiteral("dxViewPDF"), true);
+        acViewPDF->setEnabled(true);
+    }
+    chkDownload->setChecked(qryHeader.fieldStr(QStringLiteral("Download")) == QLatin1String("Y"));
+    return true;
+}
+
+bool TfrmVWYN290A::BuildGrid()
+{
+    SetScreenCursor(QStringLiteral("BUSY"));
+    const QString sql = QStringLiteral("SELECT * FROM vcSysUpgradeDet WITH (NOLOCK) ")
+                        + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(gCurrentSuite)
+                        + QStringLiteral(" AND [ReleaseID] = ")
+                        + SqlQuote(QString::number(sReleaseID))
+                        + QStringLiteral(" ORDER BY [ModCode], [TaskID] ");
+    if (!cxGrid1->loadFrom(gData.RemoteDB, sql)) {
+        SetScreenCursor(QStringLiteral("RESET"));
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: vcSysUpgradeDet :-\r")
+                            + gData.RemoteDB.lastError(),
+                        kHeaderCode, QStringLiteral("BuildGrid"));
+        return false;
+    }
+    if (gRelocateRow) {
+        if (gRecID != 0 && cxGrid1->locate(QStringLiteral("RecID"), gRecID))
+            cxGrid1->scrollToTop(cxGrid1->focusedRow());
+        gRelocateRow = false;
+        gRecID = 0;
+    }
+    SetScreenCursor(QStringLiteral("RESET"));
+    cxGrid1->setFocus();
+    return true;
+}
+
+void TfrmVWYN290A::OpenLine(int mode)
+{
+    Q_UNUSED(mode)
+}
+
+void TfrmVWYN290A::dxUploadPDFClick()
+{
+    const QString path = crv::ui::Modal::getOpenFileName(
+        this, QStringLiteral("Upload Release Notes Document"), gDocumentPath,
+        QStringLiteral("PDF Documents (*.pdf);;All Files (*)"));
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        ShowSystemError(QStringLiteral("999999"), QStringLiteral("PDF File NOT FOUND"),
+                        kHeaderCode, QStringLiteral("dxUploadPDFClick"));
+        return;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!bytes.startsWith("%PDF-")) {
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("The file is not a PDF document: ") + path, kHeaderCode,
+                        QStringLiteral("dxUploadPDFClick"));
+        return;
+    }
+    // Written to this header's own row, never to every release with its number.
+    WriteRowBlob(gData.RemoteDB, QStringLiteral("vcSysUpgradeHdr"), QStringLiteral("PDFImage"),
+                 xRecID, bytes, kHeaderCode, QStringLiteral("dxUploadPDFClick"));
+    BuildGrid();
+}
+
+void TfrmVWYN290A::dxViewPDFClick()
+{
+    if (!sPDFLoaded)
+        return;
+    ShowPdf(this, ReadBlob(QStringLiteral("vcSysUpgradeHdr"), QStringLiteral("PDFImage"), xRecID));
+}
+
+void TfrmVWYN290A::dxDeleteAllClick()
+{
+    const QString release = QString::number(sReleaseID);
+    if (!ShowSystemPrompt(QStringLiteral("DELETE"), QStringLiteral("Delete Release : ") + release))
+        return;
+    const QString filter = QStringLiteral(" WHERE Suite = ") + SqlQuote(gCurrentSuite)
+                           + QStringLiteral(" AND ReleaseID = ") + SqlQuote(release);
+    AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeHdr ") + filter, QStringLiteral("NEW"));
+    AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeDet ") + filter);
+    gData.rem_ExecSQL(1);
+    ShowSystemMessage(QStringLiteral("Release : ") + release + QStringLiteral(" DELETED"));
+    close();
+}
+
+void TfrmVWYN290A::dxExitClick()
+{
+    gRelocateRow = true;
+    close();
+}
+
+void TfrmVWYN290A::done(int result)
+{
+    if (!m_saved) {
+        m_saved = true;
+        RunGuarded(kHeaderCode, QStringLiteral("FormClose"), [this] { SaveHeader(); });
+    }
+    QDialog::done(result);
+}
+
+void TfrmVWYN290A::SaveHeader()
+{
+    // Saved on every close, as typed; the row is this header's own (by RecID), so another
+    // suite's release with the same number is never touched.
+    AddSQL(QStringLiteral("UPDATE vcSysUpgradeHdr SET ") + QStringLiteral("[Version] = ")
+           + SqlQuoteN(edVersion->text()) + QStringLiteral(",") + QStringLiteral("[Download] = ")
+           + SqlQuote(chkDownload->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"))
+           + QStringLiteral(",") + QStringLiteral("[ReleaseDate] = ")
+           + SqlQuoteN(edReleaseDate->value()) + QStringLiteral(" WHERE [RecID] = ")
+           + SqlQuote(QString::number(xRecID)));
+    gData.rem_ExecSQL(1);
+    qryHeader.close();
+}
