@@ -1,16 +1,20 @@
 #include "reporting/vwyn290.h"
 
+#include "reporting/vwyn920.h"
+
 #include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/Lookups.h"
 #include "core/RowBlob.h"
 #include "core/StatusMessages.h"
+#include "core/Customer.h"
 #include "core/crv700.h"
 #include "data/DataModules.h"
 #include "data/SqlBatch.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
@@ -22,7 +26,13 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -213,7 +223,7 @@ TfrmVWYN290A::TfrmVWYN290A(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TfrmVWYN290A"));
     setWindowTitle(QStringLiteral("Release Note Details"));
     setModal(true);
-    resize(980, 560);
+    resize(1060, 560);
     qryHeader.setConnection(&gData.RemoteDB);
 
     const TDialogFrame frame = CreateDialogFrame(this);
@@ -418,7 +428,20 @@ bool TfrmVWYN290A::BuildGrid()
 
 void TfrmVWYN290A::OpenLine(int mode)
 {
-    Q_UNUSED(mode)
+    if (mode != 1 && cxGrid1->focusedRow() < 0)
+        return;
+    auto *line = new TfrmVWYN290B(this);
+    line->xReleaseID = sReleaseID;
+    line->xFunction = mode;
+    line->xSuite = gCurrentSuite;
+    line->xRecID = 0;
+    if (mode != 1) {
+        line->xRecID = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+        gRecID = line->xRecID;
+    }
+    crv::ui::Modal::exec(line);
+    delete line;
+    BuildGrid();
 }
 
 void TfrmVWYN290A::dxUploadPDFClick()
@@ -495,4 +518,369 @@ void TfrmVWYN290A::SaveHeader()
            + SqlQuote(QString::number(xRecID)));
     gData.rem_ExecSQL(1);
     qryHeader.close();
+}
+
+// ---- TfrmVWYN290B ------------------------------------------------------------------------------
+
+namespace {
+
+const QString kLineCode = QStringLiteral("VWYN290B");
+/// An image of this many bytes or fewer counts as none.
+constexpr int kEmptyImage = 100;
+
+using Kind = TFieldDef::Kind;
+
+TFieldDef Sized(TFieldDef def, int width)
+{
+    def.width = width;
+    return def;
+}
+
+TMaintSpec MakeLineSpec()
+{
+    TMaintSpec s = PlainMaintSpec(kLineCode, QStringLiteral("Release Note Details"),
+                                  QStringLiteral("vcSysUpgradeDet"));
+    s.db = TScreenDb::Remote;
+    s.keyColoured = false;
+    s.fields = {
+        Sized({"cmbModules", "Module", Kind::Lookup, 0, "", "ModCode", {}, false, "VCMODULES"},
+              300),
+        {"edTaskID", "Monday Task I.D.", Kind::Upper, 20, "", "TaskID"},
+        TFieldDef{"cmbTaskType", "Task Type", Kind::Combo, 0, "", "TaskType"}.Items(
+            {{{}, QStringLiteral("Bug Fix")},
+             {{}, QStringLiteral("Enhancement")},
+             {{}, QStringLiteral("New Feature")}},
+            false),
+        Sized({"edTitle", "Title", Kind::Memo, 200, "", "Title"}, 520),
+        {"edCustID", "Cust No.", Kind::Digits, 9, "0", "CustID"},
+        {"edCustName", "", Kind::Text, 100, "", "CustName", {}, true},
+        Sized({"memNotes", "Release Note", Kind::Memo, 2048, "", "Notes"}, 520),
+    };
+    s.suiteColumn = QStringLiteral("Suite");
+    s.computedColumns = {QStringLiteral("ReleaseID"), QStringLiteral("DevOpsID")};
+    s.insertColumns = {"[Suite]",  "[ReleaseID]", "[ModCode]",  "[Title]",    "[TaskID]",
+                       "[TaskType]", "[CustID]",  "[CustName]", "[DevOpsID]", "[Notes]"};
+    s.updateColumns = {"[ModCode]", "[Title]",    "[TaskID]", "[TaskType]",
+                       "[CustID]",  "[CustName]", "[Notes]"};
+    s.validateOnDelete = false;
+    s.readNewRecId = true;
+    s.setsRelocation = true;
+    s.changeFocus = QStringLiteral("cmbModules");
+    s.addFocus = QStringLiteral("cmbModules");
+    return s;
+}
+
+enum class TProbe { Found, NotFound, Error };
+
+/// Whether a SELECT returns a row on a connection; a read error is told apart from a row.
+TProbe ProbeRow(crv::sql::Connection &connection, const QString &sql, QString *error)
+{
+    crv::sql::Query q(&connection);
+    q.setSql(sql);
+    if (!q.open()) {
+        *error = q.lastError();
+        return TProbe::Error;
+    }
+    return q.eof() ? TProbe::NotFound : TProbe::Found;
+}
+
+// Keeps a memo within its column's length as the user types or pastes.
+void CapMemo(QPlainTextEdit *memo, int maxLength)
+{
+    if (!memo)
+        return;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= maxLength)
+            return;
+        const QSignalBlocker block(memo);
+        memo->setPlainText(text.left(maxLength));
+        memo->moveCursor(QTextCursor::End);
+    });
+}
+
+} // namespace
+
+TfrmVWYN290B::TfrmVWYN290B(QWidget *parent)
+    : TPlainMaintScreen(MakeLineSpec(), QStringLiteral("Release Note Details"), {}, parent)
+{
+    setObjectName(QStringLiteral("TfrmVWYN290B"));
+    CapMemo(qobject_cast<QPlainTextEdit *>(Field(QStringLiteral("edTitle"))), 200);
+    CapMemo(qobject_cast<QPlainTextEdit *>(Field(QStringLiteral("memNotes"))), 2048);
+    if (auto *title = Field(QStringLiteral("edTitle")))
+        title->setMaximumHeight(60);
+
+    Image1 = new crv::ui::ImageView(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setMinimumSize(520, 160);
+    if (QGridLayout *grid = FieldLayout()) {
+        const int row = grid->rowCount();
+        auto *label = new QLabel(QStringLiteral("Image"), this);
+        grid->addWidget(label, row, 0, Qt::AlignTop);
+        grid->addWidget(Image1, row, 1);
+    }
+
+    // The customer number has a button that opens the picker.
+    if (auto *cust = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edCustID")))) {
+        auto *button = new QToolButton(cust);
+        button->setObjectName(QStringLiteral("btnCustID"));
+        button->setText(QStringLiteral("..."));
+        button->setFocusPolicy(Qt::NoFocus);
+        if (cust->layout())
+            cust->layout()->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this] {
+            RunGuarded(kLineCode, QStringLiteral("edCustIDPropertiesButtonClick"),
+                       [this] { edCustIDButtonClick(); });
+        });
+        cust->lineEdit()->installEventFilter(this);
+    }
+
+    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxUploadImage"),
+                       QStringLiteral("Upload Image"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxClearImage"),
+                       QStringLiteral("Clear Image"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxViewImage"),
+                       QStringLiteral("View Full Image"));
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxUploadImage"))
+            RunGuarded(kLineCode, QStringLiteral("dxUploadImageClick"),
+                       [this] { dxUploadImageClick(); });
+        else if (name == QLatin1String("dxClearImage"))
+            RunGuarded(kLineCode, QStringLiteral("dxClearImageClick"),
+                       [this] { dxClearImageClick(); });
+        else if (name == QLatin1String("dxViewImage"))
+            RunGuarded(kLineCode, QStringLiteral("dxViewImageClick"),
+                       [this] { dxViewImageClick(); });
+    });
+    const auto ctx = Qt::WindowShortcut;
+    m_functions = {
+        AddGuardedAction(this, kLineCode, QStringLiteral("dxUploadImageClick"), Qt::Key_F5, ctx,
+                         [this] { dxUploadImageClick(); }),
+        AddGuardedAction(this, kLineCode, QStringLiteral("dxClearImageClick"), Qt::Key_F7, ctx,
+                         [this] { dxClearImageClick(); }),
+        AddGuardedAction(this, kLineCode, QStringLiteral("dxViewImageClick"), Qt::Key_F9, ctx,
+                         [this] { dxViewImageClick(); })};
+    resize(760, 720);
+}
+
+void TfrmVWYN290B::FormShow()
+{
+    TPlainMaintScreen::FormShow();
+    if (xFunction == 3) {
+        dxNavBar1->setGroupVisible(QStringLiteral("dxFunctions"), false);
+        for (QAction *action : std::as_const(m_functions))
+            action->setEnabled(false);
+    }
+    FocusField(QStringLiteral("cmbModules"));
+}
+
+bool TfrmVWYN290B::ExtractData()
+{
+    if (!TPlainMaintScreen::ExtractData())
+        return false;
+    m_rowRecId = xRecID;
+    const QByteArray image = ReadBlob(QStringLiteral("vcSysUpgradeDet"),
+                                      QStringLiteral("Images"), xRecID);
+    if (image.size() > kEmptyImage)
+        Image1->setPicture(image);
+    const int custId = Text(QStringLiteral("edCustID")).toInt();
+    if (custId != 0 && Text(QStringLiteral("edCustName")).isEmpty() && LoadCustomer(custId))
+        SetText(QStringLiteral("edCustName"), gParamS[1]);
+    return true;
+}
+
+bool TfrmVWYN290B::ValidateData()
+{
+    ShowStatus(QStringLiteral("Info"), QString());
+    if (Text(QStringLiteral("edCustID")).toInt() == 0) {
+        ShowStatus(QStringLiteral("Error"), QStringLiteral("Select the Customer"));
+        FocusField(QStringLiteral("edCustID"));
+        return false;
+    }
+    if (!TPlainMaintScreen::ValidateData())
+        return false;
+    if (xFunction != 1)
+        return true;
+    // The lines live on the cloud control database, so the test reads there; a failed read
+    // is reported as such and the line is not saved, never called a duplicate.
+    const QString sql = QStringLiteral("SELECT [RecID] FROM vcSysUpgradeDet WITH (NOLOCK)")
+                        + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
+                        + QStringLiteral("   AND [ReleaseID] = ")
+                        + SqlQuote(QString::number(xReleaseID))
+                        + QStringLiteral("   AND [TaskID] = ")
+                        + SqlQuoteN(Text(QStringLiteral("edTaskID")));
+    QString error;
+    switch (ProbeRow(gData.RemoteDB, sql, &error)) {
+    case TProbe::Found:
+        ShowStatus(QStringLiteral("Error"), QStringLiteral("Duplicate Task ID Entered"));
+        FocusField(QStringLiteral("edTaskID"));
+        return false;
+    case TProbe::Error:
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: vcSysUpgradeDet :-\r") + error,
+                        kLineCode, QStringLiteral("ValidateData"));
+        return false;
+    case TProbe::NotFound:
+        break;
+    }
+    return true;
+}
+
+QString TfrmVWYN290B::ColumnLiteral(const QString &column) const
+{
+    if (column.contains(QLatin1String("ReleaseID"), Qt::CaseInsensitive))
+        return SqlQuote(QString::number(xReleaseID));
+    if (column.contains(QLatin1String("DevOpsID"), Qt::CaseInsensitive))
+        return SqlQuote(QString());
+    return TPlainMaintScreen::ColumnLiteral(column);
+}
+
+bool TfrmVWYN290B::InsertRecord()
+{
+    if (!TPlainMaintScreen::InsertRecord())
+        return false;
+    // A picture chosen while adding goes to the new row.
+    if (Image1->hasPicture() && NewRecID() != 0)
+        WriteRowBlob(gData.RemoteDB, QStringLiteral("vcSysUpgradeDet"), QStringLiteral("Images"),
+                     NewRecID(), Image1->pictureBytes(), kLineCode,
+                     QStringLiteral("dxSaveClick"));
+    return true;
+}
+
+void TfrmVWYN290B::dxExitClick()
+{
+    if (!ShowSystemPrompt(QStringLiteral("Release Note Details"),
+                          QStringLiteral("ABORT Changes ?")))
+        return;
+    TPlainMaintScreen::dxExitClick();
+}
+
+void TfrmVWYN290B::dxUploadImageClick()
+{
+    const QString path = crv::ui::Modal::getOpenFileName(
+        this, QStringLiteral("Upload Image"), gExePath,
+        QStringLiteral("Images (*.jpg *.jpeg *.png *.bmp *.gif);;All Files (*)"));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        ShowSystemError(QStringLiteral("999999"), QStringLiteral("Image NOT FOUND"), kLineCode,
+                        QStringLiteral("dxUploadImageClick"));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    Image1->setPicture(bytes);
+    if (xRecID != 0)
+        WriteRowBlob(gData.RemoteDB, QStringLiteral("vcSysUpgradeDet"), QStringLiteral("Images"),
+                     xRecID, bytes, kLineCode, QStringLiteral("dxUploadImageClick"));
+}
+
+void TfrmVWYN290B::dxClearImageClick()
+{
+    if (!ShowSystemPrompt(QStringLiteral("Images"), QStringLiteral("Clear Image ?")))
+        return;
+    if (xRecID != 0) {
+        AddSQL(QStringLiteral("UPDATE vcSysUpgradeDet SET ") + QStringLiteral(" Images = ")
+                   + SqlQuote(QString()) + QStringLiteral(" WHERE [RecID] = ")
+                   + SqlQuote(QString::number(xRecID)),
+               QStringLiteral("NEW"));
+        gData.rem_ExecSQL(1);
+    }
+    Image1->clear();
+}
+
+void TfrmVWYN290B::dxViewImageClick()
+{
+    auto *view = new TfrmVWYN290C(this);
+    view->xRecID = m_rowRecId;
+    // A line not saved yet shows the picture chosen for it.
+    if (m_rowRecId == 0)
+        view->xPicture = Image1->pictureBytes();
+    crv::ui::Modal::exec(view);
+    delete view;
+}
+
+void TfrmVWYN290B::edCustIDButtonClick()
+{
+    auto *picker = new TfrmVWYN920(this);
+    crv::ui::Modal::exec(picker);
+    if (picker->xCustID != 0) {
+        SetText(QStringLiteral("edCustID"), QString::number(picker->xCustID));
+        SetText(QStringLiteral("edCustName"), picker->xName);
+    }
+    delete picker;
+}
+
+void TfrmVWYN290B::edCustIDExit()
+{
+    if (Text(QStringLiteral("edCustID")).toInt() == 0)
+        edCustIDButtonClick();
+    const int custId = Text(QStringLiteral("edCustID")).toInt();
+    if (custId != 0 && LoadCustomer(custId))
+        SetText(QStringLiteral("edCustName"), gParamS[1]);
+}
+
+bool TfrmVWYN290B::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && isVisible() && xFunction != 3) {
+        // Only the user leaving the field counts, not another window taking the focus.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) {
+            QTimer::singleShot(0, this, [this] {
+                RunGuarded(kLineCode, QStringLiteral("edCustIDExit"), [this] { edCustIDExit(); });
+            });
+        }
+    }
+    return TPlainMaintScreen::eventFilter(watched, event);
+}
+
+// ---- TfrmVWYN290C ------------------------------------------------------------------------------
+
+TfrmVWYN290C::TfrmVWYN290C(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmVWYN290C"));
+    setWindowTitle(QStringLiteral("View Image"));
+    setModal(true);
+    resize(900, 640);
+    auto *layout = new QVBoxLayout(this);
+    Image1 = new crv::ui::ImageView(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    layout->addWidget(Image1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    buttons->addWidget(btnClose);
+    layout->addLayout(buttons);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmVWYN290C::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (xRecID == 0) {
+        Image1->setPicture(xPicture);
+        return;
+    }
+    crv::sql::Query q(&gData.RemoteDB);
+    q.setSql(QStringLiteral("SELECT [images] \n FROM vcSysUpgradeDet WITH (NOLOCK) \n"
+                            " WHERE [RecID] = ")
+             + SqlQuote(QString::number(xRecID)));
+    if (!q.open()) {
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: vcSysUpgradeDet :-\r")
+                            + q.lastError(),
+                        QStringLiteral("VWYN290C"), QStringLiteral("FormShow"));
+        return;
+    }
+    if (q.eof())
+        return;
+    const QVariant bytes = q.field(QStringLiteral("images"));
+    if (!bytes.isNull() && !bytes.toByteArray().isEmpty())
+        Image1->setPicture(bytes.toByteArray());
 }

@@ -11,6 +11,7 @@ class QLabel;
 
 namespace crv::ui {
 class DataGrid;
+class ImageView;
 class DateEdit;
 class LabeledEdit;
 class NavBar;
@@ -92,4 +93,65 @@ private:
     bool m_shown = false;
     bool m_saved = false;
     int sReleaseID = 0;
+};
+
+/// "Release Note Details": adds, changes or deletes one task line of a release (vcSysUpgradeDet)
+/// with its customer and picture.
+class TfrmVWYN290B : public TPlainMaintScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN290B(QWidget *parent = nullptr);
+
+    int xReleaseID = 0; ///< the release number of the header
+
+    crv::ui::ImageView *Image() const { return Image1; }
+    bool ValidateData() override;
+    /// Esc: "ABORT Changes ?"; Yes closes without saving.
+    void dxExitClick() override;
+    /// F5: a picture file becomes the line's image (written at once for a saved line, after
+    /// the insert for a new one).
+    void dxUploadImageClick();
+    /// F7: removes the line's image after the prompt.
+    void dxClearImageClick();
+    /// F9: the image at full size.
+    void dxViewImageClick();
+    /// The button of the customer number: the customer picker.
+    void edCustIDButtonClick();
+    /// Leaving the customer number: a 0 opens the picker, then the name is looked up.
+    void edCustIDExit();
+
+protected:
+    void FormShow() override;
+    bool ExtractData() override;
+    bool InsertRecord() override;
+    QString ColumnLiteral(const QString &column) const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    crv::ui::ImageView *Image1 = nullptr;
+    QList<QAction *> m_functions;
+    int m_rowRecId = 0;  ///< RecID of the row read on opening
+};
+
+/// "View Image": the picture of one task line at full size.
+class TfrmVWYN290C : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN290C(QWidget *parent = nullptr);
+
+    int xRecID = 0;         ///< the line; 0 shows xPicture
+    QByteArray xPicture;    ///< the picture of a line not yet saved
+
+    crv::ui::ImageView *Image() const { return Image1; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    crv::ui::ImageView *Image1 = nullptr;
+    bool m_shown = false;
 };

@@ -15,8 +15,14 @@
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/NavBar.h"
 #include "reporting/vwyn290.h"
+#include "support/PictureFixtures.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Modal.h"
 
 #include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QPlainTextEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +52,17 @@ private slots:
     void ctrlXThenCloseWritesNothing();
     void updateAndExitReselect();
     void hostileVersion();
+    void uploadPdf_data();
+    void uploadPdf();
+    void lineCustomerZeroRefusedFirst();
+    void lineDuplicateTaskId();
+    void linePictureAddedIsStored();
+    void lineClearImageLeavesNone();
+    void lineSmallImageShowsNoPicture();
+    void lineExitAsks();
+    void lineHostileInput_data();
+    void lineHostileInput();
+    void lineRoundTrip();
     void screenshots();
 
 private:
@@ -92,7 +109,60 @@ private:
         list->OpenMaintenance(mode);
     }
 
+    // Runs the line form of a release (connected through the list) and act while it shows.
+    void withLine(int mode, int release, int recId, const std::function<void(QDialog *)> &act,
+                  const std::function<void(ModalResponder &)> &more = {})
+    {
+        ModalResponder modal;
+        // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
+        modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
+            modal.expect("TfrmCMN004").click("btnYes");
+            act(d);
+            if (d->isVisible())
+                qobject_cast<TfrmVWYN290B *>(d)->dxExitClick();
+            modal.clearExpectations();
+        });
+        if (more)
+            more(modal);
+        auto *line = new TfrmVWYN290B(m_app->Main());
+        line->xReleaseID = release;
+        line->xFunction = mode;
+        line->xRecID = recId;
+        line->xSuite = gCurrentSuite;
+        crv::ui::Modal::exec(line);
+        delete line;
+    }
+    static void pick(ModalResponder &modal, const QString &path)
+    {
+        modal.expect("OpenDialog").then([path](QDialog *d) {
+            d->findChild<QLineEdit *>("fileNameEdit")->setText(path);
+            d->done(QDialog::Accepted);
+        });
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(m_files.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
+    void setImage(int recId, const QByteArray &bytes)
+    {
+        QSqlQuery q(m_cloud->db());
+        q.prepare("UPDATE vcSysUpgradeDet SET Images = ? WHERE RecID = ?");
+        q.addBindValue(bytes);
+        q.addBindValue(recId);
+        QVERIFY(q.exec());
+    }
+    QByteArray imageOf(int recId)
+    {
+        return cloud(QString("SELECT Images FROM vcSysUpgradeDet WHERE RecID = %1").arg(recId))
+            .toByteArray();
+    }
+
     std::unique_ptr<crv::sql::Connection> m_cloud;
+    std::unique_ptr<crv::sql::Connection> m_config;
+    QTemporaryDir m_files;
 };
 
 void TestVWYN290::init()
@@ -109,6 +179,10 @@ void TestVWYN290::init()
                                 " 'SQLOLEDB.1', 'cloud', 'pw', 'N')").arg(m_env->host())));
     m_cloud = std::make_unique<crv::sql::Connection>(QStringLiteral("TestCloud"));
     QVERIFY(m_cloud->open(m_env->server()->connectionString(EmbeddedServer::ControlDb)));
+    m_config = std::make_unique<crv::sql::Connection>(QStringLiteral("TestConfig"));
+    QVERIFY(m_config->open(m_env->server()->connectionString(EmbeddedServer::ConfigDb)));
+    QVERIFY(m_env->exec("INSERT INTO CustMst (CustID, Name) VALUES (7, 'Acme Stores')",
+                        m_config.get()));
     ShowMainWindow();
 }
 
@@ -119,6 +193,9 @@ void TestVWYN290::cleanup()
     if (m_cloud)
         m_cloud->close();
     m_cloud.reset();
+    if (m_config)
+        m_config->close();
+    m_config.reset();
 }
 
 void TestVWYN290::newReleasesNumberedInTurn()
@@ -284,6 +361,250 @@ void TestVWYN290::hostileVersion()
         list->OpenMaintenance(2);
     };
     const QStringList faults = crv::test::RunHostileInput(t);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN290::uploadPdf_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a PDF document") << QByteArray("%PDF-1.4 document").leftJustified(300, 'x')
+                                    << false << "";
+    QTest::newRow("not a PDF") << QByteArray("GIF89a").leftJustified(300, 'x') << false
+                               << "The file is not a PDF document";
+    QTest::newRow("cancelled") << QByteArray() << true << "PDF File NOT FOUND";
+}
+
+void TestVWYN290::uploadPdf()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, cancel);
+    QFETCH(QString, error);
+    // Two releases numbered 0 in two suites: the document goes to the header's own row only.
+    const int other = addHeader("RETAIL", 0, "R-1");
+    const int own = addHeader("CORVANE", 0, "C-1");
+    const QString path = writeFile("notes.pdf", bytes);
+    TfrmVWYN290 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", own));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        qobject_cast<TfrmVWYN290A *>(d)->dxUploadPDFClick();
+        d->close();
+    });
+    if (cancel)
+        modal.expect("OpenDialog").reject();
+    else
+        pick(modal, path);
+    if (!error.isEmpty())
+        modal.expect("TfrmCMN001").click("btnClose");
+    list->OpenMaintenance(2);
+    const QByteArray stored =
+        cloud(QString("SELECT PDFImage FROM vcSysUpgradeHdr WHERE RecID = %1").arg(own))
+            .toByteArray();
+    QCOMPARE(stored, error.isEmpty() ? bytes : QByteArray());
+    QVERIFY(cloud(QString("SELECT PDFImage FROM vcSysUpgradeHdr WHERE RecID = %1").arg(other))
+                .toByteArray().isEmpty());
+    if (!error.isEmpty())
+        QVERIFY(modal.shown().value(2).field("edMessage").contains(error));
+    QCOMPARE(list->Grid()->displayText(0, "Loaded"), QString(error.isEmpty() ? "Y" : "N"));
+}
+
+void TestVWYN290::lineCustomerZeroRefusedFirst()
+{
+    openList();
+    addLine("CORVANE", 5, "T1");
+    withLine(1, 5, 0, [&](QDialog *d) {
+        type(d, "edTaskID", "T1");
+        QTest::keyClick(d, Qt::Key_F10);
+        QCOMPARE(qobject_cast<TfrmVWYN290B *>(d)->StatusText(), QString("Select the Customer"));
+        QCOMPARE(FocusedField(d), QString("edCustID"));
+    });
+    QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet").toInt(), 1);
+}
+
+void TestVWYN290::lineDuplicateTaskId()
+{
+    openList();
+    addLine("CORVANE", 5, "T1");
+    addLine("RETAIL", 6, "T2");
+    const auto add = [&](int release, const QString &task) {
+        QString status;
+        withLine(1, release, 0, [&](QDialog *d) {
+            choose(d, "cmbModules", "STK");
+            type(d, "edTaskID", task);
+            type(d, "edCustID", "7");
+            QTest::keyClick(d, Qt::Key_F10);
+            if (d->isVisible())
+                status = qobject_cast<TfrmVWYN290B *>(d)->StatusText();
+        });
+        return status;
+    };
+    QCOMPARE(add(5, "t1"), QString("Duplicate Task ID Entered"));
+    QCOMPARE(add(6, "T1"), QString());
+    // Another suite's line with the same number does not count.
+    QCOMPARE(add(6, "T2"), QString());
+    QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet WHERE Suite = 'CORVANE'").toInt(), 3);
+    QCOMPARE(cloud("SELECT CustName FROM vcSysUpgradeDet WHERE ReleaseID = 6 AND TaskID = 'T1'"
+                   " AND Suite = 'CORVANE'").toString(), QString(""));
+    QCOMPARE(cloud("SELECT ModCode FROM vcSysUpgradeDet WHERE ReleaseID = 6 AND TaskID = 'T1'")
+                 .toString(), QString("STK"));
+}
+
+void TestVWYN290::linePictureAddedIsStored()
+{
+    openList();
+    const QByteArray png = crv::test::PictureFile(crv::test::QuartersImage(), "PNG");
+    const QString path = writeFile("shot.png", png);
+    withLine(1, 5, 0, [&](QDialog *d) {
+        type(d, "edTaskID", "T9");
+        type(d, "edCustID", "7");
+        QTest::keyClick(d, Qt::Key_F5);
+        auto *form = qobject_cast<TfrmVWYN290B *>(d);
+        QVERIFY(form->Image()->isShown());
+        // The full view of a line not saved yet shows the chosen picture.
+        QTest::keyClick(d, Qt::Key_F9);
+        QTest::keyClick(d, Qt::Key_F10);
+    }, [&](ModalResponder &modal) {
+        pick(modal, path);
+        modal.expect("TfrmVWYN290C").then([](QDialog *v) {
+            QVERIFY(qobject_cast<TfrmVWYN290C *>(v)->Image()->isShown());
+            v->reject();
+        });
+    });
+    const int id = cloud("SELECT RecID FROM vcSysUpgradeDet WHERE TaskID = 'T9'").toInt();
+    QVERIFY(id > 0);
+    QCOMPARE(imageOf(id), png);
+    QCOMPARE(gRecID, id);
+}
+
+void TestVWYN290::lineClearImageLeavesNone()
+{
+    openList();
+    const int id = addLine("CORVANE", 5, "T1");
+    setImage(id, crv::test::PictureFile(crv::test::QuartersImage(), "PNG"));
+    withLine(2, 5, id, [&](QDialog *d) {
+        auto *form = qobject_cast<TfrmVWYN290B *>(d);
+        QVERIFY(form->Image()->isShown());
+        QTest::keyClick(d, Qt::Key_F7);
+        QVERIFY(!form->Image()->hasPicture());
+    }, [](ModalResponder &modal) { modal.expect("TfrmCMN004").click("btnYes"); });
+    QVERIFY(imageOf(id).isEmpty());
+    QCOMPARE(cloud(QString("SELECT CASE WHEN DATALENGTH(Images) > 100 THEN 'Y' ELSE 'N' END"
+                           " FROM vcSysUpgradeDet WHERE RecID = %1").arg(id)).toString(),
+             QString("N"));
+}
+
+void TestVWYN290::lineSmallImageShowsNoPicture()
+{
+    openList();
+    const int id = addLine("CORVANE", 5, "T1");
+    setImage(id, crv::test::PictureFile(crv::test::QuartersImage(4, 4), "BMP").left(100));
+    withLine(2, 5, id, [&](QDialog *d) {
+        QVERIFY(!qobject_cast<TfrmVWYN290B *>(d)->Image()->hasPicture());
+        // The customer name is kept from the line, not looked up again.
+        QCOMPARE(edit(d, "edCustName")->text(), QString("Acme"));
+    });
+}
+
+void TestVWYN290::lineExitAsks()
+{
+    openList();
+    const int id = addLine("CORVANE", 5, "T1");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
+        type(d, "edTaskID", "CHANGED");
+        modal.expect("TfrmCMN004").click("btnNo");
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(d->isVisible());
+        modal.expect("TfrmCMN004").click("btnYes");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    auto *line = new TfrmVWYN290B(m_app->Main());
+    line->xReleaseID = 5;
+    line->xFunction = 2;
+    line->xRecID = id;
+    line->xSuite = "CORVANE";
+    crv::ui::Modal::exec(line);
+    delete line;
+    QCOMPARE(modal.shown().value(1).field("memMessage").trimmed(), QString("ABORT Changes ?"));
+    QCOMPARE(cloud("SELECT TaskID FROM vcSysUpgradeDet").toString(), QString("T1"));
+}
+
+void TestVWYN290::lineHostileInput_data()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<bool>("upper");
+    QTest::newRow("task") << "edTaskID" << "TaskID" << 20 << true;
+    QTest::newRow("title") << "edTitle" << "Title" << 200 << false;
+    QTest::newRow("notes") << "memNotes" << "Notes" << 2048 << false;
+}
+
+void TestVWYN290::lineHostileInput()
+{
+    openList();
+    const int id = addLine("CORVANE", 5, "T1");
+    addLine("CORVANE", 5, "T2");
+    crv::test::HostileTarget t = HostileRow("vcSysUpgradeDet", id);
+    t.db = m_cloud.get();
+    t.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
+        modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
+            modal.expect("TfrmCMN004").click("btnYes");
+            act(d);
+            if (d->isVisible())
+                qobject_cast<TfrmVWYN290B *>(d)->dxExitClick();
+            modal.clearExpectations();
+        });
+        auto *line = new TfrmVWYN290B(m_app->Main());
+        line->xReleaseID = 5;
+        line->xFunction = 2;
+        line->xRecID = id;
+        line->xSuite = "CORVANE";
+        crv::ui::Modal::exec(line);
+        delete line;
+    };
+    const QStringList faults = crv::test::RunHostileInput(t);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN290::lineRoundTrip()
+{
+    QVERIFY(m_env->exec("INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('CORVANE',"
+                        " 'DEB', 'DEBTORS')"));
+    QVERIFY(m_env->exec("INSERT INTO CustMst (CustID, Name) VALUES (8, 'Bravo')",
+                        m_config.get()));
+    openList();
+    const int id = addLine("CORVANE", 5, "T1");
+    addLine("CORVANE", 5, "T2");
+    crv::test::RoundTripTarget target;
+    target.db = m_cloud.get();
+    target.table = "vcSysUpgradeDet";
+    target.recId = id;
+    // The name goes with the number; the number is read from the customer master.
+    target.skipFields = {"edCustID"};
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
+        modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
+            modal.expect("TfrmCMN004").click("btnYes");
+            act(d);
+            if (d->isVisible())
+                qobject_cast<TfrmVWYN290B *>(d)->dxExitClick();
+            modal.clearExpectations();
+        });
+        auto *line = new TfrmVWYN290B(m_app->Main());
+        line->xReleaseID = 5;
+        line->xFunction = 2;
+        line->xRecID = id;
+        line->xSuite = "CORVANE";
+        crv::ui::Modal::exec(line);
+        delete line;
+    };
+    const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

@@ -1,0 +1,206 @@
+#include "reporting/vwyn920.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/ScreenFrame.h"
+#include "screens/pattern/ScreenKeys.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using crv::sql::SqlQuoteN;
+
+namespace {
+
+const QString kCode = QStringLiteral("VWYN920");
+
+crv::ui::GridColumn Column(const QString &field, const QString &caption, int width,
+                           bool visible = true)
+{
+    crv::ui::GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    c.visible = visible;
+    return c;
+}
+
+} // namespace
+
+TfrmVWYN920::TfrmVWYN920(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmVWYN920"));
+    setWindowTitle(QStringLiteral("Select Customer"));
+    setModal(true);
+    resize(640, 520);
+
+    const TDialogFrame frame = CreateDialogFrame(this);
+    auto *left = new QVBoxLayout;
+    pnlSearch = new QFrame(this);
+    pnlSearch->setObjectName(QStringLiteral("pnlSearch"));
+    pnlSearch->setFrameShape(QFrame::StyledPanel);
+    auto *search = new QHBoxLayout(pnlSearch);
+    edSearch = new crv::ui::LabeledEdit(QStringLiteral("Name"), crv::ui::LabeledEdit::Kind::Text,
+                                        100, pnlSearch);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    btnSearch = new QPushButton(QStringLiteral("&Search"), pnlSearch);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), pnlSearch);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    search->addWidget(edSearch, 1);
+    search->addWidget(btnSearch);
+    search->addWidget(btnCancel);
+    pnlSearch->setVisible(false);
+    left->addWidget(pnlSearch);
+
+    cxGrid1 = new crv::ui::DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setColumns({Column(QStringLiteral("RecID"), {}, 0, false),
+                         Column(QStringLiteral("ModCode"), {}, 0, false),
+                         Column(QStringLiteral("CustID"), QStringLiteral("Customer ID"), 110),
+                         Column(QStringLiteral("Name"), QStringLiteral("Customers Name"), 360)});
+    cxGrid1->setGroupByBoxVisible(false);
+    cxGrid1->setColumnFiltering(false);
+    // Typing in the grid opens its find panel.
+    cxGrid1->setFindOnTyping(true);
+    left->addWidget(cxGrid1, 1);
+    frame.body->addLayout(left, 1);
+
+    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxSelect"), QStringLiteral("Select")},
+                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
+    dxNavBar1->addItem(QStringLiteral("dxSearch"), QStringLiteral("dxName"),
+                       QStringLiteral("Name"));
+    dxNavBar1->setGroupCaption(QStringLiteral("dxSearch"), QStringLiteral("Search"));
+    frame.body->addWidget(dxNavBar1, 0);
+    frame.outer->addLayout(frame.body, 1);
+    StatusBar1 = CreateScreenStatusBar(this, kCode, QStringLiteral("Select Customer"));
+    frame.outer->addWidget(StatusBar1);
+
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxSelect"))
+            dxSelectClick();
+        else if (name == QLatin1String("dxExit"))
+            dxExitClick();
+        else if (name == QLatin1String("dxName"))
+            dxNameClick();
+    });
+    AddGuardedAction(this, kCode, QStringLiteral("dxNameClick"), Qt::Key_F2, Qt::WindowShortcut,
+                     [this] { dxNameClick(); });
+    connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] { dxSelectClick(); });
+    connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, [this] { dxSelectClick(); });
+    connect(btnSearch, &QPushButton::clicked, this, [this] {
+        RunGuarded(kCode, QStringLiteral("btnSearchClick"), [this] { btnSearchClick(); });
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(edSearch->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!edSearch->text().trimmed().isEmpty())
+            RunGuarded(kCode, QStringLiteral("btnSearchClick"), [this] { btnSearchClick(); });
+    });
+}
+
+void TfrmVWYN920::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    xCustID = 0;
+    xName.clear();
+    RunGuarded(kCode, QStringLiteral("FormShow"), [this] { BuildGrid(); });
+}
+
+bool TfrmVWYN920::BuildGrid(const QString &filter)
+{
+    SetScreenCursor(QStringLiteral("BUSY"));
+    QString sql = QStringLiteral("SELECT * FROM CustMst WITH (NOLOCK) ");
+    if (!filter.trimmed().isEmpty())
+        sql += filter;
+    sql += QStringLiteral(" ORDER BY [Name] ");
+    if (!cxGrid1->loadFrom(cfgData.ConfigDB, sql)) {
+        SetScreenCursor(QStringLiteral("RESET"));
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: CustMst :-\r")
+                            + cfgData.ConfigDB.lastError(),
+                        kCode, QStringLiteral("BuildGrid"));
+        return false;
+    }
+    if (gRelocateRow) {
+        if (gRecID != 0 && cxGrid1->locate(QStringLiteral("RecID"), gRecID))
+            cxGrid1->scrollToTop(cxGrid1->focusedRow());
+        gRelocateRow = false;
+        gRecID = 0;
+    }
+    SetScreenCursor(QStringLiteral("RESET"));
+    cxGrid1->setFocus();
+    return true;
+}
+
+void TfrmVWYN920::dxSelectClick()
+{
+    if (cxGrid1->focusedRow() < 0)
+        return;
+    xCustID = cxGrid1->focusedValue(QStringLiteral("CustID")).toInt();
+    xName = cxGrid1->focusedValue(QStringLiteral("Name")).toString();
+    m_closing = true;
+    accept();
+}
+
+void TfrmVWYN920::dxExitClick()
+{
+    if (cxGrid1->isFindPanelVisible()) {
+        cxGrid1->hideFindPanel();
+        return;
+    }
+    if (pnlSearch->isVisible()) {
+        pnlSearch->setVisible(false);
+        cxGrid1->setFocus();
+        return;
+    }
+    m_closing = true;
+    QDialog::reject();
+}
+
+void TfrmVWYN920::reject()
+{
+    // Esc steps back: the find panel, then the search panel, then the window.
+    if (m_closing)
+        QDialog::reject();
+    else
+        dxExitClick();
+}
+
+void TfrmVWYN920::dxNameClick()
+{
+    pnlSearch->setVisible(true);
+    edSearch->setFocus();
+    edSearch->lineEdit()->setFocus();
+}
+
+void TfrmVWYN920::btnSearchClick()
+{
+    // The text is a quoted literal: a quote in it is searched for, never SQL.
+    const QString filter = QStringLiteral(" WHERE [Name] LIKE ")
+                           + SqlQuoteN(u'%' + edSearch->text().trimmed() + u'%');
+    pnlSearch->setVisible(false);
+    BuildGrid(filter);
+}
+
+void TfrmVWYN920::btnCancelClick()
+{
+    pnlSearch->setVisible(false);
+    cxGrid1->setFocus();
+}
+
+bool TfrmVWYN920::IsSearchVisible() const
+{
+    return pnlSearch->isVisible();
+}

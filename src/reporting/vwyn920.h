@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QPushButton;
+
+namespace crv::ui {
+class DataGrid;
+class LabeledEdit;
+class NavBar;
+class OfficeStatusBar;
+} // namespace crv::ui
+
+/// "Select Customer": the customer master of the configuration database, searchable by name;
+/// the chosen customer is handed back in xCustID and xName.
+class TfrmVWYN920 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN920(QWidget *parent = nullptr);
+
+    int xCustID = 0;    ///< the chosen customer, 0 when none was chosen
+    QString xName;      ///< its name
+
+    crv::ui::DataGrid *Grid() const { return cxGrid1; }
+    /// Reads the customers with a filter (" WHERE ..." or empty), ordered by name.
+    bool BuildGrid(const QString &filter = QString());
+    void dxSelectClick();
+    /// Hides the grid's find panel, else the search panel, else closes.
+    void dxExitClick();
+    /// "Name" (F2): shows the search panel.
+    void dxNameClick();
+    /// "&Search": customers whose name holds the trimmed text anywhere.
+    void btnSearchClick();
+    void btnCancelClick();
+    bool IsSearchVisible() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void reject() override;
+
+private:
+    crv::ui::DataGrid *cxGrid1 = nullptr;
+    crv::ui::NavBar *dxNavBar1 = nullptr;
+    crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
+    QFrame *pnlSearch = nullptr;
+    crv::ui::LabeledEdit *edSearch = nullptr;
+    QPushButton *btnSearch = nullptr;
+    QPushButton *btnCancel = nullptr;
+    bool m_shown = false;
+    bool m_closing = false;
+};
