@@ -15,6 +15,7 @@
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/NavBar.h"
 #include "reporting/vwyn290.h"
+#include "reporting/vwyn920.h"
 #include "support/PictureFixtures.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Modal.h"
@@ -60,6 +61,7 @@ private slots:
     void lineClearImageLeavesNone();
     void lineSmallImageShowsNoPicture();
     void lineExitAsks();
+    void lineCustomerPicker();
     void lineHostileInput_data();
     void lineHostileInput();
     void lineRoundTrip();
@@ -531,6 +533,34 @@ void TestVWYN290::lineExitAsks()
     QCOMPARE(cloud("SELECT TaskID FROM vcSysUpgradeDet").toString(), QString("T1"));
 }
 
+void TestVWYN290::lineCustomerPicker()
+{
+    openList();
+    withLine(1, 5, 0, [&](QDialog *d) {
+        // Leaving the number at 0 opens the picker; leaving it without a choice keeps 0.
+        edit(d, "edCustID")->setFocus();
+        QTest::keyClick(edit(d, "edCustID"), Qt::Key_Tab);
+        QTRY_COMPARE(edit(d, "edCustName")->text(), QString());
+        QCOMPARE(edit(d, "edCustID")->text().toInt(), 0);
+        QTest::keyClick(d, Qt::Key_F10);
+        QCOMPARE(qobject_cast<TfrmVWYN290B *>(d)->StatusText(), QString("Select the Customer"));
+        // The button hands back the chosen customer.
+        d->findChild<QToolButton *>("btnCustID")->click();
+        QCOMPARE(edit(d, "edCustID")->text(), QString("7"));
+        QCOMPARE(edit(d, "edCustName")->text(), QString("Acme Stores"));
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+    }, [](ModalResponder &modal) {
+        modal.expect("TfrmVWYN920").then([](QDialog *p) { p->reject(); });
+        modal.expect("TfrmVWYN920").then([](QDialog *p) {
+            auto *picker = qobject_cast<TfrmVWYN920 *>(p);
+            QVERIFY(picker->Grid()->locate("CustID", 7));
+            picker->dxSelectClick();
+        });
+    });
+    QCOMPARE(cloud("SELECT CustName FROM vcSysUpgradeDet").toString(), QString("Acme Stores"));
+}
+
 void TestVWYN290::lineHostileInput_data()
 {
     QTest::addColumn<QString>("editName");
@@ -622,6 +652,24 @@ void TestVWYN290::screenshots()
     QVERIFY(list->Grid()->locate("RecID", id));
     withHeader(list, 2, [&](TfrmVWYN290A *f) {
         QVERIFY(SaveScreenshot(f, folder, "VWYN290A.png"));
+    });
+    const int line = cloud("SELECT MIN(RecID) FROM vcSysUpgradeDet").toInt();
+    setImage(line, crv::test::PictureFile(crv::test::QuartersImage(320, 200), "PNG"));
+    cloudExec(QString("UPDATE vcSysUpgradeDet SET Notes = 'Stock take totals are now rounded"
+                      " per line.' WHERE RecID = %1").arg(line));
+    withLine(2, 12, line, [&](QDialog *d) {
+        QVERIFY(SaveScreenshot(d, folder, "VWYN290B.png"));
+        QTest::keyClick(d, Qt::Key_F9);
+        d->findChild<QToolButton *>("btnCustID")->click();
+    }, [&](ModalResponder &modal) {
+        modal.expect("TfrmVWYN290C").then([&](QDialog *v) {
+            QVERIFY(SaveScreenshot(v, folder, "VWYN290C.png"));
+            v->reject();
+        });
+        modal.expect("TfrmVWYN920").then([&](QDialog *p) {
+            QVERIFY(SaveScreenshot(p, folder, "VWYN920.png"));
+            p->reject();
+        });
     });
 }
 
