@@ -23,6 +23,8 @@
 #include "screens/masters/vwyn274.h"
 #include "screens/masters/vwyn275.h"
 #include "screens/masters/vwyn276.h"
+#include "screens/masters/vwyn278.h"
+#include "screens/masters/vwyn300.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -59,4 +61,6 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
     RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
+    RegisterScreen<TfrmVWYN278>(QStringLiteral("VWYN278"));
+    RegisterScreen<TfrmVWYN300>(QStringLiteral("VWYN300"));
 }
