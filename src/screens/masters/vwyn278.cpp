@@ -2,6 +2,7 @@
 
 #include "app/Dispatcher.h"
 #include "core/Dialogs.h"
+#include "core/StatusMessages.h"
 #include "core/Globals.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
@@ -163,7 +164,7 @@ TfrmVWYN278A::TfrmVWYN278A(QWidget *parent)
 
 void TfrmVWYN278A::FormShow()
 {
-    ShowStatus(QStringLiteral("Msg"), QString());
+    ResetStatusPanel(StatusBar1, 1);
     if (xFunction != 3 && !xDatabase.isEmpty() && !xDatabase.host.isEmpty()
         && ConnectTemplateDatabase(m_catalogue, xDatabase, Spec().code)) {
         m_tableRow->show();
@@ -247,7 +248,10 @@ TListSpec MakeSelectionSpec()
     for (int i = 8; i < columns.size(); ++i)
         columns[i].visible = false;
     columns[0].width = 80;
+    for (int i = 1; i < 4; ++i)
+        columns[i].width = 75;
     columns[4].width = 220;
+    columns[5].width = 70;
     TListSpec s = PlainListSpec(QStringLiteral("VWYN278B"),
                                 QStringLiteral("Corvane Setup : CSV Template Database Selection"),
                                 QStringLiteral("vcSettings"),

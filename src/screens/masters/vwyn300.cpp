@@ -1,6 +1,7 @@
 #include "screens/masters/vwyn300.h"
 
 #include "core/Dialogs.h"
+#include "core/StatusMessages.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 
@@ -113,7 +114,7 @@ TfrmVWYN300A::TfrmVWYN300A(QWidget *parent)
 
 bool TfrmVWYN300A::ValidateData()
 {
-    ShowStatus(QStringLiteral("Msg"), QString());
+    ResetStatusPanel(StatusBar1, 1);
     const auto refuse = [this](const QString &field, const QString &text) {
         ShowSystemError(QStringLiteral("999-99"), text, Spec().code, QStringLiteral("Validation"));
         FocusField(field);
