@@ -189,7 +189,7 @@ void TestVWYN300::emptyEntriesGiveADialog()
         type(d, "edDelMthd", code);
         type(d, "edDelMthdDesc", desc);
         // Enter in the description saves.
-        QTest::keyClick(d, Qt::Key_F10);
+        QTest::keyClick(edit(d, "edDelMthdDesc"), Qt::Key_Return);
         attempt.stillOpen = d->isVisible();
         attempt.focused = FocusedField(d);
         QTest::keyClick(d, Qt::Key_Escape);
