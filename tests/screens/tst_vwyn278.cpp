@@ -46,6 +46,7 @@ private slots:
     void addWithDatabaseChoosesATable();
     void connectNeedsThisMachinesRow_data();
     void connectNeedsThisMachinesRow();
+    void selectionSearchesAsTyped();
     void passwordIsNeverShownOrWritten();
     void deleteTakesTheFieldsInOneTransaction();
     void duplicates();
@@ -302,6 +303,24 @@ void TestVWYN278::connectNeedsThisMachinesRow()
     QCOMPARE(list->SelectedDatabase().isEmpty(), !connected);
     if (listed && !connected)
         QVERIFY2(status.startsWith("No Database Login found"), qPrintable(status));
+}
+
+void TestVWYN278::selectionSearchesAsTyped()
+{
+    addSettings("CORVANE", "01", "001", "ALPHA");
+    const int zulu = addSettings("CORVANE", "01", "001", "ZULU");
+    TfrmVWYN278 *list = openList();
+    ModalResponder modal;
+    int focused = 0;
+    modal.expect("frmVWYN278B").then([&](QDialog *d) {
+        auto *selection = d->findChild<TfrmVWYN278B *>();
+        QTest::keyClicks(selection->Grid()->view(), "company z");
+        focused = selection->Grid()->focusedValue("RecID").toInt();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->SelectDatabase();
+    QCOMPARE(focused, zulu);
+    QVERIFY(list->SelectedDatabase().isEmpty());
 }
 
 void TestVWYN278::passwordIsNeverShownOrWritten()
