@@ -147,7 +147,9 @@ void TestVWYN278::catalogueOfACompanyDatabase()
     QVERIFY(tables.contains("SYSTxTp"));
     QStringList sorted = tables;
     std::sort(sorted.begin(), sorted.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+              [](const QString &a, const QString &b) {
+                  return a.compare(b, Qt::CaseInsensitive) < 0;
+              });
     QCOMPARE(tables, sorted);
     QCOMPARE(CatalogueColumnNames(company, "ZImport", &ok), QStringList({"Zeta", "Alpha", "Mid"}));
     QVERIFY(ok);

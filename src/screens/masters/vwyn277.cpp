@@ -229,7 +229,8 @@ TfrmVWYN277A::TfrmVWYN277A(QWidget *parent)
     cmbColName->lineEdit()->setMaxLength(50);
     m_colNameRow->hide();
     connect(cmbColName, &QComboBox::activated, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("cmbColNameChange"), [this] { cmbColNameChange(); });
+        RunGuarded(Spec().code, QStringLiteral("cmbColNameChange"),
+                   [this] { cmbColNameChange(); });
     });
 
     AddRule(QStringLiteral("edSeqNo"), QStringLiteral("Display Sequence must be entered"),
@@ -256,7 +257,8 @@ TfrmVWYN277A::TfrmVWYN277A(QWidget *parent)
                    + QStringLiteral(" AND ColDesc = ")
                    + SqlQuoteN(Text(QStringLiteral("edColDesc")));
         },
-        QStringLiteral("vcCSVTemplateFields"), [] { return QStringLiteral("Duplicate Code Entered"); });
+        QStringLiteral("vcCSVTemplateFields"),
+        [] { return QStringLiteral("Duplicate Code Entered"); });
 }
 
 bool TfrmVWYN277A::ComboShown() const
@@ -312,7 +314,8 @@ void TfrmVWYN277A::cmbColNameChange()
 
 QString TfrmVWYN277A::ColumnLiteral(const QString &column) const
 {
-    if (ComboShown() && (column == QLatin1String("[ColName]") || column == QLatin1String("ColName")))
+    const bool colName = column == QLatin1String("[ColName]") || column == QLatin1String("ColName");
+    if (ComboShown() && colName)
         return SqlQuoteN(cmbColName->currentText().trimmed());
     return TPlainMaintScreen::ColumnLiteral(column);
 }

@@ -218,7 +218,8 @@ QStringList TfrmVWYN278A::ExtraStatements(int mode) const
     if (mode != 3)
         return {};
     // The template's fields go with it, in the same transaction.
-    return {QStringLiteral("DELETE FROM vcCSVTemplateFields ") + QStringLiteral(" WHERE TemplateCode = ")
+    return {QStringLiteral("DELETE FROM vcCSVTemplateFields ")
+            + QStringLiteral(" WHERE TemplateCode = ")
             + SqlQuoteN(Text(QStringLiteral("edTemplateCode")))};
 }
 

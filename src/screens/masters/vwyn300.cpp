@@ -107,7 +107,8 @@ TfrmVWYN300A::TfrmVWYN300A(QWidget *parent)
         QStringLiteral("edDelMthd"),
         [this] {
             return QStringLiteral("SELECT RECID FROM vcDelMthdHdr WITH (NOLOCK)")
-                   + QStringLiteral(" WHERE DelMthd = ") + SqlQuoteN(Text(QStringLiteral("edDelMthd")));
+                   + QStringLiteral(" WHERE DelMthd = ")
+                   + SqlQuoteN(Text(QStringLiteral("edDelMthd")));
         },
         QStringLiteral("vcDelMthdHdr"), [] { return QStringLiteral("Duplicate Code Entered"); });
 }
