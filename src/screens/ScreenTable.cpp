@@ -31,6 +31,8 @@
 #include "screens/masters/vwyn276.h"
 #include "screens/masters/vwyn278.h"
 #include "screens/masters/vwyn300.h"
+#include "screens/masters/vwyn320.h"
+#include "screens/masters/vwyn330.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -75,4 +77,6 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
     RegisterScreen<TfrmVWYN278>(QStringLiteral("VWYN278"));
     RegisterScreen<TfrmVWYN300>(QStringLiteral("VWYN300"));
+    RegisterScreen<TfrmVWYN320>(QStringLiteral("VWYN320"));
+    RegisterScreen<TfrmVWYN330>(QStringLiteral("VWYN330"));
 }
