@@ -44,6 +44,7 @@ private slots:
     void addWithoutDatabase();
     void changeWithoutDatabaseKeepsLinkedTable();
     void addWithDatabaseChoosesATable();
+    void databaseWithoutTables();
     void connectNeedsThisMachinesRow_data();
     void connectNeedsThisMachinesRow();
     void selectionSearchesAsTyped();
@@ -260,6 +261,30 @@ void TestVWYN278::addWithDatabaseChoosesATable()
     list->close();
     QVERIFY(gData.Corvane.isOpen());
     QCOMPARE(gData.Corvane.databaseName(), QString("CRVOTHER"));
+}
+
+void TestVWYN278::databaseWithoutTables()
+{
+    QVERIFY(crv::sql::Connection::createEmbeddedDatabase(m_env->server()->folder(), "EMPTYDB"));
+    const int settings = addSettings("CORVANE", "01", "001", "EMPTYDB");
+    TfrmVWYN278 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN003").accept();
+    connectTo(list, settings, modal);
+    QCOMPARE(list->SelectedDatabase().database, QString("EMPTYDB"));
+    QString status;
+    bool comboShown = true;
+    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        comboShown = d->findChild<QComboBox *>("cmbTableName")->isVisible();
+        type(d, "edTemplateCode", "E");
+        type(d, "edTemplateName", "Empty");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(status, QString("Cannot populate Tables"));
+    QVERIFY(!comboShown);
+    QCOMPARE(m_env->scalar("SELECT LinkedTable FROM vcCSVTemplateCodes").toString(), QString());
 }
 
 void TestVWYN278::connectNeedsThisMachinesRow_data()
