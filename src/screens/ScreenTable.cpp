@@ -18,6 +18,7 @@
 #include "screens/masters/vwyn274.h"
 #include "screens/masters/vwyn275.h"
 #include "screens/masters/vwyn276.h"
+#include "reporting/vwyn400.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -49,4 +50,5 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
     RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
+    RegisterScreen<TfrmVWYN400>(QStringLiteral("VWYN400"));
 }
