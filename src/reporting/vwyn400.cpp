@@ -1035,6 +1035,9 @@ void TfrmVWYN400B::dxPreviousTabClick()
 
 void TfrmVWYN400B::keyPressEvent(QKeyEvent *event)
 {
+    // A command's key first (Enter and Ctrl+Enter among them), then the dialog's own keys.
+    if (TriggerActionShortcut(this, event))
+        return;
     if (!HandleDialogKey(this, event))
         QDialog::keyPressEvent(event);
 }

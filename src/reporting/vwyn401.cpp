@@ -161,6 +161,9 @@ void TfrmVWYN401::reject()
 
 void TfrmVWYN401::keyPressEvent(QKeyEvent *event)
 {
+    // A command's key first (Enter and Ctrl+Enter among them), then the dialog's own keys.
+    if (TriggerActionShortcut(this, event))
+        return;
     if (!HandleDialogKey(this, event))
         QDialog::keyPressEvent(event);
 }

@@ -29,6 +29,11 @@ QList<HostileValue> HostileValues(int maxLength);
 /// cut to maxLength (0: no limit).
 QString ExpectedEditText(const QString &typed, int maxLength, bool upperCase);
 
+/// What a memo (QPlainTextEdit) should show after a value was typed or pasted: line breaks
+/// (CR LF, CR) shown as one break each, cut so that its stored form (breaks as CR LF) keeps
+/// to maxLength (0: no limit).
+QString ExpectedMemoText(const QString &typed, int maxLength);
+
 /// Puts a value into an edit as a user would: typed key by key when it is plain ASCII, else
 /// pasted from the clipboard (Ctrl+V). The edit's old text is selected and replaced.
 void TypeIntoEdit(QWidget *edit, const QString &value);
@@ -64,7 +69,7 @@ struct HostileTarget
 };
 
 /// Runs every hostile value through the screen and checks that the row holds exactly what
-/// the edit showed (refused or cut only as the edit's maximum length says), that the row's
+/// the edit showed (a memo's line breaks stored as CR LF) (refused or cut only as the edit's maximum length says), that the row's
 /// other columns and every other row of the table did not change; a value the target refuses
 /// must leave every row as it was. Returns one line per fault; empty when every value held.
 QStringList RunHostileInput(const HostileTarget &target);
