@@ -16,6 +16,7 @@
 #include "platform/ui/NavBar.h"
 #include "reporting/vwyn400.h"
 #include "reporting/vwyn401.h"
+#include "screens/pattern/FieldWidgets.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -80,6 +81,7 @@ private slots:
     void hostilePromptFields();
     void roundTrip_data();
     void roundTrip();
+    void promptFieldsRoundTrip();
     void screenshots();
 
 private:
@@ -788,6 +790,57 @@ void TestVWYN400::roundTrip()
     };
     const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN400::promptFieldsRoundTrip()
+{
+    // The prompt-field screen is no pattern window: its round trip by hand. Every control a
+    // value of its own, saved; the row holds them; shown again; one memo alone changes one
+    // column.
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    const int other = addDefinition(true, "CORVANE", "REP2", "Other");
+    const QString otherBefore = row(true, other);
+    const QStringList types = {"D", "T", "N", "C"};
+    auto nn = [](int n) { return QString("%1").arg(n, 2, 10, QChar('0')); };
+    auto andName = [&](int n) { return n == 1 ? QString("memAnd01") : "memAND" + nn(n); };
+    QStringList expected;
+    for (int n = 1; n <= 10; ++n)
+        expected << "Name " + nn(n) << types.at(n % 4) << QString("%1#A - %2#").arg(1).arg(n)
+                 << "X = '" + nn(n) + "'\r\nAND Y = 1" << "Col" + nn(n);
+    QStringList columns;
+    for (int n = 1; n <= 10; ++n)
+        columns << "FieldName" + nn(n) << "FieldType" + nn(n) << "FieldCombo" + nn(n)
+                << "FieldClause" + nn(n) << "FieldOrderBy" + nn(n);
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        for (int n = 1; n <= 10; ++n) {
+            type(f, "edFieldName" + nn(n), "Name " + nn(n));
+            // The memos are typed in while the field is a combo, then its own type is set.
+            setType(f, n, "C");
+            memo(f, "memSQL" + nn(n))->setPlainText(expected.at(5 * (n - 1) + 2));
+            memo(f, andName(n))->setPlainText(QString(expected.at(5 * (n - 1) + 3))
+                                                  .replace("\r\n", "\n"));
+            memo(f, "memOrderBy" + nn(n))->setPlainText("Col" + nn(n));
+            setType(f, n, types.at(n % 4));
+        }
+        QVERIFY(save(f));
+    });
+    QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        QStringList shown;
+        for (int n = 1; n <= 10; ++n)
+            shown << edit(f, "edFieldName" + nn(n))->text()
+                  << AppDriver::Find<QComboBox>(f, "cmbFieldType" + nn(n))->currentText().left(1)
+                  << MemoValue(memo(f, "memSQL" + nn(n))) << MemoValue(memo(f, andName(n)))
+                  << MemoValue(memo(f, "memOrderBy" + nn(n)));
+        QCOMPARE(shown, expected);
+        f->dxUpdateClick();
+        memo(f, "memOrderBy03")->setPlainText("Changed");
+        QVERIFY(save(f));
+    });
+    expected[5 * 2 + 4] = "Changed";
+    QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
+    QCOMPARE(row(true, other), otherBefore);
 }
 
 void TestVWYN400::screenshots()
