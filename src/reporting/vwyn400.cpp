@@ -700,7 +700,8 @@ QGroupBox *TfrmVWYN400B::CreateFieldGroup(int n)
     };
     QList<QPlainTextEdit *> made;
     for (int i = 0; i < memos.size(); ++i) {
-        auto *panel = new QGroupBox(memos.at(i).second, group);
+        // A group box caption takes "&" as a mnemonic: doubled, it shows as typed.
+        auto *panel = new QGroupBox(QString(memos.at(i).second).replace(u'&', "&&"), group);
         auto *v = new QVBoxLayout(panel);
         v->setContentsMargins(4, 4, 4, 4);
         QPlainTextEdit *memo = makeMemo(memos.at(i).first, panel);

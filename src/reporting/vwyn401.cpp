@@ -30,7 +30,7 @@ TfrmVWYN401::TfrmVWYN401(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("TfrmVWYN401"));
     setWindowTitle(QStringLiteral("Browse System Reports"));
     setModal(true);
-    resize(640, 480);
+    resize(720, 480);
 
     const TDialogFrame frame = CreateDialogFrame(this);
     auto *content = new QVBoxLayout;
@@ -60,7 +60,7 @@ TfrmVWYN401::TfrmVWYN401(QWidget *parent) : QDialog(parent)
     crv::ui::GridColumn description;
     description.field = QStringLiteral("Description");
     description.caption = QStringLiteral("Report Description");
-    description.width = 320;
+    description.width = 300;
     cxGrid1->setColumns({name, description});
     cxGrid1->setFindOnTyping(false);
     content->addWidget(cxGrid1, 1);
