@@ -6,6 +6,11 @@
 #include "screens/control/vwyn171.h"
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
+#include "screens/masters/vwyn050.h"
+#include "screens/masters/vwyn060.h"
+#include "screens/masters/vwyn070.h"
+#include "screens/masters/vwyn080.h"
+#include "screens/masters/vwyn100.h"
 #include "screens/masters/vwyn110.h"
 #include "screens/masters/vwyn150.h"
 #include "screens/masters/vwyn154.h"
@@ -33,6 +38,11 @@ void RegisterAllScreens()
     done = true;
     RegisterScreen<TfrmVWYN030>(QStringLiteral("VWYN030"));
     RegisterScreen<TfrmVWYN040>(QStringLiteral("VWYN040"));
+    RegisterScreen<TfrmVWYN050>(QStringLiteral("VWYN050"));
+    RegisterScreen<TfrmVWYN060>(QStringLiteral("VWYN060"));
+    RegisterScreen<TfrmVWYN070>(QStringLiteral("VWYN070"));
+    RegisterScreen<TfrmVWYN080>(QStringLiteral("VWYN080"));
+    RegisterScreen<TfrmVWYN100>(QStringLiteral("VWYN100"));
     RegisterScreen<TfrmVWYN110>(QStringLiteral("VWYN110"));
     RegisterScreen<TfrmVWYN160>(QStringLiteral("VWYN160"));
     RegisterScreen<TfrmVWYN170>(QStringLiteral("VWYN170"));

@@ -326,6 +326,8 @@ void TListScreen::OpenMaintenance(int mode)
         maint->xRecID = recId;
         maint->xSuite = MaintenanceSuite();
         maint->xFilter = m_filterCode;
+        if (m_dbChosen)
+            maint->SetDatabase(m_spec.db);
         if (cmbFilter)
             maint->xHeading = FilterText() + QStringLiteral("  - [") + gCurrentSuite + u']';
         // A column that nothing writes fails here, before the window shows.
@@ -338,6 +340,16 @@ void TListScreen::OpenMaintenance(int mode)
         maint.reset();
         AfterMaintenance(mode, recId);
     });
+}
+
+void TListScreen::SetDatabase(TScreenDb db)
+{
+    m_spec.db = db;
+    m_dbChosen = true;
+    Query1.close();
+    Query2.close();
+    Query1.setConnection(ScreenConnection(db));
+    Query2.setConnection(ScreenConnection(db));
 }
 
 int TListScreen::ExecModal(TListScreen *list, QWidget *parent)

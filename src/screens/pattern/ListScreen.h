@@ -149,6 +149,9 @@ public:
     static int ExecModal(TListScreen *list, QWidget *parent);
     /// The maintenance screen the list opens (built and checked, not yet shown): for tests.
     TMaintScreen *MakeMaintenance() { return CreateMaintenance(); }
+    /// The database chosen when the list opens (over TListSpec::db): the grid, the export and
+    /// the maintenance screens it opens from now on work on it.
+    void SetDatabase(TScreenDb db);
     /// The filter combo's chosen code and text ("" without a filter combo).
     QString FilterCode() const;
     QString FilterText() const;
@@ -221,4 +224,5 @@ private:
     bool m_shown = false;
     QString m_filterCode;
     QString m_relocatePrefix;
+    bool m_dbChosen = false;
 };

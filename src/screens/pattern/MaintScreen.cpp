@@ -145,6 +145,13 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
 
 TMaintScreen::~TMaintScreen() = default;
 
+void TMaintScreen::SetDatabase(TScreenDb db)
+{
+    m_spec.db = db;
+    Query1.close();
+    Query1.setConnection(ScreenConnection(db));
+}
+
 QStringList TMaintScreen::SpecFaults(const TMaintSpec &spec, const QStringList &tableColumns)
 {
     QStringList faults;
@@ -205,7 +212,9 @@ void TMaintScreen::buildFields()
         } else if (FieldHasOwnLabel(widget)) {
             m_fieldLayout->addWidget(widget, row, 0, 1, 3, Qt::AlignLeft);
         } else {
-            auto *label = new QLabel(def.label, pnlMain);
+            // Labels are the suite's texts: "&" is shown, never a mnemonic.
+            auto *label = new QLabel(QString(def.label).replace(u'&', QStringLiteral("&&")),
+                                     pnlMain);
             label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
             label->setFixedWidth(m_spec.labelWidth);
             label->setBuddy(widget);
@@ -471,8 +480,9 @@ QString TMaintScreen::ColumnLiteral(const QString &column) const
         if (value.trimmed().isEmpty())
             value = QStringLiteral("0");
         return SqlQuote(value);
+    case TFieldDef::Kind::Lookup:   // a code from a table: kept as any text is
+        return crv::sql::SqlQuoteN(value);
     case TFieldDef::Kind::Check:
-    case TFieldDef::Kind::Lookup:
     case TFieldDef::Kind::Combo:
     case TFieldDef::Kind::Radio:
     case TFieldDef::Kind::Decimal:   // plain text with "."
@@ -513,7 +523,13 @@ QString TMaintScreen::DeleteStatement() const
 bool TMaintScreen::RunStatement(const QString &statement)
 {
     TSqlBatchScope scope(ScreenBatchTarget(m_spec.db));
-    AddSQL(statement, QStringLiteral("NEW"));
+    QStringList secrets;
+    for (const QString &field : m_spec.secretFields) {
+        const QString value = Text(field);
+        if (!value.isEmpty())
+            secrets << value;
+    }
+    AddSQL(statement, QStringLiteral("NEW"), secrets);
     for (const QString &extra : ExtraStatements(xFunction))
         AddSQL(extra);
     return ScreenExecSQL(m_spec.db);

@@ -109,6 +109,8 @@ struct TMaintSpec
     QString filterColumn;
     /// Columns whose literal the screen's ColumnLiteral override gives (no field of theirs).
     QStringList computedColumns;
+    /// Fields whose values (passwords) the batch marks secret, so error files mask them.
+    QStringList secretFields;
     /// Width of the labels, so that the entries line up (150 unless a long label needs more).
     int labelWidth = 150;
     /// Component name of an edit whose Enter saves (as F10); empty: none.
@@ -148,6 +150,9 @@ public:
     QString xHeading;       ///< text of the heading (TMaintSpec::heading)
 
     const TMaintSpec &Spec() const { return m_spec; }
+    /// The database the row is read from and written to (over TMaintSpec::db), set before
+    /// the window shows.
+    void SetDatabase(TScreenDb db);
 
     /// The entry control of a component name (nullptr when none).
     QWidget *Field(const QString &name) const;

@@ -13,6 +13,8 @@
 #include "screens/pattern/ListScreen.h"
 #include "screens/pattern/MaintScreen.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -116,6 +118,9 @@ private slots:
     void newRecIdIsReadBack();
     void specFaultsFailAtConstruction();
     void incrementalSearchOnNamedColumns();
+    void deleteKeepsSaveCaptionAndCentres();
+    void databaseChosenWhenTheListOpens();
+    void busyCursorAroundTheGridRead();
 
 private:
     int addRow(const QString &code, const QString &usage = "S", const QString &side = "D",
@@ -399,6 +404,74 @@ void TestPatternOptions::incrementalSearchOnNamedColumns()
     QVERIFY(!list->Grid()->isFindPanelVisible());
     QTest::keyClicks(view, "x");   // nothing begins with "bcx": the row stays
     QCOMPARE(list->Grid()->focusedValue("Code").toString(), QString("BC1"));
+}
+
+void TestPatternOptions::deleteKeepsSaveCaptionAndCentres()
+{
+    const int id = addRow("A1");
+    TListSpec spec = listSpec();
+    spec.maintCentred = true;
+    TKindsList *list = showList(spec);
+    list->adjust = [](TMaintSpec &s) { s.deleteCaption = false; };
+    ModalResponder modal;
+    QString view;
+    QPoint offset;
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        view = ModeView(d);
+        offset = d->frameGeometry().center() - list->window()->frameGeometry().center();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxDeleteClick();
+    QCOMPARE(view, QString("panel disabled|Save|Press [F10] to Delete"));
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x())
+                                                           .arg(offset.y())));
+    QCOMPARE(m_env->scalar(QString("SELECT COUNT(*) FROM tstKinds WHERE RecID = %1").arg(id))
+                 .toInt(), 0);
+}
+
+void TestPatternOptions::databaseChosenWhenTheListOpens()
+{
+    addRow("COMMON");
+    QVERIFY(m_env->createDatabase("CRVKINDS", crv::sql::SchemaKind::Company));
+    QVERIFY(m_env->connectCompany("CRVKINDS"));
+    QVERIFY(m_env->exec(FixtureTable, &gData.Corvane));
+    QVERIFY(m_env->exec("INSERT INTO tstKinds (Suite, Code, Name) VALUES ('CORVANE', 'CO1', 'A')",
+                        &gData.Corvane));
+    m_list = std::make_unique<TKindsList>(listSpec());
+    m_list->SetDatabase(TScreenDb::Company);
+    m_list->SetMdiChild(false);
+    m_list->show();
+    QCOMPARE(m_list->Grid()->rowCount(), 1);
+    QCOMPARE(m_list->Grid()->focusedValue("Code").toString(), QString("CO1"));
+    ModalResponder modal;
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        QCOMPARE(static_cast<TMaintScreen *>(d)->Text("edName"), QString("A"));
+        type(d, "edName", "COMPANY");
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    m_list->dxUpdateClick();
+    QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'CO1'", &gData.Corvane)
+                 .toString(), QString("COMPANY"));
+    QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'COMMON'").toString(),
+             QString("NCOMMON"));
+}
+
+void TestPatternOptions::busyCursorAroundTheGridRead()
+{
+    addRow("A1");
+    TListSpec spec = listSpec();
+    spec.busyCursor = true;
+    m_list = std::make_unique<TKindsList>(spec);
+    m_list->SetMdiChild(false);
+    QList<int> shapes;
+    connect(m_list->Grid(), &crv::ui::DataGrid::focusedRowChanged, this, [&shapes] {
+        const QCursor *cursor = QApplication::overrideCursor();
+        shapes << (cursor ? int(cursor->shape()) : -1);
+    });
+    m_list->show();
+    QVERIFY(!shapes.isEmpty());
+    QCOMPARE(shapes.first(), int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 QTEST_MAIN(TestPatternOptions)
