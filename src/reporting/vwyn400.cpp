@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -712,7 +713,10 @@ QGroupBox *TfrmVWYN400B::CreateFieldGroup(int n)
     f.memSQL = made.at(0);
     f.memAnd = made.at(1);
     f.memOrderBy = made.at(2);
-    f.memSQL->installEventFilter(this);
+    for (QWidget *w : {static_cast<QWidget *>(f.edFieldName->lineEdit()),
+                       static_cast<QWidget *>(f.memSQL), static_cast<QWidget *>(f.memAnd),
+                       static_cast<QWidget *>(f.memOrderBy)})
+        w->installEventFilter(this);
     m_fields << f;
     const int index = n;
     connect(f.cmbFieldType, &QComboBox::activated, this, [this, index] {
@@ -858,6 +862,15 @@ bool TfrmVWYN400B::memSQLExit(int n)
 
 bool TfrmVWYN400B::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The screen's commands win over the edits' own use of these keys (word moves).
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *action : actions()) {
+            if (action->isEnabled()
+                && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+                return true;
+        }
+    }
     if (event->type() == QEvent::FocusOut && !m_closing && userLeft(event)
         && static_cast<QFocusEvent *>(event)->reason() != Qt::OtherFocusReason) {
         for (int n = 1; n <= FieldCount; ++n) {

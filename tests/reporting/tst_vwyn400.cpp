@@ -338,6 +338,17 @@ void TestVWYN400::listShowsOnlyKnownReports()
     QCOMPARE(list->Grid()->rowCount(), 1);
     QCOMPARE(list->Grid()->displayText(0, "Report"), QString("REP1"));
     QCOMPARE(count(true), 5);
+    // A double click manages the row's fields.
+    {
+        ModalResponder modal;
+        QString shown;
+        modal.expect("TfrmVWYN400B").then([&](QDialog *d) {
+            shown = edit(d, "edReportName")->text() + '|' + edit(d, "edDescription")->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        emit list->Grid()->rowDoubleClicked(0);
+        QCOMPARE(shown, QString("REP1|Sales Report"));
+    }
     // An empty report number is stored and then not listed.
     ModalResponder modal;
     modal.expect("TfrmVWYN400A").key(Qt::Key_F10);
@@ -641,6 +652,12 @@ void TestVWYN400::typeChangeAndPages()
         setType(f, 2, "C");
         QVERIFY(!memo(f, "memAND02")->isReadOnly());
         QVERIFY(!memo(f, "memSQL02")->toolTip().isEmpty());
+        // Ctrl+Left in a memo is "Previous Tab", not a word move.
+        f->Pager()->setCurrentIndex(1);
+        memo(f, "memAnd01")->setFocus(Qt::OtherFocusReason);
+        QVERIFY(memo(f, "memAnd01")->hasFocus());
+        QTest::keyClick(memo(f, "memAnd01"), Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(f->Pager()->currentIndex(), 2);
         for (int i = 0; i < 7; ++i)
             f->dxPreviousTabClick();
         QCOMPARE(f->Pager()->currentIndex(), 0);
