@@ -121,7 +121,8 @@ private:
         return m_env->scalar("SELECT COUNT(*) FROM vcAutoReports", side(local)).toInt();
     }
     // Runs the prompt-field screen of a report modally; act works on it while it is shown.
-    void withFields(bool local, const QString &report, const std::function<void(TfrmVWYN400B *)> &act)
+    void withFields(bool local, const QString &report,
+                    const std::function<void(TfrmVWYN400B *)> &act)
     {
         ModalResponder modal;
         modal.expect("TfrmVWYN400B").then([&](QDialog *d) {

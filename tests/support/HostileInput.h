@@ -69,9 +69,10 @@ struct HostileTarget
 };
 
 /// Runs every hostile value through the screen and checks that the row holds exactly what
-/// the edit showed (a memo's line breaks stored as CR LF) (refused or cut only as the edit's maximum length says), that the row's
+/// the edit showed (refused or cut only as the edit's maximum length says), that the row's
 /// other columns and every other row of the table did not change; a value the target refuses
 /// must leave every row as it was. Returns one line per fault; empty when every value held.
+/// A memo's line breaks are expected stored as CR LF.
 QStringList RunHostileInput(const HostileTarget &target);
 
 } // namespace crv::test
