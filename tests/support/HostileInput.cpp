@@ -182,7 +182,7 @@ QStringList RunHostileInput(const HostileTarget &t)
             if (!edit)
                 return;
             found = true;
-            memo = qobject_cast<QPlainTextEdit *>(edit) != nullptr;
+            memo = qobject_cast<QPlainTextEdit *>(edit) || qobject_cast<QTextEdit *>(edit);
             TypeIntoEdit(edit, value.text);
             shown = editText(edit);
             QTest::keyClick(screen, Qt::Key_F10);
@@ -198,6 +198,7 @@ QStringList RunHostileInput(const HostileTarget &t)
             faults << QStringLiteral("%1: edit %2 not found").arg(value.name, t.editName);
             continue;
         }
+        // A memo holds the line break of a pasted CR LF as one new line.
         const QString expected = memo ? ExpectedMemoText(value.text, t.maxLength)
                                       : ExpectedEditText(value.text, t.maxLength, t.upperCase);
         if (shown != expected) {
