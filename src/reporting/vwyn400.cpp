@@ -75,18 +75,10 @@ TListSpec MakeListSpec()
                                  " AND T1.[RepName] = T0.[RepName] ");
     s.suiteWhere = QStringLiteral(" WHERE T0.[Suite] = ");
     s.orderBy = QStringLiteral(" ORDER BY T0.[RecID] ");
-    crv::ui::GridColumn recId;
-    recId.field = QStringLiteral("RecID");
-    recId.visible = false;
-    crv::ui::GridColumn report;
-    report.field = QStringLiteral("Report");
-    report.caption = QStringLiteral("Report");
-    report.width = 220;
-    crv::ui::GridColumn name;
-    name.field = QStringLiteral("Description");
-    name.caption = QStringLiteral("Report Name");
-    name.width = 420;
-    s.columns = {recId, report, name};
+    crv::ui::GridColumn hidden;
+    hidden.visible = false;
+    s.columns = {ListColumn(hidden, "RecID"), ListColumn({}, "Report", "Report", 220),
+                 ListColumn({}, "Description", "Report Name", 420)};
     s.size = {820, 520};
     s.heightLess = 0;
     s.gridKeyHandler = false;
