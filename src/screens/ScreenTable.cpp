@@ -33,6 +33,7 @@
 #include "screens/masters/vwyn300.h"
 #include "screens/masters/vwyn320.h"
 #include "screens/masters/vwyn330.h"
+#include "reporting/vwyn400.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -79,4 +80,5 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN300>(QStringLiteral("VWYN300"));
     RegisterScreen<TfrmVWYN320>(QStringLiteral("VWYN320"));
     RegisterScreen<TfrmVWYN330>(QStringLiteral("VWYN330"));
+    RegisterScreen<TfrmVWYN400>(QStringLiteral("VWYN400"));
 }
