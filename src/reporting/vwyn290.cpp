@@ -584,29 +584,12 @@ TProbe ProbeRow(crv::sql::Connection &connection, const QString &sql, QString *e
     return q.eof() ? TProbe::NotFound : TProbe::Found;
 }
 
-// Keeps a memo within its column's length as the user types or pastes.
-void CapMemo(QPlainTextEdit *memo, int maxLength)
-{
-    if (!memo)
-        return;
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        const QSignalBlocker block(memo);
-        memo->setPlainText(text.left(maxLength));
-        memo->moveCursor(QTextCursor::End);
-    });
-}
-
 } // namespace
 
 TfrmVWYN290B::TfrmVWYN290B(QWidget *parent)
     : TPlainMaintScreen(MakeLineSpec(), QStringLiteral("Release Note Details"), {}, parent)
 {
     setObjectName(QStringLiteral("TfrmVWYN290B"));
-    CapMemo(qobject_cast<QPlainTextEdit *>(Field(QStringLiteral("edTitle"))), 200);
-    CapMemo(qobject_cast<QPlainTextEdit *>(Field(QStringLiteral("memNotes"))), 2048);
     if (auto *title = Field(QStringLiteral("edTitle")))
         title->setMaximumHeight(60);
 

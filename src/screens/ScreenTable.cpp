@@ -29,9 +29,12 @@
 #include "screens/masters/vwyn274.h"
 #include "screens/masters/vwyn275.h"
 #include "screens/masters/vwyn276.h"
+#include "screens/masters/vwyn278.h"
+#include "screens/masters/vwyn300.h"
 #include "screens/masters/vwyn320.h"
 #include "screens/masters/vwyn330.h"
 #include "reporting/vwyn290.h"
+#include "reporting/vwyn400.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -74,7 +77,10 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
     RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
+    RegisterScreen<TfrmVWYN278>(QStringLiteral("VWYN278"));
+    RegisterScreen<TfrmVWYN300>(QStringLiteral("VWYN300"));
     RegisterScreen<TfrmVWYN320>(QStringLiteral("VWYN320"));
     RegisterScreen<TfrmVWYN330>(QStringLiteral("VWYN330"));
     RegisterScreen<TfrmVWYN290>(QStringLiteral("VWYN290"));
+    RegisterScreen<TfrmVWYN400>(QStringLiteral("VWYN400"));
 }
