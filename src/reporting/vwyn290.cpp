@@ -26,7 +26,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -603,20 +602,10 @@ TfrmVWYN290B::TfrmVWYN290B(QWidget *parent)
         grid->addWidget(Image1, row, 1);
     }
 
-    // The customer number has a button that opens the picker.
-    if (auto *cust = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edCustID")))) {
-        auto *button = new QToolButton(cust);
-        button->setObjectName(QStringLiteral("btnCustID"));
-        button->setText(QStringLiteral("..."));
-        button->setFocusPolicy(Qt::NoFocus);
-        if (cust->layout())
-            cust->layout()->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this] {
-            RunGuarded(kLineCode, QStringLiteral("edCustIDPropertiesButtonClick"),
-                       [this] { edCustIDButtonClick(); });
-        });
-        cust->lineEdit()->installEventFilter(this);
-    }
+    m_customer = new TCustomerEntry(
+        qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edCustID"))),
+        qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edCustName"))), kLineCode,
+        this);
 
     dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
     dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxUploadImage"),
@@ -782,41 +771,6 @@ void TfrmVWYN290B::dxViewImageClick()
         view->xPicture = Image1->pictureBytes();
     crv::ui::Modal::exec(view);
     delete view;
-}
-
-void TfrmVWYN290B::edCustIDButtonClick()
-{
-    auto *picker = new TfrmVWYN920(this);
-    crv::ui::Modal::exec(picker);
-    if (picker->xCustID != 0) {
-        SetText(QStringLiteral("edCustID"), QString::number(picker->xCustID));
-        SetText(QStringLiteral("edCustName"), picker->xName);
-    }
-    delete picker;
-}
-
-void TfrmVWYN290B::edCustIDExit()
-{
-    if (Text(QStringLiteral("edCustID")).toInt() == 0)
-        edCustIDButtonClick();
-    const int custId = Text(QStringLiteral("edCustID")).toInt();
-    if (custId != 0 && LoadCustomer(custId))
-        SetText(QStringLiteral("edCustName"), gParamS[1]);
-}
-
-bool TfrmVWYN290B::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut && isVisible() && xFunction != 3) {
-        // Only the user leaving the field counts, not another window taking the focus.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) {
-            QTimer::singleShot(0, this, [this] {
-                RunGuarded(kLineCode, QStringLiteral("edCustIDExit"), [this] { edCustIDExit(); });
-            });
-        }
-    }
-    return TPlainMaintScreen::eventFilter(watched, event);
 }
 
 // ---- TfrmVWYN290C ------------------------------------------------------------------------------

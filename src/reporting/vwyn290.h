@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class TCustomerEntry;
 class QLabel;
 
 namespace crv::ui {
@@ -117,20 +118,16 @@ public:
     void dxClearImageClick();
     /// F9: the image at full size.
     void dxViewImageClick();
-    /// The button of the customer number: the customer picker.
-    void edCustIDButtonClick();
-    /// Leaving the customer number: a 0 opens the picker, then the name is looked up.
-    void edCustIDExit();
 
 protected:
     void FormShow() override;
     bool ExtractData() override;
     bool InsertRecord() override;
     QString ColumnLiteral(const QString &column) const override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     crv::ui::ImageView *Image1 = nullptr;
+    TCustomerEntry *m_customer = nullptr;
     QList<QAction *> m_functions;
     int m_rowRecId = 0;  ///< RecID of the row read on opening
 };

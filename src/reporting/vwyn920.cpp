@@ -1,17 +1,22 @@
 #include "reporting/vwyn920.h"
 
 #include "core/CommonRoutines.h"
+#include "core/Customer.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
+#include <QFocusEvent>
 #include <QFrame>
+#include <QTimer>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,4 +208,65 @@ void TfrmVWYN920::btnCancelClick()
 bool TfrmVWYN920::IsSearchVisible() const
 {
     return pnlSearch->isVisible();
+}
+
+// ---- TCustomerEntry ----------------------------------------------------------------------------
+
+TCustomerEntry::TCustomerEntry(crv::ui::LabeledEdit *number, crv::ui::LabeledEdit *name,
+                               const QString &program, QWidget *owner)
+    : QObject(owner), m_number(number), m_name(name), m_program(program), m_owner(owner)
+{
+    auto *button = new QToolButton(number);
+    button->setObjectName(number->objectName() == QLatin1String("edCustID")
+                              ? QStringLiteral("btnCustID")
+                              : number->objectName() + QStringLiteral("Button"));
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    if (number->layout())
+        number->layout()->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this] {
+        RunGuarded(m_program, QStringLiteral("edCustIDPropertiesButtonClick"),
+                   [this] { PickCustomer(); });
+    });
+    number->lineEdit()->installEventFilter(this);
+}
+
+int TCustomerEntry::CustID() const
+{
+    return m_number->text().trimmed().toInt();
+}
+
+void TCustomerEntry::PickCustomer()
+{
+    auto *picker = new TfrmVWYN920(m_owner);
+    crv::ui::Modal::exec(picker);
+    if (picker->xCustID != 0) {
+        m_number->setText(QString::number(picker->xCustID));
+        m_name->setText(picker->xName);
+    }
+    delete picker;
+}
+
+void TCustomerEntry::NumberExit()
+{
+    if (CustID() == 0)
+        PickCustomer();
+    const int custId = CustID();
+    if (custId != 0 && LoadCustomer(custId))
+        m_name->setText(gParamS[1]);
+}
+
+bool TCustomerEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && m_owner->isVisible() && m_number->isEnabled()) {
+        // Only the user leaving the field counts, not another window taking the focus.
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason) {
+            QTimer::singleShot(0, this, [this] {
+                RunGuarded(m_program, QStringLiteral("edCustIDExit"), [this] { NumberExit(); });
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QObject>
 
 class QFrame;
 class QPushButton;
@@ -51,4 +52,31 @@ private:
     QPushButton *btnCancel = nullptr;
     bool m_shown = false;
     bool m_closing = false;
+};
+
+/// The customer number entry of the release-note forms: a button beside the number opens the
+/// picker; leaving the number with 0 opens it first, then the name is looked up (LoadCustomer).
+/// A number without a customer keeps the name as it was.
+class TCustomerEntry : public QObject
+{
+    Q_OBJECT
+
+public:
+    TCustomerEntry(crv::ui::LabeledEdit *number, crv::ui::LabeledEdit *name,
+                   const QString &program, QWidget *owner);
+
+    /// The button: the picker; a chosen customer fills number and name.
+    void PickCustomer();
+    /// Leaving the number.
+    void NumberExit();
+    int CustID() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    crv::ui::LabeledEdit *m_number;
+    crv::ui::LabeledEdit *m_name;
+    QString m_program;
+    QWidget *m_owner;
 };
