@@ -1023,6 +1023,9 @@ void TfrmVWYN290D::RunReport(const QString &repType)
         }
         ShowReport(QStringLiteral("WYN"), report);
         ResetStatusPanel(StatusBar1, 1);
+        // Back from the viewer, the keys reach this window again.
+        activateWindow();
+        grdReleases->setFocus();
     });
 }
 

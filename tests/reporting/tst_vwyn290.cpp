@@ -16,6 +16,10 @@
 #include "platform/ui/NavBar.h"
 #include "reporting/vwyn290.h"
 #include "reporting/vwyn920.h"
+#include "reporting/vwyn950.h"
+#include "reporting/ReportFunctions.h"
+#include "platform/report/ReportRender.h"
+#include <QPdfDocument>
 #include "support/PictureFixtures.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Modal.h"
@@ -27,8 +31,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QSqlQuery>
 #include <QTest>
+#include <QApplication>
 #include <QToolButton>
 
 using crv::test::AppDriver;
@@ -39,7 +46,11 @@ class TestVWYN290 : public crv::test::ScreenTest
     Q_OBJECT
 
 private slots:
-    void initTestCase() { RegisterAllScreens(); }
+    void initTestCase()
+    {
+        RegisterAllScreens();
+        RegisterReportFunctions();
+    }
     void init();
     void cleanup();
 
@@ -65,6 +76,12 @@ private slots:
     void lineHostileInput_data();
     void lineHostileInput();
     void lineRoundTrip();
+    void reportCollectsTickedReleases();
+    void reportCustomerFiltersAll_data();
+    void reportCustomerFiltersAll();
+    void reportRefusalsAndSilentEnds();
+    void reportReadErrorShownOnce();
+    void reportPdfListsTitlesUnderCustomers();
     void screenshots();
 
 private:
@@ -160,6 +177,56 @@ private:
     {
         return cloud(QString("SELECT Images FROM vcSysUpgradeDet WHERE RecID = %1").arg(recId))
             .toByteArray();
+    }
+
+    void addReports()
+    {
+        for (const QString &name : {"WYN290A", "WYN290B", "WYN290C"}) {
+            QFile file(QStringLiteral(CRV_SOURCE_DIR "/resources/reports/") + name + ".xml");
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(cData.CorvaneCommon.exec("INSERT INTO vcSysReports (Suite, RepName,"
+                                             " Description, ReportTemplate) VALUES ('CORVANE',"
+                                             " ?, ?, ?)", {name, name, file.readAll()}));
+        }
+    }
+    // Release 12 "3.2.1" (customers 7 and 9), 11 "3.2.0" (no lines), 10 "3.1.9" (customer 7).
+    void addReleases()
+    {
+        addHeader("CORVANE", 10, "3.1.9");
+        addHeader("CORVANE", 11, "3.2.0");
+        addHeader("CORVANE", 12, "3.2.1");
+        addHeader("RETAIL", 12, "R-12");
+        addLine("CORVANE", 12, "T-120");
+        QSqlQuery q(m_cloud->db());
+        q.prepare("INSERT INTO vcSysUpgradeDet (Suite, ReleaseID, ModCode, Title, TaskID,"
+                  " TaskType, CustID, CustName, Notes) VALUES ('CORVANE', 12, 'DEB',"
+                  " 'Statement run faster', 'T-121', 'Enhancement', 9, 'Zulu Traders', ?)");
+        q.addBindValue(QString("Line one\r\nLine two"));
+        QVERIFY(q.exec());
+        addLine("CORVANE", 10, "T-100");
+        addLine("RETAIL", 12, "T-R1");
+    }
+    // Opens the report form from the list and runs act on it.
+    void withReport(const std::function<void(TfrmVWYN290D *, ModalResponder &)> &act)
+    {
+        TfrmVWYN290 *list = openList();
+        ModalResponder modal;
+        modal.expect("TfrmVWYN290D").then([&](QDialog *d) {
+            act(qobject_cast<TfrmVWYN290D *>(d), modal);
+            d->reject();
+        });
+        QTest::keyClick(list->Grid(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(!modal.shown().isEmpty());
+    }
+    // Rows of the viewer's first dataset: column -> values.
+    static QStringList column(TfrmVWYN950 *v, const QString &name)
+    {
+        const crv::report::DataTable table = v->DataTables().at(0);
+        const int c = table.columnIndex(name);
+        QStringList out;
+        for (const QVariantList &row : table.rows)
+            out << row.value(c).toString();
+        return out;
     }
 
     std::unique_ptr<crv::sql::Connection> m_cloud;
@@ -638,6 +705,172 @@ void TestVWYN290::lineRoundTrip()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
+void TestVWYN290::reportCollectsTickedReleases()
+{
+    addReports();
+    addReleases();
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
+        QCOMPARE(r->windowTitle(), QString("Release Notes Report"));
+        QTableWidget *grid = r->Releases();
+        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(grid->item(0, 2)->text(), QString("12"));
+        QCOMPARE(grid->item(2, 1)->text(), QString("3.1.9"));
+        r->SetTicked(0, true);
+        r->SetTicked(2, true);
+        modal.expect("TfrmVWYN950").then([](QDialog *d) {
+            auto *v = qobject_cast<TfrmVWYN950 *>(d);
+            QCOMPARE(v->xRepName, QString("WYN290A"));
+            QCOMPARE(v->xMailMsgText, QString("Attached are Release Notes for tickets raised by"
+                                              " you\rVersions : 3.2.1   3.1.9   "));
+            // Customer 7's two lines (one module, any order), then customer 9's.
+            QCOMPARE(column(v, "CustID"), QStringList({"7", "7", "9"}));
+            QCOMPARE(column(v, "TaskID").last(), QString("T-121"));
+            QCOMPARE(column(v, "Notes").last(), QString("Line one\r\nLine two"));
+            d->reject();
+        });
+        QTest::keyClick(r, Qt::Key_F1);
+        QCOMPARE(r->sSelectedRel, QString("'12','10'"));
+        QCOMPARE(r->sSelectedVer, QString("3.2.1   3.1.9   "));
+        QCOMPARE(r->StatusText(), QString("Release Notes Report"));
+        // The summary reads the same table in the same order.
+        modal.expect("TfrmVWYN950").then([](QDialog *d) {
+            auto *v = qobject_cast<TfrmVWYN950 *>(d);
+            QCOMPARE(v->xRepName, QString("WYN290B"));
+            QCOMPARE(v->xMailMsgText, QString("Attached is a Release Note Summary of changes"
+                                              " made is the following versions\r3.2.1   3.1.9   "));
+            QCOMPARE(column(v, "TaskID").size(), 3);
+            d->reject();
+        });
+        // The window manager gives the form its activation back after the viewer.
+        QApplication::setActiveWindow(r);
+        QTest::keyClick(r, Qt::Key_F2);
+    });
+}
+
+void TestVWYN290::reportCustomerFiltersAll_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("tasks");
+    QTest::newRow("by customer") << "btnRepCustomer" << "WYN290A"
+                                 << QStringList({"T-100", "T-120"});
+    QTest::newRow("summary") << "btnRepSummary" << "WYN290B" << QStringList({"T-100", "T-120"});
+    QTest::newRow("customer list") << "btnRepCustReleases" << "WYN290C"
+                                   << QStringList({"T-100", "T-120"});
+}
+
+void TestVWYN290::reportCustomerFiltersAll()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, report);
+    QFETCH(QStringList, tasks);
+    addReports();
+    addReleases();
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
+        for (int row = 0; row < 3; ++row)
+            r->SetTicked(row, true);
+        modal.expect("TfrmVWYN920").then([](QDialog *p) {
+            auto *picker = qobject_cast<TfrmVWYN920 *>(p);
+            QVERIFY(picker->Grid()->locate("CustID", 7));
+            picker->dxSelectClick();
+        });
+        r->findChild<QToolButton *>("btnCustID")->click();
+        QCOMPARE(edit(r, "edCustName")->text(), QString("Acme Stores"));
+        modal.expect("TfrmVWYN950").then([&](QDialog *d) {
+            auto *v = qobject_cast<TfrmVWYN950 *>(d);
+            QCOMPARE(v->xRepName, report);
+            QStringList found = column(v, "TaskID");
+            // The customer list is in version order; the others keep one module's lines in
+            // any order.
+            if (report != "WYN290C")
+                found.sort();
+            QCOMPARE(found, tasks);
+            QCOMPARE(column(v, "CustID"), QStringList({"7", "7"}));
+            d->reject();
+        });
+        r->findChild<QPushButton *>(button)->click();
+    });
+}
+
+void TestVWYN290::reportRefusalsAndSilentEnds()
+{
+    addReports();
+    addReleases();
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
+        // Nothing ticked: nothing happens.
+        QTest::keyClick(r, Qt::Key_F1);
+        QCOMPARE(r->sSelectedRel, QString());
+        // The customer list needs a customer.
+        r->SetTicked(0, true);
+        r->findChild<QPushButton *>("btnRepCustReleases")->click();
+        QCOMPARE(r->StatusText(), QString("Select The Customer"));
+        QCOMPARE(FocusedField(r), QString("edCustID"));
+        // A release without lines opens no viewer.
+        r->SetTicked(0, false);
+        r->SetTicked(1, true);
+        QTest::keyClick(r, Qt::Key_F2);
+        QCOMPARE(r->sSelectedRel, QString("'11'"));
+        QCOMPARE(modal.shown().size(), 1);
+    });
+}
+
+void TestVWYN290::reportReadErrorShownOnce()
+{
+    addReports();
+    addReleases();
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
+        r->SetTicked(0, true);
+        QVERIFY(gData.RemoteDB.exec("DROP TABLE vcSysUpgradeDet"));
+        modal.expect("TfrmCMN001").click("btnClose");
+        QTest::keyClick(r, Qt::Key_F1);
+        QCOMPARE(modal.shown().size(), 2);
+        QCOMPARE(modal.shown().at(1).field("lblRoutine"), QString("ExtractData"));
+        QVERIFY(modal.shown().at(1).field("edMessage").contains("vcSysUpgradeHdr :-"));
+    });
+}
+
+void TestVWYN290::reportPdfListsTitlesUnderCustomers()
+{
+    addReports();
+    addReleases();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("notes.pdf");
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
+        r->SetTicked(0, true);
+        r->SetTicked(2, true);
+        modal.expect("TfrmVWYN950").then([&](QDialog *d) {
+            QString error;
+            QVERIFY2(crv::report::writePdf(qobject_cast<TfrmVWYN950 *>(d)->Document(), pdf,
+                                           &error), qPrintable(error));
+            d->reject();
+        });
+        QTest::keyClick(r, Qt::Key_F1);
+    });
+    if (!ScreenshotFolder().isEmpty())
+        QFile::copy(pdf, ScreenshotFolder() + "/WYN290A.pdf");
+    QPdfDocument document;
+    document.load(pdf);
+    QCOMPARE(document.status(), QPdfDocument::Status::Ready);
+    QString text;
+    for (int i = 0; i < document.pageCount(); ++i)
+        text += document.getAllText(i).text() + '\n';
+    const auto at = [&](const QString &what) {
+        const int i = text.indexOf(what);
+        if (i < 0)
+            qWarning() << "not in the PDF:" << what << text;
+        return i;
+    };
+    const int acme = at("Customer 7 - Acme");
+    const int zulu = at("Customer 9 - Zulu Traders");
+    QVERIFY(acme >= 0 && zulu > acme);
+    QVERIFY(at("Title T-120") > acme && at("Title T-120") < zulu);
+    QVERIFY(at("Title T-100") > acme && at("Title T-100") < zulu);
+    QVERIFY(at("Statement run faster") > zulu);
+    QVERIFY(at("Line two") > at("Statement run faster"));
+    QVERIFY(!text.contains("T-R1"));
+    QVERIFY2(!text.contains("#ERROR"), qPrintable(text));
+}
+
 void TestVWYN290::screenshots()
 {
     const QString folder = ScreenshotFolder();
@@ -657,6 +890,10 @@ void TestVWYN290::screenshots()
     setImage(line, crv::test::PictureFile(crv::test::QuartersImage(320, 200), "PNG"));
     cloudExec(QString("UPDATE vcSysUpgradeDet SET Notes = 'Stock take totals are now rounded"
                       " per line.' WHERE RecID = %1").arg(line));
+    withReport([&](TfrmVWYN290D *r, ModalResponder &) {
+        r->SetTicked(0, true);
+        QVERIFY(SaveScreenshot(r, folder, "VWYN290D.png"));
+    });
     withLine(2, 12, line, [&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, folder, "VWYN290B.png"));
         QTest::keyClick(d, Qt::Key_F9);
