@@ -102,6 +102,29 @@ bool ensureSettings(const QString &path, TSettings &settings)
     return true;
 }
 
+// The release-notes reports get their templates from the program's resources (the demo rows
+// name the reports; a missing row is added).
+bool seedReleaseNoteReports(crv::sql::Connection &c)
+{
+    for (const char *name : {"WYN290A", "WYN290B", "WYN290C"}) {
+        const QString repName = QLatin1String(name);
+        QFile file(QStringLiteral(":/reports/") + repName + QStringLiteral(".xml"));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const bool ok
+            = c.exec(QStringLiteral("INSERT INTO vcSysReports ([Suite], [RepName], [Description])"
+                                    " SELECT N'CORVANE', ?, ? WHERE NOT EXISTS (SELECT 1 FROM"
+                                    " vcSysReports WHERE [RepName] = ?)"),
+                     {repName, repName, repName})
+              && c.exec(QStringLiteral("UPDATE vcSysReports SET [ReportTemplate] = ?"
+                                       " WHERE [RepName] = ?"),
+                        {file.readAll(), repName});
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 bool ensureDatabase(const QString &server, const DemoDatabase &d, const TSettings &settings)
 {
     const QString name = QLatin1String(d.name);
@@ -130,6 +153,8 @@ bool ensureDatabase(const QString &server, const DemoDatabase &d, const TSetting
     crv::sql::Connection c(QStringLiteral("demo"));
     bool ok = c.open(crv::sql::embeddedConnectionString(server, name)) && c.beginTransaction()
               && c.runScript(rows);
+    if (ok && d.kind == SchemaKind::Common)
+        ok = seedReleaseNoteReports(c);
     ok = ok ? c.commit() : (c.rollback(), false);
     if (!ok) {
         err() << "crvWYN-demo: demo rows of " << name << ": " << c.lastError() << "\n";
