@@ -56,6 +56,9 @@ private slots:
 
     void newReleasesNumberedInTurn();
     void noCounterGivesZero();
+    void failedHeaderKeepsTheCounter();
+    void headerFieldsKeptAndShown();
+    void lineStatementsFitTheTable();
     void closeWritesOnlyItsOwnHeader();
     void documentSizeDecidesLoaded_data();
     void documentSizeDecidesLoaded();
@@ -296,6 +299,74 @@ void TestVWYN290::noCounterGivesZero()
     withHeader(list, 1, [&](TfrmVWYN290A *f) { QCOMPARE(f->ReleaseID(), 0); });
     QCOMPARE(cloud("SELECT ReleaseID FROM vcSysUpgradeHdr").toInt(), 0);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcNumbers").toInt(), 0);
+}
+
+void TestVWYN290::failedHeaderKeepsTheCounter()
+{
+    cloudExec("INSERT INTO vcNumbers (TxTp, Number) VALUES ('RELID', 4)");
+    TfrmVWYN290 *list = openList();
+    QVERIFY(m_env->exec("DROP TABLE vcSysUpgradeHdr", m_cloud.get()));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        QCOMPARE(qobject_cast<TfrmVWYN290A *>(d)->ReleaseID(), 0);
+        d->close();
+    });
+    // The insert's error, the close's error, then the list's read.
+    modal.expect("QMessageBox").accept();
+    modal.expect("QMessageBox").accept();
+    modal.expect("TfrmCMN001").click("btnClose");
+    list->OpenMaintenance(1);
+    QCOMPARE(modal.shown().size(), 4);
+    // The counter moves only together with the header.
+    QCOMPARE(cloud("SELECT Number FROM vcNumbers WHERE TxTp = 'RELID'").toInt(), 4);
+}
+
+void TestVWYN290::headerFieldsKeptAndShown()
+{
+    const int id = addHeader("CORVANE", 7, "1.7", 300);
+    addLine("CORVANE", 7, "T1");
+    addLine("RETAIL", 7, "T2");
+    const auto row = [this, id] {
+        crv::sql::Query q(m_cloud.get());
+        q.setSql(QString("SELECT * FROM vcSysUpgradeHdr WHERE RecID = %1").arg(id));
+        q.open();
+        QStringList out;
+        for (const QString &c : q.columns())
+            out << c + '=' + q.field(c).toString();
+        return out;
+    };
+    const QStringList before = row();
+    TfrmVWYN290 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+        // The line grid shows this suite's lines of the release only.
+        QCOMPARE(f->Grid()->rowCount(), 1);
+        type(f, "edVersion", "1.7.1");
+        type(f, "edReleaseDate", "20260315");
+        f->findChild<QCheckBox *>("chkDownload")->setChecked(true);
+    });
+    QStringList expected = before;
+    expected.replaceInStrings("Version=1.7", "Version=1.7.1");
+    expected.replaceInStrings("ReleaseDate=2026/01/02", "ReleaseDate=2026/03/15");
+    expected.replaceInStrings("Download=N", "Download=Y");
+    QCOMPARE(row(), expected);
+    QVERIFY(list->Grid()->locate("RecID", id));
+    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+        QCOMPARE(edit(f, "edVersion")->text(), QString("1.7.1"));
+        QCOMPARE(edit(f, "edReleaseDate")->text(), QString("2026/03/15"));
+        QVERIFY(f->findChild<QCheckBox *>("chkDownload")->isChecked());
+    });
+    QCOMPARE(row(), expected);
+}
+
+void TestVWYN290::lineStatementsFitTheTable()
+{
+    openList();
+    TfrmVWYN290B line;
+    line.xSuite = "CORVANE";
+    line.xReleaseID = 3;
+    line.VerifyStatements();
+    QVERIFY(TMaintScreen::SpecFaults(line.Spec()).isEmpty());
 }
 
 void TestVWYN290::closeWritesOnlyItsOwnHeader()
