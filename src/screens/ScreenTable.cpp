@@ -4,7 +4,11 @@
 #include "screens/control/vwyn160.h"
 #include "screens/control/vwyn170.h"
 #include "screens/control/vwyn171.h"
+#include "screens/control/vwyn190.h"
 #include "screens/control/vwyn250.h"
+#include "screens/control/vwyn260.h"
+#include "screens/control/vwyn261.h"
+#include "screens/control/vwyn500.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/masters/vwyn110.h"
 #include "screens/masters/vwyn150.h"
@@ -49,4 +53,8 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
     RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
+    RegisterScreen<TfrmVWYN190>(QStringLiteral("VWYN190"));
+    RegisterScreen<TfrmVWYN260>(QStringLiteral("VWYN260"));
+    RegisterScreen<TfrmVWYN261>(QStringLiteral("VWYN261"));
+    RegisterScreen<TfrmVWYN500>(QStringLiteral("VWYN500"));
 }

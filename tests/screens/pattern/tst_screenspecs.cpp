@@ -43,6 +43,8 @@ void TestScreenSpecs::everyMaintenanceScreenFitsItsTable()
             continue;
         try {
             std::unique_ptr<TMaintScreen> maint(list->MakeMaintenance());
+            if (!maint)     // a list without a maintenance screen
+                continue;
             maint->xSuite = gCurrentSuite;
             maint->VerifyStatements();
             ++checked;
