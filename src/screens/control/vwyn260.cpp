@@ -37,7 +37,7 @@ TListSpec TfrmVWYN260::MakeSpec()
         {{"Suite", "Suite"}, {"KeyType", "Connection Key"}, {"Host", "Host"}});
     columns[1].visible = false;
     columns[2].width = 160;
-    columns[3].width = 420;
+    columns[3].width = 380;
     TListSpec s = PlainListSpec(QStringLiteral("VWYN260"),
                                 QStringLiteral("Corvane Cloud Upgrade Settings"),
                                 QStringLiteral("vcUpgrade_Settings"),
