@@ -135,7 +135,7 @@ TListSpec TfrmVWYN500::MakeSpec()
                                                            {"SessionID", "Session I.D."},
                                                            {"CrvUserCode", "Corvane User"}});
     columns[1].width = 160;
-    columns[2].width = 260;
+    columns[2].width = 220;
     columns[3].kind = crv::ui::GridColumn::Kind::Lookup;
     columns[3].lookup = {{"A", "Active"}, {"S", "Suspended"}};
     columns[4].centred = true;
@@ -143,7 +143,7 @@ TListSpec TfrmVWYN500::MakeSpec()
                                 QStringLiteral("vcSysTSUsers"),
                                 QStringLiteral(" ORDER BY [UserCode] "), columns);
     s.selectSql = QStringLiteral("SELECT * FROM vcSysTSUsers WITH (NOLOCK) ");
-    s.size = QSize(860, 480);
+    s.size = QSize(900, 480);
     s.activationFlags = QStringLiteral("NNN");
     s.busyCursor = true;
     // The shared relocation: a row remembered in gRecID comes to the top of the grid.
