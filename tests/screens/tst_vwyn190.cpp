@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 
 using crv::test::ModalResponder;
@@ -36,6 +37,7 @@ private slots:
     void declinedOrWithoutServerRowChangesNothing_data();
     void declinedOrWithoutServerRowChangesNothing();
     void failingInsertLeavesTheCloudRows();
+    void unreadListIsNotUploaded();
     void anotherHoldersConnectionSurvives();
     void codeEditableOnChangeAndRequiredEntries();
     void hostileInput();
@@ -64,7 +66,7 @@ private:
         modal.expect("TfrmCMN004").click(answer);
         if (!then.isEmpty())
             modal.expect(then).accept();
-        list->dxCloudUploadClick();
+        QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
         return modal.shown();
     }
 
@@ -166,6 +168,24 @@ void TestVWYN190::failingInsertLeavesTheCloudRows()
     QVERIFY(shown.at(1).field("text").contains("SQL Error"));
     QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
     QCOMPARE(CloudControlUsers(), 0);
+}
+
+void TestVWYN190::unreadListIsNotUploaded()
+{
+    TfrmVWYN190 *list = openList();
+    QSqlQuery drop(cData.CorvaneCommon.db());
+    QVERIFY(drop.exec("ALTER TABLE vcSysSQLDrivers RENAME TO vcSysSQLDriversGone"));
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN001").click("btnClose");
+        QVERIFY(!list->BuildGrid());
+    }
+    ModalResponder modal;
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QVERIFY(modal.shown().isEmpty());
+    QCOMPARE(list->StatusText(),
+             QString("The driver list could not be read: nothing was uploaded"));
+    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
 }
 
 void TestVWYN190::anotherHoldersConnectionSurvives()

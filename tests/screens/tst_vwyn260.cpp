@@ -60,8 +60,8 @@ private:
     }
     QString row(int id)
     {
-        return m_env->scalar(QString("SELECT KeyType || '|' || Host || '|' || [User] || '|' || Pswd"
-                                     " || '|' || Port || '|' || TargetFolder || '|' ||"
+        return m_env->scalar(QString("SELECT KeyType || '|' || Host || '|' || [User] || '|'"
+                                     " || Pswd || '|' || Port || '|' || TargetFolder || '|' ||"
                                      " MainExeFolder || '|' || DBUpgradeFolder || '|' ||"
                                      " ServicesFolder FROM vcUpgrade_Settings WHERE RecID = %1")
                                  .arg(id))

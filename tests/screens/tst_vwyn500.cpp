@@ -493,7 +493,8 @@ void TestVWYN500::hostileInput()
 {
     const int id = addUser("TS12");
     TListScreen *list = openList();
-    const QStringList faults = RunHostileInput(list, "TfrmVWYN500A", HostileRow("vcSysTSUsers", id));
+    const QStringList faults =
+        RunHostileInput(list, "TfrmVWYN500A", HostileRow("vcSysTSUsers", id));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

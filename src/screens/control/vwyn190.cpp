@@ -41,8 +41,21 @@ TMaintScreen *TfrmVWYN190::CreateMaintenance()
     return new TfrmVWYN190A;
 }
 
+bool TfrmVWYN190::BuildGrid()
+{
+    m_gridRead = TPlainListScreen::BuildGrid();
+    return m_gridRead;
+}
+
 void TfrmVWYN190::dxCloudUploadClick()
 {
+    // A list whose read failed is empty for that reason only: uploading it would empty the
+    // cloud table.
+    if (!m_gridRead) {
+        ShowStatus(QStringLiteral("Error"),
+                   QStringLiteral("The driver list could not be read: nothing was uploaded"));
+        return;
+    }
     if (!ShowSystemPrompt(QStringLiteral("Upload to Cloud"),
                           QStringLiteral("Upload Driver to Cloud Control ?")))
         return;
@@ -83,7 +96,8 @@ void TfrmVWYN190::dxCloudUploadClick()
 
 TMaintSpec TfrmVWYN190A::MakeSpec()
 {
-    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN190A"), QStringLiteral("SQL Driver Definition"),
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN190A"),
+                                  QStringLiteral("SQL Driver Definition"),
                                   QStringLiteral("vcSysSQLDrivers"));
     // The driver code stays editable on change and is saved with the row.
     s.keyColoured = false;

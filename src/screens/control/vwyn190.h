@@ -17,12 +17,15 @@ public:
     /// "Upload to Cloud" (F5): the cloud table becomes the list as last built, in one
     /// transaction; the cloud connection is held only while the upload runs.
     void dxCloudUploadClick();
+    /// Reads the grid and remembers whether it could: an unread list is never uploaded.
+    bool BuildGrid() override;
 
 protected:
     TMaintScreen *CreateMaintenance() override;
 
 private:
     TCloudServer m_cloud;   // sCloudConnector, sCloudHost, sCloudUser, sCloudPswd
+    bool m_gridRead = false;
 };
 
 /// "SQL Driver Definition": adds, changes or deletes one driver; the code stays editable.

@@ -116,7 +116,8 @@ TfrmVWYN260A::TfrmVWYN260A(QWidget *parent)
     AddDuplicateCheck(QStringLiteral("grpKeyType"), [this] {
         return QStringLiteral("SELECT RecID FROM vcUpgrade_Settings WITH (NOLOCK)")
                + QStringLiteral(" WHERE KeyType = ") + SqlQuoteN(sKeyType);
-    }, QStringLiteral("vcUpgrade_Settings"), [] { return QStringLiteral("Duplicate Key Type Selected"); });
+    }, QStringLiteral("vcUpgrade_Settings"),
+                      [] { return QStringLiteral("Duplicate Key Type Selected"); });
 }
 
 void TfrmVWYN260A::FormShow()

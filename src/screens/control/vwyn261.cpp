@@ -79,7 +79,8 @@ void TfrmVWYN261::dxDeleteLineClick()
         return;
     {
         TSqlBatchScope scope(TSqlTarget::Common);
-        AddSQL(QStringLiteral("DELETE FROM vcUpgrade_CABFiles ") + QStringLiteral(" WHERE RecID = ")
+        AddSQL(QStringLiteral("DELETE FROM vcUpgrade_CABFiles ")
+                   + QStringLiteral(" WHERE RecID = ")
                    + SqlQuote(QString::number(recId)),
                QStringLiteral("NEW"));
         cData.cmn_ExecSQL();

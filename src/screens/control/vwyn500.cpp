@@ -258,8 +258,10 @@ TfrmVWYN500A::TfrmVWYN500A(QWidget *parent)
             [this] { return sUserStatus.trimmed().isEmpty(); });
     AddDuplicateCheck(QStringLiteral("edUserCode"), [this] {
         return QStringLiteral("SELECT [RecID] FROM vcSysTSUsers WITH (NOLOCK) ")
-               + QStringLiteral(" WHERE [UserCode] = ") + SqlQuoteN(Text(QStringLiteral("edUserCode")));
-    }, QStringLiteral("vcSysTSUsers"), [] { return QStringLiteral("Duplicate User Code Entered"); });
+               + QStringLiteral(" WHERE [UserCode] = ")
+               + SqlQuoteN(Text(QStringLiteral("edUserCode")));
+    }, QStringLiteral("vcSysTSUsers"),
+                      [] { return QStringLiteral("Duplicate User Code Entered"); });
 }
 
 void TfrmVWYN500A::Load_SvrCategory()
