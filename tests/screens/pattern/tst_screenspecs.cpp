@@ -43,8 +43,8 @@ void TestScreenSpecs::everyMaintenanceScreenFitsItsTable()
             continue;
         try {
             std::unique_ptr<TMaintScreen> maint(list->MakeMaintenance());
-            if (!maint)     // a list without a maintenance screen
-                continue;
+            if (!maint)
+                continue;   // its second window is a child window, not a maintenance screen
             maint->xSuite = gCurrentSuite;
             maint->VerifyStatements();
             ++checked;
