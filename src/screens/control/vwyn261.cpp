@@ -32,18 +32,12 @@ TListSpec TfrmVWYN261::MakeSpec()
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcUpgrade_CABFiles :-");
     GridColumn hidden;
     hidden.visible = false;
-    auto col = [](GridColumn c, const char *field, const char *caption = "", int width = 0) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
     s.columns = {
-        col(hidden, "RecID"),
-        col(hidden, "Suite"),
-        col({}, "CABFileName", "CAB File Name", 360),
-        col({}, "DownloadDate", "Download Date", 120),
-        col({}, "DownloadTime", "Download Time", 120),
+        ListColumn(hidden, "RecID"),
+        ListColumn(hidden, "Suite"),
+        ListColumn({}, "CABFileName", "CAB File Name", 360),
+        ListColumn({}, "DownloadDate", "Download Date", 120),
+        ListColumn({}, "DownloadTime", "Download Time", 120),
     };
     return s;
 }
