@@ -12,6 +12,8 @@
 #include "screens/control/vwyn261.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QSqlQuery>
 #include <QFrame>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -39,6 +41,7 @@ private slots:
     void localDownloadDisablesTheFoldersButSavesThem();
     void portNumbers_data();
     void portNumbers();
+    void passwordNeverInTheErrorFile();
     void hostileInput();
     void roundTrip();
     void cabListNewestNameFirst();
@@ -271,6 +274,31 @@ void TestVWYN260::portNumbers()
         QVERIFY(!attempt.stillOpen);
         QCOMPARE(port, stored);
     }
+}
+
+void TestVWYN260::passwordNeverInTheErrorFile()
+{
+    const int id = addSetting("DOWNLOAD-CLOUD");
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY(trigger.exec("CREATE TRIGGER trNoChange BEFORE UPDATE ON vcUpgrade_Settings"
+                         " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    TListScreen *list = open("VWYN260");
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        type(d, "edPswd", "Zz9'sEcret");
+        modal.expect("QMessageBox").accept();
+        attempt = PressSave(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QVERIFY(attempt.stillOpen);
+    QFile file(gExePath + "CMNSQLError.TXT");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    QVERIFY(text.contains("UPDATE vcUpgrade_Settings"));
+    QVERIFY(!text.contains("sEcret"));
+    QCOMPARE(row(id), QString("DOWNLOAD-CLOUD|ftp.example.com|usr|pw|21|T|M|D|S"));
 }
 
 void TestVWYN260::hostileInput()

@@ -16,6 +16,7 @@
 
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSqlError>
@@ -42,6 +43,7 @@ private slots:
     void collisionsHitTheCap();
     void failingProbeStopsAtOnce();
     void noDefaultPasswordRefusesTheAdd();
+    void defaultPasswordNeverInTheErrorFile();
     void categoriesStoredAndCheckedAgain();
     void storedCategoryTexts_data();
     void storedCategoryTexts();
@@ -263,6 +265,31 @@ void TestVWYN500::noDefaultPasswordRefusesTheAdd()
     QCOMPARE(attempt.status,
              QString("No default password is set up for new Terminal Server Users"));
     QCOMPARE(users(), 0);
+}
+
+void TestVWYN500::defaultPasswordNeverInTheErrorFile()
+{
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY(trigger.exec("CREATE TRIGGER trNoUsers BEFORE INSERT ON vcSysTSUsers"
+                         " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    TListScreen *list = openList();
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        type(d, "edUserCode", "TS15");
+        type(d, "edUserName", "Refused");
+        check(d, {"H"});
+        modal.expect("QMessageBox").accept();
+        attempt = PressSave(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(attempt.stillOpen);
+    QFile file(gExePath + "CMNSQLError.TXT");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    QVERIFY(text.contains("INSERT INTO vcSysTSUsers"));
+    QVERIFY(!text.contains(crv::test::TestEnvironment::DefaultTsPassword));
 }
 
 void TestVWYN500::categoriesStoredAndCheckedAgain()
