@@ -33,6 +33,8 @@
 #include "screens/masters/vwyn274.h"
 #include "screens/masters/vwyn275.h"
 #include "screens/masters/vwyn276.h"
+#include "screens/masters/vwyn278.h"
+#include "screens/masters/vwyn300.h"
 #include "screens/masters/vwyn320.h"
 #include "screens/masters/vwyn330.h"
 
@@ -77,6 +79,8 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
     RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
+    RegisterScreen<TfrmVWYN278>(QStringLiteral("VWYN278"));
+    RegisterScreen<TfrmVWYN300>(QStringLiteral("VWYN300"));
     RegisterScreen<TfrmVWYN320>(QStringLiteral("VWYN320"));
     RegisterScreen<TfrmVWYN330>(QStringLiteral("VWYN330"));
     RegisterScreen<TfrmVWYN190>(QStringLiteral("VWYN190"));
