@@ -6,7 +6,11 @@
 #include "screens/control/vwyn160.h"
 #include "screens/control/vwyn170.h"
 #include "screens/control/vwyn171.h"
+#include "screens/control/vwyn190.h"
 #include "screens/control/vwyn250.h"
+#include "screens/control/vwyn260.h"
+#include "screens/control/vwyn261.h"
+#include "screens/control/vwyn500.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/masters/vwyn050.h"
 #include "screens/masters/vwyn060.h"
@@ -83,4 +87,8 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN330>(QStringLiteral("VWYN330"));
     RegisterScreen<TfrmVWYN290>(QStringLiteral("VWYN290"));
     RegisterScreen<TfrmVWYN400>(QStringLiteral("VWYN400"));
+    RegisterScreen<TfrmVWYN190>(QStringLiteral("VWYN190"));
+    RegisterScreen<TfrmVWYN260>(QStringLiteral("VWYN260"));
+    RegisterScreen<TfrmVWYN261>(QStringLiteral("VWYN261"));
+    RegisterScreen<TfrmVWYN500>(QStringLiteral("VWYN500"));
 }
