@@ -17,7 +17,8 @@ QString sTypelessName;
 QString TempTableColumnType(const QString &typeCode, int size)
 {
     if (typeCode == QLatin1String("C"))
-        return QStringLiteral("nvarchar(") + QString::number(size) + QStringLiteral(") NOT NULL ,");
+        return QStringLiteral("nvarchar(") + QString::number(size)
+               + QStringLiteral(") NOT NULL ,");
     if (typeCode == QLatin1String("X"))
         return QStringLiteral("nvarchar(max) NOT NULL ,");
     if (typeCode == QLatin1String("F"))

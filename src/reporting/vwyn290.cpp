@@ -184,7 +184,8 @@ void TfrmVWYN290::OpenMaintenance(int mode)
     if (mode == 3) {
         const QString release = cxGrid1->focusedValue(QStringLiteral("ReleaseID")).toString();
         if (!ShowSystemPrompt(QStringLiteral("Release Notes"),
-                              QStringLiteral("DELETE Release : ") + release + QStringLiteral(" ?")))
+                              QStringLiteral("DELETE Release : ") + release
+                                  + QStringLiteral(" ?")))
             return;
         const QString filter = QStringLiteral(" WHERE [Suite] = ") + SqlQuote(gCurrentSuite)
                                + QStringLiteral(" AND [ReleaseID] = ") + SqlQuote(release);
@@ -291,14 +292,15 @@ TfrmVWYN290A::TfrmVWYN290A(QWidget *parent) : QDialog(parent)
     frame.outer->addWidget(StatusBar1);
 
     const auto guarded = [this](const char *routine, std::function<void()> run) {
-        return [this, routine, run] { RunGuarded(kHeaderCode, QString::fromLatin1(routine), run); };
+        return [routine, run] { RunGuarded(kHeaderCode, QString::fromLatin1(routine), run); };
     };
     const QHash<QString, std::function<void()>> items = {
         {QStringLiteral("dxAdd"), guarded("dxAddClick", [this] { OpenLine(1); })},
         {QStringLiteral("dxUpdate"), guarded("dxUpdateClick", [this] { OpenLine(2); })},
         {QStringLiteral("dxDelete"), guarded("dxDeleteClick", [this] { OpenLine(3); })},
         {QStringLiteral("dxExit"), [this] { dxExitClick(); }},
-        {QStringLiteral("dxUploadPDF"), guarded("dxUploadPDFClick", [this] { dxUploadPDFClick(); })},
+        {QStringLiteral("dxUploadPDF"),
+         guarded("dxUploadPDFClick", [this] { dxUploadPDFClick(); })},
         {QStringLiteral("dxViewPDF"), guarded("dxViewPDFClick", [this] { dxViewPDFClick(); })},
     };
     connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [items](const QString &name) {
@@ -577,20 +579,6 @@ TMaintSpec MakeLineSpec()
     return s;
 }
 
-enum class TProbe { Found, NotFound, Error };
-
-/// Whether a SELECT returns a row on a connection; a read error is told apart from a row.
-TProbe ProbeRow(crv::sql::Connection &connection, const QString &sql, QString *error)
-{
-    crv::sql::Query q(&connection);
-    q.setSql(sql);
-    if (!q.open()) {
-        *error = q.lastError();
-        return TProbe::Error;
-    }
-    return q.eof() ? TProbe::NotFound : TProbe::Found;
-}
-
 } // namespace
 
 TfrmVWYN290B::TfrmVWYN290B(QWidget *parent)
@@ -691,17 +679,17 @@ bool TfrmVWYN290B::ValidateData()
                         + QStringLiteral("   AND [TaskID] = ")
                         + SqlQuoteN(Text(QStringLiteral("edTaskID")));
     QString error;
-    switch (ProbeRow(gData.RemoteDB, sql, &error)) {
-    case TProbe::Found:
+    switch (slc_ProbeDuplicates(sql, gData.RemoteDB, &error)) {
+    case TDuplicateProbe::Found:
         ShowStatus(QStringLiteral("Error"), QStringLiteral("Duplicate Task ID Entered"));
         FocusField(QStringLiteral("edTaskID"));
         return false;
-    case TProbe::Error:
+    case TDuplicateProbe::Error:
         ShowSystemError(QStringLiteral("999999"),
                         QStringLiteral("SQL Error on Table: vcSysUpgradeDet :-\r") + error,
                         kLineCode, QStringLiteral("ValidateData"));
         return false;
-    case TProbe::NotFound:
+    case TDuplicateProbe::NotFound:
         break;
     }
     return true;
@@ -999,12 +987,14 @@ void TfrmVWYN290D::RunReport(const QString &repType)
         gData.cds01.setConnection(&gData.RemoteDB);
         gRepUseCDS[1] = true;
         const QChar cr = u'\r';
-        const QString byCustomer = QStringLiteral("SELECT * FROM ") + sTempTable
-                                   + QStringLiteral(" WITH (NOLOCK)  ORDER BY [CustID], [ModCode] ");
+        const QString byCustomer
+            = QStringLiteral("SELECT * FROM ") + sTempTable
+              + QStringLiteral(" WITH (NOLOCK)  ORDER BY [CustID], [ModCode] ");
         QString report;
         if (repType == QLatin1String("C")) {
-            gRepMailMsgText = QStringLiteral("Attached are Release Notes for tickets raised by you")
-                              + cr + QStringLiteral("Versions : ") + sSelectedVer;
+            gRepMailMsgText
+                = QStringLiteral("Attached are Release Notes for tickets raised by you") + cr
+                  + QStringLiteral("Versions : ") + sSelectedVer;
             gData.cds01.setSql(byCustomer);
             report = QStringLiteral("WYN290A");
         } else if (repType == QLatin1String("S")) {
@@ -1014,8 +1004,8 @@ void TfrmVWYN290D::RunReport(const QString &repType)
             gData.cds01.setSql(byCustomer);
             report = QStringLiteral("WYN290B");
         } else {
-            gRepMailMsgText = QStringLiteral("Attached are Release Notes for tickets raised by you "
-                                             "for the following Versions ")
+            gRepMailMsgText = QStringLiteral("Attached are Release Notes for tickets raised by "
+                                             "you for the following Versions ")
                               + cr + QStringLiteral("Versions : ") + sSelectedVer;
             gData.cds01.setSql(QStringLiteral("SELECT * FROM ") + sTempTable
                                + QStringLiteral(" WITH (NOLOCK)  ORDER BY [Version], [ModCode] "));

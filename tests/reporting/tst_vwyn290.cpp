@@ -71,6 +71,7 @@ private slots:
     void uploadPdf();
     void lineCustomerZeroRefusedFirst();
     void lineDuplicateTaskId();
+    void lineDuplicateReadError();
     void linePictureAddedIsStored();
     void lineClearImageLeavesNone();
     void lineSmallImageShowsNoPicture();
@@ -591,6 +592,23 @@ void TestVWYN290::lineDuplicateTaskId()
                  .toString(), QString("STK"));
 }
 
+void TestVWYN290::lineDuplicateReadError()
+{
+    openList();
+    withLine(1, 5, 0, [&](QDialog *d) {
+        type(d, "edTaskID", "T1");
+        type(d, "edCustID", "7");
+        QVERIFY(QSqlQuery(m_cloud->db()).exec("ALTER TABLE vcSysUpgradeDet RENAME TO vcGone"));
+        QTest::keyClick(d, Qt::Key_F10);
+        // The failed read is reported as such; the line is neither saved nor called a
+        // duplicate.
+        QVERIFY(d->isVisible());
+        QVERIFY(qobject_cast<TfrmVWYN290B *>(d)->StatusText() != "Duplicate Task ID Entered");
+        QVERIFY(QSqlQuery(m_cloud->db()).exec("ALTER TABLE vcGone RENAME TO vcSysUpgradeDet"));
+    }, [](ModalResponder &modal) { modal.expect("TfrmCMN001").click("btnClose"); });
+    QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet").toInt(), 0);
+}
+
 void TestVWYN290::linePictureAddedIsStored()
 {
     openList();
@@ -807,8 +825,9 @@ void TestVWYN290::reportCollectsTickedReleases()
         modal.expect("TfrmVWYN950").then([](QDialog *d) {
             auto *v = qobject_cast<TfrmVWYN950 *>(d);
             QCOMPARE(v->xRepName, QString("WYN290B"));
-            QCOMPARE(v->xMailMsgText, QString("Attached is a Release Note Summary of changes"
-                                              " made is the following versions\r3.2.1   3.1.9   "));
+            QCOMPARE(v->xMailMsgText,
+                     QString("Attached is a Release Note Summary of changes made is the"
+                             " following versions\r3.2.1   3.1.9   "));
             QCOMPARE(column(v, "TaskID").size(), 3);
             d->reject();
         });
