@@ -29,7 +29,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QPlainTextEdit>
@@ -824,6 +828,48 @@ namespace {
 
 const QString kReportCode = QStringLiteral("VWYN290D");
 
+/// Draws the check box of a cell in the middle of the cell; a click anywhere in the cell or
+/// Space on it ticks or unticks it.
+class TCentredCheckDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem background = option;
+        initStyleOption(&background, index);
+        background.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        background.text.clear();
+        QStyle *style = background.widget ? background.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &background, painter, background.widget);
+        QStyleOptionViewItem check = background;
+        const QSize box(style->pixelMetric(QStyle::PM_IndicatorWidth, &check, check.widget),
+                        style->pixelMetric(QStyle::PM_IndicatorHeight, &check, check.widget));
+        check.rect = QRect(QPoint(0, 0), box);
+        check.rect.moveCenter(option.rect.center());
+        check.state &= ~(QStyle::State_On | QStyle::State_Off);
+        check.state |= index.data(Qt::CheckStateRole).toInt() == Qt::Checked ? QStyle::State_On
+                                                                             : QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter,
+                             check.widget);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model,
+                     const QStyleOptionViewItem &option, const QModelIndex &index) override
+    {
+        Q_UNUSED(option)
+        const bool click = event->type() == QEvent::MouseButtonRelease;
+        const bool space = event->type() == QEvent::KeyPress
+                           && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space;
+        if (!click && !space)
+            return event->type() == QEvent::MouseButtonDblClick;
+        const bool on = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+};
+
 } // namespace
 
 TfrmVWYN290D::TfrmVWYN290D(QWidget *parent) : QDialog(parent)
@@ -863,6 +909,7 @@ TfrmVWYN290D::TfrmVWYN290D(QWidget *parent) : QDialog(parent)
     grdReleases->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdReleases->setSelectionMode(QAbstractItemView::SingleSelection);
     grdReleases->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdReleases->setItemDelegateForColumn(0, new TCentredCheckDelegate(grdReleases));
     grdReleases->setColumnWidth(0, 60);
     grdReleases->setColumnWidth(1, 200);
     grdReleases->setColumnWidth(2, 110);
@@ -911,6 +958,9 @@ void TfrmVWYN290D::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     RunGuarded(kReportCode, QStringLiteral("FormShow"), [this] { BuildGrid(); });
+    // The releases first: the customer is optional, and leaving its number empty opens the
+    // picker.
+    grdReleases->setFocus();
 }
 
 bool TfrmVWYN290D::BuildGrid()

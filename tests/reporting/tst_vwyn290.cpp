@@ -804,8 +804,15 @@ void TestVWYN290::reportCollectsTickedReleases()
         QCOMPARE(grid->rowCount(), 3);
         QCOMPARE(grid->item(0, 2)->text(), QString("12"));
         QCOMPARE(grid->item(2, 1)->text(), QString("3.1.9"));
-        r->SetTicked(0, true);
-        r->SetTicked(2, true);
+        // Ticked as a user does: a click in the first cell, Space on another.
+        QTableView *view = grid;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(grid->model()->index(0, 0)).center());
+        grid->setCurrentCell(2, 0);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(grid->item(0, 0)->checkState(), Qt::Checked);
+        QCOMPARE(grid->item(2, 0)->checkState(), Qt::Checked);
         modal.expect("TfrmVWYN950").then([](QDialog *d) {
             auto *v = qobject_cast<TfrmVWYN950 *>(d);
             QCOMPARE(v->xRepName, QString("WYN290A"));
