@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QSqlQuery>
@@ -64,6 +65,8 @@ private slots:
     void documentSizeDecidesLoaded();
     void deleteInListRemovesLines();
     void deleteKeyIsInert();
+    void closingKeepsEntryAndReleasesCloud();
+    void failedConnectionCloses();
     void ctrlXThenCloseWritesNothing();
     void updateAndExitReselect();
     void hostileVersion();
@@ -442,6 +445,35 @@ void TestVWYN290::deleteKeyIsInert()
     QTest::keyClick(list->Grid(), Qt::Key_Delete);
     QVERIFY(modal.shown().isEmpty());
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeHdr").toInt(), 1);
+}
+
+void TestVWYN290::closingKeepsEntryAndReleasesCloud()
+{
+    QPointer<TfrmVWYN290> list = openList();
+    QCOMPARE(CloudControlUsers(), 1);
+    QVERIFY(cfgData.ConfigDB.isOpen());
+    QCOMPARE(gOpenForms.size(), 1);
+    QTest::keyClick(list->Grid(), Qt::Key_Escape);
+    QTRY_VERIFY(list.isNull());
+    // The open-forms entry stays; the cloud and configuration connections are let go.
+    QCOMPARE(gOpenForms.size(), 1);
+    QCOMPARE(CloudControlUsers(), 0);
+    QVERIFY(!gData.RemoteDB.isOpen());
+    QVERIFY(!cfgData.ConfigDB.isOpen());
+}
+
+void TestVWYN290::failedConnectionCloses()
+{
+    QVERIFY(m_env->exec("DELETE FROM vcControl"));
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    QPointer<TfrmVWYN290> list = openList();
+    QTRY_VERIFY(list.isNull());
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    QCOMPARE(modal.shown("TfrmCMN001").at(0).field("lblPrgName"), QString("VWYN290"));
+    QCOMPARE(modal.shown("TfrmCMN001").at(0).field("lblRoutine"),
+             QString("dxCloudUploadClick"));
+    QVERIFY(!gData.RemoteDB.isOpen());
 }
 
 void TestVWYN290::ctrlXThenCloseWritesNothing()
