@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -73,7 +74,7 @@ qint64 anonBytes()
     return 0;
 }
 
-/// Samples the private memory every millisecond in a thread of its own, keeping the peak.
+/// Samples the private memory every 5 ms in a thread of its own, keeping the peak.
 class PeakSampler
 {
 public:
@@ -84,7 +85,7 @@ public:
                 qint64 seen = m_peak.load();
                 while (now > seen && !m_peak.compare_exchange_weak(seen, now)) {
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         })
     {
@@ -225,6 +226,22 @@ private:
 
 // ---- measured children ---------------------------------------------------------------------
 
+/// Runs the event loop until the condition holds (looked at every 2 ms) or the time is up.
+void waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(2);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 /// P1: the modules list opened through the dispatcher: its first rows painted, every row in
 /// the grid, the longest stall of the window meanwhile and the private memory. Then P5 and
 /// P6 on the open list: a sort on a text column, and the find typed key by key.
@@ -278,8 +295,8 @@ int childOpenList(const QString &host, int rows)
             die(QStringLiteral("the modules list did not open"));
         grid = list->Grid();
         probe.restart();
-        while (grid->isLoading() && timer.elapsed() < 300000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The event loop as the program runs it: asleep until something arrives.
+        waitUntil([grid] { return !grid->isLoading(); }, 300000);
         ms = timer.elapsed();
         stall = probe.longestMs();
         for (int i = 0; i < 20 && firstMs < 0; ++i)
@@ -318,15 +335,11 @@ int childOpenList(const QString &host, int rows)
         QCoreApplication::sendEvent(grid->findEdit(), &release);
         keyMs = std::max(keyMs, keyTimer.nsecsElapsed() / 1e6);
         probe.note();
-        QElapsedTimer gap;
-        gap.start();
-        while (gap.elapsed() < 80)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        waitUntil([] { return false; }, 80);
     }
     QElapsedTimer settle;
     settle.start();
-    while (grid->isBusy() && settle.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitUntil([grid] { return !grid->isBusy(); }, 60000);
     const qint64 findMs = settle.elapsed();
     const double findStall = std::max(keyMs, probe.longestMs());
     if (grid->findText() != typed)

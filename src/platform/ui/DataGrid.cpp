@@ -373,6 +373,11 @@ struct GridTable::Column
     std::unordered_map<std::string, int, BytesHash, std::equal_to<>> utf8Index;
     QHash<quint64, int> doubleIndex;
     int nullCode = -1;
+    // The first few codes by value, looked through in order: cheaper than a hash for the
+    // columns of two or three values (flags, codes) that most lists have.
+    static constexpr size_t FewCodes = 8;
+    std::vector<std::pair<std::string, int>> fewTexts;
+    std::vector<std::pair<qint64, int>> fewInts;
 
     int findCode(const QVariant &v, ValueType t) const
     {
@@ -403,6 +408,8 @@ struct GridTable::Column
             break;
         case ValueType::Int:
             intIndex.insert(v.toLongLong(), code);
+            if (fewInts.size() < FewCodes)
+                fewInts.emplace_back(v.toLongLong(), code);
             break;
         case ValueType::Double: {
             const double d = v.toDouble();
@@ -415,6 +422,8 @@ struct GridTable::Column
             const QString text = v.toString();
             textIndex.insert(text, code);
             utf8Index.emplace(text.toStdString(), code);
+            if (fewTexts.size() < FewCodes)
+                fewTexts.emplace_back(text.toStdString(), code);
             break;
         }
         case ValueType::Other:
@@ -488,6 +497,8 @@ struct GridTable::Column
         textIndex.clear();
         utf8Index.clear();
         doubleIndex.clear();
+        fewTexts.clear();
+        fewInts.clear();
         nullCode = -1;
         dictRank.clear();
         i32 = {};
@@ -575,7 +586,15 @@ struct GridTable::Column
     void appendInt(qint64 n)
     {
         if (mode == Mode::Dict) {
-            const int code = intIndex.value(n, -1);
+            int code = -1;
+            for (const auto &[value, c] : fewInts) {
+                if (value == n) {
+                    code = c;
+                    break;
+                }
+            }
+            if (code < 0 && fewInts.size() >= FewCodes)
+                code = intIndex.value(n, -1);
             if (code >= 0) {
                 codes.push_back(quint8(code));
                 ++rows;
@@ -597,11 +616,20 @@ struct GridTable::Column
     {
         const std::string_view key(bytes.data(), size_t(bytes.size()));
         if (mode == Mode::Dict) {
-            const auto found = utf8Index.find(key);
-            if (found != utf8Index.end()) {
-                codes.push_back(quint8(found->second));
-                ++rows;
-                return;
+            for (const auto &[text, code] : fewTexts) {
+                if (text == key) {
+                    codes.push_back(quint8(code));
+                    ++rows;
+                    return;
+                }
+            }
+            if (fewTexts.size() >= FewCodes) {
+                const auto found = utf8Index.find(key);
+                if (found != utf8Index.end()) {
+                    codes.push_back(quint8(found->second));
+                    ++rows;
+                    return;
+                }
             }
         } else if (mode == Mode::Text) {
             pool.append(bytes.data(), size_t(bytes.size()));
@@ -1201,7 +1229,7 @@ public:
     std::vector<int> fieldOf;    // data field per column, -1 when the data lacks it
     std::vector<int> rows;       // view row -> data row when not identity
     bool identity = true;
-    int identityRows = 0;        // rows shown when identity (a load announces them in steps)
+    int identityRows = 0;        // rows shown when identity (a load shows its first rows)
     std::vector<int> sortedAll;  // every data row in the sort order, kept for the find
     int sortedField = -1;
     bool sortedDescending = false;
@@ -1513,13 +1541,12 @@ public:
     void reset() { beginResetModel(); }
     void done() { endResetModel(); }
 
-    // Shows rows appended to the table since the last call (identity view only).
-    void announce()
+    // Takes the whole table of a load whose first rows are shown: the rows after them appear.
+    void takeRest(GridTable &&whole)
     {
-        const int n = table.rowCount();
-        if (!identity || n <= identityRows)
-            return;
+        const int n = whole.rowCount();
         beginInsertRows(QModelIndex(), identityRows, n - 1);
+        table = std::move(whole);
         identityRows = n;
         endInsertRows();
     }
@@ -1528,14 +1555,10 @@ public:
 // ---------------------------------------------------------------------------------------------
 // Background load
 
-/// Reads the rows of a SELECT on a connection of its own in a worker thread and hands them
-/// over in packed blocks: a small first block so that the first rows show at once, then
-/// larger ones. The queue is never bounded, so a reader holding its lock on the file never
-/// waits for the window (which may itself wait for that lock).
 namespace {
 
-/// Longest piece of work a load or a find does between two looks at the window's events.
-constexpr qint64 LoadSliceMs = 20;
+/// Longest piece of work a find does between two looks at the window's events.
+constexpr qint64 FindSliceMs = 20;
 /// Pause after the last key before a long list follows the find text.
 constexpr int FindDelayMs = 150;
 /// Cells (rows times columns) a find looks through at once, at every key.
@@ -1549,21 +1572,24 @@ struct DataGrid::FilterJob
     std::unique_ptr<ViewJob> view;
 };
 
+/// Reads the rows of a SELECT on a connection of its own in a worker thread, straight into
+/// the compact columns. Its first rows are also packed apart, so that the window shows them
+/// at once; the whole table is handed over when the read ends. The window's thread does no
+/// work for the rows meanwhile, and no row is held twice.
 class DataGrid::Loader
 {
 public:
     static constexpr int FirstBlockRows = 256;
-    static constexpr size_t BlockBytes = 256 * 1024;
 
     std::thread thread;
     std::mutex mutex;
     std::condition_variable arrived;
-    std::deque<GridRowBlock> queue;
     QStringList fields;
-    bool started = false;    // fields known
+    GridRowBlock first;
+    bool firstReady = false;
+    GridTable result;
     bool done = false;
     bool ok = true;
-    bool notified = false;   // a drain is on its way to the window
     QString error;
     std::atomic<bool> cancel{false};
 
@@ -1576,77 +1602,50 @@ public:
         bool read = connection.open(QStringLiteral("Server=") + ConnectionString::quoteValue(server)
                                     + QStringLiteral(";Database=")
                                     + ConnectionString::quoteValue(database) + QLatin1Char(';'));
-        GridRowBlock block;
-        int limit = FirstBlockRows;
-        auto push = [&] {
-            std::lock_guard lock(mutex);
-            queue.push_back(std::move(block));
-            block = GridRowBlock();
-            block.columns = int(fields.size());
-            arrived.notify_all();
-            if (!notified) {
-                notified = true;
-                notify();
-            }
-        };
+        GridTable table;
+        GridRowBlock head;
+        bool headSent = false;
         if (read) {
             read = connection.forEachRow(
                 tsql, binds,
                 [&](const QStringList &names) {
-                    std::lock_guard lock(mutex);
                     // A later result set of a server batch starts the rows over.
-                    queue.clear();
-                    fields = names;
-                    started = true;
-                    block = GridRowBlock();
-                    block.columns = int(names.size());
+                    table = GridTable(names);
+                    head = GridRowBlock();
+                    head.columns = int(names.size());
+                    headSent = false;
                     return true;
                 },
                 [&](const crv::sql::RowView &row) {
                     if (cancel.load(std::memory_order_relaxed))
                         return false;
-                    block.add(row);
-                    if (block.rows >= limit || block.bytes.size() >= BlockBytes) {
-                        push();
-                        limit = std::numeric_limits<int>::max();
+                    table.appendRow(row);
+                    if (!headSent) {
+                        head.add(row);
+                        if (head.rows >= FirstBlockRows) {
+                            headSent = true;
+                            std::lock_guard lock(mutex);
+                            fields = table.fields();
+                            first = std::move(head);
+                            firstReady = true;
+                            arrived.notify_all();
+                        }
                     }
                     return true;
                 });
         }
         const QString failure = read ? QString() : connection.lastError();
         connection.close();
+        if (read)
+            table.squeeze();
         std::lock_guard lock(mutex);
-        if (read && block.rows > 0)
-            queue.push_back(std::move(block));
+        fields = table.fields();
+        result = std::move(table);
         ok = read;
         error = failure;
         done = true;
         arrived.notify_all();
-        if (!notified) {
-            notified = true;
-            notify();
-        }
-    }
-
-    /// Takes the next block; false when none is queued (and, with wait, the read ended).
-    bool take(GridRowBlock &block, bool wait)
-    {
-        std::unique_lock lock(mutex);
-        if (wait)
-            arrived.wait(lock, [this] { return !queue.empty() || done; });
-        if (queue.empty()) {
-            notified = false;
-            return false;
-        }
-        block = std::move(queue.front());
-        queue.pop_front();
-        return true;
-    }
-
-    bool finished()
-    {
-        std::lock_guard lock(mutex);
-        return done && queue.empty();
+        notify();
     }
 
     void stop()
@@ -1821,46 +1820,56 @@ bool DataGrid::loadFrom(crv::sql::Connection &connection, const QString &tsql,
     bool ok = true;
     QString error;
     if (connection.engine() == crv::sql::Engine::Embedded && !connection.inTransaction()) {
-        // A reader of its own: the first rows show at once, the rest follows in slices.
+        // A reader of its own: the first rows show at once, the rest follows as one piece.
         // Inside a transaction only this connection sees its own writes, so it reads below.
-        m_loader = std::make_unique<Loader>();
-        Loader *loader = m_loader.get();
+        auto loader = std::make_unique<Loader>();
+        Loader *raw = loader.get();
         QPointer<DataGrid> self(this);
-        auto notify = [self] {
+        auto notify = [self, raw] {
             QMetaObject::invokeMethod(
-                self.data(), [self] { if (self) self->drainLoad(false); }, Qt::QueuedConnection);
+                self.data(),
+                [self, raw] {
+                    if (self && self->m_loader.get() == raw)
+                        self->finishLoad();
+                },
+                Qt::QueuedConnection);
         };
-        loader->thread = std::thread([loader, server = connection.server(),
-                                      database = connection.databaseName(), tsql, binds,
-                                      notify] {
-            loader->run(server, database, tsql, binds, notify);
+        raw->thread = std::thread([raw, server = connection.server(),
+                                   database = connection.databaseName(), tsql, binds, notify] {
+            raw->run(server, database, tsql, binds, notify);
         });
+        bool done = false;
         {
-            std::unique_lock lock(loader->mutex);
-            loader->arrived.wait(lock, [loader] { return !loader->queue.empty() || loader->done; });
-            ok = loader->ok || !loader->done;
-            error = loader->error;
+            std::unique_lock lock(raw->mutex);
+            raw->arrived.wait(lock, [raw] { return raw->firstReady || raw->done; });
+            done = raw->done;
         }
-        if (!ok) {
-            cancelLoad();
-            clear();
-            connection.setLastError(error);
-            return false;
+        if (done) {
+            // A short result is all there at once: the grid holds it as a plain load would.
+            raw->stop();
+            if (!raw->ok) {
+                clear();
+                connection.setLastError(raw->error);
+                return false;
+            }
+            setTable(std::move(raw->result));
+            return true;
         }
         {
             const QSignalBlocker quiet(this);
-            GridTable empty(loader->fields);
-            std::unique_ptr<Loader> keep = std::move(m_loader);
-            setTable(std::move(empty));
-            m_loader = std::move(keep);
+            GridTable head(raw->fields);
+            {
+                std::lock_guard lock(raw->mutex);
+                head.appendBlock(raw->first);
+                raw->first = GridRowBlock();
+            }
+            setTable(std::move(head));
         }
-        drainLoad(false);
+        m_loader = std::move(loader);
         if (m_model->rowCount() > 0)
             setFocusedRow(0);
         else
             emit focusedRowChanged(-1);
-        if (m_loader && m_loader->finished())
-            finishLoad();
         return true;
     }
     GridTable table = GridTable::fromStream(connection, tsql, binds, &error, &ok);
@@ -1896,53 +1905,31 @@ void DataGrid::cancelLoad()
     m_loader.reset();
 }
 
-void DataGrid::drainLoad(bool all)
-{
-    m_drainScheduled = false;
-    if (!m_loader)
-        return;
-    // Slices short enough that the window keeps answering between them.
-    QElapsedTimer clock;
-    clock.start();
-    GridRowBlock block;
-    while (m_loader->take(block, all)) {
-        m_model->table.appendBlock(block);
-        if (!all && clock.elapsed() >= LoadSliceMs)
-            break;
-    }
-    m_model->announce();
-    if (m_loader->finished()) {
-        if (!all)
-            finishLoad();
-        return;
-    }
-    std::unique_lock lock(m_loader->mutex);
-    if (!m_loader->queue.empty() && !m_drainScheduled) {
-        // More is waiting: the next slice after the events that came meanwhile.
-        m_drainScheduled = true;
-        QTimer::singleShot(0, this, [this] { drainLoad(false); });
-    }
-}
-
 void DataGrid::finishLoad()
 {
     if (!m_loader)
         return;
     m_loader->stop();
-    const bool ok = m_loader->ok;
-    const QString error = m_loader->error;
-    m_loader.reset();
-    if (!ok) {
+    const std::unique_ptr<Loader> loader = std::move(m_loader);
+    if (!loader->ok) {
         clear();
-        emit loadFinished(false, error);
+        emit loadFinished(false, loader->error);
         return;
     }
-    m_model->table.squeeze();
+    // The first rows shown are the first rows of the whole table: the rest is appended.
     m_model->forgetSort();
     const bool plain = m_model->identity && m_model->findText.isEmpty()
                        && m_model->filters.isEmpty() && m_model->sortColumn < 0;
-    if (!plain)
-        refreshView(focusedDataRow());
+    const int n = loader->result.rowCount();
+    if (plain && n > m_model->identityRows) {
+        m_model->takeRest(std::move(loader->result));
+    } else {
+        const int keep = focusedDataRow();
+        m_model->reset();
+        m_model->table = std::move(loader->result);
+        m_model->done();
+        refreshView(keep);
+    }
     emit loadFinished(true, QString());
 }
 
@@ -1953,7 +1940,10 @@ bool DataGrid::waitForLoad()
     const bool cursor = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
     if (cursor)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    drainLoad(true);
+    {
+        std::unique_lock lock(m_loader->mutex);
+        m_loader->arrived.wait(lock, [this] { return m_loader->done; });
+    }
     const bool ok = m_loader->ok;
     finishLoad();
     if (cursor)
@@ -2003,7 +1993,7 @@ void DataGrid::runFindSlice()
     }
     QElapsedTimer clock;
     clock.start();
-    if (!m_model->runView(*m_findJob->view, &clock, LoadSliceMs)) {
+    if (!m_model->runView(*m_findJob->view, &clock, FindSliceMs)) {
         QTimer::singleShot(0, this, [this] { if (m_findJob) runFindSlice(); });
         return;
     }

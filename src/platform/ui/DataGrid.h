@@ -144,7 +144,7 @@ public:
     /// Replaces the data by the rows of a SELECT read straight from the connection (no copy
     /// of the rows is kept elsewhere). On an SQL error the grid is emptied and false returned
     /// with the error in connection.lastError().
-    /// On an embedded database the first rows are shown at once and the rest arrive in the
+    /// On an embedded database the first rows are shown at once and the rest are read in the
     /// background; every call that needs all rows (counts, locate, sort, filters, export,
     /// print) waits for them first, so the grid still reads as holding every row.
     bool loadFrom(crv::sql::Connection &connection, const QString &tsql,
@@ -275,7 +275,6 @@ private:
     class Loader;
     struct FilterJob;
     void cancelLoad();
-    void drainLoad(bool all);
     void finishLoad();
     void settle() const;
     void scheduleFind();
@@ -284,7 +283,6 @@ private:
     std::unique_ptr<FilterJob> m_findJob;
     QTimer *m_findTimer = nullptr;
     bool m_findPending = false;
-    bool m_drainScheduled = false;
 };
 
 } // namespace crv::ui
