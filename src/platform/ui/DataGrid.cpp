@@ -682,9 +682,13 @@ struct GridTable::Column
             std::sort(order.begin(), order.end(), [this](int a, int b) {
                 return compareVariants(dict.at(a), dict.at(b)) < 0;
             });
+            // Values that compare equal ("N" and "n") share their rank, as text rows do.
             dictRank.assign(order.size(), 0);
-            for (size_t i = 0; i < order.size(); ++i)
-                dictRank[size_t(order[i])] = int(i);
+            for (size_t i = 0; i < order.size(); ++i) {
+                const bool same = i > 0
+                    && compareVariants(dict.at(order[i - 1]), dict.at(order[i])) == 0;
+                dictRank[size_t(order[i])] = same ? dictRank[size_t(order[i - 1])] : int(i);
+            }
         }
         return dictRank[codes[size_t(r)]];
     }
@@ -1579,7 +1583,6 @@ struct DataGrid::FilterJob
 class DataGrid::Loader
 {
 public:
-    static constexpr int FirstBlockRows = 256;
 
     std::thread thread;
     std::mutex mutex;
@@ -1621,8 +1624,10 @@ public:
                         return false;
                     table.appendRow(row);
                     if (!headSent) {
-                        head.add(row);
-                        if (head.rows >= FirstBlockRows) {
+                        if (head.rows < LoadFirstRows) {
+                            head.add(row);
+                        } else {
+                            // One row more than shown at once: the result is a long one.
                             headSent = true;
                             std::lock_guard lock(mutex);
                             fields = table.fields();
@@ -1866,10 +1871,7 @@ bool DataGrid::loadFrom(crv::sql::Connection &connection, const QString &tsql,
             setTable(std::move(head));
         }
         m_loader = std::move(loader);
-        if (m_model->rowCount() > 0)
-            setFocusedRow(0);
-        else
-            emit focusedRowChanged(-1);
+        emit focusedRowChanged(focusedDataRow());
         return true;
     }
     GridTable table = GridTable::fromStream(connection, tsql, binds, &error, &ok);

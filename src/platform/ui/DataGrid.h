@@ -149,6 +149,8 @@ public:
     /// print) waits for them first, so the grid still reads as holding every row.
     bool loadFrom(crv::sql::Connection &connection, const QString &tsql,
                   const QVariantList &binds = {});
+    /// Rows a background load shows at once (a shorter result is loaded whole at once).
+    static constexpr int LoadFirstRows = 256;
     /// True while rows of loadFrom are still arriving.
     bool isLoading() const;
     /// Waits, with the busy cursor, until every row of the load is in the grid; false when
