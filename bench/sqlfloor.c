@@ -3,8 +3,9 @@
  *   sqlfloor list   DB PRAGMAS SQL          prepare/step over the SELECT, every column read
  *   sqlfloor export DB PRAGMAS SQL OUT      the same, each row written as "a|b|c\n" through
  *                                           one buffered stream
- *   sqlfloor sync   FOLDER N PRAGMAS        the transaction types of CorvaneCommon.db copied
- *                                           into BENCHCO01..N.db, one prepared upsert each
+ *   sqlfloor sync   COMMON FOLDER N PRAGMAS the transaction types of the database COMMON
+ *                                           copied into FOLDER/BENCHCO01..N.db, one prepared
+ *                                           upsert each
  *
  * PRAGMAS is the text the program runs on every database it opens, so both sides read the
  * file the same way. Prints "RESULT ms=<time from open to the last row or commit>".
@@ -109,12 +110,11 @@ static char *copyText(sqlite3_stmt *st, int c, int *bytes)
     return p;
 }
 
-static int sync(const char *folder, int databases, const char *pragmas)
+static int sync(const char *commonFile, const char *folder, int databases, const char *pragmas)
 {
     char file[4096];
-    snprintf(file, sizeof file, "%s/CorvaneCommon.db", folder);
     const double start = nowMs();
-    sqlite3 *common = openDb(file, pragmas, SQLITE_OPEN_READONLY);
+    sqlite3 *common = openDb(commonFile, pragmas, SQLITE_OPEN_READONLY);
     sqlite3_stmt *st = NULL;
     if (sqlite3_prepare_v2(common,
                            "SELECT ModCode, TxTp, TxTpDesc, DrCr, ApplyTax, AllowDiscount, "
@@ -197,10 +197,10 @@ int main(int argc, char *argv[])
         printf("RESULT ms=%.0f rows=%lld\n", nowMs() - start, rows);
         return 0;
     }
-    if (argc == 5 && strcmp(argv[1], "sync") == 0)
-        return sync(argv[2], atoi(argv[3]), argv[4]);
+    if (argc == 6 && strcmp(argv[1], "sync") == 0)
+        return sync(argv[2], argv[3], atoi(argv[4]), argv[5]);
     fputs("usage: sqlfloor list DB PRAGMAS SQL | export DB PRAGMAS SQL OUT"
-          " | sync FOLDER N PRAGMAS\n",
+          " | sync COMMON FOLDER N PRAGMAS\n",
           stderr);
     return 2;
 }

@@ -1,4 +1,5 @@
 #include "core/Lookups.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
@@ -146,10 +147,12 @@ QString slc_LoadComboSQL(const QString &tableCode, const QString &filter1,
             sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
         else if (given(filter2))
             sql += QStringLiteral(" WHERE [CatCode] = ") + f2;
-        // Category rows carry no sub-category code; only sub-category rows are listed.
-        sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
-                                                 : QStringLiteral(" WHERE "))
-               + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
+        // Of one bank and category the category row itself comes first (blank code), so a
+        // mapping can stay on the category; otherwise only sub-category rows are listed.
+        if (!(given(filter1) && given(filter2)))
+            sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
+                                                     : QStringLiteral(" WHERE "))
+                   + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
         sql += QStringLiteral(" ORDER BY [SubCatCode]");
     } else if (code == QLatin1String("VCBANKSTMSOURCE")) {
         sql = QStringLiteral("SELECT [SourceCode], [Description] FROM vcBankSTMSource WITH "
@@ -226,7 +229,7 @@ void slc_LoadCombo(const QString &tableCode, QComboBox *combo, const QString &fl
             const QVariant name = query.columns().size() > 1 ? query.value(query.recNo(), 1)
                                                              : QVariant();
             // A NULL code or description shows as empty text.
-            combo->addItem(code.toString() + QStringLiteral(" - ") + name.toString());
+            crv::ui::LookupCombo::appendItem(combo, code.toString(), name.toString());
             query.next();
         }
     }
@@ -265,6 +268,26 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what)
     return result;
 }
 
+bool slc_CheckDuplicates(const QString &selectText, const QString &what,
+                         crv::sql::Connection &connection)
+{
+    gParamI[1] = 0;
+    crv::sql::Query query;
+    query.setConnection(&connection);
+    query.setSql(selectText);
+    if (!query.open()) {
+        ShowSystemError(QStringLiteral("SLC-004"),
+                        QStringLiteral("SQL Error on : ") + what + QStringLiteral("\r")
+                            + query.lastError(),
+                        QueryModuleName(), QStringLiteral("slc_CheckDuplicates"));
+        return true;
+    }
+    const bool found = !query.eof();
+    gParamI[1] = found ? query.fieldInt(QStringLiteral("RecID")) : 0;
+    query.close();
+    return found;
+}
+
 bool slc_Valiedate_SvrCategory(const QString &code)
 {
     ClearParamCache(QString());
@@ -290,7 +313,11 @@ bool slc_Valiedate_SvrCategory(const QString &code)
 
 int slc_GetLastRecID()
 {
-    crv::sql::Connection &connection = cData.CorvaneCommon;
+    return slc_GetLastRecID(cData.CorvaneCommon);
+}
+
+int slc_GetLastRecID(crv::sql::Connection &connection)
+{
     if (!connection.isOpen())
         return 0;
     // The insert ran in the executor's batch, before this call. On SQL Server @@IDENTITY
@@ -304,8 +331,8 @@ int slc_GetLastRecID()
         sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
         return handle ? int(sqlite3_last_insert_rowid(handle)) : 0;
     }
-    crv::sql::Query &query = cData.vcLoadQuery1;
-    query.close();
+    crv::sql::Query query;
+    query.setConnection(&connection);
     query.setSql(QStringLiteral("SELECT @@IDENTITY AS RecID "));
     int id = 0;
     if (query.open() && !query.eof())
