@@ -131,7 +131,12 @@ public:
     {
         return std::max(m_longest, m_clock.nsecsElapsed() - m_last) / 1e6;
     }
-    void note() { m_longest = std::max(m_longest, m_clock.nsecsElapsed() - m_last); m_last = m_clock.nsecsElapsed(); }
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
 
 private:
     QTimer m_timer;
@@ -701,7 +706,8 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
         line(QStringLiteral("P1 list, private memory at its peak"), mb(peak),
              QStringLiteral("raw rows %1 %2").arg(mb(rawBytes), ratio(peak, rawBytes)),
              QStringLiteral("<= 1.3x raw"), peak <= 1.3 * rawBytes);
-        say(QStringLiteral("   (private memory once loaded %1 = %2 of the raw rows; grid storage %3)")
+        say(QStringLiteral("   (private memory once loaded %1 = %2 of the raw rows;"
+                           " grid storage %3)")
                 .arg(mb(held), ratio(held, rawBytes), mb(med("table"))));
     }
     const double sort = med("sort");

@@ -1602,9 +1602,10 @@ public:
         static std::atomic<int> counter{0};
         crv::sql::Connection connection(QStringLiteral("gridload%1").arg(counter++));
         using crv::sql::ConnectionString;
-        bool read = connection.open(QStringLiteral("Server=") + ConnectionString::quoteValue(server)
-                                    + QStringLiteral(";Database=")
-                                    + ConnectionString::quoteValue(database) + QLatin1Char(';'));
+        bool read = connection.open(
+            QStringLiteral("Server=") + ConnectionString::quoteValue(server)
+            + QStringLiteral(";Database=") + ConnectionString::quoteValue(database)
+            + QLatin1Char(';'));
         GridTable table;
         GridRowBlock head;
         bool headSent = false;

@@ -590,7 +590,8 @@ void TestDataGrid::commandDuringLoad()
         QTRY_VERIFY(!m_grid->isBusy());
         int expected = 0;
         for (int i = 0; i < Rows; ++i)
-            expected += QString("Name %1").arg((i * 7919) % 1000).contains("name 99", Qt::CaseInsensitive);
+            expected += QString("Name %1").arg((i * 7919) % 1000).contains("name 99",
+                                                                           Qt::CaseInsensitive);
         QCOMPARE(m_grid->view()->model()->rowCount(), expected);
         QCOMPARE(m_grid->rowCount(), expected);
     } else if (command == "export") {
