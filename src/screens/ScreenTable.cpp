@@ -1,6 +1,8 @@
 #include "app/ScreenRegistry.h"
 #include "screens/control/vwyn030.h"
 #include "screens/control/vwyn090.h"
+#include "screens/control/vwyn120.h"
+#include "screens/control/vwyn140.h"
 #include "screens/control/vwyn160.h"
 #include "screens/control/vwyn170.h"
 #include "screens/control/vwyn171.h"
@@ -12,6 +14,10 @@
 #include "screens/masters/vwyn080.h"
 #include "screens/masters/vwyn100.h"
 #include "screens/masters/vwyn110.h"
+#include "screens/masters/vwyn200.h"
+#include "screens/masters/vwyn201.h"
+#include "screens/masters/vwyn202.h"
+#include "screens/masters/vwyn203.h"
 #include "screens/masters/vwyn150.h"
 #include "screens/masters/vwyn154.h"
 #include "screens/masters/vwyn155.h"
@@ -23,6 +29,8 @@
 #include "screens/masters/vwyn274.h"
 #include "screens/masters/vwyn275.h"
 #include "screens/masters/vwyn276.h"
+#include "screens/masters/vwyn320.h"
+#include "screens/masters/vwyn330.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -48,6 +56,12 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN171>(QStringLiteral("VWYN171"));
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
+    RegisterScreen<TfrmVWYN120A>(QStringLiteral("VWYN120A"));
+    RegisterScreen<TfrmVWYN140>(QStringLiteral("VWYN140"));
+    RegisterScreen<TfrmVWYN200>(QStringLiteral("VWYN200"));
+    RegisterScreen<TfrmVWYN201>(QStringLiteral("VWYN201"));
+    RegisterScreen<TfrmVWYN202>(QStringLiteral("VWYN202"));
+    RegisterScreen<TfrmVWYN203>(QStringLiteral("VWYN203"));
     RegisterScreen<TfrmVWYN150>(QStringLiteral("VWYN150"));
     RegisterScreen<TfrmVWYN154>(QStringLiteral("VWYN154"));
     RegisterScreen<TfrmVWYN155>(QStringLiteral("VWYN155"));
@@ -59,4 +73,6 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
     RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
+    RegisterScreen<TfrmVWYN320>(QStringLiteral("VWYN320"));
+    RegisterScreen<TfrmVWYN330>(QStringLiteral("VWYN330"));
 }

@@ -35,18 +35,12 @@ TListSpec MakeListSpec()
     s.size = {900, 560};
     GridColumn hidden;
     hidden.visible = false;
-    auto col = [](GridColumn c, const char *field, const char *caption, int width) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
-    s.columns = {col(hidden, "RecID", "", 0),
-                 col(hidden, "ModCode", "Module Code", 0),
-                 col({}, "SortKey", "Display Seq.", 100),
-                 col({}, "AccessNo", "Access No.", 90),
-                 col({}, "AccessName", "Description", 400),
-                 col({}, "DefaultOptions", "Default", 70)};
+    s.columns = {ListColumn(hidden, "RecID", "", 0),
+                 ListColumn(hidden, "ModCode", "Module Code", 0),
+                 ListColumn({}, "SortKey", "Display Seq.", 100),
+                 ListColumn({}, "AccessNo", "Access No.", 90),
+                 ListColumn({}, "AccessName", "Description", 400),
+                 ListColumn({}, "DefaultOptions", "Default", 70)};
     return s;
 }
 

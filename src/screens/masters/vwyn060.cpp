@@ -58,22 +58,16 @@ TListSpec MakeListSpec()
     GridColumn runSql;
     runSql.kind = GridColumn::Kind::Lookup;
     runSql.lookup = {{"Y", "Yes"}, {"N", "No"}, {"A", "Use Alt"}};
-    auto col = [](GridColumn c, const char *field, const char *caption, int width) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
-    s.columns = {col(hidden, "RecID", "", 0),
-                 col(hidden, "ParmType", "", 0),
-                 col(hidden, "ModCode", "", 0),
-                 col({}, "DispSeq", "Display Seq.", 90),
-                 col({}, "ParmNo", "Param.No.", 80),
-                 col({}, "ParmName", "Description", 250),
-                 col({}, "DefaultValue", "Default Value", 110),
-                 col(fieldType, "FieldType", "Field Type", 90),
-                 col(runSql, "RunSQL", "Run SQL", 70),
-                 col({}, "SQLString", "SQL String", 250)};
+    s.columns = {ListColumn(hidden, "RecID", "", 0),
+                 ListColumn(hidden, "ParmType", "", 0),
+                 ListColumn(hidden, "ModCode", "", 0),
+                 ListColumn({}, "DispSeq", "Display Seq.", 90),
+                 ListColumn({}, "ParmNo", "Param.No.", 80),
+                 ListColumn({}, "ParmName", "Description", 250),
+                 ListColumn({}, "DefaultValue", "Default Value", 110),
+                 ListColumn(fieldType, "FieldType", "Field Type", 90),
+                 ListColumn(runSql, "RunSQL", "Run SQL", 70),
+                 ListColumn({}, "SQLString", "SQL String", 250)};
     return s;
 }
 

@@ -30,18 +30,12 @@ TListSpec MakeListSpec()
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcVersions");
     GridColumn hidden;
     hidden.visible = false;
-    auto col = [](GridColumn c, const char *field, const char *caption, int width) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
-    s.columns = {col(hidden, "RecID", "", 0),
-                 col({}, "PgmName", "Program", 150),
-                 col({}, "Description", "Description", 280),
-                 col({}, "Version", "Version No.", 100),
-                 col({}, "LastUpd", "Last Updated", 100),
-                 col({}, "LastPCName", "Last Updated by", 150)};
+    s.columns = {ListColumn(hidden, "RecID", "", 0),
+                 ListColumn({}, "PgmName", "Program", 150),
+                 ListColumn({}, "Description", "Description", 280),
+                 ListColumn({}, "Version", "Version No.", 100),
+                 ListColumn({}, "LastUpd", "Last Updated", 100),
+                 ListColumn({}, "LastPCName", "Last Updated by", 150)};
     return s;
 }
 

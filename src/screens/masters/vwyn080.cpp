@@ -39,20 +39,14 @@ TListSpec MakeListSpec()
     s.size = {1010, 560};
     GridColumn hidden;
     hidden.visible = false;
-    auto col = [](GridColumn c, const char *field, const char *caption, int width) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
-    s.columns = {col(hidden, "RecID", "", 0),
-                 col({}, "DispSeq", "Display", 70),
-                 col({}, "MenuCode", "Module", 70),
-                 col({}, "MenuTitle", "Menu Title", 200),
-                 col({}, "DisplayName", "Display Name", 200),
-                 col({}, "PgmName", "EXE Name", 120),
-                 col({}, "DefDBName", "Default Log-In DB ", 180),
-                 col({}, "ImageIndex", "Image Index", 90)};
+    s.columns = {ListColumn(hidden, "RecID", "", 0),
+                 ListColumn({}, "DispSeq", "Display", 70),
+                 ListColumn({}, "MenuCode", "Module", 70),
+                 ListColumn({}, "MenuTitle", "Menu Title", 200),
+                 ListColumn({}, "DisplayName", "Display Name", 200),
+                 ListColumn({}, "PgmName", "EXE Name", 120),
+                 ListColumn({}, "DefDBName", "Default Log-In DB ", 180),
+                 ListColumn({}, "ImageIndex", "Image Index", 90)};
     return s;
 }
 
