@@ -633,13 +633,19 @@ void TestDataGrid::loadFailsOnTheWay()
     const QString sql = "SELECT Id, CASE WHEN Name = 'bad' THEN LEFT(Name, Id - 1501) "
                         "ELSE Name END AS Name FROM Big";
     QSignalSpy finished(m_grid, &DataGrid::loadFinished);
-    QVERIFY2(m_grid->loadFrom(big.db, sql), qPrintable(big.db.lastError()));
-    QVERIFY(m_grid->isLoading());
-    QVERIFY(!m_grid->waitForLoad());
-    QCOMPARE(finished.size(), 1);
-    QCOMPARE(finished.first().at(0).toBool(), false);
-    QVERIFY(finished.first().at(1).toString().contains("Invalid length parameter"));
-    // As a plain load that fails: an empty grid.
+    if (!m_grid->loadFrom(big.db, sql)) {
+        // The reader got there before the window looked: the failure comes at once.
+        QVERIFY(big.db.lastError().contains("Invalid length parameter"));
+        QCOMPARE(finished.size(), 0);
+    } else {
+        QVERIFY(m_grid->isLoading());
+        QVERIFY(!m_grid->waitForLoad());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QVERIFY(finished.first().at(1).toString().contains("Invalid length parameter"));
+    }
+    // Either way as a plain load that fails: an empty grid.
+    QVERIFY(!m_grid->isLoading());
     QCOMPARE(m_grid->rowCount(), 0);
     QCOMPARE(m_grid->focusedRow(), -1);
 }
