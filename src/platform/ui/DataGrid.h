@@ -151,7 +151,7 @@ public:
                   const QVariantList &binds = {});
     /// Rows a background load shows at once (a shorter result is loaded whole at once).
     static constexpr int LoadFirstRows = 256;
-    /// True while rows of loadFrom are still arriving.
+    /// True while a loadFrom is still reading the rest of its rows in the background.
     bool isLoading() const;
     /// Waits, with the busy cursor, until every row of the load is in the grid; false when
     /// the read failed on the way (the grid is then empty).
