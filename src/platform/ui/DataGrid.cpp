@@ -1584,6 +1584,9 @@ class DataGrid::Loader
 {
 public:
 
+    /// Tells this load from a later one: the end of a read is announced by a queued call
+    /// that may arrive after a new load took the place of this one.
+    const quint64 id = nextId();
     std::thread thread;
     std::mutex mutex;
     std::condition_variable arrived;
@@ -1659,6 +1662,13 @@ public:
         cancel = true;
         if (thread.joinable())
             thread.join();
+    }
+
+private:
+    static quint64 nextId()
+    {
+        static std::atomic<quint64> counter{0};
+        return ++counter;
     }
 };
 
@@ -1831,11 +1841,11 @@ bool DataGrid::loadFrom(crv::sql::Connection &connection, const QString &tsql,
         auto loader = std::make_unique<Loader>();
         Loader *raw = loader.get();
         QPointer<DataGrid> self(this);
-        auto notify = [self, raw] {
+        auto notify = [self, id = raw->id] {
             QMetaObject::invokeMethod(
                 self.data(),
-                [self, raw] {
-                    if (self && self->m_loader.get() == raw)
+                [self, id] {
+                    if (self && self->m_loader && self->m_loader->id == id)
                         self->finishLoad();
                 },
                 Qt::QueuedConnection);

@@ -545,7 +545,7 @@ void TestDataGrid::commandDuringLoad_data()
 {
     QTest::addColumn<QString>("command");
     for (const char *c : {"count", "locate", "last", "sort", "filter", "find", "export", "reload",
-                          "close"})
+                          "reload long", "close"})
         QTest::newRow(c) << QString(c);
 }
 
@@ -612,6 +612,18 @@ void TestDataGrid::commandDuringLoad()
         QCOMPARE(m_grid->rowCount(), 10);
         QTest::qWait(50);
         QCOMPARE(m_grid->rowCount(), 10);
+    } else if (command == "reload long") {
+        // Loads one after another, short and long: the end of each read reaches its own load
+        // only, never one that came after it.
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(m_grid->loadFrom(big.db, "SELECT * FROM Big WHERE Id < 10 ORDER BY Id"));
+            QVERIFY(m_grid->loadFrom(big.db, BigSql));
+        }
+        QSignalSpy finished(m_grid, &DataGrid::loadFinished);
+        QTRY_VERIFY(!m_grid->isLoading());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(m_grid->rowCount(), Rows);
     } else if (command == "close") {
         // Gone while reading: the reader stops, nothing of it stays behind.
         delete m_grid;
