@@ -1,6 +1,7 @@
 // crvbench: the performance figures of crvWYN, each against the engine's own floor.
 //
-//   crvbench run --work DIR [--runs N (3)] [--rows N] [--only P1,P2,P3,P4] --demo PATH --floor PATH
+//   crvbench run --work DIR [--runs N (3)] [--rows N] [--only P1,P2,P3,P4]
+//                --demo PATH --floor PATH --sqlfloor PATH
 //
 // "run" generates seeded data, then measures every figure several times, each measured run
 // in a fresh process of its own (crvbench p1|p2|p3|p4 ...) next to its reference run in the
@@ -16,6 +17,7 @@
 #include "core/Globals.h"
 #include "core/ResourceFiles.h"
 #include "data/DataModules.h"
+#include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Modal.h"
 #include "reporting/ReportFunctions.h"
@@ -26,23 +28,30 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTextStream>
 #include <QTimer>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -51,28 +60,90 @@ const char *const kSuite = "CORVANE";
 
 // ---- process facts -------------------------------------------------------------------------
 
-qint64 rssBytes()
-{
-    // Freed blocks kept by the allocator are not memory the grid holds.
-    malloc_trim(0);
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
-qint64 peakRssBytes()
+/// Private memory of the process: its anonymous pages, not the mapped database file nor the
+/// shared libraries; read as it stands, nothing trimmed first.
+qint64 anonBytes()
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').first().toLongLong() * 1024;
     }
     return 0;
 }
+
+/// Samples the private memory every 5 ms in a thread of its own, keeping the peak.
+class PeakSampler
+{
+public:
+    PeakSampler()
+        : m_thread([this] {
+            while (!m_stop.load()) {
+                const qint64 now = anonBytes();
+                qint64 seen = m_peak.load();
+                while (now > seen && !m_peak.compare_exchange_weak(seen, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        })
+    {
+    }
+    ~PeakSampler()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    qint64 peak() const { return m_peak.load(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_peak{0};
+    std::thread m_thread;
+};
+
+/// The longest time the event loop did not come round, seen by a timer that fires every
+/// 2 ms: how long the window could not answer a key or a click.
+class StallProbe : public QObject
+{
+public:
+    StallProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(2);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        restart();
+        m_timer.start();
+    }
+    void restart()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+    }
+    /// Also counts the time since the last round, should the loop be held right now.
+    double longestMs() const
+    {
+        return std::max(m_longest, m_clock.nsecsElapsed() - m_last) / 1e6;
+    }
+    void note()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
 
 void result(const QString &line)
 {
@@ -160,7 +231,25 @@ private:
 
 // ---- measured children ---------------------------------------------------------------------
 
-/// P1: the modules list opened through the dispatcher until its grid holds every row.
+/// Runs the event loop until the condition holds (looked at every 2 ms) or the time is up.
+void waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    look.start(2);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+/// P1: the modules list opened through the dispatcher: its first rows painted, every row in
+/// the grid, the longest stall of the window meanwhile and the private memory. Then P5 and
+/// P6 on the open list: a sort on a text column, and the find typed key by key.
 int childOpenList(const QString &host, int rows)
 {
     RegisterAllScreens();
@@ -171,29 +260,108 @@ int childOpenList(const QString &host, int rows)
     crv::test::AppDriver driver;
     driver.ShowMainWindow(TfrmMAIN000::TStartMode::Manual);
     QCoreApplication::processEvents();
-    const qint64 before = rssBytes();
-    const qint64 peakBefore = peakRssBytes();
-
+    const qint64 before = anonBytes();
+    qint64 peak = 0;
+    TListScreen *list = nullptr;
+    crv::ui::DataGrid *grid = nullptr;
     QElapsedTimer timer;
-    timer.start();
-    auto *list = dynamic_cast<TListScreen *>(
-        driver.Open(QStringLiteral("VWYN040"), QStringLiteral("System Modules Master File")));
-    if (!list)
-        die(QStringLiteral("the modules list did not open"));
-    while (list->Grid()->dataRowCount() < rows && timer.elapsed() < 300000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    const qint64 ms = timer.elapsed();
-    if (list->Grid()->dataRowCount() != rows)
-        die(QStringLiteral("the grid holds %1 rows").arg(list->Grid()->dataRowCount()));
+    qint64 ms = 0, firstMs = -1;
+    double stall = 0;
+    {
+        PeakSampler sampler;
+        StallProbe probe;
+        timer.start();
+        // The first paint of a grid's rows, the list being found as it paints.
+        struct Watch : QObject
+        {
+            std::function<void(QObject *)> seen;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint && seen)
+                    seen(o);
+                return false;
+            }
+        } watch;
+        watch.seen = [&](QObject *o) {
+            if (firstMs >= 0)
+                return;
+            for (QObject *p = o; p; p = p->parent()) {
+                if (auto *g = qobject_cast<crv::ui::DataGrid *>(p)) {
+                    if (g->loadedRowCount() > 0 && o == g->view()->viewport())
+                        firstMs = timer.elapsed();
+                    return;
+                }
+            }
+        };
+        qApp->installEventFilter(&watch);
+        list = dynamic_cast<TListScreen *>(
+            driver.Open(QStringLiteral("VWYN040"), QStringLiteral("System Modules Master File")));
+        if (!list)
+            die(QStringLiteral("the modules list did not open"));
+        grid = list->Grid();
+        probe.restart();
+        // The event loop as the program runs it: asleep until something arrives.
+        waitUntil([grid] { return !grid->isLoading(); }, 300000);
+        ms = timer.elapsed();
+        stall = probe.longestMs();
+        for (int i = 0; i < 20 && firstMs < 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        qApp->removeEventFilter(&watch);
+        peak = sampler.peak();
+    }
+    if (grid->dataRowCount() != rows)
+        die(QStringLiteral("the grid holds %1 rows").arg(grid->dataRowCount()));
     QCoreApplication::processEvents();
-    const qint64 after = rssBytes();
+    const qint64 after = anonBytes();
     if (!modal.unexpected().isEmpty())
         die(QStringLiteral("unexpected dialog: ") + modal.unexpected().join(", "));
-    result(QStringLiteral("ms=%1 rss=%2 peak=%3 table=%4")
+
+    // P5: a sort on the module name, a text column.
+    QElapsedTimer sortTimer;
+    sortTimer.start();
+    grid->sortBy(QStringLiteral("ModName"), Qt::AscendingOrder);
+    const qint64 sortMs = sortTimer.elapsed();
+    if (grid->rowCount() != rows)
+        die(QStringLiteral("the sorted grid shows %1 rows").arg(grid->rowCount()));
+    QCoreApplication::processEvents();
+
+    // P6: the find typed a key at a time, 80 ms apart, on the sorted list.
+    grid->showFindPanel();
+    QCoreApplication::processEvents();
+    StallProbe probe;
+    double keyMs = 0;
+    const QString typed = QStringLiteral("ledger s");
+    for (const QChar ch : typed) {
+        QElapsedTimer keyTimer;
+        keyTimer.start();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(grid->findEdit(), &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(grid->findEdit(), &release);
+        keyMs = std::max(keyMs, keyTimer.nsecsElapsed() / 1e6);
+        probe.note();
+        waitUntil([] { return false; }, 80);
+    }
+    QElapsedTimer settle;
+    settle.start();
+    waitUntil([grid] { return !grid->isBusy(); }, 60000);
+    const qint64 findMs = settle.elapsed();
+    const double findStall = std::max(keyMs, probe.longestMs());
+    if (grid->findText() != typed)
+        die(QStringLiteral("the find holds \"%1\"").arg(grid->findText()));
+
+    result(QStringLiteral("ms=%1 first=%2 stall=%3 anon=%4 peak=%5 table=%6 sort=%7 "
+                          "findstall=%8 findlast=%9 found=%10")
                .arg(ms)
+               .arg(firstMs)
+               .arg(qRound64(stall))
                .arg(after - before)
-               .arg(peakRssBytes() - peakBefore)
-               .arg(list->Grid()->table().memoryBytes()));
+               .arg(peak - before)
+               .arg(grid->table().memoryBytes())
+               .arg(sortMs)
+               .arg(qRound64(findStall))
+               .arg(findMs)
+               .arg(grid->rowCount()));
     finish(0);
 }
 
@@ -306,6 +474,7 @@ struct Options
     QString work;
     QString demo;
     QString floor;
+    QString sqlfloor;
     QString sqlite3 = QStringLiteral("sqlite3");
     QString self;
     int runs = 3;
@@ -460,13 +629,18 @@ QString mb(double bytes)
     return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
-void line(const QString &figure, const QString &ours, const QString &ref, double ratio,
-          const QString &goal, bool met)
+QString ratio(double ours, double ref)
 {
-    say(QStringLiteral("%1 %2 | %3 | %4x  (goal %5)  %6")
-            .arg(figure.leftJustified(34), ours.rightJustified(12), ref.leftJustified(22))
-            .arg(QString::number(ratio, 'f', 2).rightJustified(5), goal,
-                 met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+    return QString::number(ref > 0 ? ours / ref : 0, 'f', 2) + QLatin1Char('x');
+}
+
+/// One figure: ours, the references with our ratio to each, the goal and whether it is met.
+void line(const QString &figure, const QString &ours, const QString &refs, const QString &goal,
+          bool met)
+{
+    say(QStringLiteral("%1 %2 | %3 | goal %4  %5")
+            .arg(figure.leftJustified(36), ours.rightJustified(10), refs.leftJustified(48),
+                 goal, met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
 }
 
 QString ms(double value)
@@ -479,6 +653,11 @@ const char *const kGridSql = "SELECT * FROM vcModules WHERE Suite = 'CORVANE' OR
 const char *const kExportSql = "SELECT Suite, ModCode, ModName, AccessNo, MonthEnd, Display, Swop, "
                                "EXEName, ParamNo, TimeOut, ProcessGL FROM vcModules "
                                "WHERE Suite = 'CORVANE' ORDER BY ModCode";
+
+QString pragmas()
+{
+    return QString::fromLatin1(crv::sql::Connection::embeddedSettings());
+}
 
 /// The copy of the P1/P2 database the sqlite3 shell reads (see makeReferenceCopy).
 QString referenceOf(const Options &o)
@@ -498,28 +677,46 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
                            " + length(CAST(ParamNo AS BLOB)) + length(CAST(EXEName AS BLOB))"
                            " + length(CAST(TimeOut AS BLOB)) + length(CAST(ProcessGL AS BLOB)))"
                            " FROM vcModules WHERE Suite = 'CORVANE'"));
+    const QStringList floorArgs{QStringLiteral("list"), db, pragmas(), QLatin1String(kGridSql)};
     r.exec(o.sqlite3, {db, QLatin1String(kGridSql)}, QProcess::nullDevice()); // warm the cache
-    QList<double> ours, ref, rss, peak, table;
+    QMap<QString, QList<double>> v;
+    QList<double> ref, floor;
     for (int i = 0; i < o.runs; ++i) {
         ref << r.exec(o.sqlite3, {db, QLatin1String(kGridSql)}, QProcess::nullDevice()).ms;
+        floor << r.exec(o.sqlfloor, floorArgs).values.value(QStringLiteral("ms"));
         const Run run = r.child({QStringLiteral("p1"), QStringLiteral("sqlite:") + server,
                                  QString::number(o.rows)});
-        ours << run.values.value(QStringLiteral("ms"));
-        rss << run.values.value(QStringLiteral("rss"));
-        peak << run.values.value(QStringLiteral("peak"));
-        table << run.values.value(QStringLiteral("table"));
+        for (auto it = run.values.cbegin(); it != run.values.cend(); ++it)
+            v[it.key()] << double(it.value());
     }
-    const double t = median(ours), tr = median(ref);
-    line(QStringLiteral("P1 open list, %L1 rows").arg(o.rows), ms(t),
-         QStringLiteral("sqlite3 ") + ms(tr), t / tr, QStringLiteral("<= 2x"), t <= 2 * tr);
-    if (!memoryToo)
-        return;
-    const double m = median(rss), rawBytes = raw.toDouble();
-    line(QStringLiteral("P1 memory of the open list"), mb(m),
-         QStringLiteral("raw rows ") + mb(rawBytes), m / rawBytes, QStringLiteral("<= 2x"),
-         m <= 2 * rawBytes);
-    say(QStringLiteral("   (grid storage %1, peak during the load %2 above the start)")
-            .arg(mb(median(table)), mb(median(peak))));
+    auto med = [&](const char *key) { return median(v.value(QLatin1String(key))); };
+    const double first = med("first");
+    line(QStringLiteral("P1 list, first rows painted"), ms(first), QString(),
+         QStringLiteral("<= 150 ms"), first >= 0 && first <= 150);
+    const double t = med("ms"), tr = median(ref), tf = median(floor);
+    line(QStringLiteral("P1 list, %L1 rows all in the grid").arg(o.rows), ms(t),
+         QStringLiteral("sqlite3 %1 %2, C floor %3 %4")
+             .arg(ms(tr), ratio(t, tr), ms(tf), ratio(t, tf)),
+         QStringLiteral("<= 1.2x C floor"), t <= 1.2 * tf);
+    const double stall = med("stall");
+    line(QStringLiteral("P1 list, longest stall while loading"), ms(stall), QString(),
+         QStringLiteral("<= 100 ms"), stall <= 100);
+    if (memoryToo) {
+        const double peak = med("peak"), held = med("anon"), rawBytes = raw.toDouble();
+        line(QStringLiteral("P1 list, private memory at its peak"), mb(peak),
+             QStringLiteral("raw rows %1 %2").arg(mb(rawBytes), ratio(peak, rawBytes)),
+             QStringLiteral("<= 1.3x raw"), peak <= 1.3 * rawBytes);
+        say(QStringLiteral("   (private memory once loaded %1 = %2 of the raw rows;"
+                           " grid storage %3)")
+                .arg(mb(held), ratio(held, rawBytes), mb(med("table"))));
+    }
+    const double sort = med("sort");
+    line(QStringLiteral("P5 sort %L1 rows on a text column").arg(o.rows), ms(sort), QString(),
+         QStringLiteral("<= 1000 ms"), sort <= 1000);
+    const double find = med("findstall");
+    line(QStringLiteral("P6 find typed, longest block per key"), ms(find),
+         QStringLiteral("rows shown %1 ms after the last key").arg(qRound64(med("findlast"))),
+         QStringLiteral("<= 100 ms"), find <= 100);
 }
 
 void figureExport(Runner &r, const Options &o, const QString &server)
@@ -528,11 +725,14 @@ void figureExport(Runner &r, const Options &o, const QString &server)
     const QString refFile = o.work + QStringLiteral("/p2-sqlite3.txt");
     const QStringList refArgs{QStringLiteral("-separator"), QStringLiteral("|"), db,
                               QLatin1String(kExportSql)};
+    const QStringList floorArgs{QStringLiteral("export"), db, pragmas(), QLatin1String(kExportSql),
+                                refFile};
     r.exec(o.sqlite3, refArgs, refFile); // warm the cache
-    QList<double> ours, ref;
+    QList<double> ours, ref, floor;
     qint64 lines = 0;
     for (int i = 0; i < o.runs; ++i) {
         ref << r.exec(o.sqlite3, refArgs, refFile).ms;
+        floor << r.exec(o.sqlfloor, floorArgs).values.value(QStringLiteral("ms"));
         const Run run = r.child({QStringLiteral("p2"), QStringLiteral("sqlite:") + server});
         ours << run.values.value(QStringLiteral("ms"));
         lines = run.values.value(QStringLiteral("lines"));
@@ -540,9 +740,11 @@ void figureExport(Runner &r, const Options &o, const QString &server)
     if (lines != o.rows)
         stop(QStringLiteral("P2: the resource file has %1 lines").arg(lines));
     QFile::remove(refFile);
-    const double t = median(ours), tr = median(ref);
+    const double t = median(ours), tr = median(ref), tf = median(floor);
     line(QStringLiteral("P2 resource export, %L1 rows").arg(o.rows), ms(t),
-         QStringLiteral("sqlite3 ") + ms(tr), t / tr, QStringLiteral("<= 1.2x"), t <= 1.2 * tr);
+         QStringLiteral("sqlite3 %1 %2, C floor %3 %4")
+             .arg(ms(tr), ratio(t, tr), ms(tf), ratio(t, tf)),
+         QStringLiteral("<= 1.2x sqlite3"), t <= 1.2 * tr);
 }
 
 void figureSync(Runner &r, const Options &o)
@@ -557,6 +759,11 @@ void figureSync(Runner &r, const Options &o)
         stop(QStringLiteral("P3 data: ") + error);
     const QString reference = o.work + QStringLiteral("/p3/reference.db");
     if (!bench::makeReferenceCopy(templ, reference, &error))
+        stop(QStringLiteral("P3 reference data: ") + error);
+    // The C floor reads the transaction types from a copy it can read without our text rule.
+    const QString commonReference = o.work + QStringLiteral("/p3/common-reference.db");
+    if (!bench::makeReferenceCopy(server + QStringLiteral("/CorvaneCommon.db"), commonReference,
+                                  &error))
         stop(QStringLiteral("P3 reference data: ") + error);
     const QString script = o.work + QStringLiteral("/p3/upserts.sql");
     {
@@ -591,20 +798,27 @@ void figureSync(Runner &r, const Options &o)
         if (count != o.types)
             stop(QStringLiteral("P3 %1: %2 rows in the last database").arg(QLatin1String(who)).arg(count));
     };
-    QList<double> ours, ref;
+    QList<double> ours, ref, floor;
     for (int i = 0; i < o.runs; ++i) {
         fresh(reference);
         ref << r.exec(o.sqlite3, {QStringLiteral("-bail"), QStringLiteral(":memory:")}, QProcess::nullDevice(), script).ms;
         verify("sqlite3");
+        fresh(reference);
+        floor << r.exec(o.sqlfloor, {QStringLiteral("sync"), commonReference, server,
+                                     QString::number(o.databases), pragmas()})
+                     .values.value(QStringLiteral("ms"));
+        verify("C floor");
         fresh(templ);
         ours << r.child({QStringLiteral("p3"), QStringLiteral("sqlite:") + server,
                          QString::number(o.databases)})
                     .values.value(QStringLiteral("ms"));
         verify("sync");
     }
-    const double t = median(ours), tr = median(ref);
+    const double t = median(ours), tr = median(ref), tf = median(floor);
     line(QStringLiteral("P3 sync %L1 types into %2 DBs").arg(o.types).arg(o.databases), ms(t),
-         QStringLiteral("sqlite3 ") + ms(tr), t / tr, QStringLiteral("<= 1.5x"), t <= 1.5 * tr);
+         QStringLiteral("sqlite3 scripts %1 %2, C floor %3 %4")
+             .arg(ms(tr), ratio(t, tr), ms(tf), ratio(t, tf)),
+         QStringLiteral("<= 1.5x C floor"), t <= 1.5 * tf);
 }
 
 void figureStart(Runner &r, const Options &o)
@@ -633,8 +847,8 @@ void figureStart(Runner &r, const Options &o)
     }
     const double t = median(ours), tr = median(ref);
     line(QStringLiteral("P4 start to usable main window"), ms(t),
-         QStringLiteral("empty Qt window ") + ms(tr), t / tr,
-         QStringLiteral("<= floor + 300 ms: +") + ms(t - tr), t - tr <= 300);
+         QStringLiteral("empty Qt window %1, +%2").arg(ms(tr), ms(t - tr)),
+         QStringLiteral("<= +300 ms"), t - tr <= 300);
 }
 
 int runAll(const Options &o)
@@ -696,7 +910,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (mode != QLatin1String("run")) {
-        std::fputs("usage: crvbench run --work DIR --demo PATH --floor PATH [--runs N] [--rows N]"
+        std::fputs("usage: crvbench run --work DIR --demo PATH --floor PATH --sqlfloor PATH"
+                   " [--runs N] [--rows N]"
                    " [--only P1,P2,P3,P4] [--sqlite3 PATH]\n",
                    stderr);
         return 2;
@@ -713,6 +928,8 @@ int main(int argc, char *argv[])
             o.demo = value;
         else if (key == QLatin1String("--floor"))
             o.floor = value;
+        else if (key == QLatin1String("--sqlfloor"))
+            o.sqlfloor = value;
         else if (key == QLatin1String("--sqlite3"))
             o.sqlite3 = value;
         else if (key == QLatin1String("--runs"))
@@ -724,7 +941,7 @@ int main(int argc, char *argv[])
         else
             stop(QStringLiteral("unknown option ") + key);
     }
-    if (o.work.isEmpty() || o.demo.isEmpty() || o.floor.isEmpty())
-        stop(QStringLiteral("--work, --demo and --floor are needed"));
+    if (o.work.isEmpty() || o.demo.isEmpty() || o.floor.isEmpty() || o.sqlfloor.isEmpty())
+        stop(QStringLiteral("--work, --demo, --floor and --sqlfloor are needed"));
     return runAll(o);
 }

@@ -48,6 +48,7 @@ private slots:
     void untouchedSaveKeepsDisplayN();
     void deleteMode();
     void changeRelocatesAndToolbarCommandsMove();
+    void longListCommandsSeeEveryRow();
     void escHidesFindPanelFirst();
     void suiteChangeReachesLaterScreens();
     void failedSaveStaysOpenWithTheEntries();
@@ -323,6 +324,47 @@ void TestVWYN040::changeRelocatesAndToolbarCommandsMove()
     list->dxUpdateClick();
     QCOMPARE(grid->focusedValue("RecID").toInt(), third);
     QCOMPARE(grid->focusedValue("ModName").toString(), QString("CHANGED"));
+}
+
+void TestVWYN040::longListCommandsSeeEveryRow()
+{
+    // More rows than the grid shows at once: the list opens with its first rows while the
+    // rest is read, and every command still finds every row.
+    constexpr int Rows = 3000;
+    crv::sql::Connection &db = cData.CorvaneCommon;
+    QVERIFY(db.beginTransaction());
+    for (int i = 0; i < Rows; ++i) {
+        const QString code = QString::number(i, 36).toUpper().rightJustified(3, '0');
+        QVERIFY2(db.exec("INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, Display, Swop,"
+                         " AccessNo, ParamNo, EXEName, TimeOut, ProcessGL) VALUES ('CORVANE', ?,"
+                         " ?, 'N', 'Y', 'N', 5, 7, 'STK.EXE', 30, 'Y')",
+                         {code, QString("MODULE %1").arg(i)}),
+                 qPrintable(db.lastError()));
+    }
+    QVERIFY(db.commit());
+    const int lastId = m_env->scalar("SELECT MAX(RecID) FROM vcModules").toInt();
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list);
+    crv::ui::DataGrid *grid = list->Grid();
+    QVERIFY(grid->loadedRowCount() >= crv::ui::DataGrid::LoadFirstRows);
+    list->HandleToolbarCommand(132);    // last: the last of all rows
+    QCOMPARE(grid->focusedValue("ModCode").toString(),
+             QString::number(Rows - 1, 36).toUpper());
+    QCOMPARE(grid->rowCount(), Rows);
+
+    // A change relocates to its row after the list is read again.
+    list->HandleToolbarCommand(129);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        type(d, "edModName", "CHANGED");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QVERIFY(grid->locate("RecID", lastId));
+    list->dxUpdateClick();
+    QCOMPARE(grid->focusedValue("RecID").toInt(), lastId);
+    QCOMPARE(grid->focusedValue("ModName").toString(), QString("CHANGED"));
+    QCOMPARE(grid->focusedRow(), Rows - 1);
+    QCOMPARE(grid->rowCount(), Rows);
 }
 
 void TestVWYN040::escHidesFindPanelFirst()

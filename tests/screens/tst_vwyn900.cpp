@@ -45,6 +45,7 @@ private slots:
     void failureInSecondDatabaseGoesOn_data();
     void failureInSecondDatabaseGoesOn();
     void syncSelectedNoChangesNothingYesOnlyThatOne();
+    void changedSourceReachesTheNextSync();
     void unreachableSelectedSaysWhy();
     void suiteWithoutTransactionTypes();
     void suiteWithoutDatabases();
@@ -279,6 +280,35 @@ void TestVWYN900::syncSelectedNoChangesNothingYesOnlyThatOne()
     QCOMPARE(company("COMPA", "SELECT COUNT(*) FROM SYSTxTp").toInt(), 0);
     QCOMPARE(company("COMPB", "SELECT COUNT(*) FROM SYSTxTp").toInt(), 1);
     QCOMPARE(company("COMPC", "SELECT COUNT(*) FROM SYSTxTp").toInt(), 0);
+}
+
+void TestVWYN900::changedSourceReachesTheNextSync()
+{
+    // A run builds its statements once; a change of the common rows between runs is copied
+    // by the next run, a selected database and every database alike.
+    addTxTp("CORVANE", "STK", "INV", "First", 1000);
+    ModalResponder modal;
+    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN003").click("btnClose");
+    runWindow(modal, "vcSysTxTp", 0, [&](TfrmVWYN900 *w) {
+        QTest::keyClick(w, Qt::Key_F10);
+        for (const QString &db : CompanyDbs)
+            QCOMPARE(company(db, "SELECT TxTpDesc FROM SYSTxTp").toString(), QString("First"));
+        QVERIFY(m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = 'Second' WHERE TxTp = 'INV'"));
+        w->Grid()->setFocusedRow(1);
+        QTest::keyClick(w, Qt::Key_F5);
+        QCOMPARE(company("COMPA", "SELECT TxTpDesc FROM SYSTxTp").toString(), QString("First"));
+        QCOMPARE(company("COMPB", "SELECT TxTpDesc FROM SYSTxTp").toString(), QString("Second"));
+        QVERIFY(m_env->exec("UPDATE vcSysTxTp SET NumRange = 7 WHERE TxTp = 'INV'"));
+        QTest::keyClick(w, Qt::Key_F10);
+    });
+    QCOMPARE(modal.shown("TfrmCMN003").size(), 3);
+    for (const QString &db : CompanyDbs) {
+        QCOMPARE(company(db, "SELECT TxTpDesc || '|' || DefSeqNo FROM SYSTxTp").toString(),
+                 QString("Second|7"));
+    }
 }
 
 void TestVWYN900::unreachableSelectedSaysWhy()

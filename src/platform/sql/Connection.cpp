@@ -17,6 +17,10 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
+#endif
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -363,6 +367,49 @@ bool Connection::open(const QString &connectionString)
     return openSqlServer(user, password, timeout);
 }
 
+namespace {
+
+/// True when the file lies on a network file system, where a mapped read that fails ends the
+/// process instead of returning an error, and other machines may change the file underneath.
+bool onNetworkFileSystem(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    struct statfs fs;
+    if (statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return true; // unknown: the safe answer
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+    case 0x01021997UL:  // 9P
+    case 0x00C36400UL:  // Ceph
+    case 0x5346414FUL:  // AFS
+    case 0x73757245UL:  // Coda
+    case 0x564C0000UL:  // Lustre (rounded)
+        return true;
+    default:
+        return false;
+    }
+#else
+    Q_UNUSED(path)
+    return true;
+#endif
+}
+
+} // namespace
+
+QByteArray Connection::embeddedSettings(bool mapped)
+{
+    // Reads through a window of up to 1 GiB mapped from the file: no copy into the page
+    // cache. 8 MiB of page cache serves writes and the pages that are not mapped; sorts and
+    // temporary tables spill to temporary files, so their private memory stays bounded.
+    QByteArray text = mapped ? QByteArrayLiteral("PRAGMA mmap_size = 1073741824; ")
+                             : QByteArrayLiteral("PRAGMA mmap_size = 0; ");
+    return text + QByteArrayLiteral("PRAGMA cache_size = -8192; PRAGMA temp_store = FILE;");
+}
+
 bool Connection::openEmbedded(const QString &folder)
 {
     static QAtomicInt counter;
@@ -409,6 +456,15 @@ bool Connection::openEmbedded(const QString &folder)
                 m_handle = nullptr;
             }
             sqlite3_finalize(st);
+        }
+    }
+    if (m_handle) {
+        const QByteArray settings = embeddedSettings(!onNetworkFileSystem(path));
+        if (sqlite3_exec(m_handle, settings.constData(), nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+            m_lastError = QStringLiteral("Cannot open database \"%1\": %2")
+                              .arg(m_database, QString::fromUtf8(sqlite3_errmsg(m_handle)));
+            m_handle = nullptr;
         }
     }
     if (!m_handle) {

@@ -112,6 +112,9 @@ public:
                                        QString *error = nullptr);
     /// Default finite connect timeout in seconds, used where a string says "Connect Timeout=0".
     static constexpr int DefaultTimeoutSeconds = 15;
+    /// The settings run on every embedded database at open (memory-mapped reads, page cache,
+    /// temporary files); mapped reads are left out for a file on a network file system.
+    static QByteArray embeddedSettings(bool mapped = true);
     /// ODBC driver name used for SQL Server ("FreeTDS" unless set).
     static void setOdbcDriver(const QString &driver);
     static QString odbcDriver();

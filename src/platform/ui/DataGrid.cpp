@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -25,17 +27,32 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <xlsxwriter.h>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <initializer_list>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 namespace crv::ui {
@@ -124,6 +141,165 @@ int compareVariants(const QVariant &a, const QVariant &b)
 
 constexpr int MaxDictSize = 256;
 
+/// A growable array of plain values that never holds two copies while it grows: a large
+/// array lives in pages of its own that the system moves instead of copying, and pages not
+/// yet written cost no memory. So the peak of a long load stays near the rows themselves.
+template<typename T>
+class PodVec
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    PodVec() = default;
+    PodVec(std::initializer_list<T> values)
+    {
+        for (const T &v : values)
+            push_back(v);
+    }
+    PodVec(PodVec &&other) noexcept { swap(other); }
+    PodVec &operator=(PodVec &&other) noexcept
+    {
+        PodVec gone(std::move(*this));
+        swap(other);
+        return *this;
+    }
+    PodVec &operator=(std::initializer_list<T> values)
+    {
+        PodVec fresh(values);
+        swap(fresh);
+        return *this;
+    }
+    PodVec(const PodVec &) = delete;
+    PodVec &operator=(const PodVec &) = delete;
+    ~PodVec() { release(); }
+
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+    bool empty() const { return m_size == 0; }
+    T *data() { return m_data; }
+    const T *data() const { return m_data; }
+    T &operator[](size_t i) { return m_data[i]; }
+    const T &operator[](size_t i) const { return m_data[i]; }
+    const T *begin() const { return m_data; }
+    const T *end() const { return m_data + m_size; }
+
+    void push_back(T value)
+    {
+        if (m_size == m_capacity)
+            grow(m_size + 1);
+        m_data[m_size++] = value;
+    }
+    void append(const T *values, size_t n)
+    {
+        if (m_size + n > m_capacity)
+            grow(m_size + n);
+        if (n)
+            std::memcpy(m_data + m_size, values, n * sizeof(T));
+        m_size += n;
+    }
+    void resize(size_t n)
+    {
+        if (n > m_capacity)
+            grow(n);
+        m_size = n;
+    }
+    template<typename It>
+    void assign(It first, It last)
+    {
+        PodVec fresh;
+        fresh.setCapacity(size_t(last - first));
+        for (; first != last; ++first)
+            fresh.m_data[fresh.m_size++] = T(*first);
+        swap(fresh);
+    }
+    void shrink_to_fit()
+    {
+        if (m_size == 0)
+            release();
+        else if (m_size < m_capacity)
+            setCapacity(m_size);
+    }
+
+private:
+    static constexpr size_t MappedBytes = size_t(1) << 20;
+
+    void swap(PodVec &other) noexcept
+    {
+        std::swap(m_data, other.m_data);
+        std::swap(m_size, other.m_size);
+        std::swap(m_capacity, other.m_capacity);
+        std::swap(m_mapped, other.m_mapped);
+    }
+    void grow(size_t needed)
+    {
+        setCapacity(std::max({needed, m_capacity * 2, size_t(16)}));
+    }
+    static size_t pageRound(size_t bytes)
+    {
+        const size_t page = 4096;
+        return (bytes + page - 1) / page * page;
+    }
+    void setCapacity(size_t n)
+    {
+        const size_t bytes = n * sizeof(T);
+#ifdef Q_OS_LINUX
+        if (bytes >= MappedBytes) {
+            void *p = nullptr;
+            if (m_mapped) {
+                p = mremap(m_data, pageRound(m_capacity * sizeof(T)), pageRound(bytes),
+                           MREMAP_MAYMOVE);
+            } else {
+                p = mmap(nullptr, pageRound(bytes), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                if (p != MAP_FAILED && m_size)
+                    std::memcpy(p, m_data, m_size * sizeof(T));
+                if (p != MAP_FAILED)
+                    std::free(m_data);
+            }
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+            m_data = static_cast<T *>(p);
+            m_capacity = pageRound(bytes) / sizeof(T);
+            m_mapped = true;
+            return;
+        }
+        if (m_mapped) {
+            void *p = std::malloc(std::max<size_t>(bytes, 1));
+            if (!p)
+                throw std::bad_alloc();
+            std::memcpy(p, m_data, std::min(m_size, n) * sizeof(T));
+            munmap(m_data, pageRound(m_capacity * sizeof(T)));
+            m_data = static_cast<T *>(p);
+            m_capacity = n;
+            m_mapped = false;
+            return;
+        }
+#endif
+        void *p = std::realloc(m_data, std::max<size_t>(bytes, 1));
+        if (!p)
+            throw std::bad_alloc();
+        m_data = static_cast<T *>(p);
+        m_capacity = n;
+    }
+    void release()
+    {
+#ifdef Q_OS_LINUX
+        if (m_mapped)
+            munmap(m_data, pageRound(m_capacity * sizeof(T)));
+        else
+#endif
+            std::free(m_data);
+        m_data = nullptr;
+        m_size = m_capacity = 0;
+        m_mapped = false;
+    }
+
+    T *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    bool m_mapped = false;
+};
+
 } // namespace
 
 struct GridTable::Column
@@ -133,16 +309,16 @@ struct GridTable::Column
     Mode mode = Mode::Dict;
     int rows = 0;
 
-    std::vector<quint8> codes;
+    PodVec<quint8> codes;
     QVariantList dict;
     QHash<QString, int> dictIndex;
     mutable std::vector<int> dictRank;
 
-    std::vector<qint32> i32;
-    std::vector<qint64> i64;
-    std::vector<double> dbl;
-    std::vector<char> pool;
-    std::vector<quint32> offsets{0};
+    PodVec<qint32> i32;
+    PodVec<qint64> i64;
+    PodVec<double> dbl;
+    PodVec<char> pool;
+    PodVec<quint32> offsets{0};
     std::vector<QVariant> vars;
     std::vector<bool> nulls; // empty until the first NULL of a typed column
 
@@ -197,6 +373,11 @@ struct GridTable::Column
     std::unordered_map<std::string, int, BytesHash, std::equal_to<>> utf8Index;
     QHash<quint64, int> doubleIndex;
     int nullCode = -1;
+    // The first few codes by value, looked through in order: cheaper than a hash for the
+    // columns of two or three values (flags, codes) that most lists have.
+    static constexpr size_t FewCodes = 8;
+    std::vector<std::pair<std::string, int>> fewTexts;
+    std::vector<std::pair<qint64, int>> fewInts;
 
     int findCode(const QVariant &v, ValueType t) const
     {
@@ -227,6 +408,8 @@ struct GridTable::Column
             break;
         case ValueType::Int:
             intIndex.insert(v.toLongLong(), code);
+            if (fewInts.size() < FewCodes)
+                fewInts.emplace_back(v.toLongLong(), code);
             break;
         case ValueType::Double: {
             const double d = v.toDouble();
@@ -239,6 +422,8 @@ struct GridTable::Column
             const QString text = v.toString();
             textIndex.insert(text, code);
             utf8Index.emplace(text.toStdString(), code);
+            if (fewTexts.size() < FewCodes)
+                fewTexts.emplace_back(text.toStdString(), code);
             break;
         }
         case ValueType::Other:
@@ -275,9 +460,13 @@ struct GridTable::Column
     void leaveDict(const QVariant &incoming)
     {
         bool anyInt = false, anyDouble = false, anyText = false, anyOther = false;
+        bool wide = false;
         auto note = [&](const QVariant &v) {
             switch (typeOf(v)) {
-            case ValueType::Int: anyInt = true; break;
+            case ValueType::Int:
+                anyInt = true;
+                wide = wide || !fitsInt32(v.toLongLong());
+                break;
             case ValueType::Double: anyDouble = true; break;
             case ValueType::Text: anyText = true; break;
             case ValueType::Other: anyOther = true; break;
@@ -289,7 +478,7 @@ struct GridTable::Column
         note(incoming);
         Mode target = Mode::Variant;
         if (!anyOther && !anyText && (anyInt || anyDouble))
-            target = anyDouble ? Mode::Double : Mode::Int64;
+            target = anyDouble ? Mode::Double : (wide ? Mode::Int64 : Mode::Int32);
         else if (!anyOther && !anyInt && !anyDouble)
             target = Mode::Text;
         rebuildAs(target);
@@ -308,6 +497,8 @@ struct GridTable::Column
         textIndex.clear();
         utf8Index.clear();
         doubleIndex.clear();
+        fewTexts.clear();
+        fewInts.clear();
         nullCode = -1;
         dictRank.clear();
         i32 = {};
@@ -323,9 +514,24 @@ struct GridTable::Column
             appendTyped(v);
     }
 
+    static bool fitsInt32(qint64 x)
+    {
+        return x >= std::numeric_limits<qint32>::min() && x <= std::numeric_limits<qint32>::max();
+    }
+
+    // A number too wide for the narrow store widens it in place of a rebuild.
+    void widenToInt64()
+    {
+        i64.assign(i32.begin(), i32.end());
+        i32 = {};
+        mode = Mode::Int64;
+    }
+
     void appendTyped(const QVariant &v)
     {
         const ValueType t = typeOf(v);
+        if (mode == Mode::Int32 && t == ValueType::Int && !fitsInt32(v.toLongLong()))
+            widenToInt64();
         if (t != ValueType::Null) {
             const bool fits = (mode == Mode::Int64 && t == ValueType::Int)
                 || (mode == Mode::Int32 && t == ValueType::Int)
@@ -380,12 +586,24 @@ struct GridTable::Column
     void appendInt(qint64 n)
     {
         if (mode == Mode::Dict) {
-            const int code = intIndex.value(n, -1);
+            int code = -1;
+            for (const auto &[value, c] : fewInts) {
+                if (value == n) {
+                    code = c;
+                    break;
+                }
+            }
+            if (code < 0 && fewInts.size() >= FewCodes)
+                code = intIndex.value(n, -1);
             if (code >= 0) {
                 codes.push_back(quint8(code));
                 ++rows;
                 return;
             }
+        } else if (mode == Mode::Int32 && fitsInt32(n)) {
+            i32.push_back(qint32(n));
+            appendNotNull();
+            return;
         } else if (mode == Mode::Int64) {
             i64.push_back(n);
             appendNotNull();
@@ -398,14 +616,23 @@ struct GridTable::Column
     {
         const std::string_view key(bytes.data(), size_t(bytes.size()));
         if (mode == Mode::Dict) {
-            const auto found = utf8Index.find(key);
-            if (found != utf8Index.end()) {
-                codes.push_back(quint8(found->second));
-                ++rows;
-                return;
+            for (const auto &[text, code] : fewTexts) {
+                if (text == key) {
+                    codes.push_back(quint8(code));
+                    ++rows;
+                    return;
+                }
+            }
+            if (fewTexts.size() >= FewCodes) {
+                const auto found = utf8Index.find(key);
+                if (found != utf8Index.end()) {
+                    codes.push_back(quint8(found->second));
+                    ++rows;
+                    return;
+                }
             }
         } else if (mode == Mode::Text) {
-            pool.insert(pool.end(), bytes.begin(), bytes.end());
+            pool.append(bytes.data(), size_t(bytes.size()));
             offsets.push_back(quint32(pool.size()));
             appendNotNull();
             return;
@@ -455,9 +682,13 @@ struct GridTable::Column
             std::sort(order.begin(), order.end(), [this](int a, int b) {
                 return compareVariants(dict.at(a), dict.at(b)) < 0;
             });
+            // Values that compare equal ("N" and "n") share their rank, as text rows do.
             dictRank.assign(order.size(), 0);
-            for (size_t i = 0; i < order.size(); ++i)
-                dictRank[size_t(order[i])] = int(i);
+            for (size_t i = 0; i < order.size(); ++i) {
+                const bool same = i > 0
+                    && compareVariants(dict.at(order[i - 1]), dict.at(order[i])) == 0;
+                dictRank[size_t(order[i])] = same ? dictRank[size_t(order[i - 1])] : int(i);
+            }
         }
         return dictRank[codes[size_t(r)]];
     }
@@ -564,6 +795,109 @@ void GridTable::appendRow(const crv::sql::RowView &row)
     ++m_rows;
 }
 
+/// Rows packed by a background reader: per cell a tag byte, then an 8-byte integer, or a
+/// 4-byte length and the UTF-8 bytes, or the 4-byte index of a value kept in others.
+struct GridRowBlock
+{
+    enum Tag : char { Null, Int, Text, Other };
+
+    int rows = 0;
+    int columns = 0;
+    std::vector<char> bytes;
+    std::vector<QVariant> others;
+
+    void add(const crv::sql::RowView &row)
+    {
+        using Type = crv::sql::RowView::Type;
+        for (int i = 0; i < columns; ++i) {
+            if (i >= row.columnCount()) {
+                bytes.push_back(Null);
+                continue;
+            }
+            switch (row.type(i)) {
+            case Type::Null:
+                bytes.push_back(Null);
+                break;
+            case Type::Integer: {
+                const qint64 n = row.toInt64(i);
+                bytes.push_back(Int);
+                put(&n, sizeof n);
+                break;
+            }
+            case Type::Text: {
+                const QByteArrayView text = row.bytes(i);
+                const quint32 n = quint32(text.size());
+                bytes.push_back(Text);
+                put(&n, sizeof n);
+                put(text.data(), size_t(n));
+                break;
+            }
+            default: {
+                const quint32 n = quint32(others.size());
+                others.push_back(row.value(i));
+                bytes.push_back(Other);
+                put(&n, sizeof n);
+                break;
+            }
+            }
+        }
+        ++rows;
+    }
+
+private:
+    void put(const void *p, size_t n)
+    {
+        const auto *c = static_cast<const char *>(p);
+        bytes.insert(bytes.end(), c, c + n);
+    }
+};
+
+void GridTable::appendBlock(const GridRowBlock &block)
+{
+    const char *p = block.bytes.data();
+    const size_t stored = m_columns.size();
+    for (int r = 0; r < block.rows; ++r) {
+        for (int i = 0; i < block.columns; ++i) {
+            const char tag = *p++;
+            Column *column = size_t(i) < stored ? m_columns[size_t(i)].get() : nullptr;
+            switch (tag) {
+            case GridRowBlock::Int: {
+                qint64 n;
+                std::memcpy(&n, p, sizeof n);
+                p += sizeof n;
+                if (column)
+                    column->appendInt(n);
+                break;
+            }
+            case GridRowBlock::Text: {
+                quint32 n;
+                std::memcpy(&n, p, sizeof n);
+                p += sizeof n;
+                if (column)
+                    column->appendText(QByteArrayView(p, qsizetype(n)));
+                p += n;
+                break;
+            }
+            case GridRowBlock::Other: {
+                quint32 n;
+                std::memcpy(&n, p, sizeof n);
+                p += sizeof n;
+                if (column)
+                    column->append(block.others[n]);
+                break;
+            }
+            default:
+                if (column)
+                    column->append(QVariant());
+                break;
+            }
+        }
+        for (size_t c = size_t(block.columns); c < stored; ++c)
+            m_columns[c]->append(QVariant());
+        ++m_rows;
+    }
+}
+
 GridTable GridTable::fromStream(crv::sql::Connection &connection, const QString &tsql,
                                 const QVariantList &binds, QString *error, bool *ok)
 {
@@ -627,6 +961,150 @@ QString GridTable::text(int row, int column) const
 int GridTable::compare(int rowA, int rowB, int column) const
 {
     return m_columns[size_t(column)]->compare(rowA, rowB);
+}
+
+namespace {
+
+// Text sorted on keys of 8 case-folded bytes at a time, a deeper key only where rows share
+// the bytes so far; anything beyond plain ASCII falls back to the full comparison.
+struct TextKey
+{
+    quint64 key;
+    int row;
+    quint8 state; // 0 goes on, 1 ended within these bytes, 2 needs the full comparison
+};
+
+} // namespace
+
+void GridTable::sortRows(std::vector<int> &rows, int column, bool descending) const
+{
+    const Column &col = *m_columns[size_t(column)];
+    auto full = [&](int a, int b) {
+        const int c = col.compare(a, b);
+        return descending ? c > 0 : c < 0;
+    };
+    if (col.mode == Column::Mode::Dict) {
+        // Few distinct values: a counting sort by rank keeps equal rows in order.
+        const int ranks = int(col.dict.size());
+        std::vector<int> start(size_t(ranks) + 1, 0);
+        for (int r : rows)
+            ++start[size_t(col.rank(r)) + 1];
+        if (descending) {
+            std::vector<int> counts(start.begin() + 1, start.end());
+            int at = 0;
+            for (int k = ranks - 1; k >= 0; --k) {
+                start[size_t(k)] = at;
+                at += counts[size_t(k)];
+            }
+        } else {
+            for (int k = 0; k < ranks; ++k)
+                start[size_t(k) + 1] += start[size_t(k)];
+        }
+        std::vector<int> out(rows.size());
+        for (int r : rows)
+            out[size_t(start[size_t(col.rank(r))]++)] = r;
+        rows.swap(out);
+        return;
+    }
+    if (col.mode != Column::Mode::Text) {
+        std::stable_sort(rows.begin(), rows.end(), full);
+        return;
+    }
+    std::vector<int> nulls;
+    std::vector<TextKey> keys;
+    keys.reserve(rows.size());
+    for (int r : rows) {
+        if (col.isNull(r))
+            nulls.push_back(r);
+        else
+            keys.push_back({0, r, 0});
+    }
+    auto fill = [&](TextKey &k, size_t depth) {
+        const size_t begin = col.offsets[size_t(k.row)];
+        const size_t length = col.offsets[size_t(k.row) + 1] - begin;
+        const char *p = col.pool.data() + begin;
+        quint64 key = 0;
+        k.state = length <= depth + 8 ? 1 : 0;
+        for (size_t i = 0; i < 8; ++i) {
+            unsigned char b = 0;
+            if (depth + i < length) {
+                b = static_cast<unsigned char>(p[depth + i]);
+                if (b == 0 || b >= 0x80) {
+                    // Past ASCII every character folds above it (NUL below): rows sharing
+                    // the bytes so far are ordered by the full comparison.
+                    k.state = 2;
+                    key = (key << 8) | (b ? 0xFFu : 0u);
+                    if (i < 7)
+                        key <<= 8 * (7 - i);
+                    break;
+                }
+                if (b >= 'A' && b <= 'Z')
+                    b = static_cast<unsigned char>(b + ('a' - 'A'));
+            }
+            key = (key << 8) | b;
+        }
+        k.key = key;
+    };
+    auto byKey = [descending](const TextKey &a, const TextKey &b) {
+        if (a.key != b.key)
+            return descending ? a.key > b.key : a.key < b.key;
+        return a.row < b.row;
+    };
+    // Ranges still to order: [begin, end) at a byte depth.
+    struct Range
+    {
+        size_t begin, end, depth;
+    };
+    std::vector<Range> todo{{0, keys.size(), 0}};
+    while (!todo.empty()) {
+        const Range range = todo.back();
+        todo.pop_back();
+        for (size_t i = range.begin; i < range.end; ++i)
+            fill(keys[i], range.depth);
+        std::sort(keys.begin() + qsizetype(range.begin), keys.begin() + qsizetype(range.end),
+                  byKey);
+        size_t i = range.begin;
+        while (i < range.end) {
+            size_t j = i + 1;
+            bool irregular = keys[i].state == 2;
+            while (j < range.end && keys[j].key == keys[i].key) {
+                irregular = irregular || keys[j].state == 2;
+                ++j;
+            }
+            if (j - i > 1) {
+                if (irregular) {
+                    std::stable_sort(keys.begin() + qsizetype(i), keys.begin() + qsizetype(j),
+                                     [&](const TextKey &a, const TextKey &b) {
+                                         return full(a.row, b.row);
+                                     });
+                } else {
+                    // Rows ended here are equal and come before (after, descending) the
+                    // rows that go on; the rest is ordered on the next bytes.
+                    auto ended = [](const TextKey &k) { return k.state == 1; };
+                    const auto first = keys.begin() + qsizetype(i);
+                    const auto last = keys.begin() + qsizetype(j);
+                    const auto mid = descending
+                                         ? std::stable_partition(first, last, std::not_fn(ended))
+                                         : std::stable_partition(first, last, ended);
+                    const size_t m = size_t(mid - keys.begin());
+                    if (descending && m - i > 1)
+                        todo.push_back({i, m, range.depth + 8});
+                    else if (!descending && j - m > 1)
+                        todo.push_back({m, j, range.depth + 8});
+                }
+            }
+            i = j;
+        }
+    }
+    size_t at = 0;
+    if (!descending)
+        for (int r : nulls)
+            rows[at++] = r;
+    for (const TextKey &k : keys)
+        rows[at++] = k.row;
+    if (descending)
+        for (int r : nulls)
+            rows[at++] = r;
 }
 
 qint64 GridTable::memoryBytes() const
@@ -724,6 +1202,26 @@ public:
 
 } // namespace
 
+struct FindColumn
+{
+    enum Way { Shown, Dict, Utf8, Number };
+    int column = -1;
+    int field = -1;
+    Way way = Shown;
+    QByteArray needle; // lower-case ASCII find text for Utf8 and Number
+    std::vector<bool> dictMatch;
+};
+
+/// Which rows show, worked out a slice at a time when the list is long.
+struct ViewJob
+{
+    const std::vector<int> *order = nullptr; // the rows in sort order, or data order
+    int total = 0;
+    int next = 0;
+    std::vector<FindColumn> find;
+    std::vector<int> out;
+};
+
 class GridModel : public QAbstractTableModel
 {
 public:
@@ -735,6 +1233,11 @@ public:
     std::vector<int> fieldOf;    // data field per column, -1 when the data lacks it
     std::vector<int> rows;       // view row -> data row when not identity
     bool identity = true;
+    int identityRows = 0;        // rows shown when identity (a load shows its first rows)
+    std::vector<int> sortedAll;  // every data row in the sort order, kept for the find
+    int sortedField = -1;
+    bool sortedDescending = false;
+    int sortedCount = -1;
     QString findText;
     QHash<int, QSet<QString>> filters; // column -> shown texts
     int sortColumn = -1;
@@ -744,7 +1247,7 @@ public:
     {
         if (parent.isValid())
             return 0;
-        return identity ? table.rowCount() : int(rows.size());
+        return identity ? identityRows : int(rows.size());
     }
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override
@@ -767,8 +1270,12 @@ public:
 
     QString cellText(int dataRow, int column) const
     {
+        return textOf(cellValue(dataRow, column), column);
+    }
+
+    QString textOf(const QVariant &v, int column) const
+    {
         const GridColumn &c = columns.at(column);
-        const QVariant v = cellValue(dataRow, column);
         if (typeOf(v) == ValueType::Null)
             return QString();
         switch (c.kind) {
@@ -848,62 +1355,321 @@ public:
             fieldOf.push_back(table.fieldIndex(c.field));
     }
 
+    // Every data row in the sort order, sorted once per column, order and row count.
+    const std::vector<int> *sortedOrder()
+    {
+        if (sortColumn < 0 || sortColumn >= columns.size())
+            return nullptr;
+        const int f = fieldOf[size_t(sortColumn)];
+        if (f < 0)
+            return nullptr;
+        const bool desc = sortOrder == Qt::DescendingOrder;
+        if (sortedField != f || sortedDescending != desc || sortedCount != table.rowCount()) {
+            sortedAll.resize(size_t(table.rowCount()));
+            for (int r = 0; r < table.rowCount(); ++r)
+                sortedAll[size_t(r)] = r;
+            table.sortRows(sortedAll, f, desc);
+            sortedField = f;
+            sortedDescending = desc;
+            sortedCount = table.rowCount();
+        }
+        return &sortedAll;
+    }
+
+    void forgetSort()
+    {
+        sortedAll = {};
+        sortedField = -1;
+        sortedCount = -1;
+    }
+
+    // Starts working out which rows show and in which order; nullptr when no row needs a
+    // look (no find text, no filter), the view then being set at once.
+    std::unique_ptr<ViewJob> startView(const std::vector<bool> &visibleColumns)
+    {
+        const bool filtering = !findText.isEmpty() || !filters.isEmpty();
+        const std::vector<int> *order = sortedOrder();
+        if (!filtering) {
+            identity = order == nullptr;
+            rows = order ? *order : std::vector<int>();
+            identityRows = table.rowCount();
+            return nullptr;
+        }
+        auto job = std::make_unique<ViewJob>();
+        job->order = order;
+        job->total = table.rowCount();
+        if (!findText.isEmpty()) {
+            for (int c = 0; c < columns.size(); ++c) {
+                if (size_t(c) < visibleColumns.size() && visibleColumns[size_t(c)]
+                    && fieldOf[size_t(c)] >= 0)
+                    job->find.push_back(findColumn(c));
+            }
+        }
+        return job;
+    }
+
+    // Looks at rows of the job until it is done or the deadline passed; true when done.
+    bool runView(ViewJob &job, const QElapsedTimer *clock = nullptr, qint64 deadline = 0)
+    {
+        while (job.next < job.total) {
+            const int end = std::min(job.total, job.next + 2048);
+            for (; job.next < end; ++job.next) {
+                const int r = job.order ? (*job.order)[size_t(job.next)] : job.next;
+                if (keeps(job, r))
+                    job.out.push_back(r);
+            }
+            if (clock && clock->elapsed() >= deadline)
+                break;
+        }
+        return job.next >= job.total;
+    }
+
+    void finishView(ViewJob &job)
+    {
+        identity = false;
+        rows = std::move(job.out);
+    }
+
     // Recomputes which rows show and in which order.
     void recompute(const std::vector<bool> &visibleColumns)
     {
-        const int n = table.rowCount();
-        const bool filtering = !findText.isEmpty() || !filters.isEmpty();
-        if (!filtering && sortColumn < 0) {
-            identity = true;
-            rows = {};
-            return;
+        if (auto job = startView(visibleColumns)) {
+            runView(*job);
+            finishView(*job);
         }
-        identity = false;
-        rows.clear();
-        if (!filtering) {
-            rows.resize(size_t(n));
-            for (int r = 0; r < n; ++r)
-                rows[size_t(r)] = r;
-        } else {
-            std::vector<int> findColumns;
-            if (!findText.isEmpty()) {
-                for (int c = 0; c < columns.size(); ++c) {
-                    if (size_t(c) < visibleColumns.size() && visibleColumns[size_t(c)]
-                        && fieldOf[size_t(c)] >= 0)
-                        findColumns.push_back(c);
-                }
-            }
-            for (int r = 0; r < n; ++r) {
-                bool keep = true;
-                for (auto it = filters.constBegin(); keep && it != filters.constEnd(); ++it)
-                    keep = it.value().contains(cellText(r, it.key()));
-                if (keep && !findText.isEmpty()) {
-                    keep = false;
-                    for (int c : findColumns) {
-                        if (cellText(r, c).contains(findText, Qt::CaseInsensitive)) {
-                            keep = true;
-                            break;
-                        }
-                    }
-                }
-                if (keep)
-                    rows.push_back(r);
-            }
+    }
+
+    // How the find looks at one column: by dictionary code, in the UTF-8 bytes, in the digits
+    // of a number, or (formats, lookups, other text) in the shown text.
+    FindColumn findColumn(int c) const
+    {
+        FindColumn fc;
+        fc.column = c;
+        fc.field = fieldOf[size_t(c)];
+        const GridTable::Column &store = table.storage(fc.field);
+        const GridColumn &def = columns.at(c);
+        bool ascii = true;
+        for (QChar ch : findText)
+            ascii = ascii && ch.unicode() < 0x80 && ch.unicode() != 0;
+        fc.needle = findText.toLower().toLatin1();
+        using Mode = GridTable::Column::Mode;
+        if (store.mode == Mode::Dict) {
+            fc.way = FindColumn::Dict;
+            for (const QVariant &v : store.dict)
+                fc.dictMatch.push_back(textOf(v, c).contains(findText, Qt::CaseInsensitive));
+        } else if (ascii && store.mode == Mode::Text && def.kind != GridColumn::Kind::Lookup) {
+            fc.way = FindColumn::Utf8;
+        } else if (ascii && (store.mode == Mode::Int32 || store.mode == Mode::Int64)
+                   && def.kind == GridColumn::Kind::Text && def.displayFormat.isEmpty()) {
+            fc.way = FindColumn::Number;
         }
-        if (sortColumn >= 0 && sortColumn < columns.size()) {
-            const int f = fieldOf[size_t(sortColumn)];
-            if (f >= 0) {
-                const bool desc = sortOrder == Qt::DescendingOrder;
-                std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-                    const int c = table.compare(a, b, f);
-                    return desc ? c > 0 : c < 0;
-                });
+        return fc;
+    }
+
+    static bool asciiContains(const char *hay, size_t n, const QByteArray &needle)
+    {
+        const size_t m = size_t(needle.size());
+        if (m > n)
+            return false;
+        const char first = needle.at(0);
+        for (size_t i = 0; i + m <= n; ++i) {
+            char h = hay[i];
+            if (h >= 'A' && h <= 'Z')
+                h = char(h + ('a' - 'A'));
+            if (h != first)
+                continue;
+            size_t k = 1;
+            for (; k < m; ++k) {
+                char x = hay[i + k];
+                if (x >= 'A' && x <= 'Z')
+                    x = char(x + ('a' - 'A'));
+                if (x != needle.at(qsizetype(k)))
+                    break;
             }
+            if (k == m)
+                return true;
         }
+        return false;
+    }
+
+    bool findIn(const FindColumn &fc, int r) const
+    {
+        const GridTable::Column &store = table.storage(fc.field);
+        switch (fc.way) {
+        case FindColumn::Dict:
+            return fc.dictMatch[store.codes[size_t(r)]];
+        case FindColumn::Utf8: {
+            if (store.isNull(r))
+                return false;
+            const size_t begin = store.offsets[size_t(r)];
+            const size_t n = store.offsets[size_t(r) + 1] - begin;
+            const char *p = store.pool.data() + begin;
+            for (size_t i = 0; i < n; ++i) {
+                if (static_cast<unsigned char>(p[i]) >= 0x80)
+                    return QString::fromUtf8(p, qsizetype(n))
+                        .contains(findText, Qt::CaseInsensitive);
+            }
+            return asciiContains(p, n, fc.needle);
+        }
+        case FindColumn::Number: {
+            if (store.isNull(r))
+                return false;
+            char digits[24];
+            const qint64 v = store.mode == GridTable::Column::Mode::Int32
+                                 ? store.i32[size_t(r)]
+                                 : store.i64[size_t(r)];
+            const auto done = std::to_chars(digits, digits + sizeof digits, v);
+            return asciiContains(digits, size_t(done.ptr - digits), fc.needle);
+        }
+        case FindColumn::Shown:
+            break;
+        }
+        return cellText(r, fc.column).contains(findText, Qt::CaseInsensitive);
+    }
+
+    bool keeps(const ViewJob &job, int r) const
+    {
+        for (auto it = filters.constBegin(); it != filters.constEnd(); ++it) {
+            if (!it.value().contains(cellText(r, it.key())))
+                return false;
+        }
+        if (findText.isEmpty())
+            return true;
+        for (const FindColumn &fc : job.find) {
+            if (findIn(fc, r))
+                return true;
+        }
+        return false;
     }
 
     void reset() { beginResetModel(); }
     void done() { endResetModel(); }
+
+    // Takes the whole table of a load whose first rows are shown: the rows after them appear.
+    void takeRest(GridTable &&whole)
+    {
+        const int n = whole.rowCount();
+        beginInsertRows(QModelIndex(), identityRows, n - 1);
+        table = std::move(whole);
+        identityRows = n;
+        endInsertRows();
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Background load
+
+namespace {
+
+/// Longest piece of work a find does between two looks at the window's events.
+constexpr qint64 FindSliceMs = 20;
+/// Pause after the last key before a long list follows the find text.
+constexpr int FindDelayMs = 150;
+/// Cells (rows times columns) a find looks through at once, at every key.
+constexpr qint64 FindAtOnce = 200000;
+
+} // namespace
+
+struct DataGrid::FilterJob
+{
+    int keepDataRow = -1;
+    std::unique_ptr<ViewJob> view;
+};
+
+/// Reads the rows of a SELECT on a connection of its own in a worker thread, straight into
+/// the compact columns. Its first rows are also packed apart, so that the window shows them
+/// at once; the whole table is handed over when the read ends. The window's thread does no
+/// work for the rows meanwhile, and no row is held twice.
+class DataGrid::Loader
+{
+public:
+
+    /// Tells this load from a later one: the end of a read is announced by a queued call
+    /// that may arrive after a new load took the place of this one.
+    const quint64 id = nextId();
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    QStringList fields;
+    GridRowBlock first;
+    bool firstReady = false;
+    GridTable result;
+    bool done = false;
+    bool ok = true;
+    QString error;
+    std::atomic<bool> cancel{false};
+
+    void run(const QString &server, const QString &database, const QString &tsql,
+             const QVariantList &binds, const std::function<void()> &notify)
+    {
+        static std::atomic<int> counter{0};
+        crv::sql::Connection connection(QStringLiteral("gridload%1").arg(counter++));
+        using crv::sql::ConnectionString;
+        bool read = connection.open(
+            QStringLiteral("Server=") + ConnectionString::quoteValue(server)
+            + QStringLiteral(";Database=") + ConnectionString::quoteValue(database)
+            + QLatin1Char(';'));
+        GridTable table;
+        GridRowBlock head;
+        bool headSent = false;
+        if (read) {
+            read = connection.forEachRow(
+                tsql, binds,
+                [&](const QStringList &names) {
+                    // A later result set of a server batch starts the rows over.
+                    table = GridTable(names);
+                    head = GridRowBlock();
+                    head.columns = int(names.size());
+                    headSent = false;
+                    return true;
+                },
+                [&](const crv::sql::RowView &row) {
+                    if (cancel.load(std::memory_order_relaxed))
+                        return false;
+                    table.appendRow(row);
+                    if (!headSent) {
+                        if (head.rows < LoadFirstRows) {
+                            head.add(row);
+                        } else {
+                            // One row more than shown at once: the result is a long one.
+                            headSent = true;
+                            std::lock_guard lock(mutex);
+                            fields = table.fields();
+                            first = std::move(head);
+                            firstReady = true;
+                            arrived.notify_all();
+                        }
+                    }
+                    return true;
+                });
+        }
+        const QString failure = read ? QString() : connection.lastError();
+        connection.close();
+        if (read)
+            table.squeeze();
+        std::lock_guard lock(mutex);
+        fields = table.fields();
+        result = std::move(table);
+        ok = read;
+        error = failure;
+        done = true;
+        arrived.notify_all();
+        notify();
+    }
+
+    void stop()
+    {
+        cancel = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    static quint64 nextId()
+    {
+        static std::atomic<quint64> counter{0};
+        return ++counter;
+    }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -965,11 +1731,18 @@ DataGrid::DataGrid(QWidget *parent)
     layout->addWidget(m_view, 1);
     setFocusProxy(m_view);
 
+    m_findTimer = new QTimer(this);
+    m_findTimer->setSingleShot(true);
+    m_findTimer->setInterval(FindDelayMs);
+    connect(m_findTimer, &QTimer::timeout, this, &DataGrid::runFindSlice);
     connect(m_findEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text == m_model->findText)
             return;
         m_model->findText = text;
-        refreshView(focusedDataRow());
+        if (m_loader || qint64(m_model->table.rowCount()) * m_model->columnCount() > FindAtOnce)
+            scheduleFind();
+        else
+            refreshView(focusedDataRow());
     });
     connect(close, &QToolButton::clicked, this, &DataGrid::hideFindPanel);
     connect(clearButton, &QToolButton::clicked, m_findEdit, &QLineEdit::clear);
@@ -994,7 +1767,10 @@ DataGrid::DataGrid(QWidget *parent)
             &DataGrid::showHeaderMenu);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    cancelLoad();
+}
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
 {
@@ -1025,6 +1801,10 @@ void DataGrid::setRows(const QStringList &fields, const QList<QVariantList> &row
 
 void DataGrid::setTable(GridTable &&table)
 {
+    cancelLoad();
+    m_findJob.reset();
+    m_findPending = false;
+    m_model->forgetSort();
     const QStringList oldFields = m_model->table.fields();
     m_model->reset();
     m_model->table = std::move(table);
@@ -1055,6 +1835,56 @@ bool DataGrid::loadFrom(crv::sql::Connection &connection, const QString &tsql,
     }
     bool ok = true;
     QString error;
+    if (connection.engine() == crv::sql::Engine::Embedded && !connection.inTransaction()) {
+        // A reader of its own: the first rows show at once, the rest follows as one piece.
+        // Inside a transaction only this connection sees its own writes, so it reads below.
+        auto loader = std::make_unique<Loader>();
+        Loader *raw = loader.get();
+        QPointer<DataGrid> self(this);
+        auto notify = [self, id = raw->id] {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, id] {
+                    if (self && self->m_loader && self->m_loader->id == id)
+                        self->finishLoad();
+                },
+                Qt::QueuedConnection);
+        };
+        raw->thread = std::thread([raw, server = connection.server(),
+                                   database = connection.databaseName(), tsql, binds, notify] {
+            raw->run(server, database, tsql, binds, notify);
+        });
+        bool done = false;
+        {
+            std::unique_lock lock(raw->mutex);
+            raw->arrived.wait(lock, [raw] { return raw->firstReady || raw->done; });
+            done = raw->done;
+        }
+        if (done) {
+            // A short result is all there at once: the grid holds it as a plain load would.
+            raw->stop();
+            if (!raw->ok) {
+                clear();
+                connection.setLastError(raw->error);
+                return false;
+            }
+            setTable(std::move(raw->result));
+            return true;
+        }
+        {
+            const QSignalBlocker quiet(this);
+            GridTable head(raw->fields);
+            {
+                std::lock_guard lock(raw->mutex);
+                head.appendBlock(raw->first);
+                raw->first = GridRowBlock();
+            }
+            setTable(std::move(head));
+        }
+        m_loader = std::move(loader);
+        emit focusedRowChanged(focusedDataRow());
+        return true;
+    }
     GridTable table = GridTable::fromStream(connection, tsql, binds, &error, &ok);
     if (!ok) {
         clear();
@@ -1065,6 +1895,128 @@ bool DataGrid::loadFrom(crv::sql::Connection &connection, const QString &tsql,
     return true;
 }
 
+bool DataGrid::isLoading() const
+{
+    return m_loader != nullptr;
+}
+
+bool DataGrid::isBusy() const
+{
+    return m_loader || m_findPending || m_findJob;
+}
+
+int DataGrid::loadedRowCount() const
+{
+    return m_model->table.rowCount();
+}
+
+void DataGrid::cancelLoad()
+{
+    if (!m_loader)
+        return;
+    m_loader->stop();
+    m_loader.reset();
+}
+
+void DataGrid::finishLoad()
+{
+    if (!m_loader)
+        return;
+    m_loader->stop();
+    const std::unique_ptr<Loader> loader = std::move(m_loader);
+    if (!loader->ok) {
+        clear();
+        emit loadFinished(false, loader->error);
+        return;
+    }
+    // The first rows shown are the first rows of the whole table: the rest is appended.
+    m_model->forgetSort();
+    const bool plain = m_model->identity && m_model->findText.isEmpty()
+                       && m_model->filters.isEmpty() && m_model->sortColumn < 0;
+    const int n = loader->result.rowCount();
+    if (plain && n > m_model->identityRows) {
+        m_model->takeRest(std::move(loader->result));
+    } else {
+        const int keep = focusedDataRow();
+        m_model->reset();
+        m_model->table = std::move(loader->result);
+        m_model->done();
+        refreshView(keep);
+    }
+    emit loadFinished(true, QString());
+}
+
+bool DataGrid::waitForLoad()
+{
+    if (!m_loader)
+        return true;
+    const bool cursor = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+    if (cursor)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        std::unique_lock lock(m_loader->mutex);
+        m_loader->arrived.wait(lock, [this] { return m_loader->done; });
+    }
+    const bool ok = m_loader->ok;
+    finishLoad();
+    if (cursor)
+        QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+void DataGrid::settle() const
+{
+    auto *self = const_cast<DataGrid *>(this);
+    self->waitForLoad();
+    if (self->m_findPending || self->m_findJob)
+        self->refreshView(self->focusedDataRow());
+}
+
+void DataGrid::scheduleFind()
+{
+    // The list follows the find text a short moment after the last key; a long list is
+    // then looked through in slices, so no key waits for it.
+    m_findJob.reset();
+    m_findPending = true;
+    m_findTimer->start();
+}
+
+void DataGrid::runFindSlice()
+{
+    if (m_loader) {
+        // The end of the load shows the rows through the find text.
+        m_findPending = false;
+        return;
+    }
+    if (!m_findJob) {
+        if (!m_findPending)
+            return;
+        m_findPending = false;
+        std::vector<bool> visible;
+        for (int c = 0; c < m_model->columns.size(); ++c)
+            visible.push_back(!m_view->isColumnHidden(c));
+        m_findJob = std::make_unique<FilterJob>();
+        m_findJob->keepDataRow = focusedDataRow();
+        m_findJob->view = m_model->startView(visible);
+        if (!m_findJob->view) {
+            m_findJob.reset();
+            refreshView(focusedDataRow());
+            return;
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    if (!m_model->runView(*m_findJob->view, &clock, FindSliceMs)) {
+        QTimer::singleShot(0, this, [this] { if (m_findJob) runFindSlice(); });
+        return;
+    }
+    const std::unique_ptr<FilterJob> job = std::move(m_findJob);
+    m_model->reset();
+    m_model->finishView(*job->view);
+    m_model->done();
+    showFocus(job->keepDataRow);
+}
+
 void DataGrid::clear()
 {
     setTable(GridTable(m_model->table.fields()));
@@ -1072,6 +2024,7 @@ void DataGrid::clear()
 
 const GridTable &DataGrid::table() const
 {
+    settle();
     return m_model->table;
 }
 
@@ -1106,6 +2059,9 @@ void DataGrid::applyColumnLook()
 
 void DataGrid::refreshView(int keepDataRow)
 {
+    m_findJob.reset();
+    m_findPending = false;
+    m_findTimer->stop();
     std::vector<bool> visible;
     for (int c = 0; c < m_model->columns.size(); ++c)
         visible.push_back(!m_view->isColumnHidden(c));
@@ -1116,6 +2072,11 @@ void DataGrid::refreshView(int keepDataRow)
     header->setSortIndicatorShown(m_model->sortColumn >= 0);
     if (m_model->sortColumn >= 0)
         header->setSortIndicator(m_model->sortColumn, m_model->sortOrder);
+    showFocus(keepDataRow);
+}
+
+void DataGrid::showFocus(int keepDataRow)
+{
     int row = 0;
     if (keepDataRow >= 0) {
         if (m_model->identity) {
@@ -1142,16 +2103,19 @@ int DataGrid::columnOf(const QString &field) const
 
 int DataGrid::rowCount() const
 {
+    settle();
     return m_model->rowCount();
 }
 
 int DataGrid::dataRowCount() const
 {
+    settle();
     return m_model->table.rowCount();
 }
 
 int DataGrid::dataRow(int viewRow) const
 {
+    settle();
     return m_model->dataRow(viewRow);
 }
 
@@ -1163,6 +2127,8 @@ int DataGrid::focusedRow() const
 
 void DataGrid::setFocusedRow(int viewRow)
 {
+    if (viewRow >= m_model->rowCount())
+        settle();
     if (viewRow < 0 || viewRow >= m_model->rowCount())
         return;
     int column = 0;
@@ -1209,11 +2175,13 @@ void DataGrid::next()
 
 void DataGrid::last()
 {
+    settle();
     setFocusedRow(m_model->rowCount() - 1);
 }
 
 bool DataGrid::locate(const QString &field, const QVariant &value)
 {
+    settle();
     const int f = m_model->table.fieldIndex(field);
     if (f < 0)
         return false;
@@ -1235,6 +2203,8 @@ bool DataGrid::locate(const QString &field, const QVariant &value)
 
 void DataGrid::scrollToTop(int viewRow)
 {
+    if (viewRow >= m_model->rowCount())
+        settle();
     if (viewRow < 0 || viewRow >= m_model->rowCount())
         return;
     // A reset lays the rows out later; the scroll range must be known now.
@@ -1255,6 +2225,7 @@ int DataGrid::topRow() const
 
 QString DataGrid::displayText(int viewRow, const QString &field) const
 {
+    settle();
     const int c = columnOf(field);
     const int r = m_model->dataRow(viewRow);
     if (c < 0 || r < 0)
@@ -1323,6 +2294,7 @@ void DataGrid::setColumnFiltering(bool on)
     m_filtering = on;
     m_view->horizontalHeader()->setSectionsClickable(on);
     if (!on && !m_model->filters.isEmpty()) {
+        settle();
         // Without the filter buttons a filter could not be seen or removed.
         m_model->filters.clear();
         refreshView(focusedDataRow());
@@ -1344,6 +2316,7 @@ void DataGrid::setColumnFilter(const QString &field, const QStringList &shownTex
     const int c = columnOf(field);
     if (c < 0)
         return;
+    settle();
     if (shownTexts.isEmpty())
         m_model->filters.remove(c);
     else
@@ -1353,12 +2326,15 @@ void DataGrid::setColumnFilter(const QString &field, const QStringList &shownTex
 
 void DataGrid::clearColumnFilters()
 {
+    settle();
     m_model->filters.clear();
     refreshView(focusedDataRow());
 }
 
 void DataGrid::sortBy(const QString &field, Qt::SortOrder order)
 {
+    // Every row takes part in the order: a load is waited for.
+    settle();
     m_model->sortColumn = field.isEmpty() ? -1 : columnOf(field);
     m_model->sortOrder = order;
     refreshView(focusedDataRow());
@@ -1382,6 +2358,7 @@ void DataGrid::showHeaderMenu(const QPoint &pos)
     const int column = header->logicalIndexAt(pos);
     if (column < 0)
         return;
+    settle();
     const QString field = m_model->columns.at(column).field;
     QSet<QString> seen;
     QStringList values;
@@ -1440,8 +2417,10 @@ void DataGrid::applyColumnStates(const QList<GridColumnState> &states)
         if (s.visible && s.width > 0)
             m_view->setColumnWidth(c, s.width);
     }
-    if (!m_model->findText.isEmpty())
+    if (!m_model->findText.isEmpty()) {
+        settle();
         refreshView(focusedDataRow());
+    }
 }
 
 QString DataGrid::saveLayout() const
@@ -1530,6 +2509,7 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
     // A sheet holds 1,048,576 rows, one of them taken by the captions.
     constexpr int MaxRows = 1048575;
     constexpr int MaxCellText = 32767;
+    settle();
     if (m_model->rowCount() > MaxRows)
         return fail(tr("The grid holds %1 rows; a spreadsheet takes at most %2.")
                         .arg(m_model->rowCount())
@@ -1613,6 +2593,7 @@ void DataGrid::setPrintHandler(std::function<bool(DataGrid &)> handler)
 
 bool DataGrid::print()
 {
+    settle();
     return m_printHandler ? m_printHandler(*this) : false;
 }
 
@@ -1620,6 +2601,7 @@ void DataGrid::printTo(QPrinter *printer) const
 {
     if (!printer)
         return;
+    settle();
     QList<int> shown;
     const QHeaderView *header = m_view->horizontalHeader();
     for (int visual = 0; visual < m_model->columns.size(); ++visual) {

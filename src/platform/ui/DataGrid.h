@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPrinter;
 class QTableView;
+class QTimer;
 class QToolButton;
 
 namespace crv::sql {
@@ -24,6 +25,8 @@ class RowView;
 }
 
 namespace crv::ui {
+
+struct GridRowBlock;
 
 /// A fetched result stored column by column, compactly: a column of few distinct values keeps
 /// one byte per row, numbers keep their native width, text lives in one UTF-8 pool per column.
@@ -53,6 +56,8 @@ public:
     void appendRow(const QVariantList &values);
     /// Appends one streamed row, reading its cells in place.
     void appendRow(const crv::sql::RowView &row);
+    /// Appends the rows of a block packed by a background reader.
+    void appendBlock(const GridRowBlock &block);
     /// Releases spare capacity and narrows numbers; call once after the last appendRow.
     void squeeze();
 
@@ -69,11 +74,16 @@ public:
     QString text(int row, int column) const;
     /// Three-way comparison of two rows on one column (NULL first, text ignoring case).
     int compare(int rowA, int rowB, int column) const;
+    /// Sorts rows (given in ascending order) by one column as compare() orders them; equal
+    /// rows keep their order.
+    void sortRows(std::vector<int> &rows, int column, bool descending) const;
 
     /// Bytes held by the stored cells (without the fixed size of this object).
     qint64 memoryBytes() const;
 
     struct Column;
+    /// The store of one column, for readers that work on it directly.
+    const Column &storage(int column) const { return *m_columns[size_t(column)]; }
 
 private:
     QStringList m_fields;
@@ -134,8 +144,22 @@ public:
     /// Replaces the data by the rows of a SELECT read straight from the connection (no copy
     /// of the rows is kept elsewhere). On an SQL error the grid is emptied and false returned
     /// with the error in connection.lastError().
+    /// On an embedded database the first rows are shown at once and the rest are read in the
+    /// background; every call that needs all rows (counts, locate, sort, filters, export,
+    /// print) waits for them first, so the grid still reads as holding every row.
     bool loadFrom(crv::sql::Connection &connection, const QString &tsql,
                   const QVariantList &binds = {});
+    /// Rows a background load shows at once (a shorter result is loaded whole at once).
+    static constexpr int LoadFirstRows = 256;
+    /// True while a loadFrom is still reading the rest of its rows in the background.
+    bool isLoading() const;
+    /// Waits, with the busy cursor, until every row of the load is in the grid; false when
+    /// the read failed on the way (the grid is then empty).
+    bool waitForLoad();
+    /// Rows held so far, without waiting for a load.
+    int loadedRowCount() const;
+    /// True while a load or a find is still working between the window's events.
+    bool isBusy() const;
     /// Empties the grid (the columns stay).
     void clear();
     const GridTable &table() const;
@@ -233,6 +257,9 @@ signals:
     /// Enter or Return was pressed in the rows.
     void enterPressed();
     void findPanelVisibleChanged(bool visible);
+    /// A background load ended: every row is in the grid, or (ok false) the read failed with
+    /// error and the grid was emptied.
+    void loadFinished(bool ok, const QString &error);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -240,6 +267,7 @@ protected:
 private:
     void rebuildColumns();
     void refreshView(int keepDataRow);
+    void showFocus(int keepDataRow);
     void applyColumnLook();
     void showHeaderMenu(const QPoint &pos);
     int columnOf(const QString &field) const;
@@ -252,6 +280,19 @@ private:
     bool m_findOnTyping = false;
     bool m_filtering = false;
     std::function<bool(DataGrid &)> m_printHandler;
+
+    // Background load and deferred find (all rows present again after settle()).
+    class Loader;
+    struct FilterJob;
+    void cancelLoad();
+    void finishLoad();
+    void settle() const;
+    void scheduleFind();
+    void runFindSlice();
+    std::unique_ptr<Loader> m_loader;
+    std::unique_ptr<FilterJob> m_findJob;
+    QTimer *m_findTimer = nullptr;
+    bool m_findPending = false;
     QStringList m_searchFields;     ///< incremental search
     QString m_searchText;
     qint64 m_searchAt = 0;

@@ -274,6 +274,8 @@ void TfrmVWYN900::dxSyncALLClick()
     m_failures.clear();
     ResetStatusPanel(StatusBar1, 1);
     setRunning(true);
+    m_snapshot = true;
+    m_txTpUpserts.clear();
     try {
         cxGrid1->first();
         const int rows = cxGrid1->rowCount();
@@ -288,9 +290,11 @@ void TfrmVWYN900::dxSyncALLClick()
                 m_failures << name + QStringLiteral(" - ") + oneLine(m_lastReason);
         }
     } catch (...) {
+        m_snapshot = false;
         setRunning(false);
         throw;
     }
+    m_snapshot = false;
     setRunning(false);
     ResetStatusPanel(StatusBar1, 1);
     if (m_failures.isEmpty()) {
@@ -370,6 +374,17 @@ bool TfrmVWYN900::ProcessDB(int recId)
 
 bool TfrmVWYN900::Process_SysTxTp()
 {
+    if (m_snapshot && !m_txTpUpserts.isEmpty()) {
+        // Later databases of one run get the rows read for the first: one consistent copy.
+        TSqlBatchScope scope(TSqlTarget::Company);
+        ClearSQL();
+        for (const QString &sql : std::as_const(m_txTpUpserts))
+            AddSQL(sql);
+        if (gData.crv_ExecSQL(1))
+            return true;
+        m_lastReason = gData.Corvane.lastError();
+        return false;
+    }
     crv::sql::Query &src = cData.vcQuery1;
     src.close();
     src.setSql(QStringLiteral("SELECT * FROM vcSysTxTp WITH (NOLOCK)")
@@ -391,6 +406,20 @@ bool TfrmVWYN900::Process_SysTxTp()
 
     TSqlBatchScope scope(TSqlTarget::Company);
     ClearSQL();
+    if (src.columns() == m_txTpColumns && src.rows() == m_txTpRows) {
+        // The same rows as for the database before: the same statements, built once.
+        for (const QString &sql : std::as_const(m_txTpUpserts))
+            AddSQL(sql);
+        src.close();
+        if (gData.crv_ExecSQL(1))
+            return true;
+        m_lastReason = gData.Corvane.lastError();
+        return false;
+    }
+    m_txTpColumns.clear();
+    m_txTpRows.clear();
+    m_txTpUpserts.clear();
+    QStringList built;
     for (src.first(); !src.eof(); src.next()) {
         auto v = [&src](const char *column) { return SqlQuoteN(src.fieldStr(column)); };
         const QString modCode = v("ModCode");
@@ -422,7 +451,11 @@ bool TfrmVWYN900::Process_SysTxTp()
                     .join(QLatin1Char(','))
               + QStringLiteral(")");
         AddSQL(sql);
+        built << sql;
     }
+    m_txTpColumns = src.columns();
+    m_txTpRows = src.rows();
+    m_txTpUpserts = built;
     src.close();
     if (gData.crv_ExecSQL(1))
         return true;

@@ -103,4 +103,9 @@ private:
     bool m_running = false;
     bool m_unreachable = false;
     bool m_shown = false;
+    // The upserts last built and the rows they came from: databases of one run get the same.
+    bool m_snapshot = false; // a "Sync.ALL" run reads the source rows once, for every database
+    QStringList m_txTpColumns;
+    QList<QVariantList> m_txTpRows;
+    QStringList m_txTpUpserts;
 };

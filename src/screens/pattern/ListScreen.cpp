@@ -138,6 +138,17 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
             dxExitClick();
     });
     connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] { dxUpdateClick(); });
+    // A long list is read on after BuildGrid: a read that fails on the way says so the same.
+    connect(cxGrid1, &crv::ui::DataGrid::loadFinished, this,
+            [this](bool ok, const QString &error) {
+        if (ok)
+            return;
+        const QString text = m_spec.gridErrorText.isEmpty()
+                                 ? QStringLiteral("SQL Error on Table: ") + m_spec.table
+                                 : m_spec.gridErrorText;
+        ShowSystemError(m_spec.gridErrorNo, text + QChar(13) + error, m_spec.code,
+                        QStringLiteral("BuildGrid"));
+    });
     if (spec.gridKeyHandler) {
         // The suite's grid key handler: Enter changes the row, then opens the find panel.
         connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, [this] {

@@ -72,6 +72,16 @@ private slots:
     void millionRows();
     void fromEmbeddedQuery();
     void streamedLoadMatchesQuery();
+    void backgroundLoadKeepsRows_data();
+    void backgroundLoadKeepsRows();
+    void commandDuringLoad_data();
+    void commandDuringLoad();
+    void loadFailsOnTheWay();
+    void textSortMatchesComparison_data();
+    void textSortMatchesComparison();
+    void findMatchesShownText_data();
+    void findMatchesShownText();
+    void findWaitsForTheLastKey();
 
 private:
     DataGrid *m_grid = nullptr;
@@ -445,6 +455,321 @@ void TestDataGrid::streamedLoadMatchesQuery()
     QVERIFY(db.lastError().contains("NoSuchTable"));
     QCOMPARE(m_grid->rowCount(), 0);
     QCOMPARE(m_grid->table().fields(), copied.fields());
+}
+
+namespace {
+
+/// A database of one table "Big" with rows of every kind the grid stores: a key, a code of
+/// few values, a name shared by many rows, a number, a NULL now and then.
+struct BigTable
+{
+    QTemporaryDir dir;
+    crv::sql::Connection db{"Big"};
+
+    bool make(int rows)
+    {
+        if (!crv::sql::Connection::createEmbeddedDatabase(dir.path(), "Big")
+            || !db.open("Server=sqlite:" + dir.path() + ";Database=Big"))
+            return false;
+        if (!db.exec("CREATE TABLE Big (Id INT, Code NVARCHAR(3), Name NVARCHAR(40), "
+                     "Amount FLOAT, Note NVARCHAR(10))")
+            || !db.beginTransaction())
+            return false;
+        for (int i = 0; i < rows; ++i) {
+            const QVariant note = i % 11 == 0 ? QVariant() : QVariant(QString("n%1").arg(i % 3));
+            if (!db.exec("INSERT INTO Big (Id, Code, Name, Amount, Note) VALUES (?, ?, ?, ?, ?)",
+                         {i, QString("C%1").arg(i % 4), QString("Name %1").arg((i * 7919) % 1000),
+                          i * 0.25, note}))
+                return false;
+        }
+        return db.commit();
+    }
+};
+
+const QString BigSql = "SELECT * FROM Big ORDER BY Id";
+
+} // namespace
+
+void TestDataGrid::backgroundLoadKeepsRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("one block") << DataGrid::LoadFirstRows;
+    QTest::newRow("one block and one") << DataGrid::LoadFirstRows + 1;
+    QTest::newRow("many blocks") << 20 * DataGrid::LoadFirstRows + 3;
+}
+
+void TestDataGrid::backgroundLoadKeepsRows()
+{
+    QFETCH(int, rows);
+    BigTable big;
+    QVERIFY2(big.make(rows), qPrintable(big.db.lastError()));
+    bool ok = false;
+    QString error;
+    const GridTable plain = GridTable::fromStream(big.db, BigSql, {}, &error, &ok);
+    QVERIFY2(ok, qPrintable(error));
+
+    m_grid->clearColumns();
+    QSignalSpy focus(m_grid, &DataGrid::focusedRowChanged);
+    QSignalSpy finished(m_grid, &DataGrid::loadFinished);
+    QVERIFY2(m_grid->loadFrom(big.db, BigSql), qPrintable(big.db.lastError()));
+    // A short result is there at once; a long one shows its first rows, the rest follows
+    // (unless the reader was through before the window looked).
+    const bool loading = m_grid->isLoading();
+    QVERIFY(!loading || rows > DataGrid::LoadFirstRows);
+    QCOMPARE(m_grid->loadedRowCount(), loading ? DataGrid::LoadFirstRows : rows);
+    QCOMPARE(m_grid->view()->model()->rowCount(), m_grid->loadedRowCount());
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(focus.last().at(0).toInt(), rows ? 0 : -1);
+    QTRY_VERIFY(!m_grid->isLoading());
+    QCOMPARE(finished.size(), loading ? 1 : 0);
+    if (!finished.isEmpty())
+        QCOMPARE(finished.first().at(0).toBool(), true);
+    QCOMPARE(m_grid->view()->model()->rowCount(), rows);
+
+    const GridTable &loaded = m_grid->table();
+    QCOMPARE(loaded.fields(), plain.fields());
+    QCOMPARE(loaded.rowCount(), rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < plain.columnCount(); ++c) {
+            const QVariant a = loaded.value(r, c), b = plain.value(r, c);
+            QVERIFY2(a.metaType() == b.metaType() && a == b,
+                     qPrintable(QString("row %1 column %2").arg(r).arg(c)));
+        }
+    }
+    QCOMPARE(m_grid->focusedRow(), rows ? 0 : -1);
+}
+
+void TestDataGrid::commandDuringLoad_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *c : {"count", "locate", "last", "sort", "filter", "find", "export", "reload",
+                          "reload long", "close"})
+        QTest::newRow(c) << QString(c);
+}
+
+void TestDataGrid::commandDuringLoad()
+{
+    QFETCH(QString, command);
+    constexpr int Rows = 30000;
+    BigTable big;
+    QVERIFY2(big.make(Rows), qPrintable(big.db.lastError()));
+    m_grid->clearColumns();
+    QVERIFY2(m_grid->loadFrom(big.db, BigSql), qPrintable(big.db.lastError()));
+    // No event has run since: the rest of the rows is still on its way (unless the reader
+    // was through before the window looked: the command then finds every row as well).
+    if (!m_grid->isLoading())
+        qWarning("the load ended before the command");
+
+    if (command == "count") {
+        QCOMPARE(m_grid->rowCount(), Rows);
+        QCOMPARE(m_grid->dataRowCount(), Rows);
+        QVERIFY(!m_grid->isLoading());
+    } else if (command == "locate") {
+        QVERIFY(m_grid->locate("Id", Rows - 2));
+        QCOMPARE(m_grid->focusedRow(), Rows - 2);
+        QCOMPARE(m_grid->focusedValue("Name").toString(),
+                 QString("Name %1").arg(((Rows - 2) * 7919) % 1000));
+    } else if (command == "last") {
+        m_grid->last();
+        QCOMPARE(m_grid->focusedValue("Id").toInt(), Rows - 1);
+    } else if (command == "sort") {
+        m_grid->sortBy("Id", Qt::DescendingOrder);
+        QCOMPARE(m_grid->rowCount(), Rows);
+        QCOMPARE(m_grid->displayText(0, "Id"), QString::number(Rows - 1));
+        QCOMPARE(m_grid->displayText(Rows - 1, "Id"), QString("0"));
+    } else if (command == "filter") {
+        m_grid->setColumnFilter("Code", {"C3"});
+        QCOMPARE(m_grid->rowCount(), Rows / 4);
+        QCOMPARE(m_grid->displayText(Rows / 4 - 1, "Id"), QString::number(Rows - 1));
+    } else if (command == "find") {
+        // Typed while loading: the list follows the text once every row is there.
+        m_grid->showFindPanel();
+        QTest::keyClicks(m_grid->findEdit(), "name 99");
+        QTRY_VERIFY(!m_grid->isBusy());
+        int expected = 0;
+        for (int i = 0; i < Rows; ++i)
+            expected += QString("Name %1").arg((i * 7919) % 1000).contains("name 99",
+                                                                           Qt::CaseInsensitive);
+        QCOMPARE(m_grid->view()->model()->rowCount(), expected);
+        QCOMPARE(m_grid->rowCount(), expected);
+    } else if (command == "export") {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("grid.xlsx");
+        QString error;
+        QVERIFY2(m_grid->exportToXlsx(path, &error), qPrintable(error));
+        QProcess unzip;
+        unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+        QVERIFY(unzip.waitForFinished(60000));
+        const QByteArray sheet = unzip.readAllStandardOutput();
+        // The captions and every row.
+        QCOMPARE(sheet.count("<row "), Rows + 1);
+    } else if (command == "reload") {
+        // A new load drops the one under way; the grid then holds the new rows only.
+        QVERIFY(m_grid->loadFrom(big.db, "SELECT * FROM Big WHERE Id < 10 ORDER BY Id"));
+        QVERIFY(!m_grid->isLoading());
+        QCOMPARE(m_grid->rowCount(), 10);
+        QTest::qWait(50);
+        QCOMPARE(m_grid->rowCount(), 10);
+    } else if (command == "reload long") {
+        // Loads one after another, short and long: the end of each read reaches its own load
+        // only, never one that came after it.
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(m_grid->loadFrom(big.db, "SELECT * FROM Big WHERE Id < 10 ORDER BY Id"));
+            QVERIFY(m_grid->loadFrom(big.db, BigSql));
+        }
+        QSignalSpy finished(m_grid, &DataGrid::loadFinished);
+        QTRY_VERIFY(!m_grid->isLoading());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), true);
+        QCOMPARE(m_grid->rowCount(), Rows);
+    } else if (command == "close") {
+        // Gone while reading: the reader stops, nothing of it stays behind.
+        delete m_grid;
+        m_grid = nullptr;
+        QTest::qWait(50);
+        // The database is free again: a writer gets its lock at once.
+        QVERIFY2(big.db.exec("DELETE FROM Big WHERE Id = 0"), qPrintable(big.db.lastError()));
+    }
+}
+
+void TestDataGrid::loadFailsOnTheWay()
+{
+    // The statement fails at a row far down, after the first rows were shown: a negative
+    // length on that row stands in for a read error.
+    BigTable big;
+    QVERIFY2(big.make(2000), qPrintable(big.db.lastError()));
+    QVERIFY(big.db.exec("UPDATE Big SET Name = 'bad' WHERE Id = 1500"));
+    m_grid->clearColumns();
+    const QString sql = "SELECT Id, CASE WHEN Name = 'bad' THEN LEFT(Name, Id - 1501) "
+                        "ELSE Name END AS Name FROM Big";
+    QSignalSpy finished(m_grid, &DataGrid::loadFinished);
+    if (!m_grid->loadFrom(big.db, sql)) {
+        // The reader got there before the window looked: the failure comes at once.
+        QVERIFY(big.db.lastError().contains("Invalid length parameter"));
+        QCOMPARE(finished.size(), 0);
+    } else {
+        QVERIFY(m_grid->isLoading());
+        QVERIFY(!m_grid->waitForLoad());
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QVERIFY(finished.first().at(1).toString().contains("Invalid length parameter"));
+    }
+    // Either way as a plain load that fails: an empty grid.
+    QVERIFY(!m_grid->isLoading());
+    QCOMPARE(m_grid->rowCount(), 0);
+    QCOMPARE(m_grid->focusedRow(), -1);
+}
+
+void TestDataGrid::textSortMatchesComparison_data()
+{
+    QTest::addColumn<bool>("descending");
+    QTest::newRow("ascending") << false;
+    QTest::newRow("descending") << true;
+}
+
+void TestDataGrid::textSortMatchesComparison()
+{
+    QFETCH(bool, descending);
+    // Case variants, punctuation around the letters, long shared beginnings, empty text,
+    // NULL, text past ASCII, more than a dictionary holds.
+    const QStringList parts{"a", "A", "b", "_", "[", "~", "z", "Z", "0", " ", "\u00e9", "\u00c9",
+                            "\U0001F600", "\uFFFD", "abcdefgh", "ABCDEFGH", "abcdefghij"};
+    QList<QVariantList> rows;
+    quint32 seed = 12345;
+    auto next = [&seed] { seed = seed * 1103515245 + 12345; return (seed >> 8) % 1000; };
+    for (int i = 0; i < 3000; ++i) {
+        QString text;
+        const int n = int(next() % 5);
+        for (int k = 0; k < n; ++k)
+            text += parts.at(int(next() % parts.size()));
+        QVariant v = text;
+        if (next() % 40 == 0)
+            v = QVariant();
+        rows << QVariantList{i, v};
+    }
+    GridTable t = GridTable::fromRows({"Id", "Text"}, rows);
+    std::vector<int> keyed(size_t(t.rowCount()));
+    for (int r = 0; r < t.rowCount(); ++r)
+        keyed[size_t(r)] = r;
+    std::vector<int> reference = keyed;
+    t.sortRows(keyed, 1, descending);
+    std::stable_sort(reference.begin(), reference.end(), [&](int a, int b) {
+        const int c = t.compare(a, b, 1);
+        return descending ? c > 0 : c < 0;
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        QVERIFY2(keyed[i] == reference[i],
+                 qPrintable(QString("place %1: row %2 (%3) where row %4 (%5) belongs")
+                                .arg(i).arg(keyed[i]).arg(t.text(keyed[i], 1))
+                                .arg(reference[i]).arg(t.text(reference[i], 1))));
+    // A column of few values sorts by them too, equal rows in their order.
+    std::vector<int> flags{0, 1, 2, 3, 4, 5};
+    GridTable f = GridTable::fromRows({"Flag"}, {{"N"}, {"y"}, {QVariant()}, {"Y"}, {"n"}, {"N"}});
+    f.sortRows(flags, 0, descending);
+    const std::vector<int> expected = descending ? std::vector<int>{1, 3, 0, 4, 5, 2}
+                                                 : std::vector<int>{2, 0, 4, 5, 1, 3};
+    QCOMPARE(flags, expected);
+}
+
+void TestDataGrid::findMatchesShownText_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *t : {"de", "DE", "1", "25", "input", "Y", "=1", "\u00e9", "\U0001F600",
+                          "1,234", "zz"})
+        QTest::newRow(t) << QString::fromUtf8(t);
+}
+
+void TestDataGrid::findMatchesShownText()
+{
+    QFETCH(QString, text);
+    // Enough rows that codes, names and numbers each leave their dictionary.
+    QList<QVariantList> rows;
+    for (int i = 0; i < 1200; ++i) {
+        rows << QVariantList{i, "CORVANE", QString("C%1").arg(i),
+                             i % 5 == 0 ? QString("d\u00c9bit %1 \U0001F600").arg(i)
+                                        : QString("Debtors %1").arg(i),
+                             i % 2 ? "Y" : "N", QString::number(i % 3), i * 1.25};
+    }
+    m_grid->setRows(Fields, rows);
+    // The rows whose shown text holds the find text, in any visible column.
+    const QStringList shown{"ModCode", "ModName", "MonthEnd", "Usage", "Rate"};
+    QList<int> wanted;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        bool hit = false;
+        for (const QString &field : shown)
+            hit = hit || m_grid->displayText(r, field).contains(text, Qt::CaseInsensitive);
+        if (hit)
+            wanted << m_grid->dataRow(r);
+    }
+    const int expected = int(wanted.size());
+    m_grid->setFindText(text);
+    QCOMPARE(m_grid->rowCount(), expected);
+    for (int r = 0; r < expected; ++r)
+        QCOMPARE(m_grid->dataRow(r), wanted.at(r));
+}
+
+void TestDataGrid::findWaitsForTheLastKey()
+{
+    // A long list: each key only starts a short wait; the rows follow the last key.
+    QList<QVariantList> rows;
+    for (int i = 0; i < 60000; ++i)
+        rows << QVariantList{i, "CORVANE", QString("C%1").arg(i % 50), QString("Name %1").arg(i),
+                             "Y", "1", 1.0};
+    m_grid->setRows(Fields, rows);
+    m_grid->showFindPanel();
+    QTest::keyClicks(m_grid->findEdit(), "name 5999");
+    QVERIFY(m_grid->isBusy());
+    QCOMPARE(m_grid->view()->model()->rowCount(), 60000);
+    QTRY_VERIFY(!m_grid->isBusy());
+    QCOMPARE(m_grid->view()->model()->rowCount(), 11);
+    // Asking for the rows never sees a stale list: it finishes the find first.
+    QTest::keyClick(m_grid->findEdit(), '9');
+    QVERIFY(m_grid->isBusy());
+    QCOMPARE(m_grid->rowCount(), 1);
+    QCOMPARE(m_grid->focusedValue("RecID").toInt(), 59999);
+    QVERIFY(!m_grid->isBusy());
 }
 
 QTEST_MAIN(TestDataGrid)
