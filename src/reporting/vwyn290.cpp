@@ -506,6 +506,8 @@ void TfrmVWYN290A::dxDeleteAllClick()
 
 void TfrmVWYN290A::dxExitClick()
 {
+    // The line forms used gRecID meanwhile: the list finds this header by its own RecID.
+    gRecID = xRecID;
     gRelocateRow = true;
     close();
 }

@@ -69,6 +69,7 @@ private slots:
     void failedConnectionCloses();
     void ctrlXThenCloseWritesNothing();
     void updateAndExitReselect();
+    void lineDeletedFromHeader();
     void hostileVersion();
     void uploadPdf_data();
     void uploadPdf();
@@ -508,6 +509,37 @@ void TestVWYN290::updateAndExitReselect()
         list->Grid()->first();
         QTest::keyClick(f, Qt::Key_Escape);
     });
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN290::lineDeletedFromHeader()
+{
+    addHeader("CORVANE", 1, "1.1");
+    const int id = addHeader("CORVANE", 2, "1.2");
+    addLine("CORVANE", 2, "T1");
+    const int gone = addLine("CORVANE", 2, "T2");
+    addHeader("CORVANE", 3, "1.3");
+    TfrmVWYN290 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        auto *f = qobject_cast<TfrmVWYN290A *>(d);
+        QVERIFY(f->Grid()->locate("RecID", gone));
+        modal.expect("TfrmVWYN290B").then([&](QDialog *line) {
+            QCOMPARE(qobject_cast<TfrmVWYN290B *>(line)->StatusText(),
+                     QString("Press [F10] to Delete"));
+            QTest::keyClick(line, Qt::Key_F10);
+        });
+        QTest::keyClick(d, Qt::Key_Delete);
+        QCOMPARE(f->Grid()->rowCount(), 1);
+        list->Grid()->first();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->OpenMaintenance(2);
+    QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet").toInt(), 1);
+    QVERIFY(cloud(QString("SELECT RecID FROM vcSysUpgradeDet WHERE RecID = %1").arg(gone))
+                .isNull());
+    // The header is found again after its lines were worked on.
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
 }
 
