@@ -506,10 +506,16 @@ void TfrmVWYN290A::dxDeleteAllClick()
 
 void TfrmVWYN290A::dxExitClick()
 {
-    // The line forms used gRecID meanwhile: the list finds this header by its own RecID.
+    close();
+}
+
+void TfrmVWYN290A::reject()
+{
+    // Esc, Exit and the window's close button alike: the list finds this header again by its
+    // own RecID (the line forms used gRecID meanwhile).
     gRecID = xRecID;
     gRelocateRow = true;
-    close();
+    QDialog::reject();
 }
 
 void TfrmVWYN290A::done(int result)
