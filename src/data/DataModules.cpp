@@ -69,15 +69,10 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
     updQuery.setSql(batch.text());
 
     bool ok = true;
-    if (batch.isEmpty()) {
-        // An empty command text is sent as it is; the layer decides whether it fails.
-        ok = connection.exec(QString());
-    } else {
-        for (const QString &line : batch.lines()) {
-            if (!connection.exec(line)) {
-                ok = false;
-                break;
-            }
+    for (const QString &line : batch.lines()) {
+        if (!connection.exec(line)) {
+            ok = false;
+            break;
         }
     }
     if (ok && connection.commit())
@@ -124,7 +119,12 @@ QString TempTableName(const QString &name)
 
 // ---- TcfgData ----------------------------------------------------------------------------------
 
-TcfgData::TcfgData() = default;
+TcfgData::TcfgData()
+{
+    ConfigDB.setConnectionLostHandler([this](TConnLostCause cause, TRetryMode &retryMode) {
+        ConfigDBConnectionLost(cause, retryMode);
+    });
+}
 
 bool TcfgData::ConnectDB_CFG(const QString &xDBConnector, const QString &xHost,
                              const QString &xDBase, const QString &xUser, const QString &xPswd,
@@ -148,6 +148,9 @@ TcData::TcData()
 {
     for (crv::sql::Query *q : {&vcUpdSQL, &vcLoadQuery1, &vcQuery1, &vcQuery2, &vcQuery3})
         q->setConnection(&CorvaneCommon);
+    CorvaneCommon.setConnectionLostHandler([this](TConnLostCause cause, TRetryMode &retryMode) {
+        CorvaneCommonConnectionLost(cause, retryMode);
+    });
 }
 
 bool TcData::ConnectDB_Common()
@@ -167,6 +170,9 @@ void TcData::CloseDB_Common()
 
 bool TcData::cmn_ExecSQL()
 {
+    // Nothing queued: nothing to run, as for the other executors.
+    if (gSQLBatch.isEmpty())
+        return true;
     const TSqlBatch batch = gSQLBatch.take();
     if (!acceptsTarget(batch, TSqlTarget::Common))
         return false;
@@ -196,6 +202,10 @@ TgData::TgData()
                                &remQuery8, &remQuery9, &remQuery10, &remQuery11, &remQuery12,
                                &remQueryImages})
         q->setConnection(&RemoteDB);
+    // The company connection has no handler: a loss there is reported as an error.
+    RemoteDB.setConnectionLostHandler([this](TConnLostCause cause, TRetryMode &retryMode) {
+        RemoteDBConnectionLost(cause, retryMode);
+    });
 }
 
 bool TgData::ConnectDB_CRV(const QString &xDBConnector, const QString &xHost,

@@ -304,6 +304,22 @@ QString SqlQuoteN(const QString &text)
     return QLatin1Char('N') + SqlQuote(text);
 }
 
+bool isConnectionLostError(const QString &errorText)
+{
+    // Qt's ODBC driver reports the diagnostic texts, not the SQL states: look for both.
+    static const char *const marks[] = {
+        "08S01", "08003", "08007", "Communication link failure", "Connection does not exist",
+        "Connection not open", "Connection failure during transaction",
+        "Read from the server failed", "Write to the server failed",
+        "Unexpected EOF from the server", "Server closed the connection",
+        "DBPROCESS is dead",
+    };
+    for (const char *mark : marks)
+        if (errorText.contains(QLatin1String(mark), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Connection::Connection(const QString &name)
@@ -340,6 +356,7 @@ bool Connection::open(const QString &connectionString)
 {
     close();
     m_lastError.clear();
+    m_connectionString = connectionString; // kept to reconnect after a lost connection
     const ConnectionString cs = ConnectionString::parse(connectionString);
     m_server = cs.contains(QStringLiteral("Server")) ? cs.value(QStringLiteral("Server"))
                                                      : cs.value(QStringLiteral("Data Source"));
@@ -575,8 +592,55 @@ bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList
         m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
         return false;
     }
+    if (runOnce(tsql, binds, columns, rows))
+        return true;
+    if (!isConnectionLostError(m_lastError))
+        return false;
+    // A statement that returns rows opens a data set; anything else executes.
+    const LostCause cause = rows ? LostCause::Open : LostCause::Execute;
+    return recoverLostConnection(cause, [&] { return runOnce(tsql, binds, columns, rows); });
+}
+
+bool Connection::runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                         QList<QVariantList> *rows)
+{
+    if (m_failNextAsLost) {
+        m_failNextAsLost = false;
+        m_lastError = QStringLiteral("Communication link failure (the session was dropped)");
+        return false;
+    }
     return m_engine == Engine::Embedded ? runEmbedded(tsql, binds, columns, rows)
                                         : runOdbc(tsql, binds, columns, rows);
+}
+
+bool Connection::recoverLostConnection(LostCause cause, const std::function<bool()> &rerun)
+{
+    const QString lostError = m_lastError;
+    const bool inTransaction = m_inTransaction;
+    RetryMode mode = RetryMode::Raise;
+    if (m_lostHandler)
+        m_lostHandler(cause, mode);
+    const QString lost = QStringLiteral("The connection to database \"%1\" was lost: %2")
+                             .arg(m_database, lostError);
+    if (inTransaction) {
+        // The session took the transaction's work with it: nothing of it can be run again.
+        m_lastError = lost + QStringLiteral(". The changes of this transaction were not saved.");
+        return false;
+    }
+    if (mode == RetryMode::Raise) {
+        m_lastError = lost;
+        return false;
+    }
+    const QString connectionString = m_connectionString;
+    if (!open(connectionString)) {
+        m_lastError = lost + QStringLiteral(". Reconnecting failed: ") + m_lastError;
+        return false;
+    }
+    if (mode == RetryMode::Reconnect) {
+        m_lastError = lost + QStringLiteral(". The connection was opened again; please retry.");
+        return false;
+    }
+    return rerun();
 }
 
 bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,

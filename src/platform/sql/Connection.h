@@ -41,6 +41,18 @@ private:
 
 enum class Engine { None, Embedded, SqlServer };
 
+/// What was going on when a connection was found lost.
+enum class LostCause { Execute, Open, Other };
+/// What the connection does after a loss: report it, reconnect (and report), or reconnect and
+/// run the statement again.
+enum class RetryMode { Raise, Reconnect, ReconnectExecute };
+/// Decides the retry mode of a lost connection; called before anything is done about it.
+using ConnectionLostHandler = std::function<void(LostCause cause, RetryMode &retryMode)>;
+
+/// True when a server error means the session is gone (ODBC states 08S01, 08003, 08007 and
+/// FreeTDS's communication-link errors).
+bool isConnectionLostError(const QString &errorText);
+
 /// One row of a streamed result, read in place: valid only while the row sink runs.
 class RowView
 {
@@ -118,6 +130,15 @@ public:
 
     void setLastError(const QString &text) { m_lastError = text; }
 
+    /// Called when a statement fails because the connection was lost. Without a handler the
+    /// loss is reported as an error.
+    void setConnectionLostHandler(ConnectionLostHandler handler)
+    {
+        m_lostHandler = std::move(handler);
+    }
+    /// Test seam: the next statement fails as on a lost connection.
+    void failNextCallAsLost() { m_failNextAsLost = true; }
+
     /// Runs T-SQL and returns the rows of its last result set (every row fetched).
     bool select(const QString &tsql, const QVariantList &binds, QStringList &columns,
                 QList<QVariantList> &rows);
@@ -136,6 +157,10 @@ private:
     bool openSqlServer(const QString &user, const QString &password, int timeoutSeconds);
     bool run(const QString &tsql, const QVariantList &binds, QStringList *columns,
              QList<QVariantList> *rows);
+    bool runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                 QList<QVariantList> *rows);
+    /// Applies the loss handler's retry mode after a lost run; rerun runs the call again.
+    bool recoverLostConnection(LostCause cause, const std::function<bool()> &rerun);
     bool runEmbedded(const QString &tsql, const QVariantList &binds, QStringList *columns,
                      QList<QVariantList> *rows);
     bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
@@ -162,6 +187,9 @@ private:
     bool m_inTransaction = false;
     bool m_inStatementList = false;
     int m_sessionId = 0;
+    QString m_connectionString;
+    ConnectionLostHandler m_lostHandler;
+    bool m_failNextAsLost = false;
 };
 
 /// A read-only data set over one SELECT, every row fetched at open (the suite's "FetchAll").
