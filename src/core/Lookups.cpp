@@ -7,9 +7,6 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QSqlDriver>
-
-#include <sqlite3.h>
 
 using crv::sql::SqlQuote;
 
@@ -290,28 +287,9 @@ bool slc_Valiedate_SvrCategory(const QString &code)
 
 int slc_GetLastRecID()
 {
-    crv::sql::Connection &connection = cData.CorvaneCommon;
-    if (!connection.isOpen())
-        return 0;
-    // The insert ran in the executor's batch, before this call. On SQL Server @@IDENTITY
-    // keeps the session's last identity across batches (SCOPE_IDENTITY() would be NULL here);
-    // the embedded engine forgets it when a new statement starts, so it is read from the
-    // engine handle without running one.
-    if (connection.engine() == crv::sql::Engine::Embedded) {
-        const QVariant h = connection.db().driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-            return 0;
-        sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
-        return handle ? int(sqlite3_last_insert_rowid(handle)) : 0;
-    }
-    crv::sql::Query &query = cData.vcLoadQuery1;
-    query.close();
-    query.setSql(QStringLiteral("SELECT @@IDENTITY AS RecID "));
-    int id = 0;
-    if (query.open() && !query.eof())
-        id = query.fieldInt(QStringLiteral("RecID"));
-    query.close();
-    return id;
+    // The executor reads SCOPE_IDENTITY() in the same server batch as each INSERT it runs: a
+    // later batch would see NULL there, and @@IDENTITY may name a row a trigger inserted.
+    return int(cData.LastRecID);
 }
 
 QString ServerTimestamp()

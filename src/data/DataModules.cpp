@@ -60,8 +60,29 @@ bool acceptsTarget(const TSqlBatch &batch, TSqlTarget own)
 
 /// Runs a taken batch in one transaction on the connection; false (rolled back, error file
 /// written) on the first failing statement. A transaction that cannot start throws.
+bool isInsert(const QString &statement)
+{
+    return QStringView(statement).trimmed().startsWith(u"INSERT", Qt::CaseInsensitive);
+}
+
+/// Runs an INSERT with SCOPE_IDENTITY() read in the same server batch, the only place where it
+/// names the row of this insert and not one a trigger or a later batch made.
+bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &statement,
+                               qint64 *identity)
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+    if (!connection.select(statement + QStringLiteral("\r\nSELECT SCOPE_IDENTITY() AS RecID"),
+                           {}, columns, rows))
+        return false;
+    if (!rows.isEmpty() && !rows.last().isEmpty() && !rows.last().first().isNull())
+        *identity = rows.last().first().toLongLong();
+    return true;
+}
+
 bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
-              const TSqlBatch &batch, const QString &errorFile, QString *error)
+              const TSqlBatch &batch, const QString &errorFile, QString *error,
+              qint64 *identity = nullptr)
 {
     if (!connection.beginTransaction())
         throw EDatabaseError(connection.lastError());
@@ -70,7 +91,10 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 
     bool ok = true;
     for (const QString &line : batch.lines()) {
-        if (!connection.exec(line)) {
+        const bool done = identity && isInsert(line)
+                              ? execInsertKeepingIdentity(connection, line, identity)
+                              : connection.exec(line);
+        if (!done) {
             ok = false;
             break;
         }
@@ -171,15 +195,19 @@ void TcData::CloseDB_Common()
 bool TcData::cmn_ExecSQL()
 {
     // Nothing queued: nothing to run, as for the other executors.
+    LastRecID = 0;
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();
     if (!acceptsTarget(batch, TSqlTarget::Common))
         return false;
     QString error;
+    qint64 identity = 0;
     if (runBatch(CorvaneCommon, vcUpdSQL, batch, gExePath + QStringLiteral("CMNSQLError.TXT"),
-                 &error))
+                 &error, &identity)) {
+        LastRecID = identity;
         return true;
+    }
     // A failed save must not look like success: the same box as the other executors.
     showSqlError(error);
     return false;

@@ -90,6 +90,8 @@ public:
     /// writes CMNSQLError.TXT, shows "SQL Error" and returns false. An empty batch returns
     /// true without touching the database, as the other executors do.
     bool cmn_ExecSQL();
+    /// SCOPE_IDENTITY() of the last INSERT of the last committed batch; 0 when it inserted none.
+    qint64 LastRecID = 0;
     void CorvaneCommonConnectionLost(TConnLostCause cause, TRetryMode &retryMode);
 };
 
