@@ -13,6 +13,7 @@ using crv::sql::SqlQuote;
 namespace {
 
 std::function<QDateTime()> s_serverClock;
+bool s_duplicateCheckFailed = false;
 
 bool given(const QString &filter)
 {
@@ -244,10 +245,12 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what)
 {
     bool result = true;
     gParamI[1] = 0;
+    s_duplicateCheckFailed = false;
     crv::sql::Query &query = cData.vcLoadQuery1;
     query.close();
     query.setSql(selectText);
     if (!query.open()) {
+        s_duplicateCheckFailed = true;
         ShowSystemError(QStringLiteral("SLC-004"),
                         QStringLiteral("SQL Error on : ") + what + QStringLiteral("\r")
                             + query.lastError(),
@@ -260,6 +263,14 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what)
     gParamI[1] = query.eof() ? 0 : query.fieldInt(QStringLiteral("RecID"));
     query.close();
     return result;
+}
+
+QString slc_DuplicateRefusal(const QString &duplicateText)
+{
+    // The entry is still refused, but the error box gave the reason: no duplicate was found.
+    return s_duplicateCheckFailed
+               ? QStringLiteral("The entry could not be checked for duplicates; it was not saved")
+               : duplicateText;
 }
 
 bool slc_Valiedate_SvrCategory(const QString &code)

@@ -49,6 +49,7 @@ private slots:
     void escHidesFindPanelFirst();
     void suiteChangeReachesLaterScreens();
     void failedSaveStaysOpenWithTheEntries();
+    void failedDuplicateCheckClaimsNoDuplicate();
     void hostileInput_data();
     void hostileInput();
     void exportEmptySuiteWritesNoFile();
@@ -356,6 +357,35 @@ void TestVWYN040::failedSaveStaysOpenWithTheEntries()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().field("text").contains("no room for modules"),
              qPrintable(errors.first().field("text")));
+}
+
+void TestVWYN040::failedDuplicateCheckClaimsNoDuplicate()
+{
+    TfrmVWYN040 *list = openList();
+    QSqlQuery rename(cData.CorvaneCommon.db());
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").accept();
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        type(d, "edModCode", "STK");
+        type(d, "edModName", "STOCK");
+        // The duplicate test's SELECT fails: the table is gone for a moment.
+        QVERIFY2(rename.exec("ALTER TABLE vcModules RENAME TO vcModulesGone"),
+                 qPrintable(rename.lastError().text()));
+        attempt = PressSave(d);
+        QVERIFY(rename.exec("ALTER TABLE vcModulesGone RENAME TO vcModules"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    QVERIFY(QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|")
+                .contains("SLC-004"));
+    // Still refused, but the status bar does not claim a duplicate that was never found.
+    QVERIFY(attempt.stillOpen);
+    QVERIFY2(!attempt.status.contains("Duplicate"), qPrintable(attempt.status));
+    QVERIFY2(attempt.status.contains("not saved"), qPrintable(attempt.status));
+    QCOMPARE(attempt.focused, QString("edModCode"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 0);
 }
 
 void TestVWYN040::hostileInput_data()

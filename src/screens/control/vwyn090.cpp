@@ -692,7 +692,8 @@ bool TfrmVWYN090A::ValidateData()
         if (slc_CheckDuplicates(dup, QStringLiteral("vcServices"))
             && (xFunction == 1 || gParamI[1] != xRecID))
             return refuse(QStringLiteral("edSvrName"),
-                          QStringLiteral("Duplicate Server being Loaded."), SingleCompany);
+                          slc_DuplicateRefusal(QStringLiteral("Duplicate Server being Loaded.")),
+                          SingleCompany);
         if (sAppActive == QLatin1String("Y")) {
             if (Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0)
                 return refuse(QStringLiteral("edAppID"),
@@ -1097,7 +1098,8 @@ bool TfrmVWYN090B::ValidateData()
                             + QStringLiteral(" AND Branch = ")
                             + SqlQuote(Text(QStringLiteral("edDefBranch")));
         if (slc_CheckDuplicates(dup, QStringLiteral("vcServicesIC")))
-            return fail("edDefCO", QStringLiteral("Duplicate Service Setting Entered"));
+            return fail("edDefCO",
+                        slc_DuplicateRefusal(QStringLiteral("Duplicate Service Setting Entered")));
     }
     return true;
 }
