@@ -49,6 +49,24 @@ enum class RetryMode { Raise, Reconnect, ReconnectExecute };
 /// Decides the retry mode of a lost connection; called before anything is done about it.
 using ConnectionLostHandler = std::function<void(LostCause cause, RetryMode &retryMode)>;
 
+/// How SQL Server connections protect the log-in and the data on the network.
+struct TlsSettings
+{
+    enum class Encryption { Require, Request, Off };
+    /// Require: no connection without TLS. Request: TLS only when the server offers it.
+    Encryption encryption = Encryption::Require;
+    /// True: the server's certificate is not checked (a test server's self-signed one).
+    bool trustServerCertificate = false;
+    /// CA certificates (PEM) to check the server's certificate against; empty: the system's.
+    QString caFile;
+};
+
+/// The FreeTDS configuration section (freetds.conf form) that connects to server ("host",
+/// "host,port" or "host\INSTANCE") with the TLS settings. Empty with error set when a name
+/// holds characters that have no place there. It holds no user name or password.
+QString freetdsServerSection(const QString &section, const QString &server,
+                             const TlsSettings &tls, QString *error);
+
 /// True when a server error means the session is gone (ODBC states 08S01, 08003, 08007 and
 /// FreeTDS's communication-link errors).
 bool isConnectionLostError(const QString &errorText);
@@ -127,6 +145,10 @@ public:
     /// ODBC driver name used for SQL Server ("FreeTDS" unless set).
     static void setOdbcDriver(const QString &driver);
     static QString odbcDriver();
+    /// TLS settings of SQL Server connections opened from now on (default: require, checked
+    /// against the system's CA store).
+    static void setTlsSettings(const TlsSettings &tls);
+    static TlsSettings tlsSettings();
 
     void setLastError(const QString &text) { m_lastError = text; }
 
