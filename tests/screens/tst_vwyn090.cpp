@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "data/DataModules.h"
+#include "platform/sql/Schema.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
@@ -88,6 +89,7 @@ private slots:
     void deleteTakesTheLinesAlong();
     void changedCategoryReachesLines();
     void renameTakesTheLinesAlong();
+    void demoServiceSavesUnchanged();
     void failedInterCompanySaveKeepsTheEntries();
     void systemModeAndView();
     void syncOnlyForStoredServiceWithApplication();
@@ -736,6 +738,41 @@ void TestVWYN090::renameTakesTheLinesAlong()
     QCOMPARE(m_env->scalar(QString("SELECT SvrName FROM vcServicesIC WHERE RecID = %1")
                                .arg(shared)).toString(),
              QString("TWIN"));
+}
+
+void TestVWYN090::demoServiceSavesUnchanged()
+{
+    // The demo set-up's services, as crvWYN-demo writes them, pass the screen's validation.
+    QString error;
+    const QString script = crv::sql::readTextFile(":/demo/common.sql", &error);
+    QVERIFY2(!script.isEmpty(), qPrintable(error));
+    QList<int> ids;
+    for (QString line : script.split('\n')) {
+        const bool service = line.startsWith("INSERT INTO vcServices ");
+        const bool wanted = service || line.startsWith("INSERT INTO vcSysSQLDrivers")
+                            || (line.startsWith("INSERT INTO vcSvrCategory")
+                                && line.contains("N'CORVANE'") && !line.contains("N'ALL'"));
+        if (!wanted)
+            continue;
+        line.replace("{{SERVER}}", "N'sqlite:/srv/demo'");
+        line.replace("{{COMPANY1}}", "N'CORVANEHQ'");
+        line.replace("{{COMPANY2}}", "N'CORVANEBR1'");
+        line.replace("{{DBUSER}}", "N'corvane'");
+        line.replace("{{DBPASSWORD}}", "N'Generated1'");
+        QVERIFY2(m_env->exec(line), qPrintable(line));
+        if (service)
+            ids << m_env->scalar("SELECT MAX(RecID) FROM vcServices").toInt();
+    }
+    QVERIFY(!ids.isEmpty());
+    for (int id : std::as_const(ids)) {
+        QString refusal;
+        openMaint(2, id, [&](QDialog *d) {
+            QTest::keyClick(d, Qt::Key_F10);
+            if (d->isVisible())
+                refusal = svc(d)->StatusText();
+        });
+        QVERIFY2(refusal.isEmpty(), qPrintable(row(id, "SvrName") + ": " + refusal));
+    }
 }
 
 void TestVWYN090::failedInterCompanySaveKeepsTheEntries()
