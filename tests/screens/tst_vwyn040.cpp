@@ -13,6 +13,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "core/StatusMessages.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/pattern/FieldWidgets.h"
 
@@ -433,18 +435,39 @@ void TestVWYN040::exportEmptySuiteWritesNoFile()
 void TestVWYN040::exportWritesTheResourceFile()
 {
     QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
-    addModule("CORVANE", "STK", "STOCK|ITEMS");
+    const int stock = addModule("CORVANE", "STK", "STOCK ITEMS");
     addModule("CORVANE", "DEB", "DÉBITEURS");
     TfrmVWYN040 *list = openList();
+    const QByteArray written("CORVANE|DEB|D\xC9" "BITEURS|5|N|Y|N|STK.EXE|7|30|Y\r\n"
+                             "CORVANE|STK|STOCK ITEMS|5|N|Y|N|STK.EXE|7|30|Y\r\n");
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").click("btnYes");
+        list->dxExportCSVClick();
+        QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
+        QFile file(resourceFile("CORVANE", "vcModules.TXT"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+    }
+
+    // A name holding the separator would give its line a field too many: the file is not
+    // written, the error names table, key and column, and no success message follows.
+    m_env->exec(QString("UPDATE vcModules SET ModName = 'STOCK|ITEMS' WHERE RecID = %1")
+                    .arg(stock));
+    ResetStatusPanel(list->findChild<crv::ui::OfficeStatusBar *>("StatusBar1"), 1);
     ModalResponder modal;
     modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").accept();
     list->dxExportCSVClick();
-    QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    const QString error = QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|");
+    QVERIFY2(error.contains("vcModules not written: the row Suite=CORVANE, ModCode=STK holds"),
+             qPrintable(error));
+    QVERIFY2(error.contains("in column ModName"), qPrintable(error));
+    QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
     QFile file(resourceFile("CORVANE", "vcModules.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(),
-             QByteArray("CORVANE|DEB|D\xC9" "BITEURS|5|N|Y|N|STK.EXE|7|30|Y\r\n"
-                        "CORVANE|STK|STOCK|ITEMS|5|N|Y|N|STK.EXE|7|30|Y\r\n"));
+    QCOMPARE(file.readAll(), written);
 }
 
 void TestVWYN040::exportRefusesSuiteLeavingTheFolder()
