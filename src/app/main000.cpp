@@ -378,6 +378,12 @@ void TfrmMAIN000::BuildToolPanel()
     row->addWidget(notes);
     row->addWidget(help);
     row->addWidget(errors);
+    // Greyed, as their menu items are, while this build has no screen for them.
+    notes->setProperty("ScreenCode", QStringLiteral("VWYN290"));
+    help->setProperty("ScreenCode", QStringLiteral("VWYN320"));
+    errors->setProperty("ScreenCode", QStringLiteral("VWYN330"));
+    for (QToolButton *button : {notes, help, errors})
+        button->setEnabled(FindScreenEntry(button->property("ScreenCode").toString()));
     row->addSpacing(10);
 
     QToolButton *closeButton = AddToolButton(QStringLiteral("btnMainClose"),
@@ -552,6 +558,11 @@ void TfrmMAIN000::FormShow()
     }
 
     SetToolbarButtons(QStringLiteral("NNN"));
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        const QString code = button->property("ScreenCode").toString();
+        if (!code.isEmpty())
+            button->setEnabled(FindScreenEntry(code) != nullptr);
+    }
 
     // A failure to fill the combo is reported by the loader; start-up goes on.
     slc_LoadCombo(QStringLiteral("vcSysSuite"), m_cmbMainSuite, QStringLiteral("N"));
