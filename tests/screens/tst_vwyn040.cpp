@@ -17,8 +17,16 @@
 #include "core/StatusMessages.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "core/cmn005.h"
+#include "platform/ui/GridPrint.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -49,6 +57,8 @@ private slots:
     void deleteMode();
     void changeRelocatesAndToolbarCommandsMove();
     void escHidesFindPanelFirst();
+    void customiseThenPrintTheGridAsShown();
+    void spreadsheetExportSaysWhereTheFileIs();
     void suiteChangeReachesLaterScreens();
     void failedSaveStaysOpenWithTheEntries();
     void failedDuplicateCheckClaimsNoDuplicate();
@@ -287,6 +297,117 @@ void TestVWYN040::changeRelocatesAndToolbarCommandsMove()
     list->dxUpdateClick();
     QCOMPARE(grid->focusedValue("RecID").toInt(), third);
     QCOMPARE(grid->focusedValue("ModName").toString(), QString("CHANGED"));
+}
+
+void TestVWYN040::customiseThenPrintTheGridAsShown()
+{
+    addModule("CORVANE", "STK", "STOCK");
+    addModule("CORVANE", "DEB", "DEBTORS");
+    addModule("CORVANE", "GLX", "LEDGER");
+    TfrmVWYN040 *list = openList();
+    crv::ui::DataGrid *grid = list->Grid();
+
+    // 125: the grid customisation dialog on this grid; the name column is hidden and the code
+    // column moved one place to the right.
+    const QStringList before = [grid] {
+        QStringList fields;
+        for (const crv::ui::GridColumnState &state : grid->columnStates())
+            fields << state.field;
+        return fields;
+    }();
+    QStringList answered;
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN005").then([&](QDialog *d) {
+            auto *dialog = static_cast<TfrmCMN005 *>(d);
+            for (int i = 0; i < dialog->ItemCount(); ++i) {
+                if (dialog->ItemColumn(i).toString() == "ModName")
+                    dialog->clGridColumns->item(i)->setCheckState(Qt::Unchecked);
+            }
+            for (int i = 0; i < dialog->ItemCount(); ++i) {
+                if (dialog->ItemColumn(i).toString() == "ModCode") {
+                    dialog->clGridColumns->setCurrentRow(i);
+                    break;
+                }
+            }
+            QTest::keyClick(dialog->clGridColumns, Qt::Key_Down, Qt::ControlModifier);
+            for (int i = 0; i < dialog->ItemCount(); ++i)
+                answered << dialog->ItemColumn(i).toString();
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        list->HandleToolbarCommand(125);
+        QCOMPARE(modal.shown("TfrmCMN005").size(), 1);
+    }
+    QStringList shownCaptions;
+    QList<crv::ui::GridColumnState> states = grid->columnStates();
+    std::sort(states.begin(), states.end(),
+              [](const auto &a, const auto &b) { return a.position < b.position; });
+    QString nameCaption;
+    QStringList order;
+    for (const crv::ui::GridColumnState &state : std::as_const(states)) {
+        order << state.field;
+        if (state.field == "ModName")
+            nameCaption = state.caption;
+        if (state.visible)
+            shownCaptions << state.caption;
+    }
+    QVERIFY(!nameCaption.isEmpty());
+    QVERIFY(!shownCaptions.contains(nameCaption));
+    QCOMPARE(order, answered);
+    QVERIFY(order != before);
+    QVERIFY(order.indexOf("ModCode") == before.indexOf("ModCode") + 1);
+
+    // The rows as the user left them: GLX filtered out, codes in descending order.
+    grid->setColumnFilter("ModCode", {"STK", "DEB"});
+    grid->sortBy("ModCode", Qt::DescendingOrder);
+    QCOMPARE(grid->rowCount(), 2);
+
+    // 124: the print dialog (a PDF printer here), the preview, then the printout.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("modules.pdf");
+    int previewPages = 0;
+    ModalResponder modal;
+    modal.expect("QPrintDialog").then([&](QDialog *d) {
+        // The user's choice: print to a PDF file (set after the dialog wrote its own fields).
+        QPrinter *printer = static_cast<QPrintDialog *>(d)->printer();
+        d->accept();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+    });
+    modal.expect("crv::ui::GridPrintPreview").then([&](QDialog *d) {
+        previewPages = static_cast<crv::ui::GridPrintPreview *>(d)->pageCount();
+        d->findChild<QAbstractButton *>("btnPrint")->click();
+    });
+    list->HandleToolbarCommand(124);
+    QCOMPARE(modal.shown("QPrintDialog").size(), 1);
+    QCOMPARE(previewPages, 1);
+
+    QPdfDocument doc;
+    QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
+    QCOMPARE(doc.pageCount(), 1);
+    const QString text = doc.getAllText(0).text();
+    int at = -1;
+    for (const QString &caption : std::as_const(shownCaptions)) {
+        const int next = int(text.indexOf(caption, at + 1));
+        QVERIFY2(next > at, qPrintable(caption + " out of order in: " + text));
+        at = next;
+    }
+    QVERIFY2(!text.contains(nameCaption) && !text.contains("STOCK"), qPrintable(text));
+    QVERIFY(!text.contains("GLX"));
+    QVERIFY(text.indexOf("STK") >= 0 && text.indexOf("STK") < text.indexOf("DEB"));
+}
+
+void TestVWYN040::spreadsheetExportSaysWhereTheFileIs()
+{
+    addModule("CORVANE", "STK", "STOCK");
+    TfrmVWYN040 *list = openList();
+    list->HandleToolbarCommand(126);
+    const QString path = gExePath + "TEMP/VWYN040.xlsx";
+    QVERIFY(QFile::exists(path));
+    // Said whether or not a program opened it (none does here).
+    QCOMPARE(list->StatusText(), "Grid exported to " + QDir::toNativeSeparators(path));
+    // One working folder: the one made at start.
+    QCOMPARE(QDir(gExePath).entryList({"temp"}, QDir::Dirs), QStringList{"TEMP"});
 }
 
 void TestVWYN040::escHidesFindPanelFirst()

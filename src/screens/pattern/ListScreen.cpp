@@ -4,9 +4,11 @@
 #include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/cmn005.h"
 #include "core/Lookups.h"
 #include "core/ResourceFiles.h"
 #include "core/StatusMessages.h"
+#include "platform/ui/GridPrint.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
@@ -309,25 +311,28 @@ void TListScreen::HandleToolbarCommand(int code)
 
 void TListScreen::acGridPrintExecute()
 {
-    cxGrid1->print();
+    // A screen's own print hook wins; otherwise the grid is printed as it is shown.
+    if (!cxGrid1->print())
+        crv::ui::PrintGrid(cxGrid1, this, windowTitle());
 }
 
 void TListScreen::acGridCustomExecute()
 {
-    // Column choice and order are the grid's own header menu; nothing more to open here.
+    CustomiseGridColumns(cxGrid1);
 }
 
 void TListScreen::acGridExcelExecute()
 {
-    const QString folder = gExePath + QStringLiteral("Temp/");
-    QDir().mkpath(folder);
-    const QString path = folder + m_spec.code + QStringLiteral(".xlsx");
+    const QString path = TempFolder() + m_spec.code + QStringLiteral(".xlsx");
     QString error;
     if (!cxGrid1->exportToXlsx(path, &error)) {
         ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
                         QStringLiteral("acGridExcelExecute"));
         return;
     }
+    // Where the file is, whether or not a program opens it.
+    ShowStatus(QStringLiteral("Info"),
+               QStringLiteral("Grid exported to ") + QDir::toNativeSeparators(path));
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
