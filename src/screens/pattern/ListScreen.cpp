@@ -170,6 +170,8 @@ void TListScreen::FormShow()
         const int height = display ? display->geometry().height() - m_spec.heightLess : 0;
         if (height > 0)
             frame->resize(frame->width(), height);
+        // The screen's figure holds only where the main window's area has room for it.
+        FitIntoArea();
     }
     if (cmbSuite) {
         slc_LoadCombo(QStringLiteral("vcSysSuite"), cmbSuite, QStringLiteral("N"));
@@ -385,6 +387,8 @@ void TListScreen::dxExportCSVClick()
         error = writer.write(*table, Query2).error;
     Query2.close();
     if (!error.isEmpty()) {
+        // An earlier export's "Complete" must not stand beside this failure.
+        ResetStatusPanel(StatusBar1, 1);
         ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
                         QStringLiteral("dxExportCSVClick"));
         return;
