@@ -415,7 +415,9 @@ void TfrmMAIN000::BuildToolPanel()
     m_companyStatusBar->setObjectName(QStringLiteral("CompanyStatusBar"));
     m_companyStatusBar->addPanel(crv::ui::PanelStyle::Text, -1,
                                  QStringLiteral("CORVANE System Setup and Initialisation"));
-    m_companyStatusBar->setMinimumWidth(240);
+    // The bar and the caption give way on a small screen (1366 x 768 and less): the window
+    // never needs more width than its buttons and the suite combo.
+    m_companyStatusBar->setMinimumWidth(80);
     row->addWidget(m_companyStatusBar, 1);
 
     auto *caption = new QLabel(QStringLiteral("Corvane Set-Up"), panel);
@@ -426,6 +428,7 @@ void TfrmMAIN000::BuildToolPanel()
     big.setItalic(true);
     caption->setFont(big);
     caption->setStyleSheet(QStringLiteral("color: #3a4f7a;"));
+    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(caption);
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panel);
@@ -704,6 +707,8 @@ void TfrmMAIN000::PlaceAndShow(TScreen *screen, int top, int left)
 {
     screen->SetPosition(left, top);
     screen->BringToFront();
+    // No screen opens larger than the room the main window gives it.
+    screen->FitIntoArea();
 }
 
 bool TfrmMAIN000::OpenScreen(const QString &code, const QString &title)

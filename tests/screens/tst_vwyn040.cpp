@@ -21,6 +21,8 @@
 #include "platform/ui/GridPrint.h"
 
 #include <QApplication>
+#include "app/main000.h"
+#include <QMdiArea>
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPdfSelection>
@@ -59,6 +61,7 @@ private slots:
     void escHidesFindPanelFirst();
     void customiseThenPrintTheGridAsShown();
     void spreadsheetExportSaysWhereTheFileIs();
+    void listFitsASmallMainWindow();
     void suiteChangeReachesLaterScreens();
     void failedSaveStaysOpenWithTheEntries();
     void failedDuplicateCheckClaimsNoDuplicate();
@@ -408,6 +411,35 @@ void TestVWYN040::spreadsheetExportSaysWhereTheFileIs()
     QCOMPARE(list->StatusText(), "Grid exported to " + QDir::toNativeSeparators(path));
     // One working folder: the one made at start.
     QCOMPARE(QDir(gExePath).entryList({"temp"}, QDir::Dirs), QStringList{"TEMP"});
+}
+
+void TestVWYN040::listFitsASmallMainWindow()
+{
+    // A laptop's 1366 x 768: the main window fits it, and the list, whose figure is the
+    // screen's height less 210, opens no larger than the main window's MDI area, its status bar
+    // (where every message appears) in sight.
+    TfrmMAIN000 *main = m_app->Main();
+    const QSize minimum = main->minimumSizeHint().expandedTo(main->minimumSize());
+    // Room to spare at 1366 (window frame, a docked panel): at most 1024 wide.
+    QVERIFY2(minimum.width() <= 1024 && minimum.height() <= 700,
+             qPrintable(QString("%1 x %2").arg(minimum.width()).arg(minimum.height())));
+    main->resize(1366, 500);
+    QCoreApplication::processEvents();
+    auto *area = main->findChild<QMdiArea *>();
+    QVERIFY(area);
+    const QSize room = area->viewport()->size();
+    QVERIFY(room.height() < main->screen()->geometry().height() - 210);
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list);
+    const QRect frame = list->Frame()->geometry();
+    QVERIFY2(QRect(QPoint(0, 0), room).contains(frame),
+             qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(frame.x()).arg(frame.y())
+                            .arg(frame.width()).arg(frame.height()).arg(room.width())
+                            .arg(room.height())));
+    auto *bar = list->findChild<crv::ui::OfficeStatusBar *>("StatusBar1");
+    QVERIFY(bar && bar->isVisible());
+    const QPoint barBottom = bar->mapTo(area->viewport(), QPoint(0, bar->height()));
+    QVERIFY(barBottom.y() <= room.height());
 }
 
 void TestVWYN040::escHidesFindPanelFirst()
