@@ -428,7 +428,7 @@ void TfrmMAIN000::BuildToolPanel()
     big.setItalic(true);
     caption->setFont(big);
     caption->setStyleSheet(QStringLiteral("color: #3a4f7a;"));
-    caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    caption->setMinimumWidth(1); // its full width when there is room, less when there is not
     row->addWidget(caption);
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panel);
