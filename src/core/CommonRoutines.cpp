@@ -1,5 +1,7 @@
 #include "core/CommonRoutines.h"
 
+#include "platform/ui/LookupCombo.h"
+
 #include "core/Lookups.h"
 #include "data/DataModules.h"
 #include "platform/ui/Modal.h"
@@ -46,10 +48,13 @@ int ComboIndexOf(const QString &code, QComboBox *combo, quint8 codePart)
         return -1;
     const QString wanted = code.trimmed();
     for (int i = 0; i < combo->count(); ++i) {
+        // A lookup item keeps its code as data; other items are split at the first "-".
         const QString item = combo->itemText(i);
-        const QString compared = codePart == 1
-                                     ? TextBefore(item, QStringLiteral("-"), QStringLiteral("Y"))
-                                     : item.trimmed();
+        const QVariant code = combo->itemData(i, crv::ui::LookupCombo::CodeRole);
+        const QString compared = codePart != 1 ? item.trimmed()
+                                 : code.isValid()
+                                     ? code.toString().trimmed()
+                                     : TextBefore(item, QStringLiteral("-"), QStringLiteral("Y"));
         if (compared == wanted)
             return i;
     }

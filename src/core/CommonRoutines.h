@@ -10,7 +10,8 @@ class QTableWidget;
 class QWidget;
 
 /// Index (from 0) of the first combo item whose trimmed text equals the trimmed code; with
-/// codePart 1 only the item's text before "-" is compared. -1 when none (case-sensitive).
+/// codePart 1 only the item's code is compared (its code data, else its text before "-"). -1
+/// when none (case-sensitive).
 int ComboIndexOf(const QString &code, QComboBox *combo, quint8 codePart);
 
 /// Text before the first delimiter character (whole text when none), trimmed; blanks "N" drops

@@ -1,4 +1,5 @@
 #include "core/Lookups.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
@@ -144,10 +145,12 @@ QString slc_LoadComboSQL(const QString &tableCode, const QString &filter1,
             sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
         else if (given(filter2))
             sql += QStringLiteral(" WHERE [CatCode] = ") + f2;
-        // Category rows carry no sub-category code; only sub-category rows are listed.
-        sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
-                                                 : QStringLiteral(" WHERE "))
-               + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
+        // Of one bank and category the category row itself comes first (blank code), so a
+        // mapping can stay on the category; otherwise only sub-category rows are listed.
+        if (!(given(filter1) && given(filter2)))
+            sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
+                                                     : QStringLiteral(" WHERE "))
+                   + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
         sql += QStringLiteral(" ORDER BY [SubCatCode]");
     } else if (code == QLatin1String("VCBANKSTMSOURCE")) {
         sql = QStringLiteral("SELECT [SourceCode], [Description] FROM vcBankSTMSource WITH "
@@ -224,7 +227,7 @@ void slc_LoadCombo(const QString &tableCode, QComboBox *combo, const QString &fl
             const QVariant name = query.columns().size() > 1 ? query.value(query.recNo(), 1)
                                                              : QVariant();
             // A NULL code or description shows as empty text.
-            combo->addItem(code.toString() + QStringLiteral(" - ") + name.toString());
+            crv::ui::LookupCombo::appendItem(combo, code.toString(), name.toString());
             query.next();
         }
     }
@@ -265,6 +268,28 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what)
     return result;
 }
 
+bool slc_CheckDuplicates(const QString &selectText, const QString &what,
+                         crv::sql::Connection &connection)
+{
+    gParamI[1] = 0;
+    s_duplicateCheckFailed = false;
+    crv::sql::Query query;
+    query.setConnection(&connection);
+    query.setSql(selectText);
+    if (!query.open()) {
+        s_duplicateCheckFailed = true;
+        ShowSystemError(QStringLiteral("SLC-004"),
+                        QStringLiteral("SQL Error on : ") + what + QStringLiteral("\r")
+                            + query.lastError(),
+                        QueryModuleName(), QStringLiteral("slc_CheckDuplicates"));
+        return true;
+    }
+    const bool found = !query.eof();
+    gParamI[1] = found ? query.fieldInt(QStringLiteral("RecID")) : 0;
+    query.close();
+    return found;
+}
+
 QString slc_DuplicateRefusal(const QString &duplicateText)
 {
     // The entry is still refused, but the error box gave the reason: no duplicate was found.
@@ -298,9 +323,14 @@ bool slc_Valiedate_SvrCategory(const QString &code)
 
 int slc_GetLastRecID()
 {
+    return slc_GetLastRecID(cData.CorvaneCommon);
+}
+
+int slc_GetLastRecID(crv::sql::Connection &connection)
+{
     // The executor reads SCOPE_IDENTITY() in the same server batch as each INSERT it runs: a
     // later batch would see NULL there, and @@IDENTITY may name a row a trigger inserted.
-    return int(cData.LastRecID);
+    return int(LastBatchIdentity(connection));
 }
 
 QString ServerTimestamp()

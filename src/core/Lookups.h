@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace crv::sql {
+class Connection;
+}
+
 class QComboBox;
 
 /// Fills a lookup combo with "code - description" items of a system table (codes such as
@@ -24,6 +28,9 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what);
 /// The status text of a refusal by slc_CheckDuplicates: duplicateText when a row was found,
 /// a text that claims no duplicate when the last check failed on an SQL error.
 QString slc_DuplicateRefusal(const QString &duplicateText);
+/// The same check read on another connection (a company or the cloud control database).
+bool slc_CheckDuplicates(const QString &selectText, const QString &what,
+                         crv::sql::Connection &connection);
 
 /// True when the service category exists for the suite "CORVANE"; its SvrCatDesc goes to
 /// gParamS[1]. Empties every parameter slot first.
@@ -31,6 +38,8 @@ bool slc_Valiedate_SvrCategory(const QString &code);
 
 /// RecID of the last row inserted on the common connection (0 when none or on error).
 int slc_GetLastRecID();
+/// RecID of the last row inserted on a connection (0 when none or on error).
+int slc_GetLastRecID(crv::sql::Connection &connection);
 
 /// Date part of the database server's clock, "yyyy/MM/dd" ("Not Found" when no row). An SQL
 /// error is shown as "999999" and thrown on as EDatabaseError.

@@ -167,3 +167,98 @@ void SetReleaseNoteMailSettings()
     gSmtpUseSSL = gSettings.mailTls == TMailTls::Implicit;
     gSmtpStartTLS = gSettings.mailTls == TMailTls::StartTls;
 }
+
+crv::mail::SmtpSettings ReleaseNoteSmtpSettings()
+{
+    crv::mail::SmtpSettings settings;
+    settings.host = gSettings.mailHost.trimmed();
+    settings.port = gSettings.mailPort;
+    settings.tls = settings.port == 465 ? crv::mail::TlsMode::Implicit
+                                        : crv::mail::TlsMode::StartTls;
+    settings.authenticate = true;
+    settings.user = gSettings.mailUser;
+    settings.password = gSettings.mailPassword;
+    settings.caFile = g_trustFile;
+    return settings;
+}
+
+bool ComposePlainEMail(const TPlainMail &mail, const QDateTime &now,
+                       crv::mail::MailMessage *message, QString *error)
+{
+    using crv::mail::MimePart;
+    crv::mail::MailMessage m;
+    m.from = {mail.fromName, mail.fromAddress.trimmed()};
+    if (!crv::mail::isValidAddress(m.from.address)) {
+        if (error)
+            *error = QStringLiteral("Invalid e-mail address: ") + m.from.address;
+        return false;
+    }
+    if (!crv::mail::parseAddressList(mail.recipients, &m.to, error))
+        return false;
+    if (m.to.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No recipient");
+        return false;
+    }
+    m.subject = mail.subject;
+    m.date = now;
+    m.messageId = crv::mail::newMessageId(m.from.address.section(QLatin1Char('@'), 1));
+
+    const MimePart text = MimePart::text(QStringLiteral("plain"), mail.body);
+    if (mail.attachmentFile.trimmed().isEmpty()) {
+        m.body = text;
+    } else {
+        // The file the form names must go with the message.
+        QFile file(mail.attachmentFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("Cannot read the attachment %1: %2")
+                             .arg(QFileInfo(mail.attachmentFile).fileName(), file.errorString());
+            return false;
+        }
+        m.body = MimePart::multipart(QStringLiteral("mixed"),
+                                     QStringLiteral("----=_Mixed_") + MimeBoundaryStamp(now),
+                                     {text, MimePart::attachment(mail.attachmentFile,
+                                                                 file.readAll())});
+    }
+    if (message)
+        *message = m;
+    return true;
+}
+
+bool SendPlainEMail(const crv::mail::SmtpSettings &settings, const TPlainMail &mail,
+                    QString *error, const std::function<void()> &pending)
+{
+    QString why;
+    auto finish = [&](bool ok) {
+        if (error)
+            *error = ok ? QString() : why;
+        return ok;
+    };
+    crv::mail::SmtpClient client(settings);
+    if (!client.validate(&why))
+        return finish(false);
+    if (QCoreApplication::instance()) {
+        client.setProgressHandler(
+            [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    }
+    // The connection is made by send(); the window gets its turn before it.
+    if (pending)
+        pending();
+    crv::mail::MailMessage message;
+    if (!ComposePlainEMail(mail, QDateTime::currentDateTime(), &message, &why))
+        return finish(false);
+    const QByteArray bytes = crv::mail::buildMessage(message, &why);
+    if (bytes.isEmpty())
+        return finish(false);
+    QStringList envelope;
+    for (const crv::mail::MailAddress &to : std::as_const(message.to))
+        envelope << to.address;
+    if (pending)
+        pending();
+    if (!client.send(message.from.address, envelope, bytes)) {
+        why = client.lastError();
+        return finish(false);
+    }
+    return finish(true);
+}

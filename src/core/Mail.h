@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Mail of reports and release notes. The settings are the gSmtp* globals (core/Globals.h),
@@ -38,3 +39,30 @@ void SetSmtpTrustFile(const QString &path);
 /// (gSettings): host, port, user, password, sender address, "Login", the sender name
 /// "Corvane Software Release Notes" and the account's TLS mode (STARTTLS by default).
 void SetReleaseNoteMailSettings();
+
+/// A message typed by the user: sender, recipients, subject, a plain body and at most one file.
+struct TPlainMail
+{
+    QString fromName;
+    QString fromAddress;
+    QString recipients;     ///< as parseAddressList accepts them
+    QString subject;
+    QString body;
+    QString attachmentFile; ///< empty: none; a named file must be readable
+};
+
+/// Settings of the configured release-note mail account (gSettings) for a form that sends
+/// itself: its host, port, user and password with log-in; TLS by the port, implicit on 465,
+/// otherwise STARTTLS (required). Certificates as SetSmtpTrustFile says.
+crv::mail::SmtpSettings ReleaseNoteSmtpSettings();
+
+/// The message SendPlainEMail sends at `now`: "multipart/mixed" with the plain text and the
+/// file, or a plain text alone. False with *error set (sender, recipients, unreadable file).
+bool ComposePlainEMail(const TPlainMail &mail, const QDateTime &now,
+                       crv::mail::MailMessage *message, QString *error);
+
+/// Sends a typed message with the given settings; false with *error set (never holding the
+/// password). `pending` (when set) runs once before the connection is made and once more
+/// right before the message goes, so that the window can repaint.
+bool SendPlainEMail(const crv::mail::SmtpSettings &settings, const TPlainMail &mail,
+                    QString *error, const std::function<void()> &pending = {});

@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 // Created in the suite's order; they live until the process ends.
 TsData sData;
@@ -65,11 +69,29 @@ bool isInsert(const QString &statement)
     return QStringView(statement).trimmed().startsWith(u"INSERT", Qt::CaseInsensitive);
 }
 
-/// Runs an INSERT with SCOPE_IDENTITY() read in the same server batch, the only place where it
-/// names the row of this insert and not one a trigger or a later batch made.
+QHash<const crv::sql::Connection *, qint64> &batchIdentities()
+{
+    static QHash<const crv::sql::Connection *, qint64> identities;
+    return identities;
+}
+
+/// Runs an INSERT and keeps the identity it gave, read as SCOPE_IDENTITY() in the same
+/// server batch: the only place where it names the row of this insert, not one a trigger or
+/// a later batch made. The embedded engine's last-insert id, read at once, is the same thing.
 bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &statement,
                                qint64 *identity)
 {
+    if (connection.engine() == crv::sql::Engine::Embedded) {
+        if (!connection.exec(statement))
+            return false;
+        const QVariant h = connection.db().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+            sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+            if (handle && sqlite3_last_insert_rowid(handle) != 0)
+                *identity = sqlite3_last_insert_rowid(handle);
+        }
+        return true;
+    }
     QStringList columns;
     QList<QVariantList> rows;
     if (!connection.select(statement + QStringLiteral("\r\nSELECT SCOPE_IDENTITY() AS RecID"),
@@ -81,9 +103,10 @@ bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &
 }
 
 bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
-              const TSqlBatch &batch, const QString &errorFile, QString *error,
-              qint64 *identity = nullptr)
+              const TSqlBatch &batch, const QString &errorFile, QString *error)
 {
+    batchIdentities().insert(&connection, 0);
+    qint64 identity = 0;
     if (!connection.beginTransaction())
         throw EDatabaseError(connection.lastError());
     updQuery.setConnection(&connection);
@@ -91,16 +114,18 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 
     bool ok = true;
     for (const QString &line : batch.lines()) {
-        const bool done = identity && isInsert(line)
-                              ? execInsertKeepingIdentity(connection, line, identity)
+        const bool done = isInsert(line)
+                              ? execInsertKeepingIdentity(connection, line, &identity)
                               : connection.exec(line);
         if (!done) {
             ok = false;
             break;
         }
     }
-    if (ok && connection.commit())
+    if (ok && connection.commit()) {
+        batchIdentities().insert(&connection, identity);
         return true;
+    }
 
     *error = connection.lastError();
     connection.rollback();
@@ -109,6 +134,11 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 }
 
 } // namespace
+
+qint64 LastBatchIdentity(const crv::sql::Connection &connection)
+{
+    return batchIdentities().value(&connection, 0);
+}
 
 void ApplyConnectionLossRule(TConnLostCause cause, bool inTransaction, TRetryMode &retryMode)
 {
@@ -195,19 +225,16 @@ void TcData::CloseDB_Common()
 bool TcData::cmn_ExecSQL()
 {
     // Nothing queued: nothing to run, as for the other executors.
-    LastRecID = 0;
+    batchIdentities().insert(&CorvaneCommon, 0);
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();
     if (!acceptsTarget(batch, TSqlTarget::Common))
         return false;
     QString error;
-    qint64 identity = 0;
     if (runBatch(CorvaneCommon, vcUpdSQL, batch, gExePath + QStringLiteral("CMNSQLError.TXT"),
-                 &error, &identity)) {
-        LastRecID = identity;
+                 &error))
         return true;
-    }
     // A failed save must not look like success: the same box as the other executors.
     showSqlError(error);
     return false;
@@ -284,6 +311,7 @@ bool TgData::crv_ExecSQL(int xMemoNo)
 {
     Q_UNUSED(xMemoNo) // every caller passes 1: the shared batch
     gErrorMessage.clear();
+    batchIdentities().insert(&Corvane, 0);
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();
@@ -301,6 +329,7 @@ bool TgData::rem_ExecSQL(int xMemoNo)
 {
     Q_UNUSED(xMemoNo)
     gErrorMessage.clear();
+    batchIdentities().insert(&RemoteDB, 0);
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();

@@ -40,6 +40,10 @@ QString BuildConnectionString(const QString &host, const QString &database, cons
                               const QString &password, const QString &connector,
                               const QString &onAzure);
 
+/// The identity (SCOPE_IDENTITY()) of the last INSERT of the last batch an executor ran on
+/// the connection; 0 when that batch inserted none, failed, or was empty.
+qint64 LastBatchIdentity(const crv::sql::Connection &connection);
+
 /// "##tmp_" + trimmed name + "_" + gSPID.
 QString TempTableName(const QString &name);
 
@@ -90,8 +94,6 @@ public:
     /// writes CMNSQLError.TXT, shows "SQL Error" and returns false. An empty batch returns
     /// true without touching the database, as the other executors do.
     bool cmn_ExecSQL();
-    /// SCOPE_IDENTITY() of the last INSERT of the last committed batch; 0 when it inserted none.
-    qint64 LastRecID = 0;
     void CorvaneCommonConnectionLost(TConnLostCause cause, TRetryMode &retryMode);
 };
 

@@ -2,9 +2,22 @@
 #include "screens/control/vwyn030.h"
 #include "screens/control/vwyn090.h"
 #include "screens/control/vwyn160.h"
+#include "screens/control/vwyn170.h"
+#include "screens/control/vwyn171.h"
 #include "screens/control/vwyn250.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/masters/vwyn110.h"
+#include "screens/masters/vwyn150.h"
+#include "screens/masters/vwyn154.h"
+#include "screens/masters/vwyn155.h"
+#include "screens/masters/vwyn180.h"
+#include "screens/masters/vwyn270.h"
+#include "screens/masters/vwyn271.h"
+#include "screens/masters/vwyn272.h"
+#include "screens/masters/vwyn273.h"
+#include "screens/masters/vwyn274.h"
+#include "screens/masters/vwyn275.h"
+#include "screens/masters/vwyn276.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -21,6 +34,19 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN040>(QStringLiteral("VWYN040"));
     RegisterScreen<TfrmVWYN110>(QStringLiteral("VWYN110"));
     RegisterScreen<TfrmVWYN160>(QStringLiteral("VWYN160"));
+    RegisterScreen<TfrmVWYN170>(QStringLiteral("VWYN170"));
+    RegisterScreen<TfrmVWYN171>(QStringLiteral("VWYN171"));
     RegisterScreen<TfrmVWYN090>(QStringLiteral("VWYN090"));
     RegisterScreen<TfrmVWYN250>(QStringLiteral("VWYN250"));
+    RegisterScreen<TfrmVWYN150>(QStringLiteral("VWYN150"));
+    RegisterScreen<TfrmVWYN154>(QStringLiteral("VWYN154"));
+    RegisterScreen<TfrmVWYN155>(QStringLiteral("VWYN155"));
+    RegisterScreen<TfrmVWYN180>(QStringLiteral("VWYN180"));
+    RegisterScreen<TfrmVWYN270>(QStringLiteral("VWYN270"));
+    RegisterScreen<TfrmVWYN271>(QStringLiteral("VWYN271"));
+    RegisterScreen<TfrmVWYN272>(QStringLiteral("VWYN272"));
+    RegisterScreen<TfrmVWYN273>(QStringLiteral("VWYN273"));
+    RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
+    RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
+    RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
 }

@@ -170,8 +170,7 @@ void TstLookups::statements_data()
            "[SubCatCode]";
     QTest::newRow("sub-categories of both") << "VCBANKSTMSUBCATS" << "ABSA" << "FEES"
         << "SELECT [SubCatCode], [Description] FROM vcBankSTMCats WITH (NOLOCK)  WHERE "
-           "[BankCode] = 'ABSA' AND [CatCode] = 'FEES' AND LTRIM(RTRIM(ISNULL([SubCatCode], "
-           "''))) <> '' ORDER BY [SubCatCode]";
+           "[BankCode] = 'ABSA' AND [CatCode] = 'FEES' ORDER BY [SubCatCode]";
     QTest::newRow("sub-categories, no filter") << "VCBANKSTMSUBCATS" << "" << ""
         << "SELECT [SubCatCode], [Description] FROM vcBankSTMCats WITH (NOLOCK)  WHERE "
            "LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> '' ORDER BY [SubCatCode]";
@@ -247,6 +246,9 @@ void TstLookups::loadCombo_data()
                                        << QStringList{"FEES - FNB fees", "FEES - SMS fee"};
     QTest::newRow("sub-categories of a bank only")
         << "VCBANKSTMSUBCATS" << "ABSA" << "" << QStringList{"CASH - Cash fee", "MONTHLY - Monthly fee"};
+    QTest::newRow("sub-categories of a bank and category: the category row first")
+        << "VCBANKSTMSUBCATS" << "ABSA" << "FEES"
+        << QStringList{" - Bank fees", "CASH - Cash fee", "MONTHLY - Monthly fee"};
     QTest::newRow("sub-categories of a category")
         << "VCBANKSTMSUBCATS" << "" << "FEES"
         << QStringList{"CASH - Cash fee", "MONTHLY - Monthly fee", "SMS - SMS fee"};

@@ -19,6 +19,7 @@
 #include "screens/pattern/FieldWidgets.h"
 #include "core/cmn005.h"
 #include "platform/ui/GridPrint.h"
+#include "platform/os/Shell.h"
 
 #include <QApplication>
 #include "app/main000.h"
@@ -54,6 +55,8 @@ private slots:
     void addStoresTheRowWithDefaults();
     void refusedEntries_data();
     void refusedEntries();
+    void numbersBoundedToTheirColumns_data();
+    void numbersBoundedToTheirColumns();
     void sameCodeInAnotherSuiteAndSwopWithoutExe();
     void untouchedSaveKeepsDisplayN();
     void deleteMode();
@@ -67,6 +70,7 @@ private slots:
     void failedDuplicateCheckClaimsNoDuplicate();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void exportEmptySuiteWritesNoFile();
     void exportWritesTheResourceFile();
     void exportRefusesSuiteLeavingTheFolder();
@@ -206,6 +210,42 @@ void TestVWYN040::refusedEntries()
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.focused, focus);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 1);
+}
+
+void TestVWYN040::numbersBoundedToTheirColumns_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::newRow("access no. beyond the column")
+        << "edAccessNo" << "99999999999" << "The Access No. may not exceed 2147483647";
+    QTest::newRow("param no. beyond the column")
+        << "edParamNo" << "2147483648" << "The Param.No. may not exceed 2147483647";
+    QTest::newRow("time out beyond the column")
+        << "edTimeOut" << "3000000000" << "The Prog.Idle Timeout may not exceed 2147483647";
+    QTest::newRow("largest value is kept") << "edAccessNo" << "2147483647" << "";
+}
+
+void TestVWYN040::numbersBoundedToTheirColumns()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TfrmVWYN040 *list = openList();
+    QString shown;
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN040A", [&](QDialog *d) {
+        type(d, "edModCode", "BIG");
+        type(d, "edModName", "NUMBERS");
+        type(d, edit, typed);
+        shown = this->edit(d, edit)->text();
+    });
+    QCOMPARE(shown, typed.left(10));
+    QCOMPARE(attempt.stillOpen, !message.isEmpty());
+    QCOMPARE(attempt.status, message.isEmpty() ? attempt.status : message);
+    QCOMPARE(attempt.focused, message.isEmpty() ? attempt.focused : edit);
+    const QString column = edit.mid(2);
+    QCOMPARE(m_env->scalar("SELECT " + column + " FROM vcModules WHERE ModCode = 'BIG'"),
+             message.isEmpty() ? QVariant(typed.toLongLong()) : QVariant());
 }
 
 void TestVWYN040::sameCodeInAnotherSuiteAndSwopWithoutExe()
@@ -404,10 +444,14 @@ void TestVWYN040::spreadsheetExportSaysWhereTheFileIs()
 {
     addModule("CORVANE", "STK", "STOCK");
     TfrmVWYN040 *list = openList();
+    // No program to open the file with: the desktop refuses.
+    crv::os::ShellRecorder shell(false);
     list->HandleToolbarCommand(126);
     const QString path = gExePath + "TEMP/VWYN040.xlsx";
     QVERIFY(QFile::exists(path));
-    // Said whether or not a program opened it (none does here).
+    QCOMPARE(shell.calls().size(), 1);
+    QCOMPARE(shell.calls().first().path, path);
+    // Said whether or not a program opened it.
     QCOMPARE(list->StatusText(), "Grid exported to " + QDir::toNativeSeparators(path));
     // One working folder: the one made at start.
     QCOMPARE(QDir(gExePath).entryList({"temp"}, QDir::Dirs), QStringList{"TEMP"});
@@ -565,6 +609,19 @@ void TestVWYN040::hostileInput()
     QCOMPARE(m_env->scalar(QString("SELECT %1 FROM vcModules WHERE RecID = %2")
                                .arg(target.column).arg(id)).toString(),
              longest.left(target.maxLength));
+}
+
+void TestVWYN040::roundTrip()
+{
+    const int id = addModule("CORVANE", "STK", "STOCK");
+    addModule("CORVANE", "DEB", "DEBTORS");
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list);
+    crv::test::RoundTripTarget target;
+    target.table = "vcModules";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN040A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN040::exportEmptySuiteWritesNoFile()

@@ -52,6 +52,7 @@ private slots:
     void exportWritesEveryModuleOfTheSuite();
     void syncCopiesIntoEveryCompanyDatabase();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -447,6 +448,20 @@ void TestVWYN110::hostileInput()
                                                 .recId = id,
                                                 .editName = "edTxTpDesc",
                                                 .maxLength = 50});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN110::roundTrip()
+{
+    const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
+    addTxTp("CORVANE", "STK", "ADJ", "ADJUST", "X", 100);
+    addTxTp("CORVANE", "DEB", "INV", "INVOICE");
+    TfrmVWYN110 *list = openList();
+    QVERIFY(list);
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysTxTp";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN110A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

@@ -49,6 +49,7 @@ private slots:
     void passwordIsMaskedAndKeptOutOfTheErrorFile();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -374,6 +375,20 @@ void TestVWYN160::hostileInput()
                                                 .recId = id,
                                                 .editName = editName,
                                                 .maxLength = 50});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN160::roundTrip()
+{
+    addRow("ACCOUNTS", "AAA", "before");
+    const int id = addRow("ACCOUNTS", "SMTP", "mail");
+    addRow("CORVANE", "SMTP", "mail");
+    TfrmVWYN160 *list = openList();
+    QVERIFY(list);
+    crv::test::RoundTripTarget target;
+    target.table = "vcControl";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN160A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

@@ -1,6 +1,8 @@
 #include "HostileInput.h"
 
+#include "core/StatusMessages.h"
 #include "platform/sql/Connection.h"
+#include "platform/ui/OfficeStatusBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,9 +24,10 @@ bool isPlainAscii(const QString &text)
     return true;
 }
 
-// Every row of the table as text, keyed by the key column.
+// Every row of the table as text, keyed by the key column; columns receives the names.
 QMap<QString, QStringList> snapshot(crv::sql::Connection *db, const QString &table,
-                                    const QString &keyColumn, QString *error)
+                                    const QString &keyColumn, QString *error,
+                                    QStringList *columns = nullptr)
 {
     QMap<QString, QStringList> rows;
     crv::sql::Query query(db);
@@ -34,6 +37,8 @@ QMap<QString, QStringList> snapshot(crv::sql::Connection *db, const QString &tab
         return rows;
     }
     const int key = query.columnIndex(keyColumn);
+    if (columns)
+        *columns = query.columns();
     for (const QVariantList &row : query.rows()) {
         QStringList texts;
         for (const QVariant &v : row)
@@ -142,13 +147,17 @@ QStringList RunHostileInput(const HostileTarget &t)
     }
     for (const HostileValue &value : HostileValues(t.maxLength)) {
         QString error;
-        const auto before = snapshot(t.db, t.table, t.keyColumn, &error);
+        QStringList columns;
+        const auto before = snapshot(t.db, t.table, t.keyColumn, &error, &columns);
         if (!error.isEmpty()) {
             faults << QStringLiteral("%1: cannot read %2: %3").arg(value.name, t.table, error);
             continue;
         }
         QString shown;
         bool found = false;
+        bool refused = false;
+        bool stayedOpen = false;
+        QString message;
         t.openScreen([&](QWidget *screen) {
             QWidget *edit = FindLineEdit(screen, t.editName);
             if (!edit)
@@ -157,6 +166,13 @@ QStringList RunHostileInput(const HostileTarget &t)
             TypeIntoEdit(edit, value.text);
             shown = editText(edit);
             QTest::keyClick(screen, Qt::Key_F10);
+            refused = t.refuses && t.refuses(shown);
+            if (refused && screen->isVisible()) {
+                stayedOpen = true;
+                if (auto *bar = screen->findChild<crv::ui::OfficeStatusBar *>("StatusBar1"))
+                    message = StatusPanelMessage(bar, 1);
+                QTest::keyClick(screen, Qt::Key_Escape);
+            }
         });
         if (!found) {
             faults << QStringLiteral("%1: edit %2 not found").arg(value.name, t.editName);
@@ -173,8 +189,27 @@ QStringList RunHostileInput(const HostileTarget &t)
                           .arg(value.name).arg(before.size()).arg(after.size());
         const QString key = QString::number(t.recId);
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (it.key() != key && after.value(it.key()) != it.value())
+            if ((refused || it.key() != key) && after.value(it.key()) != it.value())
                 faults << QStringLiteral("%1: row %2 changed").arg(value.name, it.key());
+        }
+        if (refused) {
+            if (!stayedOpen || message.isEmpty())
+                faults << QStringLiteral("%1: \"%2\" was not refused with a message")
+                              .arg(value.name, visible(shown));
+            continue;
+        }
+        // The changed row: only the edit's column (and those the screen always writes anew).
+        const QStringList rowBefore = before.value(key);
+        const QStringList rowAfter = after.value(key);
+        for (int c = 0; c < columns.size() && c < rowBefore.size(); ++c) {
+            const QString &name = columns.at(c);
+            if (name.compare(t.column, Qt::CaseInsensitive) == 0
+                || t.changingColumns.contains(name, Qt::CaseInsensitive))
+                continue;
+            if (rowAfter.value(c) != rowBefore.at(c))
+                faults << QStringLiteral("%1: column %2 of the row changed from \"%3\" to \"%4\"")
+                              .arg(value.name, name, visible(rowBefore.at(c)),
+                                   visible(rowAfter.value(c)));
         }
         crv::sql::Query row(t.db);
         row.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
@@ -184,7 +219,11 @@ QStringList RunHostileInput(const HostileTarget &t)
                           .arg(value.name, key, row.lastError());
             continue;
         }
-        const QString stored = row.fieldStr(t.column);
+        QString stored = row.fieldStr(t.column);
+        if (t.decode)
+            stored = t.decode(stored);
+        if (t.decode && t.decodeTrims)
+            shown = shown.trimmed();
         if (stored != shown)
             faults << QStringLiteral("%1: stored \"%2\", the edit showed \"%3\"")
                           .arg(value.name, visible(stored), visible(shown));

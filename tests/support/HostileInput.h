@@ -47,14 +47,26 @@ struct HostileTarget
     QString editName;                       ///< component name of the edit, e.g. "edModName"
     int maxLength = 0;
     bool upperCase = false;
+    /// Columns of the row the screen writes anew on every save (a time stamp); the check
+    /// leaves them out when it makes sure that the row's other columns did not change.
+    QStringList changingColumns;
     /// Opens the maintenance screen on the row in change mode and calls act while it is on
     /// screen; act types the value and presses F10. Returns when the screen has closed.
     std::function<void(const std::function<void(QWidget *screen)> &act)> openScreen;
+    /// Optional: turns the stored value back into what was typed (a column that keeps its
+    /// values encoded); the decoded value is then compared with the edit's text.
+    std::function<QString(const QString &stored)> decode;
+    /// With decode: the stored form keeps no leading or trailing blanks.
+    bool decodeTrims = false;
+    /// Optional: true for an edit text the screen must refuse. Such a save must leave the
+    /// screen open with a message on its status bar and the row unchanged.
+    std::function<bool(const QString &shown)> refuses;
 };
 
 /// Runs every hostile value through the screen and checks that the row holds exactly what
-/// the edit showed (refused or cut only as the edit's maximum length says) and that no other
-/// row of the table changed. Returns one line per fault; empty when every value held.
+/// the edit showed (refused or cut only as the edit's maximum length says), that the row's
+/// other columns and every other row of the table did not change; a value the target refuses
+/// must leave every row as it was. Returns one line per fault; empty when every value held.
 QStringList RunHostileInput(const HostileTarget &target);
 
 } // namespace crv::test

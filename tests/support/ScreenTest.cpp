@@ -167,6 +167,21 @@ QStringList ScreenTest::RunHostileInput(TListScreen *list, const QString &maintC
     return crv::test::RunHostileInput(target);
 }
 
+QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClass,
+                                     RoundTripTarget target)
+{
+    if (!target.db)
+        target.db = &cData.CorvaneCommon;
+    const int recId = target.recId;
+    target.openScreen = [list, maintClass, recId](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        modal.expect(maintClass).then([&](QDialog *d) { act(d); });
+        list->Grid()->locate(QStringLiteral("RecID"), recId);
+        list->dxUpdateClick();
+    };
+    return crv::test::RunRoundTrip(target);
+}
+
 QString ScreenTest::ScreenshotFolder()
 {
     QString folder = qEnvironmentVariable("CRV_SCREENSHOTS");

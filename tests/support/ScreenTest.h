@@ -2,6 +2,7 @@
 
 #include "AppDriver.h"
 #include "HostileInput.h"
+#include "RoundTrip.h"
 #include "TestEnvironment.h"
 
 #include <QObject>
@@ -86,6 +87,12 @@ protected:
     /// maintenance window (maintClass) opens in change mode on target.recId.
     static QStringList RunHostileInput(TListScreen *list, const QString &maintClass,
                                        HostileTarget target);
+
+    /// Runs the round-trip check (RoundTrip.h) through a list screen: the list's maintenance
+    /// window (maintClass) opens in change mode on target.recId each time; target.db is the
+    /// common database unless given.
+    static QStringList RunRoundTrip(TListScreen *list, const QString &maintClass,
+                                    RoundTripTarget target);
 
     /// Folder for pictures of the windows for review: CRV_SCREENSHOTS, else
     /// CRV_SCREENSHOT_DIR (made when missing); empty when neither is set.

@@ -1675,8 +1675,38 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
             showFindPanel(text);
             return true;
         }
+        if (!m_searchFields.isEmpty() && plain && !text.isEmpty() && text.at(0).isPrint()) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch();
+            if (now - m_searchAt > 1000)
+                m_searchText.clear();
+            m_searchAt = now;
+            m_searchText += text;
+            locatePrefix(m_searchFields, m_searchText);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DataGrid::setIncrementalSearch(const QStringList &fields)
+{
+    m_searchFields = fields;
+    m_searchText.clear();
+}
+
+bool DataGrid::locatePrefix(const QStringList &fields, const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        for (const QString &field : fields) {
+            if (displayText(r, field).trimmed().startsWith(text, Qt::CaseInsensitive)) {
+                setFocusedRow(r);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace crv::ui

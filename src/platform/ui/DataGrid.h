@@ -177,6 +177,14 @@ public:
     void setFindText(const QString &text);
     /// When on, a character typed in the rows opens the find panel with that character.
     void setFindOnTyping(bool on);
+    /// Incremental search on named fields (when the find panel does not open on typing):
+    /// characters typed in the rows move to the first shown row whose text in one of the
+    /// fields begins with what was typed (case ignored); a pause of a second starts anew.
+    /// Empty: off.
+    void setIncrementalSearch(const QStringList &fields);
+    /// Focuses the first shown row whose text in one of the fields begins with text (case
+    /// ignored); false and the focus kept when there is none.
+    bool locatePrefix(const QStringList &fields, const QString &text);
 
     void setGroupByBoxVisible(bool visible);
     bool isGroupByBoxVisible() const;
@@ -244,6 +252,9 @@ private:
     bool m_findOnTyping = false;
     bool m_filtering = false;
     std::function<bool(DataGrid &)> m_printHandler;
+    QStringList m_searchFields;     ///< incremental search
+    QString m_searchText;
+    qint64 m_searchAt = 0;
 };
 
 } // namespace crv::ui

@@ -13,25 +13,51 @@ LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent)
 void LookupCombo::addLookupItem(const QString &code, const QString &description)
 {
     const QSignalBlocker block(this);
-    addItem(code + QLatin1String(" - ") + description);
+    appendItem(this, code, description);
 }
 
-QString LookupCombo::codeAt(int index) const
+void LookupCombo::appendItem(QComboBox *combo, const QString &code, const QString &description)
 {
-    if (index < 0 || index >= count())
+    combo->addItem(code + QLatin1String(" - ") + description);
+    const int i = combo->count() - 1;
+    combo->setItemData(i, code, CodeRole);
+    combo->setItemData(i, description, DescriptionRole);
+}
+
+// Codes are free texts that may hold "-" themselves ("CARD-FEES"): the item's own data is
+// exact, and the split at the first "-" only serves items added as plain text.
+QString LookupCombo::itemCode(const QComboBox *combo, int index)
+{
+    if (!combo || index < 0 || index >= combo->count())
         return {};
-    const QString text = itemText(index);
+    const QVariant code = combo->itemData(index, CodeRole);
+    if (code.isValid())
+        return code.toString().trimmed();
+    const QString text = combo->itemText(index);
     const int dash = text.indexOf(QLatin1Char('-'));
     return (dash < 0 ? text : text.left(dash)).trimmed();
 }
 
-QString LookupCombo::descriptionAt(int index) const
+QString LookupCombo::itemDescription(const QComboBox *combo, int index)
 {
-    if (index < 0 || index >= count())
+    if (!combo || index < 0 || index >= combo->count())
         return {};
-    const QString text = itemText(index);
+    const QVariant description = combo->itemData(index, DescriptionRole);
+    if (description.isValid())
+        return description.toString().trimmed();
+    const QString text = combo->itemText(index);
     const int dash = text.indexOf(QLatin1Char('-'));
     return dash < 0 ? QString() : text.mid(dash + 1).trimmed();
+}
+
+QString LookupCombo::codeAt(int index) const
+{
+    return itemCode(this, index);
+}
+
+QString LookupCombo::descriptionAt(int index) const
+{
+    return itemDescription(this, index);
 }
 
 QString LookupCombo::currentCode() const

@@ -14,11 +14,23 @@ class LookupCombo : public QComboBox
 public:
     explicit LookupCombo(QWidget *parent = nullptr);
 
-    /// Appends the item code + " - " + description.
+    /// Item data roles that keep an item's code and description exactly as they were given.
+    static constexpr int CodeRole = Qt::UserRole;
+    static constexpr int DescriptionRole = Qt::UserRole + 1;
+
+    /// Appends the item code + " - " + description, keeping both as item data.
     void addLookupItem(const QString &code, const QString &description);
-    /// The code of an item: its text before the first "-", trimmed ("" for a bad index).
+    /// Appends the item code + " - " + description to any combo, keeping both as item data.
+    static void appendItem(QComboBox *combo, const QString &code, const QString &description);
+    /// The code of an item of any combo: its code data when it has one, else its text before
+    /// the first "-", trimmed ("" for a bad index).
+    static QString itemCode(const QComboBox *combo, int index);
+    /// The description of an item of any combo: its description data, else the text after
+    /// the first "-", trimmed.
+    static QString itemDescription(const QComboBox *combo, int index);
+    /// The code of an item (see itemCode).
     QString codeAt(int index) const;
-    /// The description of an item: its text after the first "-", trimmed.
+    /// The description of an item (see itemDescription).
     QString descriptionAt(int index) const;
     /// Code of the current item ("" when none).
     QString currentCode() const;

@@ -1,18 +1,10 @@
 #include "screens/control/vwyn160.h"
 
-#include "core/CommonRoutines.h"
 #include "core/Lookups.h"
-#include "data/DataModules.h"
-#include "data/SqlBatch.h"
-#include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
 #include "screens/pattern/FieldWidgets.h"
 
-#include <QComboBox>
-#include <QStringList>
-
 using crv::sql::SqlQuote;
-using crv::sql::SqlQuoteN;
 using crv::ui::GridColumn;
 using Kind = TFieldDef::Kind;
 
@@ -101,9 +93,13 @@ TMaintSpec TfrmVWYN160A::MakeSpec()
     s.title = QStringLiteral("Corvane Control Settings");
     s.table = QStringLiteral("vcControl");
     s.keyField = QStringLiteral("edCode");
+    s.keyColoured = true;
     s.changeFocus = QStringLiteral("edDetails");
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcControl :-");
+    s.suiteColumn = QStringLiteral("Suite");
+    // The password is kept as typed in the table, but never in the error file.
+    s.secretFields = {QStringLiteral("edDBPswd")};
     // name, label, kind, length, initial value, column
     s.fields = {
         {"edCode", "Control Code", Kind::Upper, 10, "", "Code"},
@@ -114,9 +110,9 @@ TMaintSpec TfrmVWYN160A::MakeSpec()
         {"edDBPswd", "DB Password", Kind::Password, 50, "", "DBPswd"},
         {"chkDBOnAzure", "Database on AZURE", Kind::Check, 0, "N", "DBOnAzure"},
     };
+    // Suite and Code stay as the row was added.
     s.insertColumns = {"Suite", "Code", "Details", "DBConnector", "DBUser", "DBPswd",
                        "DBOnAzure"};
-    s.updateColumns = {"Details", "DBConnector", "DBUser", "DBPswd", "DBOnAzure"};
     return s;
 }
 
@@ -125,8 +121,7 @@ TfrmVWYN160A::TfrmVWYN160A(QWidget *parent)
 {
     AddRequired(QStringLiteral("edCode"), QStringLiteral("Enter the Control Code"));
     AddRequired(QStringLiteral("edDetails"), QStringLiteral("Enter the Details"));
-    AddRule(QStringLiteral("cmbDBConnector"), QStringLiteral("Select the Connection Driver"),
-            [this] { return sDBConnector.trimmed().isEmpty(); });
+    AddRequired(QStringLiteral("cmbDBConnector"), QStringLiteral("Select the Connection Driver"));
     AddRequired(QStringLiteral("edDBUser"), QStringLiteral("Enter the Database User Log-in Code"));
     // Several rows may carry the same code: there is no duplicate test.
 }
@@ -137,10 +132,6 @@ void TfrmVWYN160A::FormShow()
     // A new row starts without a driver: the user picks one.
     if (xFunction == 1)
         driverCombo()->selectIndex(-1);
-    if (xFunction != 1) {
-        if (auto *code = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edCode"))))
-            code->setColor(crv::ui::colorFromWindows(crv::ui::LabeledEdit::ReadOnlyColor));
-    }
 }
 
 crv::ui::LookupCombo *TfrmVWYN160A::driverCombo() const
@@ -153,63 +144,4 @@ bool TfrmVWYN160A::ExtractData()
     // A stored driver the list lacks shows no driver rather than the first one.
     driverCombo()->selectIndex(-1);
     return TMaintScreen::ExtractData();
-}
-
-void TfrmVWYN160A::BeforeValidate()
-{
-    sDBConnector = ComboCode(driverCombo());
-    sDBOnAzure = Flag(QStringLiteral("chkDBOnAzure"));
-}
-
-QString TfrmVWYN160A::ColumnLiteral(const QString &column) const
-{
-    if (column == QLatin1String("Suite"))
-        return SqlQuoteN(xSuite);
-    if (column == QLatin1String("DBConnector"))
-        return SqlQuoteN(sDBConnector);
-    if (column == QLatin1String("DBOnAzure"))
-        return SqlQuote(sDBOnAzure);
-    return TMaintScreen::ColumnLiteral(column);
-}
-
-QString TfrmVWYN160A::InsertStatement() const
-{
-    QStringList columns;
-    QStringList values;
-    for (const QString &column : Spec().insertColumns) {
-        columns << u'[' + column + u']';
-        values << ColumnLiteral(column);
-    }
-    return QStringLiteral("INSERT INTO vcControl ( ") + columns.join(QStringLiteral(", "))
-           + QStringLiteral(" ) VALUES ( ") + values.join(QStringLiteral(",")) + u')';
-}
-
-QString TfrmVWYN160A::UpdateStatement() const
-{
-    // Suite and Code stay as the row was added.
-    QStringList sets;
-    for (const QString &column : Spec().updateColumns)
-        sets << u'[' + column + QStringLiteral("] = ") + ColumnLiteral(column);
-    return QStringLiteral("UPDATE vcControl SET ") + sets.join(QStringLiteral(","))
-           + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID));
-}
-
-bool TfrmVWYN160A::runSaving(const QString &statement)
-{
-    // The password is kept as typed in the table, but never in the error file.
-    TSqlBatchScope scope(TSqlTarget::Common);
-    ClearSQL();
-    const QString password = Text(QStringLiteral("edDBPswd"));
-    AddSQL(statement, QString(), password.isEmpty() ? QStringList() : QStringList{password});
-    return cData.cmn_ExecSQL();
-}
-
-bool TfrmVWYN160A::InsertRecord()
-{
-    return runSaving(InsertStatement());
-}
-
-bool TfrmVWYN160A::UpdateRecord()
-{
-    return runSaving(UpdateStatement());
 }

@@ -46,21 +46,10 @@ public:
     static TMaintSpec MakeSpec();
 
     bool ExtractData() override;
-    bool InsertRecord() override;
-    bool UpdateRecord() override;
 
 protected:
     void FormShow() override;
-    void BeforeValidate() override;
-    QString ColumnLiteral(const QString &column) const override;
-    QString InsertStatement() const override;
-    QString UpdateStatement() const override;
 
 private:
     crv::ui::LookupCombo *driverCombo() const;
-    /// Queues one statement with the password marked secret and runs it on the common database.
-    bool runSaving(const QString &statement);
-
-    QString sDBConnector;   ///< driver code of the row (text before "-" of the combo item)
-    QString sDBOnAzure;     ///< "Y" / "N"
 };

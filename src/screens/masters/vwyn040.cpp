@@ -1,6 +1,7 @@
 #include "screens/masters/vwyn040.h"
 
 #include "core/Globals.h"
+#include "platform/ui/LabeledEdit.h"
 
 using crv::sql::SqlQuote;
 using crv::ui::GridColumn;
@@ -62,6 +63,11 @@ TMaintScreen *TfrmVWYN040::CreateMaintenance()
 
 // ---- TfrmVWYN040A ------------------------------------------------------------------------------
 
+namespace {
+/// Largest value of the integer columns AccessNo, ParamNo and TimeOut.
+constexpr qint64 MaxIntValue = 2147483647;
+}
+
 TMaintSpec TfrmVWYN040A::MakeSpec()
 {
     TMaintSpec s;
@@ -74,12 +80,13 @@ TMaintSpec TfrmVWYN040A::MakeSpec()
         {"edModCode", "Module Code", Kind::Upper, 3, "", "ModCode"},
         {"edModName", "Module Name", Kind::Upper, 30, "", "ModName"},
         {"chkMonthEnd", "Run Month-End for Module", Kind::Check, 0, "N", "MonthEnd"},
-        {"edAccessNo", "Access No.", Kind::Digits, 0, "0", "AccessNo"},
-        {"edParamNo", "Param.No.", Kind::Digits, 0, "0", "ParamNo"},
+        // Integer columns: ten digits at most, and no more than the column holds.
+        {"edAccessNo", "Access No.", Kind::Digits, 10, "0", "AccessNo"},
+        {"edParamNo", "Param.No.", Kind::Digits, 10, "0", "ParamNo"},
         {"chkDisplay", "Display Module on Pop-Ups", Kind::Check, 0, "Y", "Display"},
         {"chkSwop", "Allow Module Swop", Kind::Check, 0, "N", "Swop"},
         {"edEXEName", "Swop EXE Name", Kind::Text, 20, "", "EXEName"},
-        {"edTimeOut", "Prog.Idle Timeout", Kind::Digits, 0, "30", "TimeOut", "  Minutes"},
+        {"edTimeOut", "Prog.Idle Timeout", Kind::Digits, 10, "30", "TimeOut", "  Minutes"},
         {"chkProcessGL", "Process GL", Kind::Check, 0, "N", "ProcessGL"},
         {"edSuite", "Sofware Suite", Kind::Upper, 3, "", "Suite", {}, true},
     };
@@ -98,6 +105,12 @@ TfrmVWYN040A::TfrmVWYN040A(QWidget *parent)
     AddRule(QStringLiteral("edEXEName"), QStringLiteral("Enter the Swop EXE Name"), [this] {
         return sSwop == QLatin1String("Y") && Text(QStringLiteral("edEXEName")).trimmed().isEmpty();
     });
+    for (const char *name : {"edAccessNo", "edParamNo", "edTimeOut"}) {
+        const QString field = QLatin1String(name);
+        const QString label = qobject_cast<crv::ui::LabeledEdit *>(Field(field))->labelText();
+        AddRule(field, QStringLiteral("The %1 may not exceed %2").arg(label).arg(MaxIntValue),
+                [this, field] { return Text(field).toLongLong() > MaxIntValue; });
+    }
     AddDuplicateCheck(
         QStringLiteral("edModCode"),
         [this] {

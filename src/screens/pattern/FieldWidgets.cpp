@@ -2,19 +2,29 @@
 
 #include "screens/pattern/MaintScreen.h"
 #include "platform/ui/CheckEdit.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/DecimalEdit.h"
+#include "platform/ui/FixedCombo.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/RadioGroup.h"
 #include "core/CommonRoutines.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 using crv::ui::CheckEdit;
+using crv::ui::DateEdit;
+using crv::ui::DecimalEdit;
+using crv::ui::FixedCombo;
 using crv::ui::LabeledEdit;
 using crv::ui::LookupCombo;
+using crv::ui::RadioGroup;
 
 QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
 {
@@ -32,6 +42,23 @@ QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
         widget = combo;
         break;
     }
+    case TFieldDef::Kind::Combo: {
+        auto *combo = new FixedCombo(parent);
+        for (const TFieldItem &item : def.items)
+            combo->addFixedItem(item.code, item.text, def.showCode);
+        combo->setMinimumWidth(def.width > 0 ? def.width : 260);
+        combo->setCode(def.initial);
+        widget = combo;
+        break;
+    }
+    case TFieldDef::Kind::Radio: {
+        auto *group = new RadioGroup(parent);
+        for (const TFieldItem &item : def.items)
+            group->addButton(item.code.isEmpty() ? item.text : item.code, item.text, item.name);
+        group->setValue(def.initial);
+        widget = group;
+        break;
+    }
     case TFieldDef::Kind::Memo: {
         auto *memo = new QPlainTextEdit(parent);
         memo->setTabChangesFocus(true);
@@ -47,15 +74,28 @@ QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
         else if (def.kind == TFieldDef::Kind::Digits)
             kind = LabeledEdit::Kind::Digits;
         // A program-set value may be longer than what a user may type (suite codes).
-        auto *edit = new LabeledEdit(def.label, kind, def.readOnly ? 0 : def.length, parent);
+        const int length = def.readOnly ? 0 : def.length;
+        LabeledEdit *edit = nullptr;
+        if (def.kind == TFieldDef::Kind::Decimal)
+            edit = new DecimalEdit(def.label, length, def.decimals, parent);
+        else if (def.kind == TFieldDef::Kind::Date)
+            edit = new DateEdit(def.label, parent);
+        else
+            edit = new LabeledEdit(def.label, kind, length, parent);
+        if (!def.mask.isEmpty())
+            edit->lineEdit()->setInputMask(def.mask);
+        if (def.align)
+            edit->lineEdit()->setAlignment(def.align);
         edit->label()->setFixedWidth(FieldLabelWidth);
         if (!def.suffix.isEmpty())
             edit->setSuffix(def.suffix);
         if (def.kind == TFieldDef::Kind::Password)
             edit->lineEdit()->setEchoMode(QLineEdit::Password);
         // Room for the longest entry, within reason.
-        int chars = def.length > 0 ? qBound(4, def.length + 2, 42)
-                    : (def.kind == TFieldDef::Kind::Digits ? 10 : 30);
+        const bool number = def.kind == TFieldDef::Kind::Digits
+                            || def.kind == TFieldDef::Kind::Decimal
+                            || def.kind == TFieldDef::Kind::Date;
+        int chars = def.length > 0 ? qBound(4, def.length + 2, 42) : (number ? 12 : 30);
         if (def.readOnly)
             chars = qMax(chars, 14);   // a program-set value may exceed the typing limit
         const int width = def.width > 0
@@ -63,11 +103,12 @@ QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
                               : edit->lineEdit()->fontMetrics().horizontalAdvance(QLatin1Char('W'))
                                         * chars * 3 / 4 + 12;
         edit->lineEdit()->setFixedWidth(width);
-        edit->setText(def.initial);
+        SetFieldValue(edit, def.initial);
         if (def.readOnly) {
             edit->setReadOnly(true);
             edit->setTabStop(false);
-            edit->setColor(crv::ui::colorFromWindows(LabeledEdit::ReadOnlyColor));
+            if (def.readOnlyColor >= 0)
+                edit->setColor(crv::ui::colorFromWindows(def.readOnlyColor));
         }
         widget = edit;
         break;
@@ -81,6 +122,15 @@ QWidget *FieldInput(QWidget *field)
 {
     if (auto *edit = qobject_cast<LabeledEdit *>(field))
         return edit->lineEdit();
+    if (auto *group = qobject_cast<RadioGroup *>(field)) {
+        // The chosen button takes the focus, else the first.
+        for (QWidget *b : group->buttons()) {
+            if (static_cast<QAbstractButton *>(b)->isChecked())
+                return b;
+        }
+        if (!group->buttons().isEmpty())
+            return group->buttons().first();
+    }
     return field;
 }
 
@@ -91,6 +141,14 @@ bool FieldHasOwnLabel(const QWidget *field)
 
 QString FieldValue(const QWidget *field)
 {
+    if (auto *number = qobject_cast<const DecimalEdit *>(field))
+        return number->value();
+    if (auto *date = qobject_cast<const DateEdit *>(field))
+        return date->value();
+    if (auto *fixed = qobject_cast<const FixedCombo *>(field))
+        return fixed->code();
+    if (auto *group = qobject_cast<const RadioGroup *>(field))
+        return group->value();
     if (auto *edit = qobject_cast<const LabeledEdit *>(field))
         return edit->text();
     if (auto *check = qobject_cast<const CheckEdit *>(field))
@@ -104,7 +162,15 @@ QString FieldValue(const QWidget *field)
 
 void SetFieldValue(QWidget *field, const QString &value)
 {
-    if (auto *edit = qobject_cast<LabeledEdit *>(field))
+    if (auto *number = qobject_cast<DecimalEdit *>(field))
+        number->setValue(value);
+    else if (auto *date = qobject_cast<DateEdit *>(field))
+        date->setValue(value);
+    else if (auto *fixed = qobject_cast<FixedCombo *>(field))
+        fixed->setCode(value);
+    else if (auto *group = qobject_cast<RadioGroup *>(field))
+        group->setValue(value);
+    else if (auto *edit = qobject_cast<LabeledEdit *>(field))
         edit->setText(value);
     else if (auto *check = qobject_cast<CheckEdit *>(field))
         check->setValue(value);
@@ -127,10 +193,15 @@ void SetFieldLocked(QWidget *field, bool locked)
     }
 }
 
+void SetFieldColour(QWidget *field, int windowsColour)
+{
+    if (auto *edit = qobject_cast<LabeledEdit *>(field))
+        edit->setColor(crv::ui::colorFromWindows(windowsColour));
+}
+
 QString ComboCode(const QComboBox *box)
 {
-    return box ? TextBefore(box->currentText(), QStringLiteral("-"), QStringLiteral("Y"))
-               : QString();
+    return box ? LookupCombo::itemCode(box, box->currentIndex()) : QString();
 }
 
 void ClearFieldLayout(QGridLayout *layout)

@@ -22,8 +22,10 @@ QString FieldValue(const QWidget *field);
 void SetFieldValue(QWidget *field, const QString &value);
 /// Read-only and skipped by Tab (colour unchanged), or back to normal.
 void SetFieldLocked(QWidget *field, bool locked);
-/// The code of a lookup combo's chosen item ("CODE - Name"): its text before the first "-";
-/// empty when no combo.
+/// Background of an edit field as a Windows colour (the read-only colour 15137535).
+void SetFieldColour(QWidget *field, int windowsColour);
+/// The code of a combo's chosen item ("CODE - Name"): its code data, else its text before the
+/// first "-"; empty when no combo or no item.
 QString ComboCode(const QComboBox *box);
 /// Takes every item out of a maintenance screen's field grid and resets its stretches; the
 /// widgets stay where they are until a new layout takes them.

@@ -8,6 +8,7 @@
 #include "core/Lookups.h"
 #include "core/ResourceFiles.h"
 #include "core/StatusMessages.h"
+#include "platform/os/Shell.h"
 #include "platform/ui/GridPrint.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Modal.h"
@@ -19,15 +20,16 @@
 #include "screens/pattern/ScreenKeys.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using crv::sql::SqlQuote;
 
@@ -47,9 +49,13 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    if (spec.suiteCombo) {
-        auto *top = new QHBoxLayout;
+    QHBoxLayout *top = nullptr;
+    if (spec.suiteCombo || !spec.filter.lookupTable.isEmpty()) {
+        top = new QHBoxLayout;
         top->setContentsMargins(8, 6, 8, 6);
+        outer->addLayout(top);
+    }
+    if (spec.suiteCombo) {
         lblSuite = new QLabel(QStringLiteral("Select Software Suite"), this);
         lblSuite->setObjectName(QStringLiteral("lblSuite"));
         cmbSuite = new crv::ui::LookupCombo(this);
@@ -58,13 +64,29 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
         lblSuite->setBuddy(cmbSuite);
         top->addWidget(lblSuite);
         top->addWidget(cmbSuite);
-        top->addStretch(1);
-        outer->addLayout(top);
         // Only a user's choice changes the suite; filling the combo never does.
         connect(cmbSuite, &QComboBox::activated, this, [this] {
             RunGuarded(m_spec.code, QStringLiteral("cmbSuiteChange"), [this] { cmbSuiteChange(); });
         });
     }
+    if (!spec.filter.lookupTable.isEmpty()) {
+        auto *label = new QLabel(spec.filter.label, this);
+        label->setObjectName(spec.filter.labelName);
+        cmbFilter = new crv::ui::LookupCombo(this);
+        cmbFilter->setObjectName(spec.filter.name);
+        cmbFilter->setMinimumWidth(spec.filter.width);
+        label->setBuddy(cmbFilter);
+        if (cmbSuite)
+            top->addSpacing(16);
+        top->addWidget(label);
+        top->addWidget(cmbFilter);
+        connect(cmbFilter, &QComboBox::activated, this, [this] {
+            RunGuarded(m_spec.code, QStringLiteral("cmbFilterChange"),
+                       [this] { cmbFilterChange(); });
+        });
+    }
+    if (top)
+        top->addStretch(1);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
@@ -75,6 +97,7 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     cxGrid1->setGroupByBoxVisible(false);
     cxGrid1->setColumnFiltering(false);
     cxGrid1->setFindOnTyping(spec.gridKeyHandler);
+    cxGrid1->setIncrementalSearch(spec.searchFields);
     body->addWidget(cxGrid1, 1);
 
     dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxAdd"), QStringLiteral("Add")},
@@ -134,9 +157,15 @@ QAction *TListScreen::addAction(const QString &name, const QKeySequence &key,
 
 void TListScreen::AddUtility(const TListCommand &command)
 {
-    if (!dxNavBar1->group(QStringLiteral("dxUtilities")))
-        dxNavBar1->addGroup(QStringLiteral("dxUtilities"), QStringLiteral("Utilities"));
-    dxNavBar1->addItem(QStringLiteral("dxUtilities"), command.name, command.caption);
+    AddCommandGroup(QStringLiteral("dxUtilities"), QStringLiteral("Utilities"), command);
+}
+
+void TListScreen::AddCommandGroup(const QString &group, const QString &caption,
+                                  const TListCommand &command)
+{
+    if (!dxNavBar1->group(group))
+        dxNavBar1->addGroup(group, caption);
+    dxNavBar1->addItem(group, command.name, command.caption);
     const auto run = command.run;
     connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this,
             [this, name = command.name, run](const QString &clicked) {
@@ -173,6 +202,17 @@ void TListScreen::FormShow()
         // The screen's figure holds only where the main window's area has room for it.
         FitIntoArea();
     }
+    if (cmbFilter) {
+        LoadFilter();
+        // The opening code stays the filter even when the suite lacks it (no item chosen).
+        m_filterCode = m_spec.filter.initial;
+        if (m_filterCode.isEmpty()) {
+            cmbFilter->selectIndex(cmbFilter->count() > 0 ? 0 : -1);
+            m_filterCode = ComboCode(cmbFilter);
+        } else {
+            cmbFilter->selectIndex(ComboIndexOf(m_filterCode, cmbFilter, 1));
+        }
+    }
     if (cmbSuite) {
         slc_LoadCombo(QStringLiteral("vcSysSuite"), cmbSuite, QStringLiteral("N"));
         cmbSuite->selectIndex(ComboIndexOf(gCurrentSuite, cmbSuite, 1));
@@ -184,7 +224,34 @@ void TListScreen::cmbSuiteChange()
 {
     // The lists share one current suite with the main window and every other screen.
     gCurrentSuite = ComboCode(cmbSuite);
+    if (cmbFilter) {
+        LoadFilter();
+        cmbFilter->selectIndex(cmbFilter->count() > 0 ? 0 : -1);
+        m_filterCode = ComboCode(cmbFilter);
+    }
     BuildGrid();
+}
+
+void TListScreen::LoadFilter()
+{
+    cmbFilter->clearItems();
+    slc_LoadCombo(m_spec.filter.lookupTable, cmbFilter, QStringLiteral("N"));
+}
+
+void TListScreen::cmbFilterChange()
+{
+    m_filterCode = ComboCode(cmbFilter);
+    BuildGrid();
+}
+
+QString TListScreen::FilterCode() const
+{
+    return m_filterCode;
+}
+
+QString TListScreen::FilterText() const
+{
+    return cmbFilter ? cmbFilter->currentText() : QString();
 }
 
 QString TListScreen::GridSql() const
@@ -192,6 +259,8 @@ QString TListScreen::GridSql() const
     QString sql = m_spec.selectSql;
     if (!m_spec.suiteWhere.isEmpty())
         sql += m_spec.suiteWhere + SqlQuote(gCurrentSuite);
+    if (cmbFilter)
+        sql += m_spec.filter.where + SqlQuote(m_filterCode);
     return sql + m_spec.orderBy;
 }
 
@@ -206,7 +275,12 @@ bool TListScreen::BuildGrid()
     Query1.close();
     Query1.setSql(GridSql());
     crv::sql::Connection *connection = Query1.connection();
-    if (!connection || !cxGrid1->loadFrom(*connection, Query1.sql())) {
+    if (m_spec.busyCursor)
+        SetScreenCursor(QStringLiteral("BUSY"));
+    const bool loaded = connection && cxGrid1->loadFrom(*connection, Query1.sql());
+    if (m_spec.busyCursor)
+        SetScreenCursor(QStringLiteral("RESET"));
+    if (!loaded) {
         cxGrid1->clear();
         const QString text = m_spec.gridErrorText.isEmpty()
                                  ? QStringLiteral("SQL Error on Table: ") + m_spec.table
@@ -217,25 +291,74 @@ bool TListScreen::BuildGrid()
                         QStringLiteral("BuildGrid"));
         return false;
     }
+    if (m_spec.relocation == TRelocate::Globals && m_spec.relocateByKey && gRelocateRow) {
+        if (gRecID != 0 && cxGrid1->locate(m_spec.keyField, gRecID))
+            cxGrid1->scrollToTop(cxGrid1->focusedRow());
+        gRelocateRow = false;
+        gRecID = 0;
+    }
     cxGrid1->view()->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 void TListScreen::OpenMaintenance(int mode)
 {
-    int recId = 0;
-    if (mode != 1)
-        recId = cxGrid1->focusedValue(m_spec.keyField).toInt();
-    TMaintScreen *maint = CreateMaintenance();
-    maint->setParent(window(), maint->windowFlags() | Qt::Dialog);
-    maint->adjustSize();
-    maint->xFunction = mode;
-    maint->xRecID = recId;
-    maint->xSuite = MaintenanceSuite();
-    PlaceMaintenance(maint);
-    crv::ui::Modal::exec(maint);
-    delete maint;
-    AfterMaintenance(mode, recId);
+    if (mode != 1 && m_spec.needsRow && cxGrid1->focusedRow() < 0)
+        return;
+    RunGuarded(m_spec.code, QStringLiteral("OpenMaintenance"), [this, mode] {
+        int recId = 0;
+        if (mode != 1)
+            recId = cxGrid1->focusedValue(m_spec.keyField).toInt();
+        if (m_spec.relocation == TRelocate::KeyPrefix && !m_spec.relocatePrefixField.isEmpty()) {
+            m_relocatePrefix = cxGrid1->focusedValue(m_spec.relocatePrefixField).toString();
+            if (m_spec.relocatePrefixLength > 0)
+                m_relocatePrefix = m_relocatePrefix.trimmed().left(m_spec.relocatePrefixLength);
+        }
+        std::unique_ptr<TMaintScreen> maint(CreateMaintenance());
+        maint->setParent(window(), maint->windowFlags() | Qt::Dialog);
+        maint->xFunction = mode;
+        maint->xRecID = recId;
+        maint->xSuite = MaintenanceSuite();
+        maint->xFilter = m_filterCode;
+        if (m_dbChosen)
+            maint->SetDatabase(m_spec.db);
+        if (cmbFilter)
+            maint->xHeading = FilterText() + QStringLiteral("  - [") + gCurrentSuite + u']';
+        // A column that nothing writes fails here, before the window shows.
+        maint->VerifyStatements();
+        maint->adjustSize();
+        PlaceMaintenance(maint.get());
+        crv::ui::Modal::exec(maint.get());
+        if (mode == 1 && maint->NewRecID() > 0)
+            recId = maint->NewRecID();
+        maint.reset();
+        AfterMaintenance(mode, recId);
+    });
+}
+
+void TListScreen::SetDatabase(TScreenDb db)
+{
+    m_spec.db = db;
+    m_dbChosen = true;
+    Query1.close();
+    Query2.close();
+    Query1.setConnection(ScreenConnection(db));
+    Query2.setConnection(ScreenConnection(db));
+}
+
+int TListScreen::ExecModal(TListScreen *list, QWidget *parent)
+{
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("frm") + list->m_spec.code);
+    dialog.setWindowTitle(list->m_spec.title);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    list->SetMdiChild(false);
+    list->SetRemovesOpenFormOnClose(false);
+    layout->addWidget(list);
+    dialog.resize(list->sizeHint());
+    connect(list, &TScreen::ScreenClosed, &dialog, &QDialog::accept);
+    return crv::ui::Modal::exec(&dialog);
 }
 
 QString TListScreen::MaintenanceSuite() const
@@ -245,6 +368,11 @@ QString TListScreen::MaintenanceSuite() const
 
 void TListScreen::PlaceMaintenance(TMaintScreen *maint)
 {
+    if (m_spec.maintCentred) {
+        const QRect main = window()->frameGeometry();
+        maint->move(main.center() - QPoint(maint->width() / 2, maint->height() / 2));
+        return;
+    }
     if (!m_spec.placeMaintenance)
         return;
     maint->move(CentredLeft(maint, m_spec.maintLeftSteps),
@@ -254,10 +382,24 @@ void TListScreen::PlaceMaintenance(TMaintScreen *maint)
 void TListScreen::AfterMaintenance(int mode, int recId)
 {
     Q_UNUSED(mode)
-    if (!BuildGrid())
+    if (!BuildGrid() || !m_spec.relocateByKey)
         return;
-    if (m_spec.relocateByKey && recId > 0)
-        cxGrid1->locate(m_spec.keyField, recId);
+    switch (m_spec.relocation) {
+    case TRelocate::ByKey:
+        if (recId > 0)
+            cxGrid1->locate(m_spec.keyField, recId);
+        break;
+    case TRelocate::KeyPrefix:
+        // Near the row first (it may be gone), then the row itself when it is still there.
+        if (!m_relocatePrefix.trimmed().isEmpty())
+            cxGrid1->locatePrefix({m_spec.relocatePrefixField}, m_relocatePrefix.trimmed());
+        if (recId > 0)
+            cxGrid1->locate(m_spec.keyField, recId);
+        break;
+    case TRelocate::None:
+    case TRelocate::Globals:    // BuildGrid has done it
+        break;
+    }
 }
 
 void TListScreen::dxExitClick()
@@ -335,7 +477,7 @@ void TListScreen::acGridExcelExecute()
     // Where the file is, whether or not a program opens it.
     ShowStatus(QStringLiteral("Info"),
                QStringLiteral("Grid exported to ") + QDir::toNativeSeparators(path));
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    crv::os::shellOpenFile(path);
 }
 
 void TListScreen::FormClose()

@@ -46,6 +46,31 @@ struct TListCommand
     std::function<void()> run;
 };
 
+/// A filter combo above the grid (beside the suite combo): its chosen code narrows the
+/// grid and goes to the maintenance screen as xFilter, its text (with the suite) as xHeading.
+struct TListFilter
+{
+    QString name = QStringLiteral("cmbModules");    ///< component name of the combo
+    QString label;              ///< label before the combo ("Select a Module")
+    QString labelName = QStringLiteral("lblModules");
+    /// slc_LoadCombo table code that fills the combo ("VCMODULES"); empty: no filter combo.
+    QString lookupTable;
+    /// Condition after the suite's, followed by the quoted code (" AND [ModCode] = ").
+    QString where;
+    /// Code chosen on opening ("STK"); empty: the first item. A suite change always chooses
+    /// the first item.
+    QString initial;
+    int width = 260;
+};
+
+/// How the list finds its row again after the maintenance screen closed.
+enum class TRelocate {
+    None,       ///< the grid is read again and stands on its first row
+    ByKey,      ///< the row with the key (RecID) when above 0
+    KeyPrefix,  ///< the first row whose relocatePrefixField begins as the row's did, then by key
+    Globals     ///< through gRecID / gRelocateRow in BuildGrid, the row scrolled to the top
+};
+
 /// Every variable point of a list screen, with the values most screens take.
 struct TListSpec
 {
@@ -74,7 +99,21 @@ struct TListSpec
     int maintLeftSteps = 0;     ///< CentredLeft steps
     /// false: the maintenance screen opens where Qt puts a dialog, centred on the main window
     bool placeMaintenance = true;
-    bool relocateByKey = true;  ///< after change and delete, find the row by its key again
+    bool relocateByKey = true;  ///< false: no relocation whatever relocation says
+    TRelocate relocation = TRelocate::ByKey;
+    /// KeyPrefix: the field and the number of its leading characters compared (0: all).
+    QString relocatePrefixField;
+    int relocatePrefixLength = 0;
+    /// The maintenance screen is centred on the main window (over placeMaintenance).
+    bool maintCentred = false;
+    /// "Update" and "Delete" do nothing when the list has no row.
+    bool needsRow = false;
+    /// The busy cursor (SetScreenCursor "BUSY"/"RESET") around the grid's read.
+    bool busyCursor = false;
+    /// Fields of the grid's incremental search (typing moves to the first row that begins
+    /// with what was typed); empty: none. Used with gridKeyHandler = false.
+    QStringList searchFields;
+    TListFilter filter;
     QString gridErrorNo = QStringLiteral("900011");
     /// Text of the grid's SQL error before CR and the database's message; empty:
     /// "SQL Error on Table: " + table.
@@ -105,6 +144,19 @@ public:
     virtual QString ExportSql() const;
     /// Opens the maintenance screen in mode 1 (add), 2 (change) or 3 (delete).
     virtual void OpenMaintenance(int mode);
+    /// Shows the list inside a modal dialog ("frm" + code) of parent: the same grid,
+    /// navigation bar, keys and relocation; Exit closes the dialog. The list is freed with it.
+    static int ExecModal(TListScreen *list, QWidget *parent);
+    /// The maintenance screen the list opens (built and checked, not yet shown): for tests.
+    TMaintScreen *MakeMaintenance() { return CreateMaintenance(); }
+    /// The database chosen when the list opens (over TListSpec::db): the grid, the export and
+    /// the maintenance screens it opens from now on work on it.
+    void SetDatabase(TScreenDb db);
+    /// The filter combo's chosen code and text ("" without a filter combo).
+    QString FilterCode() const;
+    QString FilterText() const;
+    /// The filter combo's change: the grid shows the chosen code's rows.
+    virtual void cmbFilterChange();
     void dxAddClick() { OpenMaintenance(1); }
     void dxUpdateClick() { OpenMaintenance(2); }
     void dxDeleteClick() { OpenMaintenance(3); }
@@ -144,6 +196,9 @@ protected:
     virtual void acGridRestoreExecute() {}
     /// Adds an item to the "Utilities" group (and its action with its shortcut).
     void AddUtility(const TListCommand &command);
+    /// Adds an item to a group of the navigation bar (made with its caption when missing).
+    void AddCommandGroup(const QString &group, const QString &caption,
+                         const TListCommand &command);
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -155,10 +210,16 @@ protected:
     crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
     crv::ui::LookupCombo *cmbSuite = nullptr;
     QLabel *lblSuite = nullptr;
+    crv::ui::LookupCombo *cmbFilter = nullptr;  ///< TListFilter's combo, else nullptr
+    /// Fills the filter combo for the current suite (no item chosen).
+    void LoadFilter();
 
 private:
     QAction *addAction(const QString &name, const QKeySequence &key, std::function<void()> run);
 
     TListSpec m_spec;
     bool m_shown = false;
+    QString m_filterCode;
+    QString m_relocatePrefix;
+    bool m_dbChosen = false;
 };

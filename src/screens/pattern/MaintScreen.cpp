@@ -1,12 +1,14 @@
 #include "screens/pattern/MaintScreen.h"
 
 #include "core/Dialogs.h"
+#include "core/Globals.h"
 #include "core/Lookups.h"
 #include "core/StatusMessages.h"
 #include "data/SqlBatch.h"
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
+#include "platform/ui/LabeledEdit.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 
@@ -16,9 +18,53 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QToolButton>
 
+#include <stdexcept>
+
 using crv::sql::SqlQuote;
+
+namespace {
+
+// A column name as the table knows it: without T-SQL brackets.
+QString bareColumn(const QString &column)
+{
+    QString c = column.trimmed();
+    if (c.startsWith(QLatin1Char('[')) && c.endsWith(QLatin1Char(']')))
+        c = c.mid(1, c.size() - 2);
+    return c;
+}
+
+bool sameColumn(const QString &a, const QString &b)
+{
+    return bareColumn(a).compare(bareColumn(b), Qt::CaseInsensitive) == 0;
+}
+
+bool hasColumn(const QStringList &columns, const QString &column)
+{
+    for (const QString &c : columns) {
+        if (sameColumn(c, column))
+            return true;
+    }
+    return false;
+}
+
+// Columns of a table as the connection reads them; empty when the connection is closed.
+QStringList tableColumns(crv::sql::Connection *connection, const QString &table)
+{
+    QStringList columns;
+    if (!connection || !connection->isOpen() || table.isEmpty())
+        return columns;
+    QList<QVariantList> rows;
+    if (!connection->select(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), {},
+                            columns, rows))
+        columns.clear();
+    return columns;
+}
+
+} // namespace
 
 TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
     : QDialog(parent), m_spec(spec)
@@ -62,9 +108,91 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
     m_acExit->setText(QStringLiteral("Exit"));
 
     buildFields();
+
+    if (!spec.heading.isEmpty()) {
+        // Bold and centred across the top, above the entries.
+        QWidget *heading = nullptr;
+        if (spec.heading.startsWith(QLatin1String("lbl"))) {
+            auto *label = new QLabel(this);
+            label->setAlignment(Qt::AlignCenter);
+            heading = label;
+        } else {
+            auto *memo = new QTextEdit(this);
+            memo->setReadOnly(true);
+            memo->setFocusPolicy(Qt::NoFocus);
+            memo->setFixedHeight(memo->fontMetrics().height() + 14);
+            memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            heading = memo;
+        }
+        heading->setObjectName(spec.heading);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        frame.outer->insertSpacing(0, 6);
+        frame.outer->insertWidget(1, heading);
+        m_heading = heading;
+    }
+
+    // A spec that does not fit its table fails here, not by writing or reading the wrong
+    // column later.
+    const QStringList faults =
+        SpecFaults(spec, tableColumns(ScreenConnection(spec.db), spec.table));
+    if (!faults.isEmpty()) {
+        const QString text = spec.code + QStringLiteral(": ") + faults.join(QStringLiteral("; "));
+        throw std::logic_error(text.toStdString());
+    }
 }
 
 TMaintScreen::~TMaintScreen() = default;
+
+void TMaintScreen::SetDatabase(TScreenDb db)
+{
+    m_spec.db = db;
+    Query1.close();
+    Query1.setConnection(ScreenConnection(db));
+}
+
+QStringList TMaintScreen::SpecFaults(const TMaintSpec &spec, const QStringList &tableColumns)
+{
+    QStringList faults;
+    auto isField = [&spec](const QString &name) {
+        for (const TFieldDef &def : spec.fields) {
+            if (def.name == name)
+                return true;
+        }
+        return false;
+    };
+    if (!spec.keyField.isEmpty() && !isField(spec.keyField))
+        faults << QStringLiteral("key field %1 is not a field").arg(spec.keyField);
+    for (const QString &name : {spec.addFocus, spec.changeFocus}) {
+        if (!name.isEmpty() && !isField(name))
+            faults << QStringLiteral("focus field %1 is not a field").arg(name);
+    }
+    if (tableColumns.isEmpty())
+        return faults;
+    for (const TFieldDef &def : spec.fields) {
+        if (!def.column.isEmpty() && !hasColumn(tableColumns, def.column))
+            faults << QStringLiteral("field %1 reads column %2, which %3 lacks")
+                          .arg(def.name, def.column, spec.table);
+    }
+    QStringList statementColumns = spec.insertColumns + spec.updateColumns;
+    statementColumns << spec.suiteColumn << spec.filterColumn;
+    statementColumns.removeAll(QString());
+    statementColumns.removeDuplicates();
+    for (const QString &column : std::as_const(statementColumns)) {
+        if (!hasColumn(tableColumns, column))
+            faults << QStringLiteral("column %1 is written, but %2 lacks it")
+                          .arg(column, spec.table);
+    }
+    return faults;
+}
+
+void TMaintScreen::VerifyStatements() const
+{
+    // ColumnLiteral throws for a column that nothing writes.
+    InsertStatement();
+    UpdateStatement();
+}
 
 void TMaintScreen::buildFields()
 {
@@ -73,6 +201,12 @@ void TMaintScreen::buildFields()
     for (const TFieldDef &def : m_spec.fields) {
         QWidget *widget = CreateFieldWidget(def, pnlMain);
         m_fields.insert(def.name, widget);
+        if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget)) {
+            edit->label()->setFixedWidth(m_spec.labelWidth);
+            if (def.name == m_spec.enterSaves)
+                connect(edit, &crv::ui::LabeledEdit::returnPressed, this,
+                        [this] { dxSaveClick(); });
+        }
         if (def.kind == TFieldDef::Kind::Check) {
             m_fieldLayout->addWidget(widget, row, 1, 1, 2);
         } else if (FieldHasOwnLabel(widget)) {
@@ -80,14 +214,14 @@ void TMaintScreen::buildFields()
         } else {
             auto *label = new QLabel(def.label, pnlMain);
             label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
-            label->setFixedWidth(FieldLabelWidth);
+            label->setFixedWidth(m_spec.labelWidth);
             label->setBuddy(widget);
             m_fieldLayout->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
             m_fieldLayout->addWidget(widget, row, 1, 1, 2, Qt::AlignLeft);
         }
         ++row;
     }
-    m_fieldLayout->setColumnMinimumWidth(0, FieldLabelWidth);
+    m_fieldLayout->setColumnMinimumWidth(0, m_spec.labelWidth);
     m_fieldLayout->setColumnStretch(2, 1);
     m_fieldLayout->setRowStretch(row, 1);
 }
@@ -147,6 +281,14 @@ void TMaintScreen::showEvent(QShowEvent *event)
 
 void TMaintScreen::FormShow()
 {
+    if (auto *label = qobject_cast<QLabel *>(m_heading)) {
+        label->setText(xHeading);
+    } else if (auto *memo = qobject_cast<QTextEdit *>(m_heading)) {
+        memo->setPlainText(xHeading);
+        memo->selectAll();
+        memo->setAlignment(Qt::AlignCenter);
+        memo->moveCursor(QTextCursor::Start);
+    }
     for (const TFieldDef &def : m_spec.fields) {
         if (def.kind == TFieldDef::Kind::Lookup && !def.lookupTable.isEmpty())
             slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
@@ -168,8 +310,11 @@ void TMaintScreen::FormShow()
     }
     if (xFunction != 1) {
         ExtractData();
-        if (QWidget *key = Field(m_spec.keyField))
+        if (QWidget *key = Field(m_spec.keyField)) {
             SetFieldLocked(key, true);
+            if (m_spec.keyColoured)
+                SetFieldColour(key, crv::ui::LabeledEdit::ReadOnlyColor);
+        }
         focus = m_spec.changeFocus;
         if (focus.isEmpty()) {
             bool afterKey = m_spec.keyField.isEmpty();
@@ -191,7 +336,8 @@ void TMaintScreen::FormShow()
 void TMaintScreen::ShowDeleteLook()
 {
     pnlMain->setEnabled(false);
-    dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
+    if (m_spec.deleteCaption)
+        dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
     ShowStatus(QStringLiteral("Error"), m_spec.deletePrompt);
     // Disabled fields cannot hold the focus; F10 and Esc must still reach the window.
     if (QToolButton *save = dxNavBar1->item(QStringLiteral("dxSave")))
@@ -214,9 +360,15 @@ bool TMaintScreen::ExtractData()
     }
     if (!Query1.isEmpty()) {
         for (const TFieldDef &def : m_spec.fields) {
-            if (def.column.isEmpty() || Query1.columnIndex(def.column) < 0)
+            if (def.column.isEmpty())
                 continue;
-            const QVariant v = Query1.field(def.column);
+            if (Query1.columnIndex(bareColumn(def.column)) < 0) {
+                Query1.close();
+                throw std::logic_error(QStringLiteral("%1: column %2 of field %3 is not in %4")
+                                           .arg(m_spec.code, def.column, def.name, m_spec.table)
+                                           .toStdString());
+            }
+            const QVariant v = Query1.field(bareColumn(def.column));
             if (def.kind == TFieldDef::Kind::Check)
                 SetChecked(def.name, v.toString() == QLatin1String("Y"));
             else
@@ -240,10 +392,14 @@ void TMaintScreen::AddRule(const QString &field, const QString &message,
 }
 
 void TMaintScreen::AddDuplicateCheck(const QString &field, std::function<QString()> sql,
-                                     const QString &what, std::function<QString()> message)
+                                     const QString &what, std::function<QString()> message,
+                                     crv::sql::Connection *connection)
 {
     m_rules.append({field, std::move(message),
-                    [sql = std::move(sql), what] { return slc_CheckDuplicates(sql(), what); },
+                    [sql = std::move(sql), what, connection] {
+                        return connection ? slc_CheckDuplicates(sql(), what, *connection)
+                                          : slc_CheckDuplicates(sql(), what);
+                    },
                     true});
 }
 
@@ -266,7 +422,7 @@ bool TMaintScreen::ValidateData()
 const TFieldDef *TMaintScreen::FieldOfColumn(const QString &column) const
 {
     for (const TFieldDef &def : m_spec.fields) {
-        if (def.column.compare(column, Qt::CaseInsensitive) == 0)
+        if (!def.column.isEmpty() && sameColumn(def.column, column))
             return &def;
     }
     return nullptr;
@@ -293,6 +449,10 @@ QStringList TMaintScreen::updateColumns() const
         const TFieldDef *def = FieldOfColumn(column);
         if (def && (def->name == m_spec.keyField || def->readOnly))
             continue;
+        // The row's suite and filter code stay as the row was added.
+        if (!def && (sameColumn(column, m_spec.suiteColumn)
+                     || sameColumn(column, m_spec.filterColumn)))
+            continue;
         columns << column;
     }
     return columns;
@@ -301,8 +461,15 @@ QStringList TMaintScreen::updateColumns() const
 QString TMaintScreen::ColumnLiteral(const QString &column) const
 {
     const TFieldDef *def = FieldOfColumn(column);
-    if (!def)
-        return QStringLiteral("''");
+    if (!def) {
+        if (!m_spec.suiteColumn.isEmpty() && sameColumn(column, m_spec.suiteColumn))
+            return crv::sql::SqlQuoteN(xSuite);
+        if (!m_spec.filterColumn.isEmpty() && sameColumn(column, m_spec.filterColumn))
+            return crv::sql::SqlQuoteN(xFilter);
+        throw std::logic_error(QStringLiteral("%1: no field writes column %2 of %3")
+                                   .arg(m_spec.code, column, m_spec.table)
+                                   .toStdString());
+    }
     QString value = Text(def->name);
     if (def->column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0 && def->readOnly)
         value = xSuite;
@@ -312,8 +479,13 @@ QString TMaintScreen::ColumnLiteral(const QString &column) const
         if (value.trimmed().isEmpty())
             value = QStringLiteral("0");
         return SqlQuote(value);
+    case TFieldDef::Kind::Lookup:   // a code from a table: kept as any text is
+        return crv::sql::SqlQuoteN(value);
     case TFieldDef::Kind::Check:
-    case TFieldDef::Kind::Lookup:
+    case TFieldDef::Kind::Combo:
+    case TFieldDef::Kind::Radio:
+    case TFieldDef::Kind::Decimal:   // plain text with "."
+    case TFieldDef::Kind::Date:      // "yyyy/MM/dd" or empty
         return SqlQuote(value);
     default:
         return crv::sql::SqlQuoteN(value);
@@ -350,13 +522,26 @@ QString TMaintScreen::DeleteStatement() const
 bool TMaintScreen::RunStatement(const QString &statement)
 {
     TSqlBatchScope scope(ScreenBatchTarget(m_spec.db));
-    AddSQL(statement, QStringLiteral("NEW"));
+    QStringList secrets;
+    for (const QString &field : m_spec.secretFields) {
+        const QString value = Text(field);
+        if (!value.isEmpty())
+            secrets << value;
+    }
+    AddSQL(statement, QStringLiteral("NEW"), secrets);
+    for (const QString &extra : ExtraStatements(xFunction))
+        AddSQL(extra);
     return ScreenExecSQL(m_spec.db);
 }
 
 bool TMaintScreen::InsertRecord()
 {
-    return RunStatement(InsertStatement());
+    if (!RunStatement(InsertStatement()))
+        return false;
+    // Read on the connection that ran the insert, before anything else runs on it.
+    if (m_spec.readNewRecId)
+        m_newRecId = slc_GetLastRecID(*ScreenConnection(m_spec.db));
+    return true;
 }
 
 bool TMaintScreen::UpdateRecord()
@@ -387,6 +572,10 @@ void TMaintScreen::dxSaveClick()
         if (!ok)
             return;
         m_saved = true;
+        if (m_spec.setsRelocation) {
+            gRelocateRow = true;
+            gRecID = xFunction == 1 ? m_newRecId : xRecID;
+        }
         m_closing = true;
         accept();
     });

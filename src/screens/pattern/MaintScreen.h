@@ -20,6 +20,14 @@ class NavBar;
 class OfficeStatusBar;
 } // namespace crv::ui
 
+/// One item of a fixed-item combo or one button of a radio group.
+struct TFieldItem
+{
+    QString code;           ///< value written to the column (empty: the text)
+    QString text;           ///< item text or button caption
+    QString name = {};      ///< component name of a radio button ("rbDebit")
+};
+
 /// One entry control of a maintenance screen, as a row of the screen's field table.
 struct TFieldDef
 {
@@ -30,7 +38,11 @@ struct TFieldDef
         Check,    ///< check box; written "Y" / "N"
         Lookup,   ///< lookup combo filled by slc_LoadCombo; written as the item's code
         Memo,     ///< several lines of text
-        Password  ///< masked text
+        Password, ///< masked text
+        Combo,    ///< fixed items (items); written as the chosen item's code
+        Radio,    ///< radio buttons (items), one value each; written as the chosen value
+        Decimal,  ///< number with decimals; shown with the locale, written with "."
+        Date      ///< "yyyy/MM/dd", may be empty (written as an empty literal)
     };
 
     QString name;           ///< component name ("edModCode")
@@ -43,6 +55,27 @@ struct TFieldDef
     bool readOnly = false;  ///< always read-only, skipped by Tab, read-only colour
     QString lookupTable = {}; ///< table code of slc_LoadCombo for Kind::Lookup
     int width = 0;          ///< edit width in pixels; 0 sizes by length
+    QList<TFieldItem> items = {};   ///< Combo items or Radio buttons, in order
+    int decimals = 0;               ///< Decimal: places shown
+    Qt::Alignment align = {};       ///< text alignment; empty: the kind's (Decimal right)
+    /// Background of a read-only field (Windows colour); -1 keeps the normal background.
+    int readOnlyColor = 15137535;
+    QString mask = {};              ///< input mask of an edit (QLineEdit::inputMask)
+    bool showCode = true;           ///< Combo items shown as "code - text"; false: text only
+
+    /// The same field with other items, decimals, alignment, read-only colour or mask, for
+    /// the points a field table row leaves out.
+    TFieldDef Items(QList<TFieldItem> list, bool withCode = true) const
+    {
+        TFieldDef d = *this;
+        d.items = std::move(list);
+        d.showCode = withCode;
+        return d;
+    }
+    TFieldDef Decimals(int places) const { TFieldDef d = *this; d.decimals = places; return d; }
+    TFieldDef Align(Qt::Alignment a) const { TFieldDef d = *this; d.align = a; return d; }
+    TFieldDef Colour(int c) const { TFieldDef d = *this; d.readOnlyColor = c; return d; }
+    TFieldDef Mask(const QString &m) const { TFieldDef d = *this; d.mask = m; return d; }
 };
 
 /// The fixed facts of a maintenance screen: everything the pattern needs besides code.
@@ -61,11 +94,36 @@ struct TMaintSpec
     QString changeFocus;
     /// Columns of the INSERT in order; empty: every field column in table order.
     QStringList insertColumns;
-    /// Columns of the UPDATE SET in order; empty: the insert columns less the key field's and
-    /// the read-only fields' columns.
+    /// Columns of the UPDATE SET in order; empty: the insert columns less the key field's, the
+    /// read-only fields', suiteColumn and filterColumn.
     QStringList updateColumns;
     /// Validation also runs before a delete.
     bool validateOnDelete = true;
+    /// In delete mode "Save" reads "DELETE"; false: it keeps its caption.
+    bool deleteCaption = true;
+    /// The key field takes the read-only colour on change and delete (else its colour stays).
+    bool keyColoured = false;
+    /// Column written from xSuite without a field showing it ("Suite"); empty: none.
+    QString suiteColumn;
+    /// Column written from xFilter, the list's filter code ("ModCode"); empty: none.
+    QString filterColumn;
+    /// Columns whose literal the screen's ColumnLiteral override gives (no field of theirs).
+    QStringList computedColumns;
+    /// Fields whose values (passwords) the batch marks secret, so error files mask them.
+    QStringList secretFields;
+    /// Width of the labels, so that the entries line up (150 unless a long label needs more).
+    int labelWidth = 150;
+    /// Component name of an edit whose Enter saves (as F10); empty: none.
+    QString enterSaves;
+    /// Component name of a bold, centred heading across the top that shows xHeading (the
+    /// list's filter text and the suite): "lbl..." makes a label, any other name a read-only
+    /// one-line memo ("memModule"); empty: no heading.
+    QString heading;
+    /// After an add, the new row's RecID is read back on the same connection (NewRecID()).
+    bool readNewRecId = false;
+    /// After a successful save, gRelocateRow is set and gRecID takes the row's RecID (the new
+    /// one after an add when readNewRecId), for a list that relocates through the globals.
+    bool setsRelocation = false;
     TScreenDb db = TScreenDb::Common;
     QString readErrorNo = QStringLiteral("900012");
     /// Text of the read's SQL error before CR and the database's message; empty:
@@ -88,8 +146,13 @@ public:
     int xFunction = 1;      ///< 1 add, 2 change, 3 delete
     int xRecID = 0;         ///< the row's key, 0 on add
     QString xSuite;         ///< suite code of the row
+    QString xFilter;        ///< the list's filter code (written to filterColumn)
+    QString xHeading;       ///< text of the heading (TMaintSpec::heading)
 
     const TMaintSpec &Spec() const { return m_spec; }
+    /// The database the row is read from and written to (over TMaintSpec::db), set before
+    /// the window shows.
+    void SetDatabase(TScreenDb db);
 
     /// The entry control of a component name (nullptr when none).
     QWidget *Field(const QString &name) const;
@@ -124,6 +187,16 @@ public:
 
     /// True once a statement committed (the list re-reads and relocates).
     bool Saved() const { return m_saved; }
+    /// RecID of the row added by the last save (readNewRecId), 0 when none.
+    int NewRecID() const { return m_newRecId; }
+
+    /// Builds the insert and update statements once, so that a column no field, override or
+    /// declaration writes fails now (std::logic_error) rather than at the first save.
+    void VerifyStatements() const;
+    /// What is wrong in a spec: a key field that is not a field, a statement column with no
+    /// field that is not declared, and (with the table's columns given) a field or statement
+    /// column the table lacks. Empty when consistent.
+    static QStringList SpecFaults(const TMaintSpec &spec, const QStringList &tableColumns = {});
 
 protected:
     /// A check: when fails() is true, message() goes to the status bar and focus to field.
@@ -138,9 +211,11 @@ protected:
     void AddRequired(const QString &field, const QString &message);
     /// Refuses when fails() returns true.
     void AddRule(const QString &field, const QString &message, std::function<bool()> fails);
-    /// On add only: refuses when the SELECT sql() returns a row (slc_CheckDuplicates, what).
+    /// On add only: refuses when the SELECT sql() returns a row (slc_CheckDuplicates, what),
+    /// read on connection (nullptr: the common database).
     void AddDuplicateCheck(const QString &field, std::function<QString()> sql,
-                           const QString &what, std::function<QString()> message);
+                           const QString &what, std::function<QString()> message,
+                           crv::sql::Connection *connection = nullptr);
     QList<Rule> &Rules() { return m_rules; }
 
     /// Runs once when first shown: fields, ExtractData, key field, delete look.
@@ -150,12 +225,22 @@ protected:
     void ShowDeleteLook();
     /// Called by ValidateData before the rules (the suite takes its flags here).
     virtual void BeforeValidate() {}
-    /// The SQL literal written for a column: the field's value quoted.
+    /// The SQL literal written for a column: the field's value quoted (xSuite for
+    /// suiteColumn, xFilter for filterColumn). A column none of these writes throws
+    /// std::logic_error: a misspelt column never writes ''.
     virtual QString ColumnLiteral(const QString &column) const;
+    /// Statements queued after the mode's own statement in the same batch and transaction
+    /// (a counter update after an insert); none by default.
+    virtual QStringList ExtraStatements(int mode) const
+    {
+        Q_UNUSED(mode)
+        return {};
+    }
     virtual QString InsertStatement() const;
     virtual QString UpdateStatement() const;
     virtual QString DeleteStatement() const;
-    /// Queues one statement (mode "NEW") and runs the batch on TMaintSpec's database.
+    /// Queues the statement (mode "NEW") and ExtraStatements(xFunction) and runs them as one
+    /// batch in one transaction on TMaintSpec's database.
     bool RunStatement(const QString &statement);
     /// Field of a column, nullptr when no field writes it.
     const TFieldDef *FieldOfColumn(const QString &column) const;
@@ -168,6 +253,7 @@ protected:
     QFrame *pnlMain = nullptr;
     crv::ui::NavBar *dxNavBar1 = nullptr;
     crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
+    QWidget *Heading() const { return m_heading; }  ///< TMaintSpec::heading's widget
     QGridLayout *FieldLayout() const { return m_fieldLayout; }
 
 private:
@@ -184,4 +270,6 @@ private:
     bool m_shown = false;
     bool m_saved = false;
     bool m_closing = false;
+    int m_newRecId = 0;
+    QWidget *m_heading = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/LookupCombo.h"
 
+#include "core/CommonRoutines.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,6 +30,15 @@ void TstLookupCombo::itemsAndCodes()
     QCOMPARE(combo.indexOfCode(QStringLiteral(" GL ")), 2);
     QCOMPARE(combo.indexOfCode(QStringLiteral("gl")), -1);
     QVERIFY(!combo.selectCode(QStringLiteral("XX")));
+
+    // A code that holds "-" itself is kept whole, in the combo and through ComboIndexOf.
+    combo.addLookupItem(QStringLiteral("CARD-FEES"), QStringLiteral("Card fees"));
+    QCOMPARE(combo.codeAt(3), QStringLiteral("CARD-FEES"));
+    QCOMPARE(combo.descriptionAt(3), QStringLiteral("Card fees"));
+    QCOMPARE(combo.indexOfCode(QStringLiteral("CARD-FEES")), 3);
+    QCOMPARE(ComboIndexOf(QStringLiteral("CARD-FEES"), &combo, 1), 3);
+    QCOMPARE(ComboIndexOf(QStringLiteral("CARD"), &combo, 1), -1);
+    QCOMPARE(ComboIndexOf(QStringLiteral("*ALL*"), &combo, 1), 0);
 }
 
 void TstLookupCombo::programmaticSelectionIsSilent()

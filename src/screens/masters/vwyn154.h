@@ -1,0 +1,24 @@
+#pragma once
+
+#include "screens/masters/PlainScreens.h"
+
+/// "VAT Codes": the VAT codes of the current suite (vcSysVATCodes).
+class TfrmVWYN154 : public TPlainListScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN154(QWidget *parent = nullptr);
+
+protected:
+    TMaintScreen *CreateMaintenance() override;
+};
+
+/// "VAT Codes": adds, changes or deletes one VAT code.
+class TfrmVWYN154A : public TPlainMaintScreen
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmVWYN154A(QWidget *parent = nullptr);
+};

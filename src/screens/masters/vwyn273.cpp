@@ -1,0 +1,65 @@
+#include "screens/masters/vwyn273.h"
+
+using Kind = TFieldDef::Kind;
+
+namespace {
+
+const QString kCaption = QStringLiteral(
+    "Corvane: Electronic Bank Statement [Statement Source System]");
+
+TMaintSpec MakeSpec()
+{
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN273A"),
+                                 QStringLiteral("Statement Source System"),
+                                 QStringLiteral("vcBankSTMSource"));
+    s.keyField = QStringLiteral("edSourceCode");
+    s.changeFocus = QStringLiteral("edDescription");
+    s.fields = {
+        {"cmbBankCode", "Bank Code", Kind::Lookup, 0, "", "BankCode", {}, false, "vcBankMaster"},
+        {"edDescription", "Description", Kind::Text, 50, "", "Description"},
+        {"edSourceCode", "Source Code", Kind::Text, 50, "", "SourceCode"},
+        {"edDetails", "Details", Kind::Text, 50, "", "Details"},
+    };
+    s.insertColumns = {"BankCode", "SourceCode", "Description", "Details"};
+    s.updateColumns = {"Description", "Details"};
+    return s;
+}
+
+} // namespace
+
+TfrmVWYN273::TfrmVWYN273(QWidget *parent)
+    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN273"),
+                                   QStringLiteral("Statement Source System"),
+                                   QStringLiteral("vcBankSTMSource"),
+                                   QStringLiteral(" ORDER BY SourceCode "),
+                                   PlainGridColumns({{"BankCode", "Bank Code"},
+                                                    {"SourceCode", "Src. Code"},
+                                                    {"Description", "Description"},
+                                                    {"Details", "Details"}})),
+                      kCaption, parent)
+{
+}
+
+TMaintScreen *TfrmVWYN273::CreateMaintenance()
+{
+    return new TfrmVWYN273A;
+}
+
+TfrmVWYN273A::TfrmVWYN273A(QWidget *parent)
+    : TPlainMaintScreen(MakeSpec(), kCaption,
+                       QStringLiteral("<b>Statement Source System</b><br>The statement source "
+                                      "system identifies the banking input system that placed "
+                                      "the transaction on the bank statement."),
+                       parent)
+{
+    AddRequired(QStringLiteral("edSourceCode"), QStringLiteral("Enter the Source Code"));
+    AddRequired(QStringLiteral("edDescription"), QStringLiteral("Enter the Description"));
+}
+
+void TfrmVWYN273A::FormShow()
+{
+    TPlainMaintScreen::FormShow();
+    // The update writes neither bank nor code: a bank chosen on change would be dropped.
+    if (xFunction == 2)
+        Field(QStringLiteral("cmbBankCode"))->setEnabled(false);
+}

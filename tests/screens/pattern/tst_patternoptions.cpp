@@ -1,0 +1,478 @@
+// The list-and-maintenance pattern's options, on a small fixture table of the embedded common
+// database: field kinds, the empty-list guard, relocation, the modal list, one batch for
+// several statements and the checks of a spec against its table.
+
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FixedCombo.h"
+#include "platform/ui/RadioGroup.h"
+#include "screens/pattern/ListScreen.h"
+#include "screens/pattern/MaintScreen.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <stdexcept>
+
+using crv::test::ModalResponder;
+using Kind = TFieldDef::Kind;
+
+namespace {
+
+const char *const FixtureTable =
+    "CREATE TABLE tstKinds (RecID int IDENTITY(1,1) NOT NULL PRIMARY KEY,"
+    " Suite nvarchar(20) NOT NULL DEFAULT N'', Code nvarchar(6) NOT NULL DEFAULT N'',"
+    " Usage nvarchar(1) NOT NULL DEFAULT N'', Side nvarchar(1) NOT NULL DEFAULT N'',"
+    " Rate float NOT NULL DEFAULT 0, StartDate nvarchar(10) NOT NULL DEFAULT N'',"
+    " Name nvarchar(30) NOT NULL DEFAULT N'')";
+
+TMaintSpec kindsSpec()
+{
+    TMaintSpec s;
+    s.code = "KINDSA";
+    s.title = "Kinds";
+    s.table = "tstKinds";
+    s.keyField = "edCode";
+    s.suiteColumn = "Suite";
+    s.fields = {
+        {"edCode", "Code", Kind::Upper, 6, "", "Code"},
+        TFieldDef{"cmbUsage", "Usage", Kind::Combo, 0, "", "Usage"}.Items(
+            {{"S", "SYSTEM"}, {"N", "NUMBERING"}}),
+        TFieldDef{"grpSide", "Side", Kind::Radio, 0, "D", "Side"}.Items(
+            {{"D", "Debit", "rbDebit"}, {"C", "Credit", "rbCredit"}}),
+        TFieldDef{"edRate", "Rate", Kind::Decimal, 10, "0", "Rate", "  %"}.Decimals(2),
+        {"edStartDate", "Start", Kind::Date, 0, "", "StartDate"},
+        {"edName", "Name", Kind::Text, 30, "", "Name"},
+    };
+    s.insertColumns = {"Suite", "Code", "Usage", "Side", "Rate", "StartDate", "Name"};
+    s.updateColumns = {"Usage", "Side", "Rate", "StartDate", "Name"};
+    return s;
+}
+
+class TKindsMaint : public TMaintScreen
+{
+public:
+    explicit TKindsMaint(const TMaintSpec &spec = kindsSpec()) : TMaintScreen(spec) {}
+    QStringList extra;
+    QStringList ExtraStatements(int) const override { return extra; }
+    using TMaintScreen::ColumnLiteral;
+};
+
+class TKindsList : public TListScreen
+{
+public:
+    explicit TKindsList(TListSpec spec) : TListScreen(spec) {}
+    std::function<void(TMaintSpec &)> adjust;
+protected:
+    TMaintScreen *CreateMaintenance() override
+    {
+        TMaintSpec spec = kindsSpec();
+        if (adjust)
+            adjust(spec);
+        return new TKindsMaint(spec);
+    }
+};
+
+TListSpec listSpec()
+{
+    TListSpec s;
+    s.code = "KINDS";
+    s.title = "Kinds";
+    s.table = "tstKinds";
+    s.selectSql = "SELECT * FROM tstKinds WITH (NOLOCK)";
+    s.orderBy = " ORDER BY Code ";
+    s.suiteCombo = false;
+    s.heightLess = 0;
+    s.gridKeyHandler = false;
+    s.size = QSize(600, 300);
+    return s;
+}
+
+} // namespace
+
+class TestPatternOptions : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fieldKinds_data();
+    void fieldKinds();
+    void emptyListDoesNotOpenUpdateOrDelete();
+    void relocation_data();
+    void relocation();
+    void modalListRunsInsideADialog();
+    void extraStatementsShareTheTransaction();
+    void newRecIdIsReadBack();
+    void specFaultsFailAtConstruction();
+    void incrementalSearchOnNamedColumns();
+    void deleteKeepsSaveCaptionAndCentres();
+    void databaseChosenWhenTheListOpens();
+    void busyCursorAroundTheGridRead();
+
+private:
+    int addRow(const QString &code, const QString &usage = "S", const QString &side = "D",
+               const QString &rate = "0", const QString &date = "",
+               const QString &suite = "CORVANE");
+    QString row(int id) const
+    {
+        return m_env->scalar(QString("SELECT Suite || '|' || Code || '|' || Usage || '|' || Side"
+                                     " || '|' || Rate || '|' || StartDate || '|' || Name FROM"
+                                     " tstKinds WHERE RecID = %1").arg(id)).toString();
+    }
+    TKindsList *showList(const TListSpec &spec = listSpec());
+    std::unique_ptr<TKindsList> m_list;
+};
+
+void TestPatternOptions::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"), FixtureTable}),
+             qPrintable(StartError()));
+}
+
+void TestPatternOptions::cleanup()
+{
+    m_list.reset();
+    QLocale::setDefault(QLocale::c());
+    gRelocateRow = false;
+    gRecID = 0;
+    Stop();
+}
+
+int TestPatternOptions::addRow(const QString &code, const QString &usage, const QString &side,
+                               const QString &rate, const QString &date, const QString &suite)
+{
+    m_env->exec(QString("INSERT INTO tstKinds (Suite, Code, Usage, Side, Rate, StartDate, Name)"
+                        " VALUES ('%1', '%2', '%3', '%4', %5, '%6', 'N%2')")
+                    .arg(suite, code, usage, side, rate, date));
+    return m_env->scalar(QString("SELECT RecID FROM tstKinds WHERE Code = '%1'").arg(code))
+        .toInt();
+}
+
+TKindsList *TestPatternOptions::showList(const TListSpec &spec)
+{
+    m_list = std::make_unique<TKindsList>(spec);
+    m_list->SetMdiChild(false);
+    m_list->resize(spec.size);
+    m_list->show();
+    return m_list.get();
+}
+
+void TestPatternOptions::fieldKinds_data()
+{
+    QTest::addColumn<QString>("stored");   // Usage|Side|Rate|StartDate of the row, or "" to add
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("edits");    // field=value;... typed (edits) or chosen
+    QTest::addColumn<QString>("expected"); // the row afterwards
+    QTest::addColumn<QString>("shown");    // Rate and StartDate edits as the screen shows them
+
+    QTest::newRow("stored code missing from the combo is kept")
+        << "Q|D|1.5|2026/01/31" << "C" << "edName=CHANGED"
+        << "CORVANE|K1|Q|D|1.5|2026/01/31|CHANGED"
+        << "1.50|2026/01/31";
+    QTest::newRow("a chosen item replaces the missing code")
+        << "Q|D|0|" << "C" << "cmbUsage=N" << "CORVANE|K1|N|D|0.0||NK1" << "0.00|";
+    QTest::newRow("radio value with no button is kept")
+        << "S|X|0|" << "C" << "edName=KEEP" << "CORVANE|K1|S|X|0.0||KEEP" << "0.00|";
+    QTest::newRow("a chosen button writes its value")
+        << "S|D|0|" << "C" << "grpSide=C" << "CORVANE|K1|S|C|0.0||NK1" << "0.00|";
+    QTest::newRow("decimal under a comma locale goes into SQL with a point")
+        << "S|D|2.5|" << "de_DE" << "edRate=14,5" << "CORVANE|K1|S|D|14.5||NK1" << "2,50|";
+    QTest::newRow("empty date is stored empty")
+        << "S|D|2|2026/05/01" << "C" << "edStartDate=" << "CORVANE|K1|S|D|2.0||NK1"
+        << "2.00|2026/05/01";
+    QTest::newRow("added row: every kind written")
+        << "" << "de_DE" << "edCode=K1;cmbUsage=N;grpSide=C;edRate=7,25;edStartDate=20261231"
+        << "CORVANE|K1|N|C|7.25|2026/12/31|" << "";
+}
+
+void TestPatternOptions::fieldKinds()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, locale);
+    QFETCH(QString, edits);
+    QFETCH(QString, expected);
+    QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(locale));
+    int id = 0;
+    if (!stored.isEmpty()) {
+        const QStringList v = stored.split('|');
+        id = addRow("K1", v[0], v[1], v[2], v[3]);
+    }
+    TKindsList *list = showList();
+    ModalResponder modal;
+    QString seen;
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        auto *maint = static_cast<TMaintScreen *>(d);
+        seen = edit(d, "edRate")->text() + '|'
+               + maint->Text("edStartDate");
+        for (const QString &edit : edits.split(';')) {
+            const QString field = edit.section('=', 0, 0);
+            const QString value = edit.section('=', 1);
+            if (auto *combo = d->findChild<crv::ui::FixedCombo *>(field)) {
+                const int i = combo->indexOfCode(value);
+                combo->setCurrentIndex(i);
+                emit combo->activated(i);
+            } else if (auto *group = d->findChild<crv::ui::RadioGroup *>(field)) {
+                for (QRadioButton *b : group->buttons()) {
+                    if (b->objectName() == (value == "C" ? "rbCredit" : "rbDebit"))
+                        b->click();
+                }
+            } else {
+                type(d, field, value);
+            }
+        }
+        const SaveAttempt attempt = PressSave(d);
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    });
+    if (id) {
+        list->Grid()->locate("RecID", id);
+        list->dxUpdateClick();
+        QCOMPARE(seen, shown);
+    } else {
+        list->dxAddClick();
+        id = m_env->scalar("SELECT MAX(RecID) FROM tstKinds").toInt();
+    }
+    QCOMPARE(row(id), expected);
+}
+
+void TestPatternOptions::emptyListDoesNotOpenUpdateOrDelete()
+{
+    TListSpec spec = listSpec();
+    spec.needsRow = true;
+    TKindsList *list = showList(spec);
+    ModalResponder modal;   // any window would be unexpected
+    list->dxUpdateClick();
+    list->dxDeleteClick();
+    QCOMPARE(modal.shown().size(), 0);
+    modal.expect("frmKINDSA").then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    list->dxAddClick();     // adding still works
+    QCOMPARE(modal.shown().size(), 1);
+}
+
+void TestPatternOptions::relocation_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("relocation");
+    QTest::addColumn<QString>("focusedAfter");  // Code of the focused row afterwards
+    QTest::addColumn<bool>("onTop");            // the focused row is the view's top row
+
+    QTest::newRow("by key after change") << 2 << int(TRelocate::ByKey) << "B20" << false;
+    QTest::newRow("none: first row") << 2 << int(TRelocate::None) << "A00" << false;
+    QTest::newRow("key prefix, deleted row: its neighbour") << 3 << int(TRelocate::KeyPrefix)
+                                                             << "B00" << false;
+    QTest::newRow("key prefix, changed row: the row") << 2 << int(TRelocate::KeyPrefix) << "B20"
+                                                       << false;
+    QTest::newRow("globals, scrolled to the top") << 2 << int(TRelocate::Globals) << "B20" << true;
+}
+
+void TestPatternOptions::relocation()
+{
+    QFETCH(int, mode);
+    QFETCH(int, relocation);
+    QFETCH(QString, focusedAfter);
+    QFETCH(bool, onTop);
+    for (int i = 0; i < 30; ++i) {
+        addRow(QString("A%1").arg(i, 2, 10, QChar('0')));
+        addRow(QString("B%1").arg(i, 2, 10, QChar('0')));
+        addRow(QString("C%1").arg(i, 2, 10, QChar('0')));
+    }
+    TListSpec spec = listSpec();
+    spec.relocation = TRelocate(relocation);
+    spec.relocatePrefixField = "Code";
+    spec.relocatePrefixLength = 1;
+    TKindsList *list = showList(spec);
+    list->adjust = [](TMaintSpec &s) { s.setsRelocation = true; };
+    QVERIFY(list->Grid()->locate("Code", "B20"));
+    ModalResponder modal;
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        if (mode == 2)
+            type(d, "edName", "CHANGED");
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    mode == 2 ? list->dxUpdateClick() : list->dxDeleteClick();
+    QCOMPARE(list->Grid()->focusedValue("Code").toString(), focusedAfter);
+    if (onTop)
+        QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
+    QVERIFY(!gRelocateRow || relocation != int(TRelocate::Globals));
+}
+
+void TestPatternOptions::modalListRunsInsideADialog()
+{
+    addRow("A1");
+    const int b = addRow("B1");
+    TListSpec spec = listSpec();
+    auto *list = new TKindsList(spec);
+    ModalResponder modal;
+    int rows = -1;
+    modal.expect("frmKINDS").then([&](QDialog *d) {
+        auto *inner = d->findChild<TKindsList *>();
+        QVERIFY(inner);
+        rows = inner->Grid()->rowCount();
+        inner->Grid()->locate("RecID", b);
+        QTest::keyClick(inner->Grid()->view(), Qt::Key_Return);   // Update inside the dialog
+        QCOMPARE(inner->Grid()->focusedValue("RecID").toInt(), b);
+        QTest::keyClick(inner->Grid()->view(), Qt::Key_Escape);
+    });
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        type(d, "edName", "INSIDE");
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    TListScreen::ExecModal(list, nullptr);
+    QCOMPARE(rows, 2);
+    QCOMPARE(row(b), QString("CORVANE|B1|S|D|0.0||INSIDE"));
+    QCOMPARE(modal.shown().size(), 2);
+    QCOMPARE(modal.shown().first().result, int(QDialog::Accepted));
+}
+
+void TestPatternOptions::extraStatementsShareTheTransaction()
+{
+    const int a = addRow("A1");
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept().repeatedly();  // the executor's message
+    for (const bool failing : {true, false}) {
+        TKindsMaint maint;
+        maint.xFunction = 1;
+        maint.xSuite = "CORVANE";
+        maint.SetText("edCode", "X1");
+        maint.extra = {QString("UPDATE tstKinds SET Name = 'COUNTED' WHERE RecID = %1").arg(a),
+                       failing ? "UPDATE tstNoSuchTable SET A = 1" : "SELECT 1"};
+        QCOMPARE(maint.InsertRecord(), !failing);
+        const int added = m_env->scalar("SELECT COUNT(*) FROM tstKinds WHERE Code = 'X1'").toInt();
+        QCOMPARE(added, failing ? 0 : 1);
+        QCOMPARE(row(a).section('|', 6), QString(failing ? "NA1" : "COUNTED"));
+    }
+}
+
+void TestPatternOptions::newRecIdIsReadBack()
+{
+    addRow("A1");
+    TMaintSpec spec = kindsSpec();
+    spec.readNewRecId = true;
+    TKindsMaint maint(spec);
+    maint.xFunction = 1;
+    maint.xSuite = "CORVANE";
+    maint.SetText("edCode", "NEW");
+    QVERIFY(maint.InsertRecord());
+    QVERIFY(maint.NewRecID() > 0);
+    QCOMPARE(maint.NewRecID(),
+             m_env->scalar("SELECT RecID FROM tstKinds WHERE Code = 'NEW'").toInt());
+}
+
+void TestPatternOptions::specFaultsFailAtConstruction()
+{
+    TMaintSpec misspelt = kindsSpec();
+    misspelt.fields[5].column = "Nmae";
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, TKindsMaint{misspelt});
+    TMaintSpec noKey = kindsSpec();
+    noKey.keyField = "edKode";
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, TKindsMaint{noKey});
+    TMaintSpec unknownColumn = kindsSpec();
+    unknownColumn.updateColumns << "Colour";
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, TKindsMaint{unknownColumn});
+    // A column of the table that no field writes: found before anything is written.
+    TMaintSpec unwritten = kindsSpec();
+    unwritten.suiteColumn.clear();
+    TKindsMaint maint(unwritten);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, maint.VerifyStatements());
+    QVERIFY(TMaintScreen::SpecFaults(kindsSpec(), {"RecID", "Suite", "Code", "Usage", "Side",
+                                                   "Rate", "StartDate", "Name"}).isEmpty());
+}
+
+void TestPatternOptions::incrementalSearchOnNamedColumns()
+{
+    for (const char *code : {"AB1", "BA1", "BC1", "CA1"})
+        addRow(code);
+    TListSpec spec = listSpec();
+    spec.searchFields = {"Code"};
+    TKindsList *list = showList(spec);
+    QTableView *view = list->Grid()->view();
+    QTest::keyClicks(view, "bc");
+    QCOMPARE(list->Grid()->focusedValue("Code").toString(), QString("BC1"));
+    QVERIFY(!list->Grid()->isFindPanelVisible());
+    QTest::keyClicks(view, "x");   // nothing begins with "bcx": the row stays
+    QCOMPARE(list->Grid()->focusedValue("Code").toString(), QString("BC1"));
+}
+
+void TestPatternOptions::deleteKeepsSaveCaptionAndCentres()
+{
+    const int id = addRow("A1");
+    TListSpec spec = listSpec();
+    spec.maintCentred = true;
+    TKindsList *list = showList(spec);
+    list->adjust = [](TMaintSpec &s) { s.deleteCaption = false; };
+    ModalResponder modal;
+    QString view;
+    QPoint offset;
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        view = ModeView(d);
+        offset = d->frameGeometry().center() - list->window()->frameGeometry().center();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxDeleteClick();
+    QCOMPARE(view, QString("panel disabled|Save|Press [F10] to Delete"));
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x())
+                                                           .arg(offset.y())));
+    QCOMPARE(m_env->scalar(QString("SELECT COUNT(*) FROM tstKinds WHERE RecID = %1").arg(id))
+                 .toInt(), 0);
+}
+
+void TestPatternOptions::databaseChosenWhenTheListOpens()
+{
+    addRow("COMMON");
+    QVERIFY(m_env->createDatabase("CRVKINDS", crv::sql::SchemaKind::Company));
+    QVERIFY(m_env->connectCompany("CRVKINDS"));
+    QVERIFY(m_env->exec(FixtureTable, &gData.Corvane));
+    QVERIFY(m_env->exec("INSERT INTO tstKinds (Suite, Code, Name) VALUES ('CORVANE', 'CO1', 'A')",
+                        &gData.Corvane));
+    m_list = std::make_unique<TKindsList>(listSpec());
+    m_list->SetDatabase(TScreenDb::Company);
+    m_list->SetMdiChild(false);
+    m_list->show();
+    QCOMPARE(m_list->Grid()->rowCount(), 1);
+    QCOMPARE(m_list->Grid()->focusedValue("Code").toString(), QString("CO1"));
+    ModalResponder modal;
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        QCOMPARE(static_cast<TMaintScreen *>(d)->Text("edName"), QString("A"));
+        type(d, "edName", "COMPANY");
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    m_list->dxUpdateClick();
+    QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'CO1'", &gData.Corvane)
+                 .toString(), QString("COMPANY"));
+    QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'COMMON'").toString(),
+             QString("NCOMMON"));
+}
+
+void TestPatternOptions::busyCursorAroundTheGridRead()
+{
+    addRow("A1");
+    TListSpec spec = listSpec();
+    spec.busyCursor = true;
+    m_list = std::make_unique<TKindsList>(spec);
+    m_list->SetMdiChild(false);
+    QList<int> shapes;
+    connect(m_list->Grid(), &crv::ui::DataGrid::focusedRowChanged, this, [&shapes] {
+        const QCursor *cursor = QApplication::overrideCursor();
+        shapes << (cursor ? int(cursor->shape()) : -1);
+    });
+    m_list->show();
+    QVERIFY(!shapes.isEmpty());
+    QCOMPARE(shapes.first(), int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestPatternOptions)
+#include "tst_patternoptions.moc"

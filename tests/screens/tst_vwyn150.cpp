@@ -1,0 +1,535 @@
+// The VAT201 layout, VAT code, termination timer and service category screens driven as a
+// user drives them.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "core/Lookups.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FixedCombo.h"
+#include "screens/masters/vwyn150.h"
+#include "screens/masters/vwyn152.h"
+#include "screens/masters/vwyn154.h"
+#include "screens/masters/vwyn155.h"
+#include "screens/masters/vwyn180.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN150 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup();
+
+    void sectionsShareBoxesByCode();
+    void boxNumberIsUniqueOverTheLayout();
+    void boxesKeepTheirSectionAndType();
+    void totalSectionChoices();
+    void deletingASectionLeavesItsBoxes();
+    void vatCodeDuplicatesPerSuite();
+    void vatCodeUsageAndRate();
+    void vatCodeChangeComesToTheTop();
+    void emptyListsOpenNothing();
+    void timerNamesIgnoreCaseAndEnterSaves();
+    void timerDeleteRunsNoChecks();
+    void categoriesPerSuite();
+    void hostileInput_data();
+    void hostileInput();
+    void roundTrip_data();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TListScreen *open(const QString &code)
+    {
+        return qobject_cast<TListScreen *>(m_app->Open(code, code));
+    }
+    int addSection(const QString &code, const QString &type, const QString &total = "N")
+    {
+        m_env->exec(QString("INSERT INTO vcVATFormSections (SectionCode, Description, VATType,"
+                            " TotalLine) VALUES ('%1', 'Section %1', '%2', '%3')")
+                        .arg(code, type, total));
+        return m_env->scalar("SELECT MAX(RecID) FROM vcVATFormSections").toInt();
+    }
+    void addBox(const QString &section, const QString &box, const QString &type = "O")
+    {
+        m_env->exec(QString("INSERT INTO vcVATForm (SectionCode, VATType, VATBoxNo, Description,"
+                            " SectionTotal) VALUES ('%1', '%3', '%2', 'Box %2', '')")
+                        .arg(section, box, type));
+    }
+    int addVatCode(const QString &suite, const QString &code, const QString &usage = "1")
+    {
+        m_env->exec(QString("INSERT INTO vcSysVATCodes (Suite, SeqNo, VATCode, VATDesc, VATRate,"
+                            " Usage, SARSVATCode, SARSVATDesc) VALUES ('%1', 1, '%2', 'CODE %2',"
+                            " 15, '%3', '', '')").arg(suite, code, usage));
+        return m_env->scalar("SELECT MAX(RecID) FROM vcSysVATCodes").toInt();
+    }
+    // Opens the boxes of a section from the sections list and runs act on the box list.
+    void withBoxes(TListScreen *sections, int sectionId,
+                   const std::function<void(TfrmVWYN152 *)> &act)
+    {
+        QVERIFY(sections->Grid()->locate("RecID", sectionId));
+        ModalResponder modal;
+        modal.expect("frmVWYN152").then([&](QDialog *d) {
+            auto *boxes = d->findChild<TfrmVWYN152 *>();
+            act(boxes);
+            boxes->dxExitClick();
+        });
+        qobject_cast<TfrmVWYN150 *>(sections)->dxVATFormSectionsClick();
+        QCOMPARE(modal.shown().size(), 1);
+    }
+    QString boxes() const
+    {
+        return m_env->scalar("SELECT GROUP_CONCAT(SectionCode || ':' || VATBoxNo || ':' || VATType"
+                             " || ':' || SectionTotal, ',') FROM (SELECT * FROM vcVATForm ORDER"
+                             " BY RecID)").toString();
+    }
+};
+
+void TestVWYN150::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite")}),
+             qPrintable(StartError()));
+    ShowMainWindow();
+}
+
+void TestVWYN150::cleanup()
+{
+    QLocale::setDefault(QLocale::c());
+    Stop();
+}
+
+void TestVWYN150::sectionsShareBoxesByCode()
+{
+    const int first = addSection("A", "O");
+    addSection("A", "O");
+    addBox("A", "1");
+    addBox("A", "2");
+    TListScreen *sections = open("VWYN150");
+    QCOMPARE(sections->windowTitle(), QString("VAT Form Sections"));
+    QCOMPARE(sections->Grid()->displayText(0, "VATType"), QString("Output"));
+    int rows = 0;
+    bool headerLocked = false;
+    withBoxes(sections, first, [&](TfrmVWYN152 *list) {
+        rows = list->Grid()->rowCount();
+        headerLocked = edit(list, "edSectionCode")->isReadOnly()
+                       && edit(list, "edDescription")->isReadOnly();
+    });
+    QCOMPARE(rows, 2);
+    QVERIFY(headerLocked);
+}
+
+void TestVWYN150::boxNumberIsUniqueOverTheLayout()
+{
+    addSection("A", "O");
+    const int b = addSection("B", "O");
+    addBox("A", "1");
+    TListScreen *sections = open("VWYN150");
+    SaveAttempt attempt;
+    withBoxes(sections, b, [&](TfrmVWYN152 *list) {
+        attempt = TryAdd(list, "TfrmVWYN153", [](QDialog *d) {
+            type(d, "edVATBoxNo", "1");
+            type(d, "edDescription", "Again");
+        });
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Duplicate VAT Box No Entered"));
+    QCOMPARE(attempt.focused, QString("edVATBoxNo"));
+    QCOMPARE(boxes(), QString("A:1:O:"));
+}
+
+void TestVWYN150::boxesKeepTheirSectionAndType()
+{
+    const int id = addSection("B", "O");
+    addBox("B", "1");
+    TListScreen *sections = open("VWYN150");
+    // The section goes from output to input: its stored box keeps "O".
+    ModalResponder modal;
+    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+        QVERIFY(edit(d, "edSectionCode")->isReadOnly());
+        auto *input = d->findChild<QRadioButton *>("rbInputVAT");
+        input->click();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QVERIFY(sections->Grid()->locate("RecID", id));
+    sections->dxUpdateClick();
+    QCOMPARE(m_env->scalar("SELECT VATType FROM vcVATFormSections").toString(), QString("I"));
+    QString headerType;
+    withBoxes(sections, id, [&](TfrmVWYN152 *list) {
+        QVERIFY(!TryAdd(list, "TfrmVWYN153", [&](QDialog *d) {
+                     headerType = d->findChild<QRadioButton *>("rbInputVAT")->isChecked()
+                                      ? "I" : "O";
+                     QVERIFY(!d->findChild<QRadioButton *>("rbInputVAT")->isEnabled());
+                     type(d, "edVATBoxNo", "2");
+                     type(d, "edDescription", "New box");
+                 }).stillOpen);
+    });
+    QCOMPARE(headerType, QString("I"));
+    QCOMPARE(boxes(), QString("B:1:O:,B:2:I:"));
+}
+
+void TestVWYN150::totalSectionChoices()
+{
+    addSection("A-1", "O", "Y");
+    addSection("Z", "O", "Y");
+    const int id = addSection("C", "O");
+    TListScreen *sections = open("VWYN150");
+    withBoxes(sections, id, [&](TfrmVWYN152 *list) {
+        ModalResponder modal;
+        QStringList items;
+        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+            auto *combo = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbTotalSection");
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            type(d, "edVATBoxNo", "1");
+            type(d, "edDescription", "Blank total");
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        list->dxAddClick();
+        QCOMPARE(items, QStringList({"", "A-1 - Section A-1", "Z - Section Z"}));
+        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+            choose(d, "cmbTotalSection", "A-1");
+            type(d, "edVATBoxNo", "2");
+            type(d, "edDescription", "Dashed total");
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        list->dxAddClick();
+        QString shown;
+        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+            shown = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbTotalSection")->code();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QVERIFY(list->Grid()->locate("VATBoxNo", "2"));
+        list->dxUpdateClick();
+        QCOMPARE(shown, QString("A-1"));
+    });
+    QCOMPARE(boxes(), QString("C:1:O:,C:2:O:A-1"));
+    // A total section that is no longer a total line is saved empty.
+    m_env->exec("UPDATE vcVATFormSections SET TotalLine = 'N' WHERE SectionCode = 'A-1'");
+    withBoxes(sections, id, [&](TfrmVWYN152 *list) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN153").key(Qt::Key_F10);
+        QVERIFY(list->Grid()->locate("VATBoxNo", "2"));
+        list->dxUpdateClick();
+    });
+    QCOMPARE(boxes(), QString("C:1:O:,C:2:O:"));
+}
+
+void TestVWYN150::deletingASectionLeavesItsBoxes()
+{
+    addSection("A", "O");
+    addBox("A", "1");
+    TListScreen *sections = open("VWYN150");
+    ModalResponder modal;
+    QString view;
+    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+        view = ModeView(d);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    sections->dxDeleteClick();
+    QCOMPARE(view, QString(DeleteModeView));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcVATFormSections").toInt(), 0);
+    QCOMPARE(boxes(), QString("A:1:O:"));
+}
+
+void TestVWYN150::vatCodeDuplicatesPerSuite()
+{
+    addVatCode("RETAIL", "S1");
+    addVatCode("CORVANE", "Z0");
+    TListScreen *list = open("VWYN154");
+    QCOMPARE(list->ToolbarFlags(), QString("NNN"));
+    const auto fill = [](const QString &code) {
+        return [code](QDialog *d) {
+            type(d, "edVATCode", code);
+            type(d, "edVATDesc", "standard");
+            choose(d, "cmbUsage", "1");
+        };
+    };
+    SaveAttempt attempt = TryAdd(list, "TfrmVWYN154A", fill("z0"));
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Duplicate Code Entered"));
+    QVERIFY(!TryAdd(list, "TfrmVWYN154A", fill("S1")).stillOpen);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysVATCodes WHERE VATCode = 'S1'").toInt(), 2);
+    attempt = TryAdd(list, "TfrmVWYN154A", [](QDialog *d) {
+        type(d, "edVATCode", "E");
+        type(d, "edVATDesc", "exempt");
+    });
+    QCOMPARE(attempt.status, QString("Select the Usage of this VAT Code "));
+    QCOMPARE(attempt.focused, QString("cmbUsage"));
+}
+
+void TestVWYN150::vatCodeUsageAndRate()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const int id = addVatCode("CORVANE", "O3", "3");
+    TListScreen *list = open("VWYN154");
+    QCOMPARE(list->Grid()->displayText(0, "Usage"), QString("Output Only"));
+    QVERIFY(QRegularExpression("^15[.,]00$").match(list->Grid()->displayText(0, "VATRate"))
+                .hasMatch());
+    ModalResponder modal;
+    QString usage;
+    modal.expect("TfrmVWYN154A").then([&](QDialog *d) {
+        usage = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbUsage")->currentText();
+        type(d, "edVATRate", "14,5");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(usage, QString("3 - Output Only"));
+    QCOMPARE(m_env->scalar(QString("SELECT typeof(VATRate) || ':' || VATRate FROM vcSysVATCodes"
+                                   " WHERE RecID = %1").arg(id)).toString(),
+             QString("real:14.5"));
+    QVERIFY(QRegularExpression("^14[.,]50$").match(list->Grid()->displayText(0, "VATRate"))
+                .hasMatch());
+    QString shownRate;
+    modal.expect("TfrmVWYN154A").then([&](QDialog *d) {
+        shownRate = edit(d, "edVATRate")->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(shownRate, QString("14,50"));
+}
+
+void TestVWYN150::vatCodeChangeComesToTheTop()
+{
+    for (int i = 0; i < 60; ++i)
+        addVatCode("CORVANE", QString("%1").arg(i, 2, 10, QChar('0')));
+    TListScreen *list = open("VWYN154");
+    QVERIFY(list->Grid()->locate("VATCode", "20"));
+    const int id = list->Grid()->focusedValue("RecID").toInt();
+    ModalResponder modal;
+    modal.expect("TfrmVWYN154A").then([&](QDialog *d) {
+        type(d, "edVATDesc", "changed");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+    QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
+    QVERIFY(!gRelocateRow);
+    QCOMPARE(gRecID, 0);
+}
+
+void TestVWYN150::emptyListsOpenNothing()
+{
+    for (const char *code : {"VWYN150", "VWYN154", "VWYN155", "VWYN180"}) {
+        TListScreen *list = open(code);
+        ModalResponder modal;   // no dialog expected
+        list->dxUpdateClick();
+        list->dxDeleteClick();
+        if (auto *sections = qobject_cast<TfrmVWYN150 *>(list))
+            sections->dxVATFormSectionsClick();
+        QCOMPARE(modal.shown().size(), 0);
+    }
+}
+
+void TestVWYN150::timerNamesIgnoreCaseAndEnterSaves()
+{
+    TListScreen *list = open("VWYN155");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN155A").then([&](QDialog *d) {
+        type(d, "edPgmName", "Till's");
+        type(d, "edDescription", "Till program");
+        QTest::keyClick(edit(d, "edLockTime"), Qt::Key_Return);
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT PgmName || ':' || LockTime || ':' || Suite FROM"
+                           " vcLockAppTimers").toString(), QString("Till's:0:CORVANE"));
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN155A", [](QDialog *d) {
+        type(d, "edPgmName", "TILL'S");
+        type(d, "edDescription", "Again");
+    });
+    QCOMPARE(attempt.status, QString("Duplicate Code Entered"));
+    QCOMPARE(list->Grid()->focusedRow(), 0);
+}
+
+void TestVWYN150::timerDeleteRunsNoChecks()
+{
+    m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
+                " ('CORVANE', 'POS', '', 5)");
+    TListScreen *list = open("VWYN155");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN155A").key(Qt::Key_F10);
+    list->dxDeleteClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcLockAppTimers").toInt(), 0);
+}
+
+void TestVWYN150::categoriesPerSuite()
+{
+    m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                " ('CORVANE', 'WEB', 'Web shops')");
+    gCurrentSuite = "RETAIL";
+    TListScreen *list = open("VWYN180");
+    QCOMPARE(list->Grid()->rowCount(), 0);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN181").then([&](QDialog *d) {
+        type(d, "edSvrCatCode", "web");
+        type(d, "edSvrCatDesc", "Retail web");
+        QTest::keyClick(edit(d, "edSvrCatDesc"), Qt::Key_Return);
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSvrCategory WHERE SvrCatCode = 'WEB'").toInt(), 2);
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN181", [](QDialog *d) {
+        type(d, "edSvrCatCode", "WEB");
+        type(d, "edSvrCatDesc", "Again");
+    });
+    QCOMPARE(attempt.status, QString("Duplicate Category Code Entered"));
+    // The key keeps the focus on change.
+    QString focused;
+    modal.expect("TfrmVWYN181").then([&](QDialog *d) {
+        focused = FocusedField(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(focused, QString("edSvrCatCode"));
+    // A category of another suite is not one of "CORVANE"'s.
+    m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                " ('RETAIL', 'POS', 'Tills')");
+    QVERIFY(!slc_Valiedate_SvrCategory("POS"));
+    QVERIFY(slc_Valiedate_SvrCategory("WEB"));
+}
+
+void TestVWYN150::hostileInput_data()
+{
+    AddHostileColumns();
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("maint");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("section") << "edDescription" << "Description" << 100 << false << "VWYN150"
+                             << "TfrmVWYN151" << "vcVATFormSections";
+    QTest::newRow("box") << "edDescription" << "Description" << 100 << false << "VWYN152"
+                         << "TfrmVWYN153" << "vcVATForm";
+    QTest::newRow("vat code") << "edVATDesc" << "VATDesc" << 30 << true << "VWYN154"
+                              << "TfrmVWYN154A" << "vcSysVATCodes";
+    QTest::newRow("timer") << "edDescription" << "Description" << 50 << false << "VWYN155"
+                           << "TfrmVWYN155A" << "vcLockAppTimers";
+    QTest::newRow("category") << "edSvrCatDesc" << "SvrCatDesc" << 50 << false << "VWYN180"
+                              << "TfrmVWYN181" << "vcSvrCategory";
+}
+
+void TestVWYN150::hostileInput()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, maint);
+    QFETCH(QString, table);
+    const int section = addSection("A", "O");
+    addBox("A", "1");
+    addVatCode("CORVANE", "S1");
+    m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
+                " ('CORVANE', 'POS', 'Tills', 5)");
+    m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                " ('CORVANE', 'WEB', 'Web shops')");
+    if (list != "VWYN152") {
+        TListScreen *screen = open(list);
+        const int id = screen->Grid()->focusedValue("RecID").toInt();
+        const QStringList faults = RunHostileInput(screen, maint, HostileRow(table, id));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        return;
+    }
+    // The boxes are reached through their section's modal list.
+    TListScreen *sections = open("VWYN150");
+    QStringList faults;
+    withBoxes(sections, section, [&](TfrmVWYN152 *boxes) {
+        const int id = boxes->Grid()->focusedValue("RecID").toInt();
+        faults = RunHostileInput(boxes, maint, HostileRow(table, id));
+    });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN150::roundTrip_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("maint");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("section") << "VWYN150" << "TfrmVWYN151" << "vcVATFormSections";
+    QTest::newRow("box") << "VWYN152" << "TfrmVWYN153" << "vcVATForm";
+    QTest::newRow("vat code") << "VWYN154" << "TfrmVWYN154A" << "vcSysVATCodes";
+    QTest::newRow("timer") << "VWYN155" << "TfrmVWYN155A" << "vcLockAppTimers";
+    QTest::newRow("category") << "VWYN180" << "TfrmVWYN181" << "vcSvrCategory";
+}
+
+void TestVWYN150::roundTrip()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, maint);
+    QFETCH(QString, table);
+    const int section = addSection("A", "O");
+    addSection("T1", "O", "Y");
+    addSection("T2", "O", "Y");
+    addBox("A", "1");
+    addVatCode("CORVANE", "S1");
+    m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
+                " ('CORVANE', 'POS', 'Tills', 5)");
+    m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                " ('CORVANE', 'WEB', 'Web shops')");
+    crv::test::RoundTripTarget target;
+    target.table = table;
+    QStringList faults;
+    if (list != "VWYN152") {
+        TListScreen *screen = open(list);
+        target.recId = screen->Grid()->focusedValue("RecID").toInt();
+        faults = RunRoundTrip(screen, maint, target);
+    } else {
+        withBoxes(open("VWYN150"), section, [&](TfrmVWYN152 *boxes) {
+            target.recId = boxes->Grid()->focusedValue("RecID").toInt();
+            faults = RunRoundTrip(boxes, maint, target);
+        });
+    }
+    QVERIFY(target.recId > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN150::screenshots()
+{
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    const int id = addSection("A", "O", "Y");
+    addBox("A", "1");
+    addVatCode("CORVANE", "S1");
+    m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
+                " ('CORVANE', 'POS', 'Tills', 5)");
+    m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                " ('CORVANE', 'WEB', 'Web shops')");
+    for (const auto &[code, maint] : {std::pair{"VWYN150", "TfrmVWYN151"},
+                                      {"VWYN154", "TfrmVWYN154A"},
+                                      {"VWYN155", "TfrmVWYN155A"},
+                                      {"VWYN180", "TfrmVWYN181"}}) {
+        TListScreen *list = open(code);
+        SaveScreenshot(list->Frame(), folder, QString(code) + ".png");
+        ModalResponder modal;
+        modal.expect(maint).then([&](QDialog *d) {
+            SaveScreenshot(d, folder, QString(maint) + ".png");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->dxUpdateClick();
+    }
+    withBoxes(open("VWYN150"), id, [&](TfrmVWYN152 *boxes) {
+        SaveScreenshot(boxes->window(), folder, "VWYN152.png");
+        ModalResponder modal;
+        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+            SaveScreenshot(d, folder, "TfrmVWYN153.png");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        boxes->dxUpdateClick();
+    });
+}
+
+QTEST_MAIN(TestVWYN150)
+#include "tst_vwyn150.moc"

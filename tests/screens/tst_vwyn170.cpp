@@ -1,0 +1,307 @@
+// The system log settings screens driven as a user drives them, on an embedded common database.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "screens/control/vwyn170.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN170 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void onlyThePrivilegedUserOpensTheSettings_data();
+    void onlyThePrivilegedUserOpensTheSettings();
+    void listsEveryRowByUserWithIndicatorTexts();
+    void addWithoutIndicatorAndTheSameUserTwice();
+    void refusedEntries_data();
+    void refusedEntries();
+    void changeKeepsTheUserCode();
+    void unknownCategoryStopsSaveAndDelete();
+    void deleteRemovesTheRow();
+    void hostileInput();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TfrmVWYN170 *openList();
+    int addRow(const QString &code, const QString &field, const QString &indicator,
+               const QString &category);
+    static crv::ui::LookupCombo *combo(QWidget *d, const char *name)
+    {
+        return d->findChild<crv::ui::LookupCombo *>(name);
+    }
+};
+
+void TestVWYN170::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN170::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                               " ('CORVANE', 'ALL', 'All Servers')",
+                               "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                               " ('CORVANE', 'POS', 'Point of Sale')"},
+                              "CORVANE", crv::test::TestEnvironment::AdminCode),
+             qPrintable(StartError()));
+    ShowMainWindow();
+}
+
+void TestVWYN170::cleanup()
+{
+    Stop();
+}
+
+int TestVWYN170::addRow(const QString &code, const QString &field, const QString &indicator,
+                        const QString &category)
+{
+    m_env->exec(QString("INSERT INTO vcSysLogs (LogCode, LogField, LogIndicator, SvrCatCode)"
+                        " VALUES ('%1', '%2', '%3', '%4')")
+                    .arg(code, field, indicator, category));
+    return m_env->scalar("SELECT MAX(RecID) FROM vcSysLogs").toInt();
+}
+
+TfrmVWYN170 *TestVWYN170::openList()
+{
+    return qobject_cast<TfrmVWYN170 *>(m_app->Open("VWYN170", "System Log Settings"));
+}
+
+void TestVWYN170::onlyThePrivilegedUserOpensTheSettings_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("log settings") << "VWYN170";
+    QTest::newRow("management stats") << "VWYN171";
+}
+
+void TestVWYN170::onlyThePrivilegedUserOpensTheSettings()
+{
+    QFETCH(QString, code);
+    gLoginUser = crv::test::TestEnvironment::UserCode;
+    {
+        ModalResponder modal;   // refused quietly: no dialog at all
+        QVERIFY(!m_app->Open(code));
+        QVERIFY(!m_app->FindScreen(code));
+    }
+    gLoginUser = crv::test::TestEnvironment::AdminCode;
+    QVERIFY(m_app->Open(code));
+}
+
+void TestVWYN170::listsEveryRowByUserWithIndicatorTexts()
+{
+    addRow("ZED", "", "1", "ALL");
+    addRow("MID", "", "7", "ALL");
+    addRow("ABE", "F1", "", "POS");
+    addRow("BOB", "", "0", "ALL");
+    addRow("CAL", "", "2", "POS");
+    TfrmVWYN170 *list = openList();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("Corvane : System Log Settings"));
+    QCOMPARE(list->ToolbarFlags(), QString("NNNNNNNNNN"));
+    QVERIFY(!list->HandlesToolbarCommands());
+    QVERIFY(!AppDriver::Find<QWidget>(list, "cmbSuite"));
+    crv::ui::DataGrid *grid = list->Grid();
+    QCOMPARE(grid->rowCount(), 5);
+    QStringList shown;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        shown << grid->displayText(row, "LogCode") + "=" + grid->displayText(row, "LogIndicator");
+    QCOMPARE(shown, QStringList({"ABE=", "BOB=Price %", "CAL=Price % All Sales",
+                                 "MID=7", "ZED=Quantity Check"}));
+}
+
+void TestVWYN170::addWithoutIndicatorAndTheSameUserTwice()
+{
+    TfrmVWYN170 *list = openList();
+    SaveAttempt attempt = TryAdd(list, "TfrmVWYN170A", [&](QDialog *d) {
+        QCOMPARE(FocusedField(d), QString("edLogCode"));
+        QCOMPARE(combo(d, "cmbLogIndicator")->currentIndex(), -1);
+        QCOMPARE(combo(d, "cmbSvrCategory")->currentIndex(), -1);
+        QCOMPARE(combo(d, "cmbLogIndicator")->itemText(2), QString("2 - Price % ALL Sales"));
+        type(d, "edLogCode", "clerk1");
+        type(d, "edLogField", "till");
+        choose(d, "cmbSvrCategory", "POS");
+    });
+    QVERIFY(!attempt.stillOpen);
+    attempt = TryAdd(list, "TfrmVWYN170A", [&](QDialog *d) {
+        type(d, "edLogCode", "CLERK1");
+        choose(d, "cmbLogIndicator", "2");
+        choose(d, "cmbSvrCategory", "ALL");
+    });
+    QVERIFY(!attempt.stillOpen);
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(LogCode || '|' || LogField || '|' || LogIndicator"
+                           " || '|' || SvrCatCode, ';') FROM vcSysLogs ORDER BY RecID")
+                 .toString(),
+             QString("CLERK1|TILL||POS;CLERK1||2|ALL"));
+    QCOMPARE(list->Grid()->rowCount(), 2);
+    QCOMPARE(list->Grid()->displayText(0, "LogIndicator"), QString());
+}
+
+void TestVWYN170::refusedEntries_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no user code") << "" << "ALL" << "Enter the User Code" << "edLogCode";
+    QTest::newRow("blank user code") << "   " << "ALL" << "Enter the User Code" << "edLogCode";
+    QTest::newRow("no category") << "CLERK" << "" << "Enter the Server Category "
+                                 << "cmbSvrCategory";
+}
+
+void TestVWYN170::refusedEntries()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, category);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TfrmVWYN170 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN170A", [&](QDialog *d) {
+        type(d, "edLogCode", code);
+        if (!category.isEmpty())
+            choose(d, "cmbSvrCategory", category);
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLogs").toInt(), 0);
+}
+
+void TestVWYN170::changeKeepsTheUserCode()
+{
+    addRow("AAA", "", "0", "ALL");
+    const int id = addRow("CLERK", "OLD", "7", "ALL");
+    TfrmVWYN170 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    QString shown;
+    modal.expect("TfrmVWYN170A").then([&](QDialog *d) {
+        shown = edit(d, "edLogCode")->text() + "|" + edit(d, "edLogField")->text() + "|"
+                + QString::number(combo(d, "cmbLogIndicator")->currentIndex()) + "|"
+                + combo(d, "cmbSvrCategory")->currentCode();
+        QVERIFY(edit(d, "edLogCode")->isReadOnly());
+        QCOMPARE(d->findChild<crv::ui::LabeledEdit *>("edLogCode")->color().name(),
+                 QString("#fffae6"));
+        QCOMPARE(FocusedField(d), QString("edLogCode"));
+        edit(d, "edLogCode")->setText("HACKED");
+        type(d, "edLogField", "new");
+        choose(d, "cmbLogIndicator", "1");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    // "7" is no item: the indicator combo shows no choice.
+    QCOMPARE(shown, QString("CLERK|OLD|-1|ALL"));
+    QCOMPARE(m_env->scalar(QString("SELECT LogCode || '|' || LogField || '|' || LogIndicator"
+                                   " FROM vcSysLogs WHERE RecID = %1").arg(id)).toString(),
+             QString("CLERK|NEW|1"));
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN170::unknownCategoryStopsSaveAndDelete()
+{
+    const int id = addRow("CLERK", "", "1", "GONE");
+    TfrmVWYN170 *list = openList();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Delete}) {
+        list->Grid()->locate("RecID", id);
+        ModalResponder modal;
+        SaveAttempt attempt;
+        int categoryIndex = 0;
+        modal.expect("TfrmVWYN170A").then([&](QDialog *d) {
+            categoryIndex = combo(d, "cmbSvrCategory")->currentIndex();
+            attempt = PressSave(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::keyClick(list->Grid()->view(), key);
+        QCOMPARE(categoryIndex, -1);
+        QVERIFY(attempt.stillOpen);
+        QCOMPARE(attempt.status, QString("Enter the Server Category "));
+    }
+    QCOMPARE(m_env->scalar("SELECT SvrCatCode FROM vcSysLogs").toString(), QString("GONE"));
+}
+
+void TestVWYN170::deleteRemovesTheRow()
+{
+    const int id = addRow("CLERK", "F", "2", "POS");
+    TfrmVWYN170 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    QString view;
+    modal.expect("TfrmVWYN170A").then([&](QDialog *d) {
+        view = ModeView(d);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QCOMPARE(view, QString(DeleteModeView));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLogs").toInt(), 0);
+    QCOMPARE(list->Grid()->rowCount(), 0);
+}
+
+void TestVWYN170::hostileInput()
+{
+    addRow("AAA", "", "0", "ALL");
+    const int id = addRow("CLERK", "F", "1", "ALL");
+    addRow("ZZZ", "", "2", "POS");
+    TfrmVWYN170 *list = openList();
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN170A",
+                                               {.db = &cData.CorvaneCommon,
+                                                .table = "vcSysLogs",
+                                                .column = "LogField",
+                                                .recId = id,
+                                                .editName = "edLogField",
+                                                .maxLength = 10,
+                                                .upperCase = true});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN170::roundTrip()
+{
+    addRow("AAA", "", "0", "ALL");
+    const int id = addRow("CLERK", "F", "1", "ALL");
+    addRow("ZZZ", "", "2", "POS");
+    TfrmVWYN170 *list = openList();
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN170A",
+                                            {.table = "vcSysLogs", .recId = id});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN170::screenshots()
+{
+    // Pictures of the windows as a user sees them, for review: set CRV_SCREENSHOTS to a folder.
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addRow("CLERK", "F1", "1", "POS");
+    const int id = addRow("MANAGER", "", "0", "ALL");
+    TfrmVWYN170 *list = openList();
+    QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN170.png"));
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN170A").then([&](QDialog *d) {
+        QVERIFY(SaveScreenshot(d, folder, "VWYN170A.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+}
+
+QTEST_MAIN(TestVWYN170)
+#include "tst_vwyn170.moc"

@@ -1,0 +1,379 @@
+// The management stats screens driven as a user drives them, on an embedded common database.
+// Every value of vcSysStats is kept scrambled.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "core/Scrambler.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "screens/control/vwyn171.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN171 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void listShowsTheValuesUnscrambled();
+    void gridErrorResetsTheBusyCursor();
+    void addStoresTheScrambledValues();
+    void refusedEntries_data();
+    void refusedEntries();
+    void changeKeepsTheUserCode();
+    void changeOfARowWithAStrayUserCode();
+    void deleteNeedsNoValidEntries();
+    void emptyListIgnoresUpdateAndDelete();
+    void hostileInput();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TfrmVWYN171 *openList();
+    /// A row holding the scrambled forms of the values.
+    int addRow(const QString &code, const QString &password, const QString &formula,
+               const QString &date, const QString &category);
+    /// A row holding the texts as they are.
+    int addStoredRow(const QStringList &stored);
+    QString storedRow(int id);
+    static crv::ui::LookupCombo *combo(QWidget *d, const char *name)
+    {
+        return d->findChild<crv::ui::LookupCombo *>(name);
+    }
+};
+
+void TestVWYN171::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN171::init()
+{
+    // The categories are looked up under the suite "CORVANE", whatever suite is current.
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                               " ('CORVANE', 'ALL', 'All Servers')",
+                               "INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                               " ('CORVANE', 'POS', 'Point of Sale')"},
+                              "CORVANE", crv::test::TestEnvironment::AdminCode),
+             qPrintable(StartError()));
+    ShowMainWindow();
+}
+
+void TestVWYN171::cleanup()
+{
+    Stop();
+}
+
+int TestVWYN171::addStoredRow(const QStringList &stored)
+{
+    QStringList literals;
+    for (const QString &value : stored)
+        literals << crv::sql::SqlQuote(value);
+    m_env->exec("INSERT INTO vcSysStats (LogCode, LogField, LogIndicator, LogDate, SvrCatCode)"
+                " VALUES (" + literals.join(", ") + ")");
+    return m_env->scalar("SELECT MAX(RecID) FROM vcSysStats").toInt();
+}
+
+int TestVWYN171::addRow(const QString &code, const QString &password, const QString &formula,
+                        const QString &date, const QString &category)
+{
+    return addStoredRow({ScrambleText(code), ScrambleText(password), ScrambleText(formula),
+                         ScrambleText(date), ScrambleText(category)});
+}
+
+QString TestVWYN171::storedRow(int id)
+{
+    return m_env->scalar(QString("SELECT LogCode || '|' || LogField || '|' || LogIndicator || '|'"
+                                 " || LogDate || '|' || SvrCatCode FROM vcSysStats"
+                                 " WHERE RecID = %1").arg(id)).toString();
+}
+
+TfrmVWYN171 *TestVWYN171::openList()
+{
+    return qobject_cast<TfrmVWYN171 *>(m_app->Open("VWYN171", "Management Stats Settings"));
+}
+
+void TestVWYN171::listShowsTheValuesUnscrambled()
+{
+    gCurrentSuite = "RETAIL";
+    const int known = addRow("CLERK1", "PW", "1", "2026/12/31", "POS");
+    addRow("CLERK2", "PW", "7", "2027/01/01", "GONE");
+    addRow("CLERK3", "PW", "", "2027/02/02", "POS");
+    addRow("CLERK4", "PW", "0", "2027/03/03", "ALL");
+    TfrmVWYN171 *list = openList();
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), QString("Management Stats Settings"));
+    QCOMPARE(list->ToolbarFlags(), QString("NNN"));
+    QVERIFY(!list->HandlesToolbarCommands());
+    QVERIFY(!AppDriver::Find<QWidget>(list, "cmbSuite"));
+    crv::ui::DataGrid *grid = list->Grid();
+    QCOMPARE(grid->rowCount(), 4);
+    auto shown = [grid](int row) {
+        QStringList texts;
+        for (const char *field : {"LogCode", "LogIndicator", "SvrCatCode", "LogDate"})
+            texts << grid->displayText(row, field);
+        return texts.join('|');
+    };
+    QCOMPARE(shown(0), QString("CLERK1|1 - Quantity Check|Point of Sale|2026/12/31"));
+    // Unknown formula and category: their stored, scrambled forms.
+    QCOMPARE(shown(1), "CLERK2|" + ScrambleText("7") + "|" + ScrambleText("GONE")
+                           + "|2027/01/01");
+    QCOMPARE(shown(2), QString("CLERK3||Point of Sale|2027/02/02"));
+    QCOMPARE(shown(3), QString("CLERK4|0 - Price %|All Servers|2027/03/03"));
+    // The hidden password column never holds the plain password.
+    QVERIFY(grid->locate("RecID", known));
+    QCOMPARE(grid->focusedValue("LogField").toString(), ScrambleText("PW"));
+}
+
+void TestVWYN171::gridErrorResetsTheBusyCursor()
+{
+    TfrmVWYN171 *list = openList();
+    QVERIFY(m_env->exec("DROP TABLE vcSysStats"));
+    ModalResponder modal;
+    bool cursorDuringError = true;
+    modal.expect("TfrmCMN001").then([&](QDialog *d) {
+        cursorDuringError = QApplication::overrideCursor() != nullptr;
+        d->reject();
+    });
+    QVERIFY(!list->BuildGrid());
+    const QString all = modal.shown("TfrmCMN001").value(0).fields.values().join('\n');
+    QVERIFY2(all.contains("999999"), qPrintable(all));
+    QVERIFY2(all.contains("SQL Error on Table: vcSysStats :-"), qPrintable(all));
+    QVERIFY(!cursorDuringError);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(list->Grid()->rowCount(), 0);
+}
+
+void TestVWYN171::addStoresTheScrambledValues()
+{
+    TfrmVWYN171 *list = openList();
+    SaveAttempt attempt = TryAdd(list, "TfrmVWYN171A", [&](QDialog *d) {
+        QCOMPARE(FocusedField(d), QString("edLogCode"));
+        QCOMPARE(edit(d, "edLogField")->echoMode(), QLineEdit::Password);
+        QCOMPARE(combo(d, "cmbLogIndicator")->currentIndex(), -1);
+        type(d, "edLogCode", "clerk 1");
+        type(d, "edLogField", "s3cret");
+        choose(d, "cmbLogIndicator", "1");
+        choose(d, "cmbSvrCategory", "POS");
+        type(d, "edLogDate", "2026/12/31");
+    });
+    QVERIFY(!attempt.stillOpen);
+    // Formula and category may be left empty.
+    attempt = TryAdd(list, "TfrmVWYN171A", [&](QDialog *d) {
+        type(d, "edLogCode", "CLERK2");
+        type(d, "edLogField", "PW");
+        type(d, "edLogDate", "20270105");
+    });
+    QVERIFY(!attempt.stillOpen);
+    const int first = m_env->scalar("SELECT MIN(RecID) FROM vcSysStats").toInt();
+    QCOMPARE(storedRow(first), QStringList({ScrambleText("CLERK 1"), ScrambleText("S3CRET"),
+                                            ScrambleText("1"), ScrambleText("2026/12/31"),
+                                            ScrambleText("POS")}).join('|'));
+    QCOMPARE(storedRow(first + 1), QStringList({ScrambleText("CLERK2"), ScrambleText("PW"), "",
+                                                ScrambleText("2027/01/05"), ""}).join('|'));
+    QCOMPARE(list->Grid()->rowCount(), 2);
+    QCOMPARE(list->Grid()->displayText(0, "LogCode"), QString("CLERK 1"));
+}
+
+void TestVWYN171::refusedEntries_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no user code") << " " << "PW" << "2026/12/31" << "Enter the User Code"
+                                  << "edLogCode";
+    QTest::newRow("no password") << "C1" << "  " << "2026/12/31" << "Enter the Password "
+                                 << "edLogField";
+    QTest::newRow("no expiry date") << "C1" << "PW" << "" << "Enter the Expiry Date"
+                                    << "edLogDate";
+    QTest::newRow("unfinished date") << "C1" << "PW" << "2026/13" << "Enter the Expiry Date"
+                                     << "edLogDate";
+    QTest::newRow("character the scrambler cannot keep") << "C1" << "PW!" << "2026/12/31"
+                                                         << "Character not allowed in the Password"
+                                                         << "edLogField";
+    QTest::newRow("letter beyond ASCII") << QString::fromUtf8("JOS\xC3\x89") << "PW"
+                                         << "2026/12/31"
+                                         << "Character not allowed in the User Code"
+                                         << "edLogCode";
+}
+
+void TestVWYN171::refusedEntries()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, password);
+    QFETCH(QString, date);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TfrmVWYN171 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN171A", [&](QDialog *d) {
+        type(d, "edLogCode", code);
+        type(d, "edLogField", password);
+        type(d, "edLogDate", date);
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysStats").toInt(), 0);
+}
+
+void TestVWYN171::changeKeepsTheUserCode()
+{
+    addRow("AAA", "X", "0", "2026/01/01", "ALL");
+    const int id = addRow("CLERK", "OLDPW", "2", "2026/12/31", "ALL");
+    const QString storedCode = ScrambleText("CLERK");
+    TfrmVWYN171 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    QString shown;
+    modal.expect("TfrmVWYN171A").then([&](QDialog *d) {
+        shown = edit(d, "edLogCode")->text() + "|" + edit(d, "edLogField")->text() + "|"
+                + combo(d, "cmbLogIndicator")->currentCode() + "|"
+                + d->findChild<crv::ui::DateEdit *>("edLogDate")->text() + "|"
+                + combo(d, "cmbSvrCategory")->currentCode();
+        QVERIFY(edit(d, "edLogCode")->isReadOnly());
+        QCOMPARE(d->findChild<crv::ui::LabeledEdit *>("edLogCode")->color().name(),
+                 QString("#fffae6"));
+        QCOMPARE(FocusedField(d), QString("edLogField"));
+        edit(d, "edLogCode")->setText("HACKED");
+        type(d, "edLogField", "newpw");
+        choose(d, "cmbSvrCategory", "POS");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    QCOMPARE(gRecID, id);
+    QCOMPARE(shown, QString("CLERK|OLDPW|2|2026/12/31|ALL"));
+    QCOMPARE(storedRow(id), QStringList({storedCode, ScrambleText("NEWPW"), ScrambleText("2"),
+                                         ScrambleText("2026/12/31"), ScrambleText("POS")})
+                                .join('|'));
+}
+
+void TestVWYN171::changeOfARowWithAStrayUserCode()
+{
+    // "000" reads back as a control character: the code cannot be typed, but is not written.
+    const int id = addStoredRow({"000", ScrambleText("PW"), "", ScrambleText("2026/12/31"),
+                                 ScrambleText("ALL")});
+    TfrmVWYN171 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN171A").then([&](QDialog *d) {
+        type(d, "edLogField", "NEWPW");
+        attempt = PressSave(d);
+    });
+    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(storedRow(id), QStringList({"000", ScrambleText("NEWPW"), "",
+                                         ScrambleText("2026/12/31"), ScrambleText("ALL")})
+                                .join('|'));
+}
+
+void TestVWYN171::deleteNeedsNoValidEntries()
+{
+    // Garbage a peer might have left: nothing in it passes the checks.
+    const int id = addStoredRow({"", "XYZ", "", "12", "066   041"});
+    TfrmVWYN171 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    QString view;
+    modal.expect("TfrmVWYN171A").then([&](QDialog *d) {
+        view = ModeView(d);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QCOMPARE(view, QString(DeleteModeView));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysStats").toInt(), 0);
+    QCOMPARE(list->Grid()->rowCount(), 0);
+}
+
+void TestVWYN171::emptyListIgnoresUpdateAndDelete()
+{
+    TfrmVWYN171 *list = openList();
+    QCOMPARE(list->Grid()->rowCount(), 0);
+    ModalResponder modal;   // any window would fail the test
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    list->dxUpdateClick();
+    list->dxDeleteClick();
+    QCOMPARE(modal.shown().size(), 0);
+}
+
+void TestVWYN171::hostileInput()
+{
+    addRow("AAA", "X", "0", "2026/01/01", "ALL");
+    const int id = addRow("CLERK", "PW", "1", "2026/12/31", "POS");
+    addRow("ZZZ", "Y", "2", "2027/01/01", "ALL");
+    TfrmVWYN171 *list = openList();
+    crv::test::HostileTarget target{.db = &cData.CorvaneCommon,
+                                    .table = "vcSysStats",
+                                    .column = "LogField",
+                                    .recId = id,
+                                    .editName = "edLogField",
+                                    .maxLength = 10,
+                                    .upperCase = true};
+    target.decode = UnscrambleText;
+    target.decodeTrims = true;
+    target.refuses = [](const QString &shown) { return !CanScrambleText(shown); };
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN171A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN171::roundTrip()
+{
+    addRow("AAA", "X", "0", "2026/01/01", "ALL");
+    const int id = addRow("CLERK", "PW", "1", "2026/12/31", "POS");
+    addRow("ZZZ", "Y", "2", "2027/01/01", "ALL");
+    TfrmVWYN171 *list = openList();
+    crv::test::RoundTripTarget target{.table = "vcSysStats", .recId = id};
+    target.decode = UnscrambleText;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN171A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN171::screenshots()
+{
+    // Pictures of the windows as a user sees them, for review: set CRV_SCREENSHOTS to a folder.
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    const int id = addRow("CLERK1", "PW", "1", "2026/12/31", "POS");
+    addRow("MANAGER", "PW", "2", "2027/06/30", "ALL");
+    TfrmVWYN171 *list = openList();
+    QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN171.png"));
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN171A").then([&](QDialog *d) {
+        QVERIFY(SaveScreenshot(d, folder, "VWYN171A.png"));
+        auto *date = d->findChild<crv::ui::DateEdit *>("edLogDate");
+        date->showCalendar();
+        QTest::qWait(50);
+        QVERIFY(SaveScreenshot(date->calendar()->window(), folder, "VWYN171A-calendar.png"));
+        date->hideCalendar();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+}
+
+QTEST_MAIN(TestVWYN171)
+#include "tst_vwyn171.moc"

@@ -1,0 +1,617 @@
+// The bank-statement master screens (banks, categories, sub-categories, source systems,
+// transaction mapping and record layouts) driven as a user drives them.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "screens/masters/vwyn270.h"
+#include "screens/masters/vwyn271.h"
+#include "screens/masters/vwyn272.h"
+#include "screens/masters/vwyn273.h"
+#include "screens/masters/vwyn274.h"
+#include "screens/masters/vwyn275.h"
+#include "screens/masters/vwyn276.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+using crv::ui::LookupCombo;
+
+class TestVWYN270 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup() { Stop(); }
+
+    void listsShowTheirRowsAndCaptions_data();
+    void listsShowTheirRowsAndCaptions();
+    void sameCodesAreAccepted();
+    void bankChangeKeepsTheCodeAndQuotes();
+    void refusedEntries_data();
+    void refusedEntries();
+    void subCategoriesFromTheCategoryList();
+    void subCategoryComboListsEveryRow();
+    void categoryMovedToAnotherBankLeavesItsSubCategories();
+    void dashedCodesRoundTrip();
+    void mappingWithoutBanksSavesBlanks();
+    void mappingChangeWritesTypeAndReferenceOnly();
+    void mappingBankChangeEmptiesSubCategories();
+    void layoutsShowInBothListsAndAreNotChecked();
+    void hostileInput_data();
+    void hostileInput();
+    void roundTrip_data();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TListScreen *open(const QString &code)
+    {
+        return qobject_cast<TListScreen *>(m_app->Open(code, code));
+    }
+    int recId(const QString &table, const QString &where)
+    {
+        return m_env->scalar("SELECT RecID FROM " + table + " WHERE " + where).toInt();
+    }
+    void addBank(const QString &code, const QString &name)
+    {
+        m_env->exec(QString("INSERT INTO vcBankMaster (BankCode, BankName, StmtFormat) VALUES"
+                            " ('%1', '%2', 'CSV')").arg(code, name));
+    }
+    void addCat(const QString &bank, const QString &cat, const QString &sub,
+                const QString &description)
+    {
+        m_env->exec(QString("INSERT INTO vcBankSTMCats (BankCode, CatCode, SubCatCode,"
+                            " Description, DescAfrikaans, Details) VALUES ('%1', '%2', '%3',"
+                            " '%4', '', '')").arg(bank, cat, sub, description));
+    }
+    void addSource(const QString &bank, const QString &code, const QString &description)
+    {
+        m_env->exec(QString("INSERT INTO vcBankSTMSource (BankCode, SourceCode, Description,"
+                            " Details) VALUES ('%1', '%2', '%3', '')")
+                        .arg(bank, code, description));
+    }
+    static LookupCombo *combo(QWidget *w, const QString &name)
+    {
+        return AppDriver::Find<LookupCombo>(w, name);
+    }
+};
+
+void TestVWYN270::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite")}), qPrintable(StartError()));
+    ShowMainWindow();
+}
+
+void TestVWYN270::listsShowTheirRowsAndCaptions_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("firstColumn");
+    QTest::addColumn<QString>("firstValue");
+    QTest::newRow("banks") << "VWYN270" << "Corvane: [FNB Statements] Bank Master" << "BankCode"
+                           << "ABSA";
+    QTest::newRow("categories") << "VWYN271" << "Corvane: Electronic Bank Statement Categories"
+                                << "BankCode" << "ABSA";
+    QTest::newRow("sources")
+        << "VWYN273" << "Corvane: Electronic Bank Statement [Statement Source System]"
+        << "SourceCode" << "ATM";
+    QTest::newRow("header")
+        << "VWYN275" << "Corvane: Electronic Bank Statement [Statement Header Template]"
+        << "FldNo" << "1";
+    QTest::newRow("details")
+        << "VWYN276" << "Corvane: Electronic Bank Statement [Statement Details Template]"
+        << "FldNo" << "1";
+}
+
+void TestVWYN270::listsShowTheirRowsAndCaptions()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, caption);
+    QFETCH(QString, firstColumn);
+    QFETCH(QString, firstValue);
+    addBank("FNB", "First National");
+    addBank("ABSA", "Absa Bank");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("ABSA", "CARD", "", "Card");
+    addSource("FNB", "EFT", "Transfers");
+    addSource("ABSA", "ATM", "Cash");
+    for (const auto &[bank, no] : {std::pair{"FNB", 2}, {"ABSA", 1}})
+        m_env->exec(QString("INSERT INTO vcBankSTMTemplHdr (BankCode, StmtFormat, FldNo, FldName,"
+                            " FldStart, FldEnd, FldLen, Description, Comments) VALUES ('%1',"
+                            " 'CSV', %2, 'F', 1, 2, 2, '', '')").arg(bank).arg(no));
+    TListScreen *list = open(code);
+    QVERIFY(list);
+    QCOMPARE(list->windowTitle(), caption);
+    QCOMPARE(list->ToolbarFlags(), QString("NNNNNNNNNN"));
+    QVERIFY(!list->HandlesToolbarCommands());
+    QCOMPARE(list->Grid()->rowCount(), 2);
+    QCOMPARE(list->Grid()->displayText(0, firstColumn), firstValue);
+    // Enter changes the row and typing opens no find panel.
+    ModalResponder modal;
+    modal.expect(QString("TfrmVWYN%1A").arg(code == "VWYN276" ? "275" : code.mid(4)))
+        .key(Qt::Key_Escape);
+    QTest::keyClick(list->Grid()->view(), Qt::Key_A);
+    QVERIFY(!list->Grid()->isFindPanelVisible());
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    QCOMPARE(modal.shown().size(), 1);
+}
+
+void TestVWYN270::sameCodesAreAccepted()
+{
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
+    TListScreen *banks = open("VWYN270");
+    QVERIFY(!TryAdd(banks, "TfrmVWYN270A", [](QDialog *d) {
+                type(d, "edBankCode", "fnb");
+                type(d, "edBankName", "Again");
+                type(d, "edStmtFormat", "CSV");
+            }).stillOpen);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankMaster WHERE BankCode = 'FNB'").toInt(), 2);
+
+    TListScreen *cats = open("VWYN271");
+    QVERIFY(!TryAdd(cats, "TfrmVWYN271A", [](QDialog *d) {
+                type(d, "edCatCode", "FEES");
+                type(d, "edDescription", "Fees again");
+            }).stillOpen);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankSTMCats WHERE CatCode = 'FEES' AND"
+                           " SubCatCode = ''").toInt(), 2);
+
+    TListScreen *subs = open("VWYN272");
+    QVERIFY(!TryAdd(subs, "TfrmVWYN272A", [](QDialog *d) {
+                type(d, "edSubCatCode", "MONTHLY");
+            }).stillOpen);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankSTMCats WHERE SubCatCode = 'MONTHLY'")
+                 .toInt(), 2);
+}
+
+void TestVWYN270::bankChangeKeepsTheCodeAndQuotes()
+{
+    addBank("FNB", "First National");
+    const int id = recId("vcBankMaster", "BankCode = 'FNB'");
+    TListScreen *list = open("VWYN270");
+    ModalResponder modal;
+    bool keyLocked = false;
+    QString focused;
+    modal.expect("TfrmVWYN270A").then([&](QDialog *d) {
+        keyLocked = edit(d, "edBankCode")->isReadOnly();
+        focused = FocusedField(d);
+        type(d, "edBankName", "O'Brien's Bank");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QVERIFY(keyLocked);
+    QCOMPARE(focused, QString("edBankName"));
+    QCOMPARE(m_env->scalar(QString("SELECT BankCode || '|' || BankName FROM vcBankMaster WHERE"
+                                   " RecID = %1").arg(id)).toString(),
+             QString("FNB|O'Brien's Bank"));
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN270::refusedEntries_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("entries");   // field=value
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("bank code") << "VWYN270" << QStringList{"edBankName=X", "edStmtFormat=Y"}
+                               << "Enter the Bank Code" << "edBankCode";
+    QTest::newRow("bank name") << "VWYN270" << QStringList{"edBankCode=X", "edStmtFormat=Y"}
+                               << "Enter Bank Name" << "edBankName";
+    QTest::newRow("bank format") << "VWYN270" << QStringList{"edBankCode=X", "edBankName=Y"}
+                                 << "Enter the statement format" << "edStmtFormat";
+    QTest::newRow("category code") << "VWYN271" << QStringList{"edDescription=X"}
+                                   << "Enter the Category Code" << "edCatCode";
+    QTest::newRow("category description") << "VWYN271" << QStringList{"edCatCode=X"}
+                                          << "Enter the Description" << "edDescription";
+    QTest::newRow("source code") << "VWYN273" << QStringList{"edDescription=X"}
+                                 << "Enter the Source Code" << "edSourceCode";
+    QTest::newRow("mapping type") << "VWYN274" << QStringList{"edStmTranRef=X"}
+                                  << "Enter the staement transaction type" << "edStmTranType";
+    QTest::newRow("mapping reference") << "VWYN274" << QStringList{"edStmTranType=X"}
+                                       << "Enter the staement transaction reference"
+                                       << "edStmTranRef";
+    QTest::newRow("layout format") << "VWYN275" << QStringList{"edFldName=X", "edFldEnd=2",
+                                                               "edFldLen=2"}
+                                   << "Enter the staement format type" << "edStmtFormat";
+    QTest::newRow("layout end") << "VWYN275" << QStringList{"edStmtFormat=F", "edFldName=X",
+                                                            "edFldLen=2"}
+                                << "Field end value cannot be zero" << "edFldEnd";
+    QTest::newRow("layout length") << "VWYN275" << QStringList{"edStmtFormat=F", "edFldName=X",
+                                                               "edFldEnd=2"}
+                                   << "Field length value cannot be zero" << "edFldLen";
+}
+
+void TestVWYN270::refusedEntries()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    TListScreen *list = open(code);
+    const QString maint = QString("TfrmVWYN%1A").arg(code.mid(4));
+    const SaveAttempt attempt = TryAdd(list, maint, [&](QDialog *d) {
+        for (const QString &entry : entries)
+            type(d, entry.section('=', 0, 0), entry.section('=', 1));
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
+}
+
+void TestVWYN270::subCategoriesFromTheCategoryList()
+{
+    TListScreen *list = open("VWYN271");
+    {
+        ModalResponder modal;   // an empty list opens nothing
+        qobject_cast<TfrmVWYN271 *>(list)->dxSubCategoriesClick();
+        QCOMPARE(modal.shown().size(), 0);
+    }
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("FNB", "CARD", "", "Card");
+    const int sub = recId("vcBankSTMCats", "SubCatCode = 'MONTHLY'");
+    list->BuildGrid();
+    QVERIFY(list->Grid()->locate("RecID", sub));
+    ModalResponder modal;
+    QStringList shown;
+    QString comboCode;
+    modal.expect("frmVWYN272").then([&](QDialog *d) {
+        auto *inner = d->findChild<TfrmVWYN272 *>();
+        for (int r = 0; r < inner->Grid()->rowCount(); ++r)
+            shown << inner->Grid()->displayText(r, "CatCode") + "/"
+                         + inner->Grid()->displayText(r, "SubCatCode");
+        comboCode = combo(inner, "cmbCatCode")->currentCode();
+        QTest::keyClick(inner->Grid()->view(), Qt::Key_Escape);
+    });
+    QTest::keyClick(list, Qt::Key_F5);
+    QCOMPARE(modal.shown().size(), 1);
+    QCOMPARE(shown, QStringList({"FEES/", "FEES/MONTHLY"}));   // the category row first
+    QCOMPARE(comboCode, QString("FEES"));
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), sub);
+}
+
+void TestVWYN270::subCategoryComboListsEveryRow()
+{
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
+    TListScreen *list = open("VWYN272");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN272A").then([&](QDialog *d) {
+        LookupCombo *cats = combo(d, "cmbCatCode");
+        QCOMPARE(cats->count(), 2);   // one item per row of the bank
+        QCOMPARE(edit(d, "edDescription")->text(), QString("Fees"));
+        choose(d, "cmbCatCode", "FEES");
+        cats->setCurrentIndex(1);
+        emit cats->activated(1);
+        QCOMPARE(cats->currentCode(), QString("FEES"));
+        QCOMPARE(edit(d, "edDescription")->text(), QString("Monthly fee"));
+        type(d, "edSubCatCode", "ANNUAL");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || CatCode || '|' || Description FROM"
+                           " vcBankSTMCats WHERE SubCatCode = 'ANNUAL'").toString(),
+             QString("FNB|FEES|Monthly fee"));
+}
+
+void TestVWYN270::categoryMovedToAnotherBankLeavesItsSubCategories()
+{
+    addBank("ABSA", "Absa");
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
+    const int cat = recId("vcBankSTMCats", "SubCatCode = ''");
+    TListScreen *list = open("VWYN271");
+    QVERIFY(list->Grid()->locate("RecID", cat));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN271A").then([&](QDialog *d) {
+        QCOMPARE(combo(d, "cmbBankCode")->currentCode(), QString("FNB"));
+        QVERIFY(combo(d, "cmbBankCode")->isEnabled());
+        choose(d, "cmbBankCode", "ABSA");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(m_env->scalar(QString("SELECT BankCode FROM vcBankSTMCats WHERE RecID = %1")
+                               .arg(cat)).toString(), QString("ABSA"));
+    QCOMPARE(m_env->scalar("SELECT BankCode FROM vcBankSTMCats WHERE SubCatCode = 'MONTHLY'")
+                 .toString(), QString("FNB"));
+}
+
+void TestVWYN270::dashedCodesRoundTrip()
+{
+    addBank("FNB", "First National");
+    addCat("FNB", "CARD-FEES", "", "Card fees");
+    addSource("FNB", "EFT-IN", "Incoming transfers");
+    TListScreen *subs = open("VWYN272");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN272A").then([&](QDialog *d) {
+        QCOMPARE(combo(d, "cmbCatCode")->currentCode(), QString("CARD-FEES"));
+        type(d, "edSubCatCode", "ATM-FEE");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    subs->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT CatCode FROM vcBankSTMCats WHERE SubCatCode = 'ATM-FEE'")
+                 .toString(), QString("CARD-FEES"));
+
+    TListScreen *maps = open("VWYN274");
+    modal.expect("TfrmVWYN274A").then([&](QDialog *d) {
+        choose(d, "cmbCatCode", "CARD-FEES");
+        QCOMPARE(combo(d, "cmbSubCatCode")->count(), 2);   // the category itself, then ATM-FEE
+        choose(d, "cmbSubCatCode", "ATM-FEE");
+        QCOMPARE(combo(d, "cmbSourceCode")->currentCode(), QString("EFT-IN"));
+        type(d, "edStmTranType", "DR");
+        type(d, "edStmTranRef", "REF");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    maps->dxAddClick();
+    const int id = recId("vcBankSTMTxTp", "1 = 1");
+    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
+                           " Description || '|' || SourceCode FROM vcBankSTMTxTp").toString(),
+             QString("FNB|CARD-FEES|ATM-FEE|Card fees|EFT-IN"));
+    // Reopened, every combo shows its stored code.
+    QStringList codes;
+    modal.expect("TfrmVWYN274A").then([&](QDialog *d) {
+        for (const char *name : {"cmbBankCode", "cmbCatCode", "cmbSubCatCode", "cmbSourceCode"})
+            codes << combo(d, name)->currentCode();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(maps->Grid()->locate("RecID", id));
+    maps->dxUpdateClick();
+    QCOMPARE(codes, QStringList({"FNB", "CARD-FEES", "ATM-FEE", "EFT-IN"}));
+}
+
+void TestVWYN270::mappingWithoutBanksSavesBlanks()
+{
+    TListScreen *maps = open("VWYN274");
+    QVERIFY(!TryAdd(maps, "TfrmVWYN274A", [](QDialog *d) {
+                type(d, "edStmTranType", "DR");
+                type(d, "edStmTranRef", "REF");
+            }).stillOpen);
+    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
+                           " Description || '|' || SourceCode || '|' || StmTranType FROM"
+                           " vcBankSTMTxTp").toString(),
+             QString("|||||DR"));
+}
+
+void TestVWYN270::mappingChangeWritesTypeAndReferenceOnly()
+{
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addSource("FNB", "EFT", "Transfers");
+    addSource("FNB", "ZZZ", "Other");
+    m_env->exec("INSERT INTO vcBankSTMTxTp (BankCode, CatCode, SubCatCode, Description, SourceCode,"
+                " StmTranType, StmTranRef) VALUES ('FNB', 'FEES', '', 'Stored', 'ZZZ', 'A', 'B')");
+    const int id = recId("vcBankSTMTxTp", "1 = 1");
+    TListScreen *maps = open("VWYN274");
+    ModalResponder modal;
+    QString focused;
+    QStringList enabled;
+    modal.expect("TfrmVWYN274A").then([&](QDialog *d) {
+        focused = FocusedField(d);
+        for (const char *name : {"cmbBankCode", "cmbCatCode", "cmbSubCatCode", "cmbSourceCode"})
+            enabled << (combo(d, name)->isEnabled() ? "on" : "off");
+        type(d, "edStmTranType", "CR");
+        type(d, "edStmTranRef", "NEWREF");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    maps->dxUpdateClick();
+    QCOMPARE(focused, QString("edStmTranType"));
+    QCOMPARE(enabled, QStringList({"off", "off", "off", "off"}));
+    QCOMPARE(m_env->scalar(QString("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|'"
+                                   " || Description || '|' || SourceCode || '|' || StmTranType"
+                                   " || '|' || StmTranRef FROM vcBankSTMTxTp WHERE RecID = %1")
+                               .arg(id)).toString(),
+             QString("FNB|FEES||Stored|ZZZ|CR|NEWREF"));
+}
+
+void TestVWYN270::mappingBankChangeEmptiesSubCategories()
+{
+    addBank("ABSA", "Absa");
+    addBank("FNB", "First National");
+    addCat("ABSA", "CARD", "", "Card");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
+    addSource("FNB", "EFT", "Transfers");
+    TListScreen *maps = open("VWYN274");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN274A").then([&](QDialog *d) {
+        QCOMPARE(combo(d, "cmbSubCatCode")->count(), 0);   // empty until a category is chosen
+        choose(d, "cmbBankCode", "FNB");
+        choose(d, "cmbCatCode", "FEES");
+        QCOMPARE(combo(d, "cmbSubCatCode")->count(), 2);
+        choose(d, "cmbSubCatCode", "MONTHLY");
+        choose(d, "cmbBankCode", "ABSA");
+        QCOMPARE(combo(d, "cmbSubCatCode")->count(), 0);
+        QCOMPARE(combo(d, "cmbCatCode")->currentCode(), QString("CARD"));
+        QCOMPARE(combo(d, "cmbSourceCode")->count(), 0);
+        type(d, "edStmTranType", "DR");
+        type(d, "edStmTranRef", "REF");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    maps->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
+                           " Description || '|' || SourceCode FROM vcBankSTMTxTp").toString(),
+             QString("ABSA|CARD||Card|"));
+}
+
+void TestVWYN270::layoutsShowInBothListsAndAreNotChecked()
+{
+    addBank("FNB", "First National");
+    TListScreen *header = open("VWYN275");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN275A").then([&](QDialog *d) {
+        QCOMPARE(edit(d, "edFldNo")->maxLength(), 9);
+        type(d, "edStmtFormat", "CSV");
+        type(d, "edFldName", "Amount");
+        type(d, "edFldStart", "40");   // start after end, length unrelated: stored as typed
+        type(d, "edFldEnd", "30");
+        type(d, "edFldLen", "7");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    header->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || FldNo || '|' || FldStart || '|' || FldEnd"
+                           " || '|' || FldLen FROM vcBankSTMTemplHdr").toString(),
+             QString("FNB|0|40|30|7"));
+    TListScreen *details = open("VWYN276");
+    QCOMPARE(details->Grid()->rowCount(), 1);
+    QCOMPARE(details->Grid()->displayText(0, "FldName"), QString("Amount"));
+    bool bankEnabled = true;
+    modal.expect("TfrmVWYN275A").then([&](QDialog *d) {
+        bankEnabled = combo(d, "cmbBankCode")->isEnabled();
+        QCOMPARE(FocusedField(d), QString("edStmtFormat"));
+        type(d, "edFldStart", "0");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    details->dxUpdateClick();
+    QVERIFY(!bankEnabled);
+    QCOMPARE(m_env->scalar("SELECT FldStart FROM vcBankSTMTemplHdr").toInt(), 0);
+    QCOMPARE(header->Grid()->rowCount(), 1);
+}
+
+void TestVWYN270::hostileInput_data()
+{
+    AddHostileColumns();
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    const auto row = [](const char *name, const char *edit, const char *column, const char *list,
+                        const char *table) {
+        QTest::newRow(name) << QString(edit) << QString(column) << 50 << false << QString(list)
+                            << QString(table);
+    };
+    row("bank name", "edBankName", "BankName", "VWYN270", "vcBankMaster");
+    row("category", "edDescription", "Description", "VWYN271", "vcBankSTMCats");
+    row("sub-category", "edDescription", "Description", "VWYN272", "vcBankSTMCats");
+    row("source", "edDescription", "Description", "VWYN273", "vcBankSTMSource");
+    row("mapping", "edStmTranType", "StmTranType", "VWYN274", "vcBankSTMTxTp");
+    row("layout", "edFldName", "FldName", "VWYN275", "vcBankSTMTemplHdr");
+}
+
+void TestVWYN270::hostileInput()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addSource("FNB", "EFT", "Transfers");
+    m_env->exec("INSERT INTO vcBankSTMTxTp (BankCode, CatCode, SubCatCode, Description, SourceCode,"
+                " StmTranType, StmTranRef) VALUES ('FNB', 'FEES', '', 'Fees', 'EFT', 'A', 'B')");
+    m_env->exec("INSERT INTO vcBankSTMTemplHdr (BankCode, StmtFormat, FldNo, FldName, FldStart,"
+                " FldEnd, FldLen, Description, Comments) VALUES ('FNB', 'CSV', 1, 'F', 1, 2, 2,"
+                " '', '')");
+    TListScreen *screen = list == "VWYN272"
+                              ? nullptr
+                              : open(list);
+    if (!screen) {
+        // The sub-category list from the menu shows the rows of a blank bank and category.
+        addCat("", "", "SUB", "Blank");
+        screen = open(list);
+    }
+    const int id = screen->Grid()->focusedValue("RecID").toInt();
+    QVERIFY(id > 0);
+    const QStringList faults =
+        RunHostileInput(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), HostileRow(table, id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN270::roundTrip_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("bank") << "VWYN270" << "vcBankMaster";
+    QTest::newRow("category") << "VWYN271" << "vcBankSTMCats";
+    QTest::newRow("sub-category") << "VWYN272" << "vcBankSTMCats";
+    QTest::newRow("source") << "VWYN273" << "vcBankSTMSource";
+    QTest::newRow("mapping") << "VWYN274" << "vcBankSTMTxTp";
+    QTest::newRow("layout") << "VWYN275" << "vcBankSTMTemplHdr";
+}
+
+void TestVWYN270::roundTrip()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    addBank("ABSA", "Absa");
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("", "", "", "Blank");
+    addSource("FNB", "EFT", "Transfers");
+    m_env->exec("INSERT INTO vcBankSTMTxTp (BankCode, CatCode, SubCatCode, Description, SourceCode,"
+                " StmTranType, StmTranRef) VALUES ('FNB', 'FEES', '', 'Fees', 'EFT', 'A', 'B')");
+    m_env->exec("INSERT INTO vcBankSTMTemplHdr (BankCode, StmtFormat, FldNo, FldName, FldStart,"
+                " FldEnd, FldLen, Description, Comments) VALUES ('FNB', 'CSV', 1, 'F', 1, 2, 2,"
+                " '', '')");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly");
+    crv::test::RoundTripTarget target;
+    target.table = table;
+    QStringList faults;
+    if (list == "VWYN272") {
+        // A sub-category is changed through its category's modal list.
+        TListScreen *cats = open("VWYN271");
+        QVERIFY(cats->Grid()->locate("SubCatCode", "MONTHLY"));
+        ModalResponder modal;
+        modal.expect("frmVWYN272").then([&](QDialog *d) {
+            auto *subs = d->findChild<TfrmVWYN272 *>();
+            QVERIFY(subs->Grid()->locate("SubCatCode", "MONTHLY"));
+            target.recId = subs->Grid()->focusedValue("RecID").toInt();
+            faults = RunRoundTrip(subs, "TfrmVWYN272A", target);
+            subs->dxExitClick();
+        });
+        qobject_cast<TfrmVWYN271 *>(cats)->dxSubCategoriesClick();
+    } else {
+        TListScreen *screen = open(list);
+        if (list == "VWYN271")
+            QVERIFY(screen->Grid()->locate("CatCode", "FEES"));
+        target.recId = screen->Grid()->focusedValue("RecID").toInt();
+        faults = RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), target);
+    }
+    QVERIFY(target.recId > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN270::screenshots()
+{
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
+    addSource("FNB", "EFT", "Transfers");
+    for (const char *code : {"VWYN270", "VWYN271", "VWYN273", "VWYN274", "VWYN275"}) {
+        TListScreen *list = open(code);
+        SaveScreenshot(list->Frame(), folder, QString(code) + ".png");
+        ModalResponder modal;
+        modal.expect(QString("TfrmVWYN%1A").arg(QString(code).mid(4))).then([&](QDialog *d) {
+            SaveScreenshot(d, folder, QString(code) + "A.png");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->dxAddClick();
+    }
+    TListScreen *subs = open("VWYN272");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN272A").then([&](QDialog *d) {
+        SaveScreenshot(d, folder, "VWYN272A.png");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    subs->dxAddClick();
+}
+
+QTEST_MAIN(TestVWYN270)
+#include "tst_vwyn270.moc"
