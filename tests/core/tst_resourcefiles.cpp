@@ -440,7 +440,8 @@ void TestResourceFiles::fromEmbeddedDatabase()
         const ResourceFileResult fromRows = writer.write(vat, query);
         QVERIFY(!fromRows.ok());
         QVERIFY2(fromRows.error.startsWith(expected.at(i)), qPrintable(fromRows.error));
-        const ResourceFileResult streamed = writer.write(vat, db, ResourceSelectSql(vat, "CORVANE"));
+        const ResourceFileResult streamed
+            = writer.write(vat, db, ResourceSelectSql(vat, "CORVANE"));
         QVERIFY(!streamed.ok());
         QVERIFY(!streamed.queryFailed);
         QVERIFY2(streamed.error.startsWith(expected.at(i)), qPrintable(streamed.error));
