@@ -1,5 +1,7 @@
 #include "BenchData.h"
 
+#include "platform/sql/EmbeddedCollation.h"
+#include "platform/sql/EmbeddedFunctions.h"
 #include "platform/sql/Schema.h"
 
 #include <QDir>
@@ -49,6 +51,9 @@ public:
                             nullptr)
             != SQLITE_OK)
             m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        // Keys of text columns are kept in the program's own text rule.
+        else if (!crv::sql::registerEmbeddedFunctions(m_db, &m_error) && m_error.isEmpty())
+            m_error = QStringLiteral("cannot register the embedded functions");
     }
     ~Db()
     {
@@ -67,6 +72,17 @@ public:
             return false;
         }
         return true;
+    }
+    /// Values of the first column of a query.
+    QStringList column(const char *sql)
+    {
+        QStringList out;
+        if (!prepare(sql))
+            return out;
+        while (sqlite3_step(m_st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, 0)));
+        sqlite3_reset(m_st);
+        return out;
     }
     bool prepare(const char *sql)
     {
@@ -143,7 +159,9 @@ bool makeModulesServer(const QString &folder, int rows, quint32 seed, QString *e
     std::uniform_int_distribution<int> small(0, 99);
     std::uniform_int_distribution<int> minutes(0, 480);
 
-    if (!db.exec("BEGIN")
+    // A million distinct module codes do not fit the three characters the column declares:
+    // the data skip the length check (the list reads the rows the same way).
+    if (!db.exec("PRAGMA ignore_check_constraints = ON") || !db.exec("BEGIN")
         || !db.prepare("INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, Display, Swop, "
                        "AccessNo, ParamNo, EXEName, TimeOut, ProcessGL) "
                        "VALUES (?,?,?,?,?,?,?,?,?,?,?)"))
@@ -247,6 +265,53 @@ bool makeSyncServer(const QString &folder, const QString &host, const QString &t
                                          "DefSeqNo = excluded.DefSeqNo;");
     }
     if (!db.exec("COMMIT"))
+        return fail(error, db.error());
+    return true;
+}
+
+bool makeReferenceCopy(const QString &file, const QString &copy, QString *error)
+{
+    QFile::remove(copy);
+    {
+        QFile f(copy);
+        if (!f.open(QIODevice::WriteOnly))
+            return fail(error, QStringLiteral("cannot create ") + copy);
+    }
+    Db db(copy);
+    if (!db.ok())
+        return fail(error, db.error());
+    const QByteArray from = quote(file).toUtf8();
+    // The rows are copied as they are, also where they skipped the length check.
+    if (!db.exec("PRAGMA ignore_check_constraints = ON")
+        || !db.exec("ATTACH DATABASE " + from + " AS src"))
+        return fail(error, db.error());
+    const QString rule = QLatin1String("COLLATE ") + QLatin1String(crv::sql::kCollationCiAs);
+    auto schema = [&](const char *type) {
+        QStringList sql = db.column(QByteArray("SELECT sql FROM src.sqlite_schema WHERE type = '")
+                                    + type + "' AND sql IS NOT NULL AND name NOT LIKE 'sqlite_%'");
+        for (QString &s : sql)
+            s.replace(rule, QStringLiteral("COLLATE NOCASE"));
+        return sql;
+    };
+    const QStringList tables = db.column("SELECT name FROM src.sqlite_schema WHERE type = "
+                                         "'table' AND name NOT LIKE 'sqlite_%'");
+    if (!db.exec("BEGIN"))
+        return fail(error, db.error());
+    for (const QString &create : schema("table"))
+        if (!db.exec(create.toUtf8().constData()))
+            return fail(error, db.error());
+    for (const QString &table : tables) {
+        const QByteArray name = QByteArray("\"") + table.toUtf8() + '"';
+        if (!db.exec("INSERT INTO main." + name + " SELECT * FROM src." + name))
+            return fail(error, db.error());
+    }
+    if (!db.column("SELECT name FROM src.sqlite_schema WHERE name = 'sqlite_sequence'").isEmpty()
+        && !db.exec("INSERT INTO main.sqlite_sequence SELECT * FROM src.sqlite_sequence"))
+        return fail(error, db.error());
+    for (const QString &create : schema("index"))
+        if (!db.exec(create.toUtf8().constData()))
+            return fail(error, db.error());
+    if (!db.exec("COMMIT") || !db.exec("DETACH DATABASE src"))
         return fail(error, db.error());
     return true;
 }

@@ -18,6 +18,12 @@ bool makeSyncServer(const QString &folder, const QString &host, const QString &t
                     int databases, int types, quint32 seed, QStringList *upserts,
                     QString *error);
 
+/// Writes copy: the tables, rows and indexes of the database file, its text columns declared
+/// with the engine's built-in NOCASE instead of the program's own text rule, which only the
+/// program's connections know. The sqlite3 shell of the references reads and writes the copy as
+/// the program does the original: same rows, same indexes, same length checks.
+bool makeReferenceCopy(const QString &file, const QString &copy, QString *error);
+
 /// Name of the n-th company database (1-based): BENCHCO01, BENCHCO02, ...
 QString companyName(int n);
 

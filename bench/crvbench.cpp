@@ -480,9 +480,15 @@ const char *const kExportSql = "SELECT Suite, ModCode, ModName, AccessNo, MonthE
                                "EXEName, ParamNo, TimeOut, ProcessGL FROM vcModules "
                                "WHERE Suite = 'CORVANE' ORDER BY ModCode";
 
+/// The copy of the P1/P2 database the sqlite3 shell reads (see makeReferenceCopy).
+QString referenceOf(const Options &o)
+{
+    return o.work + QStringLiteral("/p1/reference.db");
+}
+
 void figureList(Runner &r, const Options &o, const QString &server, bool memoryToo)
 {
-    const QString db = server + QStringLiteral("/CorvaneCommon.db");
+    const QString db = referenceOf(o);
     // The raw bytes of the rows: every value as text, as the engine hands it out.
     const QString raw = r.sqliteValue(
         db, QStringLiteral("SELECT sum(length(CAST(RecID AS BLOB)) + length(CAST(Suite AS BLOB))"
@@ -518,7 +524,7 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
 
 void figureExport(Runner &r, const Options &o, const QString &server)
 {
-    const QString db = server + QStringLiteral("/CorvaneCommon.db");
+    const QString db = referenceOf(o);
     const QString refFile = o.work + QStringLiteral("/p2-sqlite3.txt");
     const QStringList refArgs{QStringLiteral("-separator"), QStringLiteral("|"), db,
                               QLatin1String(kExportSql)};
@@ -549,6 +555,9 @@ void figureSync(Runner &r, const Options &o)
     if (!bench::makeSyncServer(server, QStringLiteral("sqlite:") + server, templ, o.databases,
                                o.types, kSeed, &upserts, &error))
         stop(QStringLiteral("P3 data: ") + error);
+    const QString reference = o.work + QStringLiteral("/p3/reference.db");
+    if (!bench::makeReferenceCopy(templ, reference, &error))
+        stop(QStringLiteral("P3 reference data: ") + error);
     const QString script = o.work + QStringLiteral("/p3/upserts.sql");
     {
         QFile f(script);
@@ -564,28 +573,30 @@ void figureSync(Runner &r, const Options &o)
         }
     }
     // Every run starts from empty company databases, so both sides do the same work.
-    auto fresh = [&] {
+    auto fresh = [&](const QString &from) {
         for (int n = 1; n <= o.databases; ++n) {
             const QString file = server + QLatin1Char('/') + bench::companyName(n)
                                  + QStringLiteral(".db");
             QFile::remove(file);
-            if (!QFile::copy(templ, file))
-                stop(QStringLiteral("P3: cannot copy ") + templ);
+            if (!QFile::copy(from, file))
+                stop(QStringLiteral("P3: cannot copy ") + from);
         }
     };
     auto verify = [&](const char *who) {
         const QString last = server + QLatin1Char('/') + bench::companyName(o.databases)
                              + QStringLiteral(".db");
-        const int count = r.sqliteValue(last, QStringLiteral("SELECT COUNT(*) FROM SYSTxTp")).toInt();
+        // A plain count reads no key, so the shell counts the program's file too.
+        const int count =
+            r.sqliteValue(last, QStringLiteral("SELECT COUNT(*) FROM SYSTxTp NOT INDEXED")).toInt();
         if (count != o.types)
             stop(QStringLiteral("P3 %1: %2 rows in the last database").arg(QLatin1String(who)).arg(count));
     };
     QList<double> ours, ref;
     for (int i = 0; i < o.runs; ++i) {
-        fresh();
+        fresh(reference);
         ref << r.exec(o.sqlite3, {QStringLiteral("-bail"), QStringLiteral(":memory:")}, QProcess::nullDevice(), script).ms;
         verify("sqlite3");
-        fresh();
+        fresh(templ);
         ours << r.child({QStringLiteral("p3"), QStringLiteral("sqlite:") + server,
                          QString::number(o.databases)})
                     .values.value(QStringLiteral("ms"));
@@ -642,6 +653,9 @@ int runAll(const Options &o)
         t.start();
         if (!bench::makeModulesServer(server, o.rows, kSeed, &error))
             stop(QStringLiteral("P1 data: ") + error);
+        if (!bench::makeReferenceCopy(server + QStringLiteral("/CorvaneCommon.db"),
+                                      referenceOf(o), &error))
+            stop(QStringLiteral("P1 reference data: ") + error);
         say(QStringLiteral("   (%L1 module rows generated in %2)").arg(o.rows).arg(ms(t.elapsed())));
         if (wanted("P1"))
             figureList(r, o, server, true);

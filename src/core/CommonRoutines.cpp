@@ -135,6 +135,26 @@ bool IsDigits(const QString &text)
     return true;
 }
 
+bool PortFromText(const QString &text, int *port)
+{
+    const QString digits = text.trimmed();
+    if (!IsDigits(digits))
+        return false;
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    // Counted in digits first, so a long text cannot overflow the conversion.
+    const QString significant = digits.mid(first);
+    if (significant.size() > 5)
+        return false;
+    const int value = significant.isEmpty() ? 0 : significant.toInt();
+    if (value > MaxPortNumber)
+        return false;
+    if (port)
+        *port = value;
+    return true;
+}
+
 int CentredTop(const QWidget *form, int steps)
 {
     return centred(screenSize().height(), form ? form->height() : 0, steps);

@@ -34,6 +34,13 @@ QString PadLeft(const QString &text, QChar fill, int width);
 /// True when every character is 0-9 (an empty text too).
 bool IsDigits(const QString &text);
 
+/// Highest TCP port number.
+constexpr int MaxPortNumber = 65535;
+/// The port number typed in a digits edit: an empty (or blank) text gives 0; leading zeros
+/// are allowed. False, with *port untouched, when the text is not a whole number in
+/// 0..MaxPortNumber (however many digits it has: it never overflows).
+bool PortFromText(const QString &text, int *port);
+
 /// (screen height - form height) / 2 + 10 per step (steps <= 0 add nothing).
 int CentredTop(const QWidget *form, int steps);
 /// (screen width - form width) / 2 + 10 per step.

@@ -60,6 +60,8 @@ private slots:
     void examples();
     void countriesMatchReference();
     void currenciesMatchReference();
+    void diallingCodes_data();
+    void diallingCodes();
 };
 
 void TestIsoCodes::examples_data()
@@ -95,6 +97,30 @@ void TestIsoCodes::examples()
     QFETCH(QString, code);
     QFETCH(QString, expected);
     QCOMPARE(country ? CountryNumericCode(code) : CurrencyNumericCode(code), expected);
+}
+
+void TestIsoCodes::diallingCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("South Africa") << "ZA" << "27";
+    QTest::newRow("North American plan") << "CA" << "1";
+    QTest::newRow("shared with Russia") << "KZ" << "7";
+    QTest::newRow("first") << "AD" << "376";
+    QTest::newRow("last") << "ZW" << "263";
+    QTest::newRow("lower case") << "za" << "";
+    QTest::newRow("unknown") << "XX" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestIsoCodes::diallingCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    QCOMPARE(CountryDiallingCode(code), expected);
+    // Every country of the numeric table has a dialling code.
+    for (const QString &alpha2 : allCodes(2))
+        QCOMPARE(CountryNumericCode(alpha2).isEmpty(), CountryDiallingCode(alpha2).isEmpty());
 }
 
 void TestIsoCodes::countriesMatchReference()

@@ -390,7 +390,8 @@ void TestVWYN030::deleteAsksAndRemovesSubDatabasesTogether()
 
 void TestVWYN030::credentialsRoundTripForOrdinaryUser()
 {
-    const QString longPw = QString("x").repeated(260);   // longer than the edit takes
+    // The column's full width (250): the server refuses anything longer.
+    const QString longPw = QString("x").repeated(250);
     const int id = addDatabase("CORVANE", 1, "KEEP", "SRV1", " dbo;user ", longPw);
     TfrmVWYN030 *list = openList();
     ModalResponder modal;

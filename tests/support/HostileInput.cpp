@@ -155,6 +155,7 @@ QStringList RunHostileInput(const HostileTarget &t)
         }
         QString shown;
         bool found = false;
+        bool memo = false;
         bool refused = false;
         bool stayedOpen = false;
         QString message;
@@ -163,6 +164,7 @@ QStringList RunHostileInput(const HostileTarget &t)
             if (!edit)
                 return;
             found = true;
+            memo = qobject_cast<QPlainTextEdit *>(edit) || qobject_cast<QTextEdit *>(edit);
             TypeIntoEdit(edit, value.text);
             shown = editText(edit);
             QTest::keyClick(screen, Qt::Key_F10);
@@ -178,7 +180,10 @@ QStringList RunHostileInput(const HostileTarget &t)
             faults << QStringLiteral("%1: edit %2 not found").arg(value.name, t.editName);
             continue;
         }
-        const QString expected = ExpectedEditText(value.text, t.maxLength, t.upperCase);
+        QString expected = ExpectedEditText(value.text, t.maxLength, t.upperCase);
+        // A memo holds the line break of a pasted CR LF as one new line.
+        if (memo)
+            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (shown != expected) {
             faults << QStringLiteral("%1: the edit shows \"%2\", expected \"%3\"")
                           .arg(value.name, visible(shown), visible(expected));

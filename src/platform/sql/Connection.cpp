@@ -795,7 +795,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
         const PreparedStep prepared = prepareStep(m_handle, step.sql.toUtf8(), step.isCondition);
         sqlite3_stmt *st = prepared.statement;
         if (prepared.rc != SQLITE_OK) {
-            m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            m_lastError = embeddedError(m_handle);
             return false;
         }
         if (!st)
@@ -812,7 +812,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
             const int rc = sqlite3_step(st);
             const bool yes = rc == SQLITE_ROW && sqlite3_column_int(st, 0) != 0;
             if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-                m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+                m_lastError = embeddedError(m_handle);
                 finishStep(prepared);
                 return false;
             }
@@ -844,7 +844,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
             rows->append(std::move(row));
         }
         if (rc != SQLITE_DONE) {
-            m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            m_lastError = embeddedError(m_handle);
             finishStep(prepared);
             return false;
         }
@@ -1111,7 +1111,7 @@ bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &st, nullptr)
         != SQLITE_OK) {
-        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        m_lastError = embeddedError(m_handle);
         sqlite3_finalize(st);
         return false;
     }
@@ -1151,7 +1151,7 @@ bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
         }
     }
     if (rc != SQLITE_DONE) {
-        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        m_lastError = embeddedError(m_handle);
         return false;
     }
     return true;

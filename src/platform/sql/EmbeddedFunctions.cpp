@@ -1,5 +1,7 @@
 #include "platform/sql/EmbeddedFunctions.h"
 
+#include "platform/sql/EmbeddedCollation.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -156,6 +158,19 @@ void fnCharIndex(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, at < 0 ? 0 : int(at) + 1);
 }
 
+void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (anyNull(argc, argv))
+        return sqlite3_result_null(ctx);
+    QString text = argText(argv[0]);
+    const QString pattern = argText(argv[1]);
+    // The server matches by the default collation: case ignored, accents kept. An empty
+    // pattern matches nothing.
+    if (!pattern.isEmpty())
+        text.replace(pattern, argText(argv[2]), Qt::CaseInsensitive);
+    resultText(ctx, text);
+}
+
 void leftRight(sqlite3_context *ctx, sqlite3_value **argv, bool left)
 {
     if (anyNull(2, argv))
@@ -212,34 +227,50 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, tsqlLike(argText(argv[1]), argText(argv[0]), escape) ? 1 : 0);
 }
 
-void datePieces(sqlite3_context *ctx, sqlite3_value **argv, Part part)
+// One part of a date as a number; Unknown gives -1.
+int pieceOf(const QDateTime &d, Part part)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
-        return sqlite3_result_null(ctx);
-    const QDateTime d = parseStamp(argText(argv[0]));
-    if (!d.isValid())
-        return sqlite3_result_error(ctx, "Conversion failed when converting date and/or time "
-                                         "from character string.", -1);
     switch (part) {
-    case Part::Year: return sqlite3_result_int(ctx, d.date().year());
-    case Part::Quarter: return sqlite3_result_int(ctx, (d.date().month() - 1) / 3 + 1);
-    case Part::Month: return sqlite3_result_int(ctx, d.date().month());
-    case Part::DayOfYear: return sqlite3_result_int(ctx, d.date().dayOfYear());
-    case Part::Day: return sqlite3_result_int(ctx, d.date().day());
+    case Part::Year: return d.date().year();
+    case Part::Quarter: return (d.date().month() - 1) / 3 + 1;
+    case Part::Month: return d.date().month();
+    case Part::DayOfYear: return d.date().dayOfYear();
+    case Part::Day: return d.date().day();
     case Part::Week: {
         // Week 1 holds 1 January; weeks start on Sunday (the server's default).
         const QDate jan1(d.date().year(), 1, 1);
         const int offset = jan1.dayOfWeek() % 7;
-        return sqlite3_result_int(ctx, (d.date().dayOfYear() + offset - 1) / 7 + 1);
+        return (d.date().dayOfYear() + offset - 1) / 7 + 1;
     }
-    case Part::Weekday: return sqlite3_result_int(ctx, d.date().dayOfWeek() % 7 + 1);
-    case Part::Hour: return sqlite3_result_int(ctx, d.time().hour());
-    case Part::Minute: return sqlite3_result_int(ctx, d.time().minute());
-    case Part::Second: return sqlite3_result_int(ctx, d.time().second());
-    case Part::Millisecond: return sqlite3_result_int(ctx, d.time().msec());
+    case Part::Weekday: return d.date().dayOfWeek() % 7 + 1;
+    case Part::Hour: return d.time().hour();
+    case Part::Minute: return d.time().minute();
+    case Part::Second: return d.time().second();
+    case Part::Millisecond: return d.time().msec();
     case Part::Unknown: break;
     }
-    sqlite3_result_error(ctx, "unknown date part", -1);
+    return -1;
+}
+
+bool stampOf(sqlite3_context *ctx, sqlite3_value *v, QDateTime *d)
+{
+    *d = parseStamp(argText(v));
+    if (!d->isValid())
+        sqlite3_result_error(ctx, "Conversion failed when converting date and/or time "
+                                  "from character string.", -1);
+    return d->isValid();
+}
+
+void datePieces(sqlite3_context *ctx, sqlite3_value **argv, Part part)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    QDateTime d;
+    if (!stampOf(ctx, argv[0], &d))
+        return;
+    if (part == Part::Unknown)
+        return sqlite3_result_error(ctx, "unknown date part", -1);
+    sqlite3_result_int(ctx, pieceOf(d, part));
 }
 
 void fnYear(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -263,6 +294,29 @@ void fnDatePart(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (p == Part::Unknown)
         return sqlite3_result_error(ctx, "unknown date part", -1);
     datePieces(ctx, argv + 1, p);
+}
+
+void fnDateName(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    const Part p = partOf(datePart(argv[0]));
+    if (p == Part::Unknown)
+        return sqlite3_result_error(ctx, "unknown date part", -1);
+    QDateTime d;
+    if (!stampOf(ctx, argv[1], &d))
+        return;
+    // Names in the server's default language (us_english), whatever the machine's locale.
+    static const char *const months[] = {"January", "February", "March", "April", "May",
+                                         "June", "July", "August", "September", "October",
+                                         "November", "December"};
+    static const char *const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
+                                       "Saturday", "Sunday"};
+    if (p == Part::Month)
+        return resultText(ctx, QLatin1String(months[d.date().month() - 1]));
+    if (p == Part::Weekday)
+        return resultText(ctx, QLatin1String(days[d.date().dayOfWeek() - 1]));
+    resultText(ctx, QString::number(pieceOf(d, p)));
 }
 
 void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -459,6 +513,8 @@ bool tsqlLike(const QString &textIn, const QString &patternIn, QChar escape)
 
 bool registerEmbeddedFunctions(sqlite3 *db, QString *error)
 {
+    if (!registerEmbeddedCollations(db, error))
+        return false;
     static const Fn fns[] = {
         {"GETDATE", 0, false, fnGetDate},
         {"GETUTCDATE", 0, false, fnGetUtcDate},
@@ -467,6 +523,7 @@ bool registerEmbeddedFunctions(sqlite3 *db, QString *error)
         {"CONCAT", -1, true, fnConcat},
         {"CHARINDEX", 2, true, fnCharIndex},
         {"CHARINDEX", 3, true, fnCharIndex},
+        {"replace", 3, true, fnReplace},
         {"crv_left", 2, true, fnLeft},
         {"crv_right", 2, true, fnRight},
         {"NEWID", 0, false, fnNewId},
@@ -478,6 +535,7 @@ bool registerEmbeddedFunctions(sqlite3 *db, QString *error)
         {"MONTH", 1, true, fnMonth},
         {"DAY", 1, true, fnDay},
         {"DATEPART", 2, true, fnDatePart},
+        {"DATENAME", 2, true, fnDateName},
         {"DATEADD", 3, true, fnDateAdd},
         {"DATEDIFF", 3, true, fnDateDiff},
         {"ISNUMERIC", 1, true, fnIsNumeric},
@@ -496,6 +554,21 @@ bool registerEmbeddedFunctions(sqlite3 *db, QString *error)
         }
     }
     return true;
+}
+
+QString embeddedError(sqlite3 *db)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    static const QLatin1String noFunction("no such function: ");
+    static const QLatin1String check("CHECK constraint failed: ");
+    if (message.startsWith(noFunction))
+        return QStringLiteral("T-SQL construct not supported by the embedded engine: function %1")
+            .arg(message.mid(noFunction.size()));
+    // The length checks of text columns are named by the message they stand for.
+    if (message.startsWith(check)
+        && message.mid(check.size()).startsWith(QLatin1String("String or binary data")))
+        return message.mid(check.size()) + QLatin1Char('.');
+    return message;
 }
 
 // ---- kept statements ---------------------------------------------------------------------------

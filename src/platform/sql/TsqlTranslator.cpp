@@ -1,5 +1,7 @@
 #include "platform/sql/TsqlTranslator.h"
 
+#include "platform/sql/EmbeddedCollation.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QSet>
@@ -172,59 +174,69 @@ bool isBlockBegin(const SqlTokens &t, int i)
     return true;
 }
 
-// Follows parentheses, CASE ... END and BEGIN ... END through a token list.
-struct Nesting
+// A part of a token list: [from, to).
+struct Span
 {
-    int parens = 0;
-    int cases = 0;
-    int blocks = 0;
-
-    /// Takes token i into account; true when it opened or closed a level.
-    bool step(const SqlTokens &t, int i)
-    {
-        const SqlToken &tk = t[i];
-        if (tk.isOp("(")) {
-            ++parens;
-        } else if (tk.isOp(")")) {
-            --parens;
-        } else if (tk.is("CASE")) {
-            ++cases;
-        } else if (tk.is("END")) {
-            if (cases > 0)
-                --cases;
-            else if (blocks > 0)
-                --blocks;
-        } else if (isBlockBegin(t, i)) {
-            ++blocks;
-        } else {
-            return false;
-        }
-        return true;
-    }
-    bool atTop() const { return parens == 0 && cases == 0 && blocks == 0; }
+    int from = 0;
+    int to = 0;
 };
 
-// Splits at ";" outside parentheses, CASE ... END and BEGIN ... END.
-QList<SqlTokens> splitStatements(const SqlTokens &t)
+// For each token that opens a level (parenthesis, CASE, BEGIN of a block), the index of the
+// token that closes it; -1 for any other token, and for an opener never closed. Found in one
+// pass, so that every later scan of a level steps over the levels inside it at once.
+std::vector<int> matchLevels(const SqlTokens &t)
 {
-    if (std::none_of(t.cbegin(), t.cend(), [](const SqlToken &tk) { return tk.isOp(";"); }))
-        return t.isEmpty() ? QList<SqlTokens>() : QList<SqlTokens>{t};
-    QList<SqlTokens> out;
-    SqlTokens cur;
-    Nesting nesting;
+    std::vector<int> match(size_t(t.size()), -1);
+    std::vector<int> open;
     for (int i = 0; i < t.size(); ++i) {
         const SqlToken &tk = t[i];
-        nesting.step(t, i);
-        if (tk.isOp(";") && nesting.atTop()) {
-            if (!cur.isEmpty())
-                out << cur;
-            cur.clear();
-            continue;
+        if (tk.isOp("(") || tk.is("CASE") || isBlockBegin(t, i)) {
+            open.push_back(i);
+        } else if (tk.isOp(")")) {
+            // Close the innermost parenthesis; CASE or BEGIN left open inside it stay unclosed.
+            while (!open.empty() && !t[open.back()].isOp("("))
+                open.pop_back();
+            if (!open.empty()) {
+                match[size_t(open.back())] = i;
+                open.pop_back();
+            }
+        } else if (tk.is("END")) {
+            if (!open.empty() && !t[open.back()].isOp("(")) {
+                match[size_t(open.back())] = i;
+                open.pop_back();
+            }
         }
-        cur << tk;
     }
-    if (!cur.isEmpty())
-        out << cur;
+    return match;
+}
+
+// Where a scan of one level goes after token i: past the levels it opens (to `to` when the
+// level is never closed inside the span).
+int nextAtLevel(const SqlTokens &t, const std::vector<int> &match, int i, int to)
+{
+    const SqlToken &tk = t[i];
+    if (tk.isOp("(") || tk.is("CASE") || isBlockBegin(t, i)) {
+        const int close = match[size_t(i)];
+        return close < 0 || close >= to ? to : close + 1;
+    }
+    return i + 1;
+}
+
+// Splits t[from, to) at ";" outside parentheses, CASE ... END and BEGIN ... END. Parts are
+// given as spans of t, so nested blocks are never copied level by level.
+QList<Span> splitStatements(const SqlTokens &t, const std::vector<int> &match, int from, int to)
+{
+    QList<Span> out;
+    int start = from;
+    for (int i = from; i < to; i = nextAtLevel(t, match, i, to)) {
+        if (t[i].isOp(";")) {
+            if (i > start)
+                out << Span{start, i};
+            start = i + 1;
+        }
+    }
+    if (to > start)
+        out << Span{start, to};
     return out;
 }
 
@@ -369,16 +381,49 @@ MappedType mapType(const QString &typeName)
     refuse(QStringLiteral("data type %1").arg(typeName));
 }
 
+// The text rule of every comparison the server would make by its default collation.
+const QString &defaultCollation()
+{
+    static const QString name = QLatin1String(kCollationCiAs);
+    return name;
+}
+
+// A server collation by the parts of its name (Latin1_General_CI_AS, SQL_..._CP1_CS_AS, ..._BIN2).
+// Every rule ignores trailing blanks, as the server does for any collation.
 QString mapCollation(const QString &name)
 {
     const QString u = name.toUpper();
-    if (u == QLatin1String("NOCASE") || u == QLatin1String("BINARY") || u == QLatin1String("RTRIM"))
+    if (u == QLatin1String("NOCASE") || u == QLatin1String("BINARY") || u == QLatin1String("RTRIM")
+        || u.startsWith(QLatin1String("CRV_")))
         return u;
-    if (u.contains(QLatin1String("_CI")))
-        return QStringLiteral("NOCASE");
-    if (u.contains(QLatin1String("_CS")) || u.contains(QLatin1String("_BIN")))
-        return QStringLiteral("BINARY");
+    const QStringList parts = u.split(QLatin1Char('_'));
+    if (parts.contains(QLatin1String("BIN")) || parts.contains(QLatin1String("BIN2")))
+        return QStringLiteral("RTRIM");
+    const bool ai = parts.contains(QLatin1String("AI"));
+    if (parts.contains(QLatin1String("CI")))
+        return QLatin1String(ai ? kCollationCiAi : kCollationCiAs);
+    if (parts.contains(QLatin1String("CS")) && !ai)
+        return QLatin1String(kCollationCsAs);
     refuse(QStringLiteral("collation %1").arg(name));
+}
+
+// Declared length of a text type that has one (nvarchar(20), char(1), sysname), else 0.
+int declaredLength(const QString &typeName, const SqlTokens &def, int typeAt)
+{
+    const QString t = typeName.toLower();
+    if (t == QLatin1String("sysname"))
+        return 128;
+    if (t != QLatin1String("char") && t != QLatin1String("nchar") && t != QLatin1String("varchar")
+        && t != QLatin1String("nvarchar"))
+        return 0;
+    const int open = typeAt + 1;
+    if (open + 2 < def.size() && def[open].isOp("(") && def[open + 1].kind == SqlToken::Number
+        && def[open + 2].isOp(")"))
+        return def[open + 1].text.toInt();
+    // char and nchar without a length hold one character.
+    if (open >= def.size() || !def[open].isOp("("))
+        return t.endsWith(QLatin1String("char")) && !t.contains(QLatin1String("var")) ? 1 : 0;
+    return 0;
 }
 
 // Output of a pass that mostly hands its input on unchanged: the copy is only made at the
@@ -456,23 +501,29 @@ bool mayMapName(const SqlToken &t)
 class Rewriter
 {
 public:
-    QList<SqlStep> statement(const SqlTokens &t);
+    /// The rewriter of the statements in all (the whole text's tokens).
+    explicit Rewriter(const SqlTokens &all) : m_match(matchLevels(all)) {}
+    QList<SqlStep> statement(const SqlTokens &all, int from, int to);
+    const std::vector<int> &levels() const { return m_match; }
     SqlTokens expr(const SqlTokens &t, bool ddlDefault = false);
 
 private:
-    QList<SqlStep> ifStatement(const SqlTokens &t);
+    QList<SqlStep> ifStatement(const SqlTokens &all, int from, int to);
+    QList<SqlStep> simpleStatement(const SqlTokens &t);
     QList<SqlStep> merge(const SqlTokens &t);
     QString createTable(const SqlTokens &t);
     QString createIndex(const SqlTokens &t);
-    QString column(const SqlTokens &def, QString *identityColumn);
+    QString column(const SqlTokens &def, QString *identityColumn, const QString &table);
     QString defaultValue(const SqlTokens &t);
     SqlTokens structural(const SqlTokens &t);
     void topToLimit(SqlTokens &t);
     void statementForms(SqlTokens &t);
     void checkSelectLists(const SqlTokens &t);
     SqlTokens tokenMap(const SqlTokens &t, bool ddlDefault);
-    SqlTokens castExpr(const SqlTokens &value, const SqlTokens &type, bool ddlDefault);
+    SqlTokens textRules(const SqlTokens &t);
     QString text(const SqlTokens &t) { return TsqlTranslator::join(expr(t)); }
+
+    std::vector<int> m_match;
 };
 
 SqlStep sqlStep(const QString &sql)
@@ -482,24 +533,36 @@ SqlStep sqlStep(const QString &sql)
     return s;
 }
 
-QList<SqlStep> Rewriter::statement(const SqlTokens &t)
+// IF and BEGIN ... END work on spans of the statement's tokens; only the statements they hold
+// are copied out, so time and memory stay in proportion to the text however deep they nest.
+QList<SqlStep> Rewriter::statement(const SqlTokens &all, int from, int to)
 {
-    if (t.isEmpty())
+    if (to <= from)
         return {};
-    const SqlToken &f = t[0];
+    const SqlToken &f = all[from];
     if (f.is("IF"))
-        return ifStatement(t);
+        return ifStatement(all, from, to);
     if (f.is("BEGIN")) {
-        if (!isBlockBegin(t, 0))
+        const bool block = !(from + 1 < to
+                             && (all[from + 1].is("TRAN") || all[from + 1].is("TRANSACTION")
+                                 || all[from + 1].is("DISTRIBUTED") || all[from + 1].is("TRY")
+                                 || all[from + 1].is("CATCH")));
+        if (!block)
             refuse(QStringLiteral("BEGIN %1 (transactions belong to the connection)")
-                       .arg(t.size() > 1 ? upper(t[1]) : QString()));
-        if (!t.last().is("END"))
+                       .arg(upper(all[from + 1])));
+        if (to - from < 2 || !all[to - 1].is("END"))
             refuse(QStringLiteral("BEGIN without END"));
         QList<SqlStep> steps;
-        for (const SqlTokens &s : splitStatements(t.mid(1, t.size() - 2)))
-            steps += statement(s);
+        for (const Span &s : splitStatements(all, m_match, from + 1, to - 1))
+            steps += statement(all, s.from, s.to);
         return steps;
     }
+    return simpleStatement(all.mid(from, to - from));
+}
+
+QList<SqlStep> Rewriter::simpleStatement(const SqlTokens &t)
+{
+    const SqlToken &f = t[0];
     if (f.is("MERGE"))
         return merge(t);
     if (f.is("CREATE") && t.size() > 1) {
@@ -552,7 +615,7 @@ QList<SqlStep> Rewriter::statement(const SqlTokens &t)
                 if (!splitCommas(def).size() || splitCommas(def).size() > 1)
                     refuse(QStringLiteral("ALTER TABLE ... ADD of several columns"));
                 QString identity;
-                const QString col = column(def, &identity);
+                const QString col = column(def, &identity, name);
                 if (!identity.isEmpty())
                     refuse(QStringLiteral("ALTER TABLE ... ADD of an IDENTITY column"));
                 return {sqlStep(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
@@ -572,46 +635,42 @@ QList<SqlStep> Rewriter::statement(const SqlTokens &t)
     return {sqlStep(text(t))};
 }
 
-QList<SqlStep> Rewriter::ifStatement(const SqlTokens &t)
+QList<SqlStep> Rewriter::ifStatement(const SqlTokens &all, int from, int to)
 {
-    int k = 1, depth = 0;
-    for (; k < t.size(); ++k) {
-        if (t[k].isOp("("))
+    int k = from + 1, depth = 0;
+    for (; k < to; ++k) {
+        if (all[k].isOp("("))
             ++depth;
-        else if (t[k].isOp(")"))
+        else if (all[k].isOp(")"))
             --depth;
-        else if (depth == 0 && isStatementStart(t[k]))
+        else if (depth == 0 && isStatementStart(all[k]))
             break;
     }
-    if (k >= t.size() || k == 1)
+    if (k >= to || k == from + 1)
         refuse(QStringLiteral("IF without a condition and a statement"));
-    const SqlTokens cond = t.mid(1, k - 1);
-    const SqlTokens body = t.mid(k);
+    const SqlTokens cond = all.mid(from + 1, k - from - 1);
     int elseAt = -1, pendingIf = 0;
-    Nesting nesting;
-    for (int i = 0; i < body.size(); ++i) {
-        const SqlToken &tk = body[i];
-        if (!nesting.step(body, i) && nesting.atTop()) {
-            if (tk.is("IF"))
-                ++pendingIf;
-            else if (tk.is("ELSE")) {
-                if (pendingIf > 0) {
-                    --pendingIf;
-                } else {
-                    elseAt = i;
-                    break;
-                }
+    for (int i = k; i < to; i = nextAtLevel(all, m_match, i, to)) {
+        const SqlToken &tk = all[i];
+        if (tk.is("IF")) {
+            ++pendingIf;
+        } else if (tk.is("ELSE")) {
+            if (pendingIf > 0) {
+                --pendingIf;
+            } else {
+                elseAt = i;
+                break;
             }
         }
     }
     SqlStep step;
     step.isCondition = true;
     step.sql = QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(text(cond));
-    step.thenSteps = statement(elseAt < 0 ? body : body.mid(0, elseAt));
+    step.thenSteps = statement(all, k, elseAt < 0 ? to : elseAt);
     if (elseAt >= 0) {
-        if (elseAt + 1 >= body.size())
+        if (elseAt + 1 >= to)
             refuse(QStringLiteral("ELSE without a statement"));
-        step.elseSteps = statement(body.mid(elseAt + 1));
+        step.elseSteps = statement(all, elseAt + 1, to);
     }
     return {step};
 }
@@ -842,7 +901,7 @@ QString Rewriter::defaultValue(const SqlTokens &t)
     return plain ? v : QLatin1Char('(') + v + QLatin1Char(')');
 }
 
-QString Rewriter::column(const SqlTokens &def, QString *identityColumn)
+QString Rewriter::column(const SqlTokens &def, QString *identityColumn, const QString &table)
 {
     if (def.size() < 2 || !def[0].isName() || !def[1].isName())
         refuse(QStringLiteral("column definition %1").arg(TsqlTranslator::join(def)));
@@ -919,9 +978,21 @@ QString Rewriter::column(const SqlTokens &def, QString *identityColumn)
     if (!collation.isEmpty())
         out += QStringLiteral(" COLLATE ") + collation;
     else if (type.text)
-        out += QStringLiteral(" COLLATE NOCASE");
+        out += QStringLiteral(" COLLATE ") + defaultCollation();
     for (const QString &c : constraints)
         out += QLatin1Char(' ') + c;
+    // The server refuses a text longer than its column (blanks past the end are dropped
+    // silently there, so they pass here). The constraint's name is the message.
+    if (const int length = declaredLength(typeName, def, 1); length > 0 && !identity) {
+        const QString message =
+            QStringLiteral("String or binary data would be truncated in table '%1', column '%2' "
+                           "(%3(%4))")
+                .arg(table, name, typeName.toLower())
+                .arg(length);
+        out += QStringLiteral(" CONSTRAINT %1 CHECK (length(rtrim(%2, ' ')) <= %3)")
+                   .arg(quoteName(message), quoteName(name))
+                   .arg(length);
+    }
     return out;
 }
 
@@ -953,7 +1024,7 @@ QString Rewriter::createTable(const SqlTokens &t)
             || def[0].is("FOREIGN") || def[0].is("CHECK") || def[0].is("INDEX"))
             tableConstraints << def;
         else
-            columns << column(def, &identity);
+            columns << column(def, &identity, name);
     }
     for (SqlTokens c : tableConstraints) {
         if (c[0].is("CONSTRAINT") && c.size() > 2)
@@ -1042,7 +1113,8 @@ SqlTokens Rewriter::expr(const SqlTokens &in, bool ddlDefault)
     topToLimit(t);
     checkSelectLists(t);
     statementForms(t);
-    return tokenMap(t, ddlDefault);
+    t = tokenMap(t, ddlDefault);
+    return ddlDefault ? t : textRules(t);
 }
 
 // Table hints, schema names, catalogue views and OBJECT_ID.
@@ -1103,11 +1175,20 @@ SqlTokens Rewriter::structural(const SqlTokens &t)
     return o.take();
 }
 
+// TOP n becomes LIMIT n at the end of its SELECT. Every TOP is found first and the list is
+// built once, so a statement with many TOPs costs one pass, not one pass per TOP.
 void Rewriter::topToLimit(SqlTokens &t)
 {
-    for (int i = int(t.size()) - 1; i >= 0; --i) {
-        if (!t[i].is("TOP") || i == 0)
-            continue;
+    const int n = int(t.size());
+    std::vector<int> tops;
+    for (int i = 1; i < n; ++i)
+        if (t[i].is("TOP"))
+            tops.push_back(i);
+    if (tops.empty())
+        return;
+    std::vector<char> dropped(size_t(n), 0);
+    QHash<int, SqlTokens> limits; // tokens to put before a position (n: at the end)
+    for (const int i : tops) {
         const SqlToken &prev = t[i - 1];
         const bool afterSelect = prev.is("SELECT")
                                  || ((prev.is("DISTINCT") || prev.is("ALL")) && i > 1
@@ -1116,23 +1197,22 @@ void Rewriter::topToLimit(SqlTokens &t)
             refuse(QStringLiteral("%1 TOP").arg(upper(prev)));
         int j = i + 1;
         SqlTokens limit;
-        if (j < t.size() && t[j].isOp("(")) {
+        if (j < n && t[j].isOp("(")) {
             const int close = matchParen(t, j);
             limit = t.mid(j, close - j + 1);
             j = close + 1;
-        } else if (j < t.size()
-                   && (t[j].kind == SqlToken::Number || t[j].kind == SqlToken::Param)) {
+        } else if (j < n && (t[j].kind == SqlToken::Number || t[j].kind == SqlToken::Param)) {
             limit << t[j];
             ++j;
         } else {
             refuse(QStringLiteral("TOP without a number"));
         }
-        if (j < t.size() && t[j].is("PERCENT"))
+        if (j < n && t[j].is("PERCENT"))
             refuse(QStringLiteral("TOP ... PERCENT"));
-        if (j + 1 < t.size() && t[j].is("WITH") && t[j + 1].is("TIES"))
+        if (j + 1 < n && t[j].is("WITH") && t[j + 1].is("TIES"))
             refuse(QStringLiteral("TOP ... WITH TIES"));
-        int depth = 0, end = int(t.size());
-        for (int k = j; k < t.size(); ++k) {
+        int depth = 0, end = n;
+        for (int k = j; k < n; ++k) {
             if (t[k].isOp("(")) {
                 ++depth;
             } else if (t[k].isOp(")")) {
@@ -1146,12 +1226,20 @@ void Rewriter::topToLimit(SqlTokens &t)
                 refuse(QStringLiteral("TOP in a UNION"));
             }
         }
-        SqlTokens tail;
-        tail << raw(QStringLiteral("LIMIT")) << limit;
-        for (int k = 0; k < tail.size(); ++k)
-            t.insert(end + k, tail[k]);
-        t.remove(i, j - i);
+        for (int k = i; k < j; ++k)
+            dropped[size_t(k)] = 1;
+        SqlTokens &at = limits[end];
+        at << raw(QStringLiteral("LIMIT")) << limit;
     }
+    SqlTokens out;
+    out.reserve(n + 2 * qsizetype(tops.size()));
+    for (int k = 0; k <= n; ++k) {
+        if (const auto it = limits.constFind(k); it != limits.cend())
+            out += *it;
+        if (k < n && !dropped[size_t(k)])
+            out << t[k];
+    }
+    t = out;
 }
 
 void Rewriter::checkSelectLists(const SqlTokens &t)
@@ -1254,7 +1342,9 @@ void Rewriter::statementForms(SqlTokens &t)
     }
 }
 
-SqlTokens Rewriter::castExpr(const SqlTokens &value, const SqlTokens &type, bool ddlDefault)
+// The text before and after the value of a CAST to a T-SQL type (the value itself is mapped in
+// place, so nested CASTs cost one pass over the text, not one per level).
+void castParts(const SqlTokens &type, QString *prefix, QString *suffix)
 {
     if (type.isEmpty() || !type[0].isName())
         refuse(QStringLiteral("CAST without a type"));
@@ -1265,27 +1355,27 @@ SqlTokens Rewriter::castExpr(const SqlTokens &value, const SqlTokens &type, bool
         for (const SqlTokens &a : splitCommas(type.mid(2, close - 2)))
             args << TsqlTranslator::join(a);
     }
-    const QString v = TsqlTranslator::join(tokenMap(value, ddlDefault));
     const MappedType m = mapType(name);
-    QString out;
     if (name == QLatin1String("decimal") || name == QLatin1String("numeric")
         || name == QLatin1String("dec")) {
-        out = QStringLiteral("ROUND(CAST(%1 AS REAL), %2)").arg(v, args.value(1, "0"));
+        *prefix = QStringLiteral("ROUND(CAST(");
+        *suffix = QStringLiteral("AS REAL), %1)").arg(args.value(1, QStringLiteral("0")));
     } else if (name == QLatin1String("money") || name == QLatin1String("smallmoney")) {
-        out = QStringLiteral("ROUND(CAST(%1 AS REAL), 4)").arg(v);
+        *prefix = QStringLiteral("ROUND(CAST(");
+        *suffix = QStringLiteral("AS REAL), 4)");
     } else if (m.text && name != QLatin1String("text") && name != QLatin1String("ntext")
                && name != QLatin1String("xml") && name != QLatin1String("uniqueidentifier")) {
         const QString len = args.isEmpty() ? QStringLiteral("30") : args[0];
-        if (len.compare(QLatin1String("max"), Qt::CaseInsensitive) == 0)
-            out = QStringLiteral("CAST(%1 AS TEXT)").arg(v);
-        else
-            out = QStringLiteral("substr(CAST(%1 AS TEXT), 1, %2)").arg(v, len);
+        const bool max = len.compare(QLatin1String("max"), Qt::CaseInsensitive) == 0;
+        *prefix = max ? QStringLiteral("CAST(") : QStringLiteral("substr(CAST(");
+        *suffix = max ? QStringLiteral("AS TEXT)") : QStringLiteral("AS TEXT), 1, %1)").arg(len);
     } else if (name == QLatin1String("date")) {
-        out = QStringLiteral("substr(CAST(%1 AS TEXT), 1, 10)").arg(v);
+        *prefix = QStringLiteral("substr(CAST(");
+        *suffix = QStringLiteral("AS TEXT), 1, 10)");
     } else {
-        out = QStringLiteral("CAST(%1 AS %2)").arg(v, m.type);
+        *prefix = QStringLiteral("CAST(");
+        *suffix = QStringLiteral("AS %1)").arg(m.type);
     }
-    return {raw(out)};
 }
 
 SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
@@ -1294,9 +1384,31 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
         QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
     TokenOutput o(t);
     const int n = int(t.size());
+    // Closing parentheses, found once when a call needs them.
+    std::vector<int> levels;
+    auto closeOf = [&](int open) {
+        if (levels.empty())
+            levels = matchLevels(t);
+        const int close = levels[size_t(open)];
+        if (close < 0)
+            refuse(QStringLiteral("unbalanced parentheses"));
+        return close;
+    };
+    // The end of a CAST or CONVERT whose value is being mapped: text to put there, and the
+    // last token it stands for.
+    QHash<int, std::pair<QString, int>> castEnds;
     for (int i = 0; i < n; ++i) {
         o.at(i);
         const SqlToken &tk = t[i];
+        if (!castEnds.isEmpty()) {
+            const auto end = castEnds.constFind(i);
+            if (end != castEnds.cend()) {
+                o << raw(end->first);
+                i = end->second;
+                castEnds.erase(end);
+                continue;
+            }
+        }
         const bool call = i + 1 < n && t[i + 1].isOp("(");
         if (tk.kind == SqlToken::Ident) {
             if (!mayMapName(tk)) {
@@ -1346,7 +1458,7 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
                 && (t[i + 2].is("ROWS") || t[i + 2].is("ROW")))
                 refuse(QStringLiteral("OFFSET ... FETCH"));
             if (call) {
-                const int close = matchParen(t, i + 1);
+                const int close = closeOf(i + 1);
                 if (u == QLatin1String("ISNULL")) {
                     o << raw(QStringLiteral("IFNULL"));
                     continue;
@@ -1379,28 +1491,31 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
                     continue;
                 }
                 if (u == QLatin1String("CAST")) {
-                    const SqlTokens inner = t.mid(i + 2, close - i - 2);
-                    int as = -1, depth = 0;
-                    for (int k = 0; k < inner.size(); ++k) {
-                        if (inner[k].isOp("("))
-                            ++depth;
-                        else if (inner[k].isOp(")"))
-                            --depth;
-                        else if (depth == 0 && inner[k].is("AS"))
+                    int as = -1;
+                    for (int k = i + 2; k < close; k = nextAtLevel(t, levels, k, close))
+                        if (t[k].is("AS"))
                             as = k;
-                    }
                     if (as < 0)
                         refuse(QStringLiteral("CAST without AS"));
-                    o += castExpr(inner.mid(0, as), inner.mid(as + 1), ddlDefault);
-                    i = close;
+                    QString prefix, suffix;
+                    castParts(t.mid(as + 1, close - as - 1), &prefix, &suffix);
+                    o << raw(prefix);
+                    castEnds.insert(as, {suffix, close});
+                    i = i + 1; // the value follows, mapped as any other tokens
                     continue;
                 }
                 if (u == QLatin1String("CONVERT")) {
-                    const QList<SqlTokens> args = splitCommas(t.mid(i + 2, close - i - 2));
-                    if (args.size() != 2)
+                    QList<int> commas;
+                    for (int k = i + 2; k < close; k = nextAtLevel(t, levels, k, close))
+                        if (t[k].isOp(","))
+                            commas << k;
+                    if (commas.size() != 1)
                         refuse(QStringLiteral("CONVERT with a style"));
-                    o += castExpr(args[1], args[0], ddlDefault);
-                    i = close;
+                    QString prefix, suffix;
+                    castParts(t.mid(i + 2, commas[0] - i - 2), &prefix, &suffix);
+                    o << raw(prefix);
+                    castEnds.insert(close, {suffix, close});
+                    i = commas[0];
                     continue;
                 }
                 if (u == QLatin1String("TRY_CAST") || u == QLatin1String("TRY_CONVERT")
@@ -1428,6 +1543,195 @@ SqlTokens Rewriter::tokenMap(const SqlTokens &t, bool ddlDefault)
         }
         o.keep();
     }
+    return o.take();
+}
+
+// Words that end or start no column reference.
+bool isKeyword(const SqlToken &t)
+{
+    static const QSet<QString> words = {
+        "NULL", "END", "CASE", "SELECT", "NOT", "EXISTS", "AND", "OR", "WHEN", "THEN", "ELSE",
+        "ALL", "ANY", "SOME", "IN", "IS", "LIKE", "BETWEEN", "ON", "WHERE", "HAVING", "DISTINCT",
+        "SET", "VALUES", "RETURN", "AS", "BY", "ESCAPE", "LIMIT"};
+    return t.kind == SqlToken::Ident && words.contains(upper(t));
+}
+
+// A column reference ends at k (a name, not a keyword, not a call).
+bool columnEndsAt(const SqlTokens &t, int k)
+{
+    return k >= 0 && k < t.size() && t[k].isName() && !isKeyword(t[k]);
+}
+
+// A column reference starts at k.
+bool columnStartsAt(const SqlTokens &t, int k)
+{
+    return k >= 0 && k < t.size() && t[k].isName() && !isKeyword(t[k])
+           && !(k + 1 < t.size() && t[k + 1].isOp("("));
+}
+
+bool isComparison(const SqlToken &t)
+{
+    if (t.kind != SqlToken::Op)
+        return false;
+    return t.isOp("=") || t.isOp("<>") || t.isOp("!=") || t.isOp("<") || t.isOp(">")
+           || t.isOp("<=") || t.isOp(">=") || t.text == QLatin1String("==");
+}
+
+// A sort or group term that is more than a column, a position or a value of its own.
+bool needsSortRule(const SqlTokens &t, int from, int to)
+{
+    if (to > from && (t[to - 1].is("ASC") || t[to - 1].is("DESC")))
+        --to;
+    if (to <= from)
+        return false;
+    if (to - from == 1)
+        return !(t[from].isName() || t[from].kind == SqlToken::Number
+                 || t[from].kind == SqlToken::Param);
+    bool qualified = true;
+    int depth = 0;
+    for (int k = from; k < to; ++k) {
+        const bool nameAt = (k - from) % 2 == 0;
+        qualified = qualified && (nameAt ? t[k].isName() : t[k].isOp("."));
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")"))
+            --depth;
+        else if (depth == 0 && t[k].is("COLLATE"))
+            return false;
+    }
+    return !(qualified && (to - from) % 2 == 1);
+}
+
+// Where the engine would compare text by its binary rule, the server's default collation
+// applies instead: a literal or parameter compared with anything but a column (a column
+// brings its own rule), and ORDER BY / GROUP BY terms that are expressions.
+SqlTokens Rewriter::textRules(const SqlTokens &t)
+{
+    const int n = int(t.size());
+    const SqlToken rule = raw(QStringLiteral("COLLATE ") + defaultCollation());
+    // Sort and group terms, and select items named AS something (an ORDER BY, DISTINCT or
+    // UNION may go by that name): the rule goes before the position marked (n: at the end).
+    std::vector<char> sortRule;
+    auto mark = [&](int at) {
+        if (sortRule.empty())
+            sortRule.assign(size_t(n) + 1, 0);
+        sortRule[size_t(at)] = 1;
+    };
+    // Calls item(from, to) for every item of the list that starts at `from`.
+    auto eachItem = [&](int from, const auto &item) {
+        int depth = 0, k = from;
+        for (; k < n; ++k) {
+            const SqlToken &tk = t[k];
+            if (tk.isOp("(")) {
+                ++depth;
+                continue;
+            }
+            if (tk.isOp(")")) {
+                if (depth-- == 0)
+                    break;
+                continue;
+            }
+            if (depth > 0)
+                continue;
+            const bool added = tk.kind == SqlToken::Raw
+                               && (tk.text == QLatin1String("LIMIT")
+                                   || tk.text == QLatin1String("RETURNING"));
+            if (tk.isOp(";") || added || tk.is("LIMIT") || tk.is("FROM") || tk.is("WHERE")
+                || tk.is("GROUP") || tk.is("ORDER") || tk.is("HAVING") || tk.is("UNION")
+                || tk.is("EXCEPT") || tk.is("INTERSECT") || tk.is("WINDOW") || tk.is("INTO"))
+                break;
+            if (tk.isOp(",")) {
+                item(from, k);
+                from = k + 1;
+            }
+        }
+        item(from, k);
+    };
+    for (int i = 0; i < n; ++i) {
+        if ((t[i].is("ORDER") || t[i].is("GROUP")) && i + 1 < n && t[i + 1].is("BY")) {
+            eachItem(i + 2, [&](int from, int to) {
+                if (needsSortRule(t, from, to))
+                    mark(t[to - 1].is("ASC") || t[to - 1].is("DESC") ? to - 1 : to);
+            });
+        } else if (t[i].is("SELECT")) {
+            const int first = i + 1 < n && (t[i + 1].is("DISTINCT") || t[i + 1].is("ALL"))
+                                  ? i + 2
+                                  : i + 1;
+            eachItem(first, [&](int from, int to) {
+                int as = -1;
+                for (int k = from, depth = 0; k < to; ++k) {
+                    if (t[k].isOp("("))
+                        ++depth;
+                    else if (t[k].isOp(")"))
+                        --depth;
+                    else if (depth == 0 && t[k].is("AS"))
+                        as = k;
+                }
+                if (as > from && needsSortRule(t, from, as))
+                    mark(as);
+            });
+        }
+    }
+    // Open parentheses: whether their items are compared with each other (NULLIF's arguments).
+    std::vector<char> compared;
+    TokenOutput o(t);
+    for (int i = 0; i < n; ++i) {
+        o.at(i);
+        const SqlToken &tk = t[i];
+        if (!sortRule.empty() && sortRule[size_t(i)])
+            o << rule;
+        // A list of values takes the left side's rule alone (the engine looks the left side up
+        // in the list): the rule goes before IN when the left side is no column.
+        const bool in = (tk.is("IN") && !(i > 0 && t[i - 1].is("NOT")))
+                        || (tk.is("NOT") && i + 1 < n && t[i + 1].is("IN"));
+        if (in) {
+            const int list = tk.is("NOT") ? i + 2 : i + 1;
+            const bool values = list + 1 < n && t[list].isOp("(") && !t[list + 1].is("SELECT");
+            if (values && !columnEndsAt(t, i - 1) && !(i >= 2 && t[i - 2].is("COLLATE")))
+                o << rule;
+        }
+        if (tk.isOp("(")) {
+            compared.push_back(i > 0 && t[i - 1].is("NULLIF") ? 1 : 0);
+        } else if (tk.isOp(")")) {
+            if (!compared.empty())
+                compared.pop_back();
+        }
+        if (tk.kind != SqlToken::String && tk.kind != SqlToken::Param) {
+            o.keep();
+            continue;
+        }
+        const SqlToken *prev = i > 0 ? &t[i - 1] : nullptr;
+        const SqlToken *next = i + 1 < n ? &t[i + 1] : nullptr;
+        bool apply = false;
+        // An explicit collation on either side holds as it is.
+        if (next && next->is("COLLATE")) {
+            o.keep();
+            continue;
+        }
+        if (prev && isComparison(*prev))
+            apply = !columnEndsAt(t, i - 2);
+        else if (next && isComparison(*next))
+            apply = !columnStartsAt(t, i + 2) && !(i + 3 < n && t[i + 3].is("COLLATE"));
+        if (!apply && next
+            && (next->is("BETWEEN")
+                || (next->is("NOT") && i + 2 < n && t[i + 2].is("BETWEEN"))))
+            apply = true;
+        if (!apply && prev && (prev->is("BETWEEN") || prev->is("CASE")))
+            apply = !(prev->is("BETWEEN") && columnEndsAt(t, i - 2));
+        if (!apply && prev && prev->is("AND") && i >= 3 && t[i - 3].is("BETWEEN"))
+            apply = !columnEndsAt(t, i - 4);
+        if (!apply && prev && prev->is("WHEN") && next && next->is("THEN"))
+            apply = true;
+        if (!apply && prev && (prev->isOp("(") || prev->isOp(",")) && !compared.empty()
+            && compared.back())
+            apply = true;
+        if (apply)
+            o << tk << rule;
+        else
+            o.keep();
+    }
+    if (!sortRule.empty() && sortRule[size_t(n)])
+        o << rule;
     return o.take();
 }
 
@@ -1652,6 +1956,8 @@ QString TsqlTranslator::join(const SqlTokens &tokens)
         if (prev) {
             const bool tight = t.isOp(",") || t.isOp(")") || t.isOp(".") || t.isOp(";")
                                || prev->isOp("(") || prev->isOp(".")
+                               || (prev->kind == SqlToken::Raw
+                                   && prev->text.endsWith(QLatin1Char('(')))
                                || (t.isOp("(") && prev->kind == SqlToken::Ident
                                    && !prev->is("IN") && !prev->is("AS")
                                    && !prev->is("VALUES") && !prev->is("EXISTS")
@@ -1719,6 +2025,68 @@ SqlTranslation TsqlTranslator::translate(const QString &tsql)
     return result;
 }
 
+namespace {
+
+// Deeper statements are refused: the translator follows nesting by recursion, and the engine's
+// own parser gives up far earlier on parentheses.
+constexpr int kMaxNesting = TsqlTranslator::MaxNesting;
+
+// One pass over the statement: parentheses, CASE ... END, BEGIN ... END, and IFs that hold
+// further IFs (each IF before the next ";" of its block nests the ones after it).
+void checkNesting(const SqlTokens &t)
+{
+    int parens = 0, cases = 0, ifs = 0;
+    std::vector<int> blockIfs{0}; // IFs open in each BEGIN ... END block, outermost first
+    for (int i = 0; i < t.size(); ++i) {
+        const SqlToken &tk = t[i];
+        if (tk.isOp("(")) {
+            ++parens;
+        } else if (tk.isOp(")")) {
+            parens = std::max(0, parens - 1);
+        } else if (tk.kind != SqlToken::Ident && !tk.isOp(";")) {
+            continue;
+        } else if (tk.is("CASE")) {
+            ++cases;
+        } else if (tk.is("END")) {
+            if (cases > 0) {
+                --cases;
+            } else if (blockIfs.size() > 1) {
+                ifs -= blockIfs.back();
+                blockIfs.pop_back();
+            }
+        } else if (isBlockBegin(t, i)) {
+            blockIfs.push_back(0);
+        } else if (parens == 0 && cases == 0 && tk.is("IF")) {
+            ++blockIfs.back();
+            ++ifs;
+        } else if (parens == 0 && cases == 0 && tk.isOp(";")) {
+            ifs -= blockIfs.back();
+            blockIfs.back() = 0;
+        }
+        const int depth = parens + cases + int(blockIfs.size()) - 1 + ifs;
+        if (depth > kMaxNesting)
+            refuse(QStringLiteral("nesting deeper than %1 levels (parentheses, CASE, BEGIN ... "
+                                  "END and IF count)")
+                       .arg(kMaxNesting));
+    }
+}
+
+// The engine reads statement text up to a NUL character, so one would cut the statement short
+// (one in a comment goes with the comment).
+void refuseNul(const SqlTokens &t)
+{
+    for (const SqlToken &tk : t) {
+        if (!tk.text.contains(QChar(0)))
+            continue;
+        if (tk.kind == SqlToken::String)
+            refuse(QStringLiteral("NUL character inside a string literal (pass such a value as "
+                                  "a parameter)"));
+        refuse(QStringLiteral("NUL character in the statement text"));
+    }
+}
+
+} // namespace
+
 SqlTranslation TsqlTranslator::translateText(const QString &tsql)
 {
     SqlTranslation result;
@@ -1727,9 +2095,13 @@ SqlTranslation TsqlTranslator::translateText(const QString &tsql)
         return result;
     result.empty = significant.isEmpty();
     try {
-        Rewriter rewriter;
-        for (const SqlTokens &statement : splitStatements(significant))
-            result.steps += rewriter.statement(statement);
+        if (tsql.contains(QChar(0)))
+            refuseNul(significant);
+        checkNesting(significant);
+        Rewriter rewriter(significant);
+        for (const Span &s : splitStatements(significant, rewriter.levels(), 0,
+                                             int(significant.size())))
+            result.steps += rewriter.statement(significant, s.from, s.to);
     } catch (const Refused &r) {
         result.steps.clear();
         result.error = QStringLiteral("T-SQL construct not supported by the embedded engine: %1")

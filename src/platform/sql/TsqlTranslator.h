@@ -58,6 +58,10 @@ struct SqlTranslation
 class TsqlTranslator
 {
 public:
+    /// Deepest nesting translated (parentheses, CASE, BEGIN ... END and IF levels together);
+    /// a deeper statement is refused with an error that names this limit.
+    static constexpr int MaxNesting = 256;
+
     /// Translates a batch (statements separated by ";" tokens, never inside literals); recent
     /// results are kept and handed out again for the same text.
     static SqlTranslation translate(const QString &tsql);

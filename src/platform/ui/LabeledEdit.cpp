@@ -48,7 +48,11 @@ LabeledEdit::LabeledEdit(QWidget *parent)
     setFocusProxy(m_edit);
     setFocusPolicy(m_edit->focusPolicy());
     connect(m_edit, &QLineEdit::textChanged, this, &LabeledEdit::textChanged);
-    connect(m_edit, &QLineEdit::textEdited, this, &LabeledEdit::textEdited);
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // Longer text set by code may be shortened but not lengthened by typing.
+        setMaxLength(m_typingLimit);
+        emit textEdited(text);
+    });
     connect(m_edit, &QLineEdit::returnPressed, this, &LabeledEdit::returnPressed);
     connect(m_edit, &QLineEdit::editingFinished, this, &LabeledEdit::editingFinished);
 }
@@ -104,13 +108,16 @@ void LabeledEdit::setKind(Kind kind)
 
 void LabeledEdit::setMaxLength(int length)
 {
-    // QLineEdit's own "no limit" is 32767.
-    m_edit->setMaxLength(length > 0 ? length : 32767);
+    // QLineEdit's own "no limit" is 32767. Its limit also cuts setText, so a longer text that
+    // is already there raises the edit's own limit to its length.
+    m_typingLimit = qMax(0, length);
+    const int limit = m_typingLimit > 0 ? m_typingLimit : 32767;
+    m_edit->setMaxLength(qMax(limit, int(m_edit->text().size())));
 }
 
 int LabeledEdit::maxLength() const
 {
-    return m_edit->maxLength() == 32767 ? 0 : m_edit->maxLength();
+    return m_typingLimit;
 }
 
 void LabeledEdit::setSuffix(const QString &suffix)
@@ -131,7 +138,10 @@ QString LabeledEdit::text() const
 
 void LabeledEdit::setText(const QString &text)
 {
-    m_edit->setText(m_kind == Kind::UpperCase ? text.toUpper() : text);
+    const QString shown = m_kind == Kind::UpperCase ? text.toUpper() : text;
+    if (m_typingLimit > 0)
+        m_edit->setMaxLength(qMax(m_typingLimit, int(shown.size())));
+    m_edit->setText(shown);
 }
 
 void LabeledEdit::clear()

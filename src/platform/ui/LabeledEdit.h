@@ -31,7 +31,8 @@ public:
     QString labelText() const;
     void setKind(Kind kind);
     Kind kind() const { return m_kind; }
-    /// Maximum number of characters; 0 means no limit.
+    /// Maximum number of characters a user may type; 0 means no limit. Text set by code is
+    /// never cut to it.
     void setMaxLength(int length);
     int maxLength() const;
     /// Text shown after the edit (e.g. "  Minutes").
@@ -75,6 +76,7 @@ private:
     Kind m_kind = Kind::Text;
     QColor m_color;
     bool m_forwarding = false;
+    int m_typingLimit = 0;  ///< the limit of typing; the edit's own may be higher
 };
 
 } // namespace crv::ui

@@ -116,6 +116,35 @@ QString OfficeStatusBar::panelDateTimeFormat(int index) const
     return valid(index) ? m_panels.at(index).dateTimeFormat : QString();
 }
 
+void OfficeStatusBar::setPanelProgress(int index, int position)
+{
+    if (!valid(index))
+        return;
+    const int clamped = qBound(0, position, 100);
+    if (m_panels.at(index).progress == clamped)
+        return;
+    m_panels[index].progress = clamped;
+    update(panelRect(index));
+}
+
+int OfficeStatusBar::panelProgress(int index) const
+{
+    return valid(index) ? m_panels.at(index).progress : 0;
+}
+
+void OfficeStatusBar::setPanelShowPercent(int index, bool show)
+{
+    if (!valid(index) || m_panels.at(index).showPercent == show)
+        return;
+    m_panels[index].showPercent = show;
+    update(panelRect(index));
+}
+
+bool OfficeStatusBar::panelShowPercent(int index) const
+{
+    return valid(index) && m_panels.at(index).showPercent;
+}
+
 QRect OfficeStatusBar::panelRect(int index) const
 {
     if (!valid(index))
@@ -255,6 +284,21 @@ void OfficeStatusBar::paintPanel(QPainter &p, int index, const QRect &rect)
     case PanelStyle::DateTime:
         drawText(QDateTime::currentDateTime().toString(panel.dateTimeFormat), Qt::AlignCenter);
         break;
+    case PanelStyle::Progress: {
+        const QRect bar = inner.adjusted(2, 3, -2, -3);
+        p.setPen(palette().color(QPalette::Mid));
+        p.setBrush(palette().brush(QPalette::Base));
+        p.drawRect(bar.adjusted(0, 0, -1, -1));
+        const int filled = (bar.width() - 2) * panel.progress / 100;
+        if (filled > 0)
+            p.fillRect(QRect(bar.left() + 1, bar.top() + 1, filled, bar.height() - 2),
+                       palette().brush(QPalette::Highlight));
+        if (panel.showPercent) {
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(bar, Qt::AlignCenter, QString::number(panel.progress) + u'%');
+        }
+        break;
+    }
     case PanelStyle::OwnerDraw:
         if (receivers(SIGNAL(drawPanel(QPainter *, int, QRect))) > 0) {
             m_canvas = &p;

@@ -17,7 +17,8 @@ enum class PanelStyle {
     Image,     ///< a picture, then the text beside it
     Button,    ///< a flat push button showing the text/picture; emits buttonClicked
     DateTime,  ///< the local date and time, refreshed every second (format settable)
-    OwnerDraw  ///< painted by whoever handles drawPanel
+    OwnerDraw, ///< painted by whoever handles drawPanel
+    Progress   ///< a progress bar (0..100), with its percentage when asked
 };
 
 /// The panelled status bar every screen has: panels side by side from the left, each with a
@@ -50,6 +51,13 @@ public:
     /// Date/time panel format (QDateTime::toString); default "yyyy/MM/dd  hh:mm:ss".
     void setPanelDateTimeFormat(int index, const QString &format);
     QString panelDateTimeFormat(int index) const;
+
+    /// Position of a progress panel (clamped to 0..100); repaints it.
+    void setPanelProgress(int index, int position);
+    int panelProgress(int index) const;
+    /// Whether a progress panel writes its percentage over the bar.
+    void setPanelShowPercent(int index, bool show);
+    bool panelShowPercent(int index) const;
 
     /// The rectangle of a panel inside the bar (empty for an unknown index).
     QRect panelRect(int index) const;
@@ -85,6 +93,8 @@ private:
         QString text;
         QPixmap image;
         QString dateTimeFormat;
+        int progress = 0;
+        bool showPercent = false;
     };
     bool valid(int index) const { return index >= 0 && index < m_panels.size(); }
     void paintPanel(QPainter &p, int index, const QRect &rect);

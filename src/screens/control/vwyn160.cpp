@@ -31,17 +31,11 @@ TListSpec TfrmVWYN160::MakeSpec()
 
     GridColumn hidden;
     hidden.visible = false;
-    auto col = [](GridColumn c, const char *field, const char *caption = "", int width = 0) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
     s.columns = {
-        col(hidden, "RecID"),
-        col(hidden, "Suite"),
-        col({}, "Code", "Code", 120),
-        col({}, "Details", "Details", 360),
+        ListColumn(hidden, "RecID"),
+        ListColumn(hidden, "Suite"),
+        ListColumn({}, "Code", "Code", 120),
+        ListColumn({}, "Details", "Details", 360),
     };
     return s;
 }

@@ -37,17 +37,11 @@ TListSpec TfrmVWYN170::MakeSpec()
     indicator.lookup = {{QStringLiteral("0"), QStringLiteral("Price %")},
                         {QStringLiteral("1"), QStringLiteral("Quantity Check")},
                         {QStringLiteral("2"), QStringLiteral("Price % All Sales")}};
-    auto col = [](GridColumn c, const char *field, const char *caption = "", int width = 0) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
     s.columns = {
-        col(hidden, "RecID"),
-        col({}, "LogCode", "User", 150),
-        col(hidden, "LogField"),
-        col(indicator, "LogIndicator", "Indicator", 200),
+        ListColumn(hidden, "RecID"),
+        ListColumn({}, "LogCode", "User", 150),
+        ListColumn(hidden, "LogField"),
+        ListColumn(indicator, "LogIndicator", "Indicator", 200),
     };
     return s;
 }

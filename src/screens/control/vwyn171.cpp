@@ -66,19 +66,13 @@ TListSpec TfrmVWYN171::MakeSpec()
 
     GridColumn hidden;
     hidden.visible = false;
-    auto col = [](GridColumn c, const char *field, const char *caption = "", int width = 0) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
     s.columns = {
-        col(hidden, "RecID"),
-        col({}, "LogCode", "User Code", 110),
-        col(hidden, "LogField"),
-        col({}, "LogIndicator", "Formula Type", 180),
-        col({}, "SvrCatCode", "Server Category", 220),
-        col({}, "LogDate", "Valid Until", 100),
+        ListColumn(hidden, "RecID"),
+        ListColumn({}, "LogCode", "User Code", 110),
+        ListColumn(hidden, "LogField"),
+        ListColumn({}, "LogIndicator", "Formula Type", 180),
+        ListColumn({}, "SvrCatCode", "Server Category", 220),
+        ListColumn({}, "LogDate", "Valid Until", 100),
     };
     return s;
 }

@@ -23,26 +23,20 @@ TListSpec TfrmVWYN040::MakeSpec()
     GridColumn check;
     check.kind = GridColumn::Kind::Check;
     check.centred = true;
-    auto col = [](GridColumn c, const char *field, const char *caption, int width) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
     GridColumn centred;
     centred.centred = true;
     s.columns = {
-        col(hidden, "RecID", "", 0),
-        col(hidden, "Suite", "", 0),
-        col(centred, "ModCode", "Module", 70),
-        col({}, "ModName", "Module Name", 230),
-        col(check, "MonthEnd", "Run Mth.End", 85),
-        col(check, "Display", "", 65),
-        col(check, "Swop", "", 60),
-        col({}, "AccessNo", "", 75),
-        col({}, "ParamNo", "", 75),
-        col({}, "TimeOut", "Time Out (Minutes)", 125),
-        col(check, "ProcessGL", "Process GL", 80),
+        ListColumn(hidden, "RecID", "", 0),
+        ListColumn(hidden, "Suite", "", 0),
+        ListColumn(centred, "ModCode", "Module", 70),
+        ListColumn({}, "ModName", "Module Name", 230),
+        ListColumn(check, "MonthEnd", "Run Mth.End", 85),
+        ListColumn(check, "Display", "", 65),
+        ListColumn(check, "Swop", "", 60),
+        ListColumn({}, "AccessNo", "", 75),
+        ListColumn({}, "ParamNo", "", 75),
+        ListColumn({}, "TimeOut", "Time Out (Minutes)", 125),
+        ListColumn(check, "ProcessGL", "Process GL", 80),
     };
 
     s.size = {1010, 560};

@@ -46,23 +46,17 @@ TListSpec TfrmVWYN110::MakeSpec()
     side.lookup = {{"D", "Debit"}, {"C", "Credit"}};
     GridColumn centred;
     centred.centred = true;
-    auto col = [](GridColumn c, const char *field, const char *caption, int width = 0) {
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        return c;
-    };
     s.columns = {
-        col(hidden, "RecID", "RecID"),
-        col(hidden, "ModCode", "Module"),
-        col(usage, "TxTpType", "Usage", 90),
-        col(centred, "TxTp", "Txan.Type", 80),
-        col({}, "TxTpDesc", "Description", 280),
-        col(side, "DrCr", "Dr/Cr", 70),
-        col(check, "ApplyTax", "Apply Tax", 75),
-        col(check, "AllowDiscount", "Allow Discount", 95),
-        col(check, "AllowGL", "Allow GL", 75),
-        col({}, "NumRange", "Num.Range", 90),
+        ListColumn(hidden, "RecID", "RecID"),
+        ListColumn(hidden, "ModCode", "Module"),
+        ListColumn(usage, "TxTpType", "Usage", 90),
+        ListColumn(centred, "TxTp", "Txan.Type", 80),
+        ListColumn({}, "TxTpDesc", "Description", 280),
+        ListColumn(side, "DrCr", "Dr/Cr", 70),
+        ListColumn(check, "ApplyTax", "Apply Tax", 75),
+        ListColumn(check, "AllowDiscount", "Allow Discount", 95),
+        ListColumn(check, "AllowGL", "Allow GL", 75),
+        ListColumn({}, "NumRange", "Num.Range", 90),
     };
     return s;
 }

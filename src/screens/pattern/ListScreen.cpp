@@ -33,6 +33,15 @@
 
 using crv::sql::SqlQuote;
 
+crv::ui::GridColumn ListColumn(crv::ui::GridColumn column, const char *field, const char *caption,
+                               int width)
+{
+    column.field = QString::fromLatin1(field);
+    column.caption = QString::fromLatin1(caption);
+    column.width = width;
+    return column;
+}
+
 TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     : TScreen(parent), m_spec(spec)
 {

@@ -122,6 +122,11 @@ struct TListSpec
     TListExport exportCsv;
 };
 
+/// A grid column made from a template column (kind, visibility, alignment) with its field,
+/// caption and width, for the column tables of the list specs.
+crv::ui::GridColumn ListColumn(crv::ui::GridColumn column, const char *field,
+                               const char *caption = "", int width = 0);
+
 /// Base of every list screen: grid over the table, suite combo, "Options" (Add, Update,
 /// Delete, Exit), "Utilities", keys, toolbar commands, relocation and the CSV export.
 /// A screen passes its spec and makes its maintenance screen in CreateMaintenance.

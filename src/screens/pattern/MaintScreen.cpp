@@ -212,7 +212,9 @@ void TMaintScreen::buildFields()
         } else if (FieldHasOwnLabel(widget)) {
             m_fieldLayout->addWidget(widget, row, 0, 1, 3, Qt::AlignLeft);
         } else {
-            auto *label = new QLabel(def.label, pnlMain);
+            // Labels are the suite's texts: "&" is shown, never a mnemonic.
+            auto *label = new QLabel(QString(def.label).replace(u'&', QStringLiteral("&&")),
+                                     pnlMain);
             label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
             label->setFixedWidth(m_spec.labelWidth);
             label->setBuddy(widget);

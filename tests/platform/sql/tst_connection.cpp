@@ -46,7 +46,7 @@ private slots:
     void sqlServerConnectsThroughItsOwnSection();
 
     void allFourSchemasCreate();
-    void schemaReadableByTheSqliteShell();
+    void otherToolsNeverUseAnotherTextRule();
 
 private:
     EmbeddedServer m_srv;
@@ -478,22 +478,44 @@ void TstConnection::allFourSchemasCreate()
     QCOMPARE(q.fieldStr(QStringLiteral("Loaded")), QStringLiteral("N"));
 }
 
-void TstConnection::schemaReadableByTheSqliteShell()
+void TstConnection::otherToolsNeverUseAnotherTextRule()
 {
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (shell.isEmpty())
         QSKIP("sqlite3 shell not installed");
-    QProcess p;
-    p.start(shell, {m_srv.databaseFile(EmbeddedServer::CommonDb),
-                    QStringLiteral("PRAGMA integrity_check; SELECT COUNT(*) FROM vcSysSuite "
-                                   "WHERE Suite = 'corvane' OR Suite = 'case';"
-                                   "INSERT INTO vcModules (Suite, ModCode) VALUES ('X', 'Y');"
-                                   "SELECT typeof(AccessNo) FROM vcModules WHERE ModCode = 'y';")});
-    QVERIFY(p.waitForFinished(10000));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'),
-                                                                 Qt::SkipEmptyParts),
-             QStringList({"ok", "1", "integer"}));
+    auto run = [&](const QString &sql, QString *err) {
+        QProcess p;
+        p.start(shell, {QStringLiteral("-bail"), m_srv.databaseFile(EmbeddedServer::CommonDb),
+                        sql});
+        [&] { QVERIFY(p.waitForFinished(10000)); }();
+        *err = QString::fromUtf8(p.readAllStandardError());
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    QString err;
+    // Plain reads need nothing of ours.
+    QVERIFY(m_common.exec(QStringLiteral("INSERT INTO vcModules (Suite, ModCode, AccessNo) "
+                                         "VALUES ('SHELL', 'A', 7)")));
+    QCOMPARE(run(QStringLiteral("SELECT typeof(AccessNo), ModCode FROM vcModules "
+                                "WHERE AccessNo = 7;"),
+                 &err),
+             QStringLiteral("integer|A"));
+    // Whatever compares or orders text, or writes a key, needs the program's own rule: another
+    // tool is refused rather than reading or building an index by a rule of its own.
+    const QStringList needRule = {
+        QStringLiteral("SELECT COUNT(*) FROM vcSysSuite WHERE Suite = 'corvane';"),
+        QStringLiteral("SELECT Suite FROM vcSysSuite ORDER BY Suite;"),
+        QStringLiteral("INSERT INTO vcModules (Suite, ModCode) VALUES ('X', 'Y');"),
+        QStringLiteral("PRAGMA integrity_check;")};
+    for (const QString &sql : needRule) {
+        run(sql, &err);
+        QVERIFY2(err.contains(QLatin1String("no such collation sequence: CRV_CI_AS")),
+                 qPrintable(sql + QLatin1Char(' ') + err));
+    }
+    // The file is untouched by those attempts and still whole to the program.
+    Query q(&m_common);
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM vcModules WHERE ModCode = 'y'"));
+    QVERIFY2(q.open(), qPrintable(q.lastError()));
+    QCOMPARE(q.fieldInt(QStringLiteral("N")), 0);
 }
 
 void TstConnection::freetdsServerSection_data()

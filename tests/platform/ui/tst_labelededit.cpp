@@ -20,6 +20,7 @@ private slots:
     void typing_data();
     void typing();
     void setTextFollowsTheKind();
+    void typingLimitKeepsTextSetByCode();
     void windowsColour_data();
     void windowsColour();
     void readOnlyAndTab();
@@ -86,6 +87,27 @@ void TestLabeledEdit::setTextFollowsTheKind()
     QCOMPARE(timeout.suffix(), QString("  Minutes"));
     QVERIFY(!timeout.suffixLabel()->isHidden());
     QCOMPARE(timeout.maxLength(), 0);
+}
+
+void TestLabeledEdit::typingLimitKeepsTextSetByCode()
+{
+    // A screen sets "en-ZA" into an edit whose typing limit is 3: it shows whole, typing
+    // cannot lengthen it, and once shortened the limit holds again.
+    LabeledEdit edit("Language Culture Name", Kind::Text, 3);
+    edit.setText("en-ZA");
+    QCOMPARE(edit.text(), QString("en-ZA"));
+    QCOMPARE(edit.maxLength(), 3);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    edit.lineEdit()->end(false);
+    QTest::keyClicks(&edit, "X");
+    QCOMPARE(edit.text(), QString("en-ZA"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, "XY");
+    QCOMPARE(edit.text(), QString("enX"));
 }
 
 void TestLabeledEdit::windowsColour_data()

@@ -65,6 +65,7 @@ private slots:
     void indexOutsideSlotsStoresNothing();
     void panelGeometryAndButtons();
     void htmlPanelRendersText();
+    void progressPanelFillsAndShowsItsPercentage();
 };
 
 void TstStatusBar::kindsPaintTheirColoursAndImages_data()
@@ -214,6 +215,36 @@ void TstStatusBar::htmlPanelRendersText()
                        bar.palette().color(QPalette::WindowText)));
     QVERIFY(withText != empty);
     Q_UNUSED(window)
+}
+
+void TstStatusBar::progressPanelFillsAndShowsItsPercentage()
+{
+    OfficeStatusBar bar;
+    bar.addPanel(PanelStyle::Text, 80, "VWYN200");
+    const int panel = bar.addPanel(PanelStyle::Progress, 160);
+    bar.resize(240, 22);
+    const QColor fill = bar.palette().color(QPalette::Highlight);
+    auto filled = [&] {
+        const QImage image = bar.renderPanel(panel);
+        int columns = 0;
+        for (int x = 0; x < image.width(); ++x)
+            columns += image.pixelColor(x, image.height() / 2) == fill ? 1 : 0;
+        return columns;
+    };
+    QCOMPARE(filled(), 0);
+    bar.setPanelProgress(panel, 50);
+    const int half = filled();
+    QVERIFY2(half > 60 && half < 90, qPrintable(QString::number(half)));
+    bar.setPanelProgress(panel, 250);                 // clamped
+    QCOMPARE(bar.panelProgress(panel), 100);
+    QVERIFY(filled() > 140);
+    bar.setPanelProgress(panel, -5);
+    QCOMPARE(bar.panelProgress(panel), 0);
+    QVERIFY(!bar.panelShowPercent(panel));
+    const QImage plain = bar.renderPanel(panel);
+    // The percentage is written over the bar.
+    bar.setPanelShowPercent(panel, true);
+    QVERIFY(bar.renderPanel(panel) != plain);
 }
 
 QTEST_MAIN(TstStatusBar)

@@ -43,6 +43,8 @@ void TestScreenSpecs::everyMaintenanceScreenFitsItsTable()
             continue;
         try {
             std::unique_ptr<TMaintScreen> maint(list->MakeMaintenance());
+            if (!maint)
+                continue;   // its second window is a child window, not a maintenance screen
             maint->xSuite = gCurrentSuite;
             maint->VerifyStatements();
             ++checked;

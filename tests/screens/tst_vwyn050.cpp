@@ -1,0 +1,577 @@
+// The access-code, parameter-control, program-version, launcher-menu and suite screens driven
+// as a user drives them.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/CommonRoutines.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/FixedCombo.h"
+#include "platform/ui/LookupCombo.h"
+#include "screens/masters/vwyn050.h"
+#include "screens/masters/vwyn060.h"
+#include "screens/masters/vwyn070.h"
+#include "screens/masters/vwyn080.h"
+#include "screens/masters/vwyn100.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN050 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup() { Stop(); }
+
+    void accessCounterProposesAndMovesOn();
+    void accessCounterUpdateFailureRollsBack();
+    void accessDevCommentAndEmptyExport();
+    void parametersNeedALoadedLevel();
+    void parameterCounterAndComboHelpers();
+    void parameterSavesOnceOnF10InTheDefault();
+    void parameterExportKeepsMultiLineMemos();
+    void versionPartsAndStamps();
+    void menuEntriesKeepTheirDatabaseAndIndex();
+    void suitesAreFolderNames();
+    void hostileInput_data();
+    void hostileInput();
+    void roundTrip_data();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TListScreen *open(const QString &code)
+    {
+        return qobject_cast<TListScreen *>(m_app->Open(code, code));
+    }
+    void addModule(const QString &code, int accessNo, int paramNo)
+    {
+        m_env->exec(QString("INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, Display,"
+                            " Swop, AccessNo, ParamNo, EXEName, TimeOut, ProcessGL) VALUES"
+                            " ('CORVANE', '%1', 'MODULE %1', 'N', 'Y', 'N', %2, %3, '', 30,"
+                            " 'N')").arg(code).arg(accessNo).arg(paramNo));
+    }
+    int counter(const QString &column, const QString &code)
+    {
+        return m_env->scalar(QString("SELECT %1 FROM vcModules WHERE ModCode = '%2'")
+                                 .arg(column, code)).toInt();
+    }
+    void loadLevel(TfrmVWYN060 *list, const char *radio, const QString &module = QString())
+    {
+        list->findChild<QRadioButton *>(radio)->click();
+        if (!module.isEmpty())
+            choose(list, "cmbModules", module);
+        list->btnExtractClick();
+    }
+    static QString StatusText(QDialog *d)
+    {
+        return qobject_cast<TMaintScreen *>(d)->StatusText();
+    }
+    QString resourceFile(const QString &suite, const QString &file) const
+    {
+        return m_env->driveRoot() + "/Corvane/DBMods/DBResources/" + suite + "/" + file;
+    }
+};
+
+void TestVWYN050::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite")}),
+             qPrintable(StartError()));
+    ShowMainWindow();
+}
+
+void TestVWYN050::accessCounterProposesAndMovesOn()
+{
+    addModule("STK", 0, 0);
+    TListScreen *list = open("VWYN050");
+    ModalResponder modal;
+    QString proposed;
+    QString heading;
+    modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
+        proposed = edit(d, "edAccessNo")->text();
+        heading = d->findChild<QLabel *>("lblModule")->text();
+        QCOMPARE(edit(d, "edDefaultValue")->text(), QString("Y"));
+        type(d, "edSortKey", "a1");
+        type(d, "edAccessName", "Price override");
+        type(d, "edDefaultValue", "");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(proposed, QString("1"));
+    QCOMPARE(heading, QString("STK - MODULE STK  - [CORVANE]"));
+    QCOMPARE(counter("AccessNo", "STK"), 1);
+    QCOMPARE(m_env->scalar("SELECT DefaultOptions FROM vcSysAccess").toString(), QString("N"));
+    QCOMPARE(list->Grid()->focusedValue("SortKey").toString(), QString("A1"));
+
+    m_env->exec("UPDATE vcModules SET AccessNo = 7");
+    modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
+        proposed = edit(d, "edAccessNo")->text();
+        type(d, "edSortKey", "B");
+        type(d, "edAccessNo", "25");
+        type(d, "edAccessName", "Typed over");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(proposed, QString("8"));
+    QCOMPARE(counter("AccessNo", "STK"), 25);
+    // A lower number typed keeps the counter.
+    modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
+        proposed = edit(d, "edAccessNo")->text();
+        type(d, "edSortKey", "C");
+        type(d, "edAccessNo", "3");
+        type(d, "edAccessName", "Lower");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(proposed, QString("26"));
+    QCOMPARE(counter("AccessNo", "STK"), 25);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysAccess").toInt(), 3);
+}
+
+void TestVWYN050::accessCounterUpdateFailureRollsBack()
+{
+    addModule("STK", 4, 0);
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trgNoCounter BEFORE UPDATE ON vcModules "
+                          "BEGIN SELECT RAISE(ABORT, 'counter locked'); END"),
+             qPrintable(trigger.lastError().text()));
+    TListScreen *list = open("VWYN050");
+    ModalResponder modal;
+    modal.expect("Error").accept();
+    bool stillOpen = false;
+    modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
+        type(d, "edSortKey", "A");
+        type(d, "edAccessName", "Blocked");
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(stillOpen);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysAccess").toInt(), 0);
+    QCOMPARE(counter("AccessNo", "STK"), 4);
+}
+
+void TestVWYN050::accessDevCommentAndEmptyExport()
+{
+    addModule("STK", 12, 0);
+    m_env->exec("INSERT INTO vcSysAccess (Suite, ModCode, SortKey, AccessNo, AccessName,"
+                " DefaultOptions) VALUES ('CORVANE', 'STK', 'A', 12, 'Price override', 'Y')");
+    TListScreen *list = open("VWYN050");
+    list->Grid()->view()->setFocus();
+    QTest::keyClick(list->Grid()->view(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("{UserAccess: STK[12] : Price override }"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+
+    gCurrentSuite = "RETAIL";
+    TListScreen *retail = open("VWYN050");
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    QTest::keyClick(retail->Grid()->view(), Qt::Key_F5);
+    QVERIFY(QFile::exists(resourceFile("RETAIL", "vcSysAccess.TXT")));
+    QCOMPARE(QFile(resourceFile("RETAIL", "vcSysAccess.TXT")).size(), 0);
+    QCOMPARE(retail->StatusText(), QString("Export to CSV File Complete"));
+}
+
+void TestVWYN050::parametersNeedALoadedLevel()
+{
+    addModule("STK", 0, 14);
+    auto *list = qobject_cast<TfrmVWYN060 *>(open("VWYN060"));
+    {
+        ModalResponder modal;   // nothing opens before a level is loaded
+        list->dxAddClick();
+        QCOMPARE(modal.shown().size(), 0);
+    }
+    QVERIFY(!AppDriver::Find<QComboBox>(list, "cmbModules")->isEnabled());
+    loadLevel(list, "rbModule");
+    QCOMPARE(list->StatusText(), QString("Please Select a Module Code"));
+    QVERIFY(!list->Extracted());
+    loadLevel(list, "rbCompany");
+    QVERIFY(list->Extracted());
+    ModalResponder modal;
+    QString proposed;
+    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+        proposed = edit(d, "edParmNo")->text();
+        QCOMPARE(edit(d, "edParmType")->text(), QString("Company Parameters"));
+        type(d, "edDispSeq", "1");
+        type(d, "edParmName", "Company name");
+        choose(d, "cmbFieldType", "E");
+        QTest::keyClick(d, Qt::Key_F10);
+        QCOMPARE(StatusText(d), QString("Please Enter the Parameter Number"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(proposed, QString("0"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysParmControl").toInt(), 0);
+}
+
+void TestVWYN050::parameterCounterAndComboHelpers()
+{
+    addModule("STK", 0, 14);
+    auto *list = qobject_cast<TfrmVWYN060 *>(open("VWYN060"));
+    loadLevel(list, "rbModule", "STK");
+    ModalResponder modal;
+    QString proposed;
+    QStringList testItems;
+    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+        proposed = edit(d, "edParmNo")->text();
+        type(d, "edDispSeq", "A");
+        type(d, "edParmName", "Allow returns");
+        auto *yesNo = d->findChild<QPushButton *>("btnComboYesNo");
+        QVERIFY(!yesNo->isVisible());
+        choose(d, "cmbFieldType", "C");
+        QVERIFY(yesNo->isVisible());
+        yesNo->click();
+        QCOMPARE(edit(d, "edDefaultValue")->text(), QString("N"));
+        QCOMPARE(d->findChild<QPlainTextEdit *>("memSQLString")->toPlainText(),
+                 QString("2#Y - YES#N - NO#"));
+        // Run SQL "Y" shows the notes, "N" the test combo again.
+        choose(d, "cmbRunSQL", "Y");
+        QVERIFY(d->findChild<QPlainTextEdit *>("memSQLNotes")->isVisible());
+        QVERIFY(!d->findChild<QComboBox *>("cmbTest")->isVisible());
+        choose(d, "cmbRunSQL", "N");
+        QVERIFY(!d->findChild<QPlainTextEdit *>("memSQLNotes")->isVisible());
+        d->findChild<QPushButton *>("btncmbLoad")->click();
+        auto *test = d->findChild<QComboBox *>("cmbTest");
+        for (int i = 0; i < test->count(); ++i)
+            testItems << test->itemText(i);
+        // A text that does not start with a count gives a message, not a crash.
+        d->findChild<QPlainTextEdit *>("memSQLString")->setPlainText("x#a#");
+        d->findChild<QPushButton *>("btncmbLoad")->click();
+        QVERIFY(!StatusText(d).isEmpty());
+        d->findChild<QPlainTextEdit *>("memSQLString")->setPlainText("2#Y - YES#N - NO#");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(proposed, QString("15"));
+    QCOMPARE(testItems, QStringList({"Y - YES", "N - NO"}));
+    QCOMPARE(counter("ParamNo", "STK"), 15);
+    QCOMPARE(m_env->scalar("SELECT ParmType || ModCode || ':' || ParmNo || FieldType || RunSQL"
+                           " FROM vcSysParmControl").toString(), QString("MSTK:15CN"));
+}
+
+void TestVWYN050::parameterSavesOnceOnF10InTheDefault()
+{
+    addModule("STK", 0, 0);
+    auto *list = qobject_cast<TfrmVWYN060 *>(open("VWYN060"));
+    loadLevel(list, "rbBranch");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+        type(d, "edDispSeq", "1");
+        type(d, "edParmNo", "7");
+        type(d, "edParmName", "Branch name");
+        choose(d, "cmbFieldType", "E");
+        QLineEdit *def = edit(d, "edDefaultValue");
+        def->setFocus();
+        type(d, "edDefaultValue", "X");
+        QTest::keyClick(def, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysParmControl").toInt(), 1);
+    // Tab out of the default value saves a valid entry.
+    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+        type(d, "edDispSeq", "2");
+        type(d, "edParmNo", "8");
+        type(d, "edParmName", "Second");
+        choose(d, "cmbFieldType", "N");
+        QLineEdit *def = edit(d, "edDefaultValue");
+        def->setFocus();
+        QTest::keyClick(def, Qt::Key_Tab);
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysParmControl").toInt(), 2);
+    QCOMPARE(list->Grid()->focusedValue("DispSeq").toString(), QString("2"));
+}
+
+void TestVWYN050::parameterExportKeepsMultiLineMemos()
+{
+    m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
+                " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
+                " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'E', 'Y',"
+                " 'SELECT Code' || char(13) || char(10) || 'FROM Tbl', '', '', '')");
+    TListScreen *list = open("VWYN060");
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QFile file(resourceFile("CORVANE", "vcSysParmControl.TXT"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("CORVANE|C||1|3|Name|N|E|Y|SELECT Code\r\nFROM Tbl||\r\n"));
+}
+
+void TestVWYN050::versionPartsAndStamps()
+{
+    TListScreen *list = open("VWYN070");
+    ModalResponder modal;
+    QString preview;
+    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
+        QCOMPARE(d->findChild<QLabel *>("lblSuite")->text(), QString("Suite : CORVANE"));
+        type(d, "edPgmName", "CRVPOS");
+        type(d, "edDescription", "Point of sale");
+        type(d, "edRelease", "15");
+        type(d, "edWeek", "3");
+        type(d, "edDay", "41");
+        preview = edit(d, "edVersion")->text();
+        QTest::keyClick(edit(d, "edDay"), Qt::Key_Return);
+    });
+    list->dxAddClick();
+    QCOMPARE(preview, QString("15.3.41"));
+    QCOMPARE(m_env->scalar("SELECT Version || '|' || LastPCName FROM vcVersions").toString(),
+             QString("15.03.41|") + gComputerName);
+    QStringList parts;
+    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
+        parts << edit(d, "edRelease")->text() << edit(d, "edWeek")->text()
+              << edit(d, "edDay")->text();
+        QCOMPARE(FocusedField(d), QString("edRelease"));
+        type(d, "edWeek", "");
+        QTest::keyClick(d, Qt::Key_F10);
+        QCOMPARE(StatusText(d), QString("Please Enter the Version Number"));
+        type(d, "edWeek", "120");
+        QTest::keyClick(d, Qt::Key_F10);
+        QCOMPARE(StatusText(d), QString("Please Enter the Version Number"));
+        type(d, "edWeek", "4");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    m_env->exec("UPDATE vcVersions SET LastUpd = '2000/01/01', LastPCName = 'OTHER'");
+    list->dxUpdateClick();
+    QCOMPARE(parts, QStringList({"15", "03", "41"}));
+    QCOMPARE(m_env->scalar("SELECT Version || '|' || LastUpd || '|' || LastPCName FROM"
+                           " vcVersions").toString(),
+             QString("15.04.41|%1|%2").arg(ServerDateString(0), gComputerName));
+    // The same program in another suite is a duplicate.
+    gCurrentSuite = "RETAIL";
+    const SaveAttempt attempt = TryAdd(open("VWYN070"), "TfrmVWYN070A", [](QDialog *d) {
+        type(d, "edPgmName", "crvpos");
+        type(d, "edDescription", "Again");
+        type(d, "edRelease", "1");
+        type(d, "edWeek", "1");
+        type(d, "edDay", "1");
+    });
+    QCOMPARE(attempt.status, QString("DUPLICATE Program Code Entered"));
+}
+
+void TestVWYN050::menuEntriesKeepTheirDatabaseAndIndex()
+{
+    addModule("STK", 0, 0);
+    m_env->exec("INSERT INTO vcSettings (DisplaySeq, DisplayName) VALUES (1, 'Head Office - Live')");
+    m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
+                " DisplayName, DefDBName) VALUES (1, 'STK', 'Stock', 'STK.EXE', 2, 'Stock',"
+                " 'Gone Database')");
+    TListScreen *list = open("VWYN080");
+    ModalResponder modal;
+    QString shown;
+    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+        shown = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbDefDB")->currentText();
+        for (int i = 0; i < 28; ++i)
+            d->findChild<QToolButton *>("btnImageIndexUp")->click();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(shown, QString());   // a database no longer listed is kept, not wiped
+    QCOMPARE(m_env->scalar("SELECT ImageIndex || '|' || DefDBName FROM vcMainMenu").toString(),
+             QString("30|Gone Database"));
+    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+        choose(d, "cmbDefDB", "Head Office - Live");
+        choose(d, "cmbSuite", "RETAIL");
+        QCOMPARE(AppDriver::Find<QComboBox>(d, "cmbModules")->count(), 0);
+        choose(d, "cmbSuite", "CORVANE");
+        choose(d, "cmbModules", "STK");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(gCurrentSuite, QString("CORVANE"));
+    QCOMPARE(m_env->scalar("SELECT DefDBName FROM vcMainMenu").toString(),
+             QString("Head Office - Live"));
+    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+        shown = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbDefDB")->currentText();
+        choose(d, "cmbSuite", "RETAIL");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(shown, QString("Head Office - Live"));
+    QCOMPARE(gCurrentSuite, QString("RETAIL"));
+    QVERIFY(TfrmVWYN080A::MenuPicture(22).width() == 32);
+    QVERIFY(TfrmVWYN080A::MenuPicture(23).isNull());
+}
+
+void TestVWYN050::suitesAreFolderNames()
+{
+    TListScreen *list = open("VWYN100");
+    QCOMPARE(list->ToolbarFlags(), QString("NNNNNNNNNN"));
+    QVERIFY(!TryAdd(list, "TfrmVWYN100A", [](QDialog *d) {
+                type(d, "edSuite", "ABCDEFGHIJKLMNOPQRST");
+                type(d, "edSuiteName", "Twenty");
+            }).stillOpen);
+    for (const QString code : {"A/B", ".."}) {
+        const SaveAttempt attempt = TryAdd(list, "TfrmVWYN100A", [&](QDialog *d) {
+            type(d, "edSuite", code);
+            type(d, "edSuiteName", "Bad");
+        });
+        QVERIFY2(attempt.stillOpen, qPrintable(code));
+        QCOMPARE(attempt.focused, QString("edSuite"));
+    }
+    const SaveAttempt duplicate = TryAdd(list, "TfrmVWYN100A", [](QDialog *d) {
+        type(d, "edSuite", "retail");
+        type(d, "edSuiteName", "Again");
+    });
+    QCOMPARE(duplicate.status, QString("Duplicate Suite Entered"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSuite").toInt(), 3);
+    // Every suite goes into the current suite's folder.
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QFile file(resourceFile("CORVANE", "vcSysSuite.TXT"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), 3);
+}
+
+void TestVWYN050::hostileInput_data()
+{
+    AddHostileColumns();
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("access") << "edAccessName" << "AccessName" << 100 << false << "VWYN050"
+                            << "vcSysAccess";
+    QTest::newRow("parameter") << "edParmName" << "ParmName" << 100 << false << "VWYN060"
+                               << "vcSysParmControl";
+    QTest::newRow("version") << "edDescription" << "Description" << 50 << false << "VWYN070"
+                             << "vcVersions";
+    QTest::newRow("menu") << "edMenuTitle" << "MenuTitle" << 50 << false << "VWYN080"
+                          << "vcMainMenu";
+    QTest::newRow("suite") << "edSuiteName" << "SuiteName" << 50 << false << "VWYN100"
+                           << "vcSysSuite";
+}
+
+void TestVWYN050::hostileInput()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    addModule("STK", 3, 3);
+    m_env->exec("INSERT INTO vcSysAccess (Suite, ModCode, SortKey, AccessNo, AccessName,"
+                " DefaultOptions) VALUES ('CORVANE', 'STK', 'A', 1, 'Name', 'Y')");
+    m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
+                " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
+                " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'E', 'N', '',"
+                " '', '', '')");
+    m_env->exec("INSERT INTO vcVersions (Suite, PgmName, Description, Version, LastUpd,"
+                " LastPCName) VALUES ('CORVANE', 'POS', 'Tills', '01.02.03', '', '')");
+    m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
+                " DisplayName, DefDBName) VALUES (1, 'STK', 'Stock', 'STK.EXE', 2, 'Stock', '')");
+    TListScreen *screen = open(list);
+    if (auto *parms = qobject_cast<TfrmVWYN060 *>(screen))
+        loadLevel(parms, "rbCompany");
+    const int id = screen->Grid()->focusedValue("RecID").toInt();
+    QVERIFY(id > 0);
+    crv::test::HostileTarget target = HostileRow(table, id);
+    if (list == "VWYN070")
+        target.changingColumns = {"LastUpd", "LastPCName"};
+    const QStringList faults =
+        RunHostileInput(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN050::roundTrip_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("access") << "VWYN050" << "vcSysAccess";
+    QTest::newRow("parameter") << "VWYN060" << "vcSysParmControl";
+    QTest::newRow("version") << "VWYN070" << "vcVersions";
+    QTest::newRow("menu") << "VWYN080" << "vcMainMenu";
+    QTest::newRow("suite") << "VWYN100" << "vcSysSuite";
+}
+
+void TestVWYN050::roundTrip()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    addModule("STK", 3, 3);
+    addModule("GL", 3, 3);
+    m_env->exec("INSERT INTO vcSettings (DisplaySeq, DisplayName) VALUES (1, 'One'), (2, 'Two')");
+    m_env->exec("INSERT INTO vcSysAccess (Suite, ModCode, SortKey, AccessNo, AccessName,"
+                " DefaultOptions) VALUES ('CORVANE', 'GL', 'A', 1, 'Name', 'Y')");
+    m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
+                " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
+                " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'E', 'N', '',"
+                " '', '', '')");
+    m_env->exec("INSERT INTO vcVersions (Suite, PgmName, Description, Version, LastUpd,"
+                " LastPCName) VALUES ('CORVANE', 'POS', 'Tills', '01.02.03', '', '')");
+    m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
+                " DisplayName, DefDBName) VALUES (1, 'STK', 'Stock', 'STK.EXE', 2, 'Stock', '')");
+    TListScreen *screen = open(list);
+    if (auto *parms = qobject_cast<TfrmVWYN060 *>(screen))
+        loadLevel(parms, "rbCompany");
+    crv::test::RoundTripTarget target;
+    target.table = table;
+    target.recId = screen->Grid()->focusedValue("RecID").toInt();
+    QVERIFY(target.recId > 0);
+    if (list == "VWYN060") {
+        target.values = {{"cmbFieldType", "E"}, {"cmbRunSQL", "N"}};
+        target.skipFields = {"cmbFieldType", "cmbRunSQL", "edDefaultValue"};
+    }
+    if (list == "VWYN070")
+        target.changingColumns = {"LastUpd", "LastPCName"};
+    const QStringList faults =
+        RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN050::screenshots()
+{
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addModule("STK", 3, 3);
+    m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
+                " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
+                " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'C', 'N',"
+                " '2#Y - YES#N - NO#', '', '', '')");
+    for (const char *code : {"VWYN050", "VWYN060", "VWYN070", "VWYN080", "VWYN100"}) {
+        TListScreen *list = open(code);
+        if (auto *parms = qobject_cast<TfrmVWYN060 *>(list))
+            loadLevel(parms, "rbCompany");
+        SaveScreenshot(list->Frame(), folder, QString(code) + ".png");
+        ModalResponder modal;
+        modal.expect(QString("TfrmVWYN%1A").arg(QString(code).mid(4))).then([&](QDialog *d) {
+            SaveScreenshot(d, folder, QString(code) + "A.png");
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        if (list->Grid()->rowCount() > 0)
+            list->dxUpdateClick();
+        else
+            list->dxAddClick();
+    }
+}
+
+QTEST_MAIN(TestVWYN050)
+#include "tst_vwyn050.moc"

@@ -1,0 +1,298 @@
+// The country screens driven as a user drives them, and the import of country codes from
+// (fake) locale data.
+
+#include "support/AppDriver.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "platform/os/LocaleSource.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/masters/vwyn201.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using crv::os::TLocaleItems;
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN201 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void leavingTheAlpha2CodeProposesTheNumericCode_data();
+    void leavingTheAlpha2CodeProposesTheNumericCode();
+    void existingNumericCodeIsRefused();
+    void changeLocksTheCodesAndKeepsTheSuite();
+    void importKeepsTheHighestLocaleOfACountry();
+    void importEndedByAnErrorResetsTheScreen();
+    void hostileInput_data();
+    void hostileInput();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TfrmVWYN201 *openList();
+    int addCountry(const QString &suite, int numCode, const QString &code2, const QString &name);
+
+    crv::os::TFakeLocaleSource m_locales;
+};
+
+void TestVWYN201::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN201::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite")}),
+             qPrintable(StartError()));
+    ShowMainWindow();
+    m_env->exec("INSERT INTO vcSysCurrencyMst (Suite, CCYCode, CCYName, CCYFactor, CCYSymbol, "
+                "CCYNumCode) VALUES ('CORVANE', 'ZAR', 'RAND', 'N', 'R', 710)");
+    m_locales = {};
+    crv::os::SetLocaleSource(&m_locales);
+}
+
+void TestVWYN201::cleanup()
+{
+    crv::os::SetLocaleSource(nullptr);
+    Stop();
+}
+
+TfrmVWYN201 *TestVWYN201::openList()
+{
+    return qobject_cast<TfrmVWYN201 *>(m_app->Open("VWYN201", "Country Codes"));
+}
+
+int TestVWYN201::addCountry(const QString &suite, int numCode, const QString &code2,
+                            const QString &name)
+{
+    m_env->exec(QString("INSERT INTO vcSysCountryMst (Suite, NumCode, Code2, Code3, CountryName, "
+                        "NativeName, Currency, PhoneCode) VALUES ('%1', %2, '%3', '%3X', '%4', "
+                        "'', 'ZAR', 27)").arg(suite).arg(numCode).arg(code2, name));
+    return m_env->scalar(QString("SELECT RecID FROM vcSysCountryMst WHERE Suite = '%1' AND "
+                                 "NumCode = %2").arg(suite).arg(numCode)).toInt();
+}
+
+void TestVWYN201::leavingTheAlpha2CodeProposesTheNumericCode_data()
+{
+    QTest::addColumn<QString>("code2");
+    QTest::addColumn<QString>("numCode");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("ZA") << "ZA" << "710" << "Please enter the country alpha-3 code";
+    QTest::newRow("leading zero") << "AD" << "20" << "Please enter the country alpha-3 code";
+    // An unknown code gives 0, refused before any other check.
+    QTest::newRow("unknown") << "QQ" << "0" << "Please enter the country NumCode code";
+}
+
+void TestVWYN201::leavingTheAlpha2CodeProposesTheNumericCode()
+{
+    QFETCH(QString, code2);
+    QFETCH(QString, numCode);
+    QFETCH(QString, status);
+    TfrmVWYN201 *list = openList();
+    QString shown;
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN201A", [&](QDialog *d) {
+        type(d, "edNumCode", "999");
+        type(d, "edCode2", code2);
+        QTest::keyClick(edit(d, "edCode2"), Qt::Key_Tab);
+        shown = edit(d, "edNumCode")->text();
+    });
+    QCOMPARE(shown, numCode);
+    QCOMPARE(attempt.status, status);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCountryMst").toInt(), 0);
+}
+
+void TestVWYN201::existingNumericCodeIsRefused()
+{
+    addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    addCountry("RETAIL", 426, "LS", "LESOTHO");
+    TfrmVWYN201 *list = openList();
+    auto fill = [&](const QString &numCode) {
+        return [&, numCode](QDialog *d) {
+            type(d, "edCode2", "XZ");
+            type(d, "edCode3", "XZZ");
+            type(d, "edNumCode", numCode);
+            type(d, "edCountryName", "Nowhere");
+        };
+    };
+    const SaveAttempt refused = TryAdd(list, "TfrmVWYN201A", fill("710"));
+    QVERIFY(refused.stillOpen);
+    QCOMPARE(refused.status, QString("The entered country code already exists. Please enter a "
+                                     "unique code."));
+    QCOMPARE(refused.focused, QString("edCode2"));
+    // The same number in another suite is no duplicate.
+    const SaveAttempt saved = TryAdd(list, "TfrmVWYN201A", fill("426"));
+    QVERIFY(!saved.stillOpen);
+    QCOMPARE(m_env->scalar("SELECT Code2 || Code3 || CountryName || Currency || PhoneCode FROM "
+                           "vcSysCountryMst WHERE Suite = 'CORVANE' AND NumCode = 426")
+                 .toString(),
+             QString("XZXZZNOWHERE0"));
+}
+
+void TestVWYN201::changeLocksTheCodesAndKeepsTheSuite()
+{
+    const int id = addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    TfrmVWYN201 *list = openList();
+    gCurrentSuite = "RETAIL";
+    ModalResponder modal;
+    QStringList locked;
+    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
+        for (const char *name : {"edCode2", "edCode3", "edNumCode", "edCountryName"}) {
+            if (edit(d, name)->isReadOnly())
+                locked << name;
+        }
+        type(d, "edNativeName", "Suid-Afrika");
+        type(d, "edPhoneCode", "27");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    QCOMPARE(modal.shown("TfrmVWYN201A").size(), 1);
+    QCOMPARE(locked, QStringList({"edCode2", "edCode3", "edNumCode"}));
+    QCOMPARE(m_env->scalar(QString("SELECT Suite || NumCode || Code2 || NativeName || Currency "
+                                   "FROM vcSysCountryMst WHERE RecID = %1").arg(id)).toString(),
+             QString("CORVANE710ZASUID-AFRIKAZAR"));
+}
+
+void TestVWYN201::importKeepsTheHighestLocaleOfACountry()
+{
+    addCountry("RETAIL", 710, "ZA", "UNTOUCHED");
+    TLocaleItems afrikaans;
+    afrikaans.countryAlpha2 = "ZA";
+    afrikaans.countryAlpha3 = "ZAF";
+    afrikaans.countryName = "South Africa";
+    afrikaans.countryNativeName = "Suid-Afrika";
+    afrikaans.currencyCode = "ZAR";
+    m_locales.Set(0x0436, afrikaans);
+    TLocaleItems english = afrikaans;
+    english.countryNativeName = "South Africa";
+    m_locales.Set(0x1C09, english);
+    // A locale whose optional items fail keeps them empty, not those of the locale before.
+    TLocaleItems lesotho;
+    lesotho.countryAlpha2 = "LS";
+    lesotho.countryAlpha3 = "LSO";
+    lesotho.countryName = "Lesotho";
+    m_locales.Set(0x1D09, lesotho);
+    // Not a country of the numeric table, and a locale without a name: both skipped.
+    TLocaleItems unknown = afrikaans;
+    unknown.countryAlpha2 = "QQ";
+    m_locales.Set(0x2000, unknown);
+    TLocaleItems nameless = lesotho;
+    nameless.countryAlpha2 = "BW";
+    nameless.countryName.clear();
+    m_locales.Set(0x2001, nameless);
+
+    TfrmVWYN201 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes").repeatedly();
+    list->dxPopulateCodesClick();
+    list->dxPopulateCodesClick();
+    QCOMPARE(list->StatusText(), QString("Country code importation complete."));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(NumCode || ':' || Code2 || ':' || Code3 || ':' || "
+                           "CountryName || ':' || NativeName || ':' || Currency || ':' || "
+                           "PhoneCode, ',') FROM (SELECT * FROM vcSysCountryMst WHERE Suite = "
+                           "'CORVANE' ORDER BY NumCode)").toString(),
+             QString("426:LS:LSO:LESOTHO:::266,710:ZA:ZAF:SOUTH AFRICA:South Africa:ZAR:27"));
+    QCOMPARE(m_env->scalar("SELECT CountryName FROM vcSysCountryMst WHERE Suite = 'RETAIL'")
+                 .toString(),
+             QString("UNTOUCHED"));
+    QCOMPARE(list->Grid()->rowCount(), 2);
+}
+
+void TestVWYN201::importEndedByAnErrorResetsTheScreen()
+{
+    TLocaleItems za;
+    za.countryAlpha2 = "ZA";
+    za.countryAlpha3 = "ZAF";
+    za.countryName = "South Africa";
+    m_locales.Set(0x1C09, za);
+    TfrmVWYN201 *list = openList();
+    auto *bar = AppDriver::Find<crv::ui::OfficeStatusBar>(list, "StatusBar1");
+    // The table goes away halfway: the next statement fails and ends the run.
+    m_locales.onRead = [&](quint32 lcid) {
+        if (lcid == 0x1000)
+            m_env->exec("DROP TABLE vcSysCountryMst");
+    };
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").click("btnClose").repeatedly();
+    list->dxPopulateCodesClick();
+    m_locales.onRead = nullptr;
+    const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
+    // The error of the import once, then that of the grid read again.
+    QVERIFY(errors.size() >= 1);
+    const QString all = errors.last().fields.values().join('\n');
+    QVERIFY2(all.contains("SQL Error on Command: "), qPrintable(all));
+    QVERIFY(list->StatusText() != QString("Importing country codes..."));
+    QCOMPARE(bar->panelProgress(2), 0);
+    QVERIFY(!bar->panelShowPercent(2));
+}
+
+void TestVWYN201::hostileInput_data()
+{
+    AddHostileColumns();
+    QTest::newRow("country name") << "edCountryName" << "CountryName" << 100 << true;
+    QTest::newRow("native name") << "edNativeName" << "NativeName" << 100 << true;
+}
+
+void TestVWYN201::hostileInput()
+{
+    addCountry("CORVANE", 20, "AD", "ANDORRA");
+    const int id = addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    addCountry("RETAIL", 710, "ZA", "SOUTH AFRICA");
+    TfrmVWYN201 *list = openList();
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN201A",
+                                               HostileRow("vcSysCountryMst", id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN201::roundTrip()
+{
+    m_env->exec("INSERT INTO vcSysCurrencyMst (Suite, CCYCode, CCYName, CCYFactor, CCYSymbol, "
+                "CCYNumCode) VALUES ('CORVANE', 'LSL', 'LOTI', 'N', 'L', 426)");
+    addCountry("CORVANE", 426, "LS", "LESOTHO");
+    const int id = addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    TfrmVWYN201 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysCountryMst";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN201A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN201::screenshots()
+{
+    const QString dir = ScreenshotFolder();
+    if (dir.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    addCountry("CORVANE", 426, "LS", "LESOTHO");
+    TfrmVWYN201 *list = openList();
+    QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN201.png"));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
+        QVERIFY(SaveScreenshot(d, dir, "VWYN201A-1.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->OpenMaintenance(1);
+    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
+        QVERIFY(SaveScreenshot(d, dir, "VWYN201A-3.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->OpenMaintenance(3);
+}
+
+QTEST_MAIN(TestVWYN201)
+#include "tst_vwyn201.moc"

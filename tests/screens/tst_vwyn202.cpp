@@ -1,0 +1,285 @@
+// The language screens driven as a user drives them, and the import of language codes from
+// (fake) locale data.
+
+#include "support/AppDriver.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "platform/os/LocaleSource.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "screens/masters/vwyn202.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using crv::os::TLocaleItems;
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN202 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void addNewCountryCancelledLeavesNoCountry();
+    void addNewCountrySavedIsChosen();
+    void storedCountryMissingFromTheComboIsKept();
+    void changedCultureNameIsCheckedAgainstOtherRows();
+    void importMakesOneRowPerCulture();
+    void hostileInput_data();
+    void hostileInput();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TfrmVWYN202 *openList();
+    int addLanguage(const QString &suite, const QString &code1, const QString &country,
+                    const QString &name);
+
+    crv::os::TFakeLocaleSource m_locales;
+};
+
+void TestVWYN202::initTestCase()
+{
+    RegisterAllScreens();
+}
+
+void TestVWYN202::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite")}),
+             qPrintable(StartError()));
+    ShowMainWindow();
+    m_env->exec("INSERT INTO vcSysCountryMst (Suite, NumCode, Code2, Code3, CountryName) VALUES "
+                "('CORVANE', 710, 'ZA', 'ZAF', 'SOUTH AFRICA')");
+    m_locales = {};
+    crv::os::SetLocaleSource(&m_locales);
+}
+
+void TestVWYN202::cleanup()
+{
+    crv::os::SetLocaleSource(nullptr);
+    Stop();
+}
+
+TfrmVWYN202 *TestVWYN202::openList()
+{
+    return qobject_cast<TfrmVWYN202 *>(m_app->Open("VWYN202", "Language Codes"));
+}
+
+int TestVWYN202::addLanguage(const QString &suite, const QString &code1, const QString &country,
+                             const QString &name)
+{
+    const QString culture = code1 + "-" + country;
+    m_env->exec(QString("INSERT INTO vcSysLanguageMst (Suite, Code1, Code2, LanguageName, "
+                        "NativeName, AbbrName, CountryCode, CultureCode, CultureName) VALUES "
+                        "('%1', '%2', '%2x', '%3', '', '', '%4', '0000', '%5')")
+                    .arg(suite, code1, name, country, culture));
+    return m_env->scalar(QString("SELECT RecID FROM vcSysLanguageMst WHERE Suite = '%1' AND "
+                                 "CultureName = '%2'").arg(suite, culture)).toInt();
+}
+
+void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
+{
+    TfrmVWYN202 *list = openList();
+    ModalResponder modal;
+    QString country;
+    QString culture;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+        type(d, "edCode1", "en");
+        type(d, "edCode2", "eng");
+        type(d, "edLanguageName", "English");
+        modal.expect("TfrmVWYN201A").then([&](QDialog *c) {
+            QTest::keyClick(c, Qt::Key_Escape);
+        });
+        choose(d, "cmbCountryCode", "<Add New>");
+        country = AppDriver::Find<crv::ui::LookupCombo>(d, "cmbCountryCode")->currentCode();
+        culture = edit(d, "edCultureName")->text();
+        attempt = PressSave(d);
+    });
+    list->dxAddClick();
+    QCOMPARE(modal.shown("TfrmVWYN201A").size(), 1);
+    QCOMPARE(country, QString());
+    QCOMPARE(culture, QString("en-"));
+    QVERIFY(!attempt.stillOpen);
+    QCOMPARE(m_env->scalar("SELECT CountryCode || '|' || CultureName FROM vcSysLanguageMst")
+                 .toString(),
+             QString("|en-"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCountryMst").toInt(), 1);
+}
+
+void TestVWYN202::addNewCountrySavedIsChosen()
+{
+    TfrmVWYN202 *list = openList();
+    ModalResponder modal;
+    QString country;
+    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+        type(d, "edCode1", "st");
+        modal.expect("TfrmVWYN201A").then([&](QDialog *c) {
+            type(c, "edCode2", "LS");
+            QTest::keyClick(edit(c, "edCode2"), Qt::Key_Tab);
+            type(c, "edCode3", "LSO");
+            type(c, "edCountryName", "Lesotho");
+            QTest::keyClick(c, Qt::Key_F10);
+        });
+        choose(d, "cmbCountryCode", "<Add New>");
+        country = AppDriver::Find<crv::ui::LookupCombo>(d, "cmbCountryCode")->currentCode();
+        QCOMPARE(edit(d, "edCultureName")->text(), QString("st-LS"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(country, QString("LS"));
+    QCOMPARE(m_env->scalar("SELECT NumCode FROM vcSysCountryMst WHERE Code2 = 'LS'").toInt(),
+             426);
+}
+
+void TestVWYN202::storedCountryMissingFromTheComboIsKept()
+{
+    const int id = addLanguage("CORVANE", "en", "GB", "English (United Kingdom)");
+    TfrmVWYN202 *list = openList();
+    gCurrentSuite = "RETAIL";
+    ModalResponder modal;
+    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+        type(d, "edNativeName", "English");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    QCOMPARE(modal.shown("TfrmVWYN202A").size(), 1);
+    QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || CountryCode || '|' || CultureName || "
+                                   "'|' || NativeName FROM vcSysLanguageMst WHERE RecID = %1")
+                               .arg(id)).toString(),
+             QString("CORVANE|GB|en-GB|English"));
+}
+
+void TestVWYN202::changedCultureNameIsCheckedAgainstOtherRows()
+{
+    addLanguage("CORVANE", "en", "ZA", "English (South Africa)");
+    const int id = addLanguage("CORVANE", "en", "GB", "English (United Kingdom)");
+    TfrmVWYN202 *list = openList();
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+        choose(d, "cmbCountryCode", "ZA");
+        attempt = PressSave(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->Grid()->locate("RecID", id);
+    list->dxUpdateClick();
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("The entered language already exists. Please enter a "
+                                     "language code."));
+    QCOMPARE(m_env->scalar(QString("SELECT CultureName FROM vcSysLanguageMst WHERE RecID = %1")
+                               .arg(id)).toString(),
+             QString("en-GB"));
+}
+
+void TestVWYN202::importMakesOneRowPerCulture()
+{
+    addLanguage("RETAIL", "en", "ZA", "UNTOUCHED");
+    TLocaleItems english;
+    english.languageAlpha2 = "en";
+    english.languageAlpha3 = "eng";
+    english.fullName = "English (South Africa)";
+    english.languageNativeName = "English";
+    english.languageAbbreviation = "ENZ";
+    english.countryAlpha2 = "ZA";
+    english.cultureCode = "1C09";
+    m_locales.Set(0x1C09, english);
+    // A later locale of the same language and country: its culture code wins.
+    english.cultureCode = "9C09";
+    m_locales.Set(0x9C09, english);
+    TLocaleItems afrikaans = english;
+    afrikaans.languageAlpha2 = "af";
+    afrikaans.languageAlpha3 = "afr";
+    afrikaans.fullName = "Afrikaans (South Africa)";
+    afrikaans.languageNativeName.clear();
+    afrikaans.cultureCode = "0436";
+    m_locales.Set(0x0436, afrikaans);
+    // Without a display name the locale is skipped.
+    TLocaleItems nameless = english;
+    nameless.languageAlpha2 = "zu";
+    nameless.fullName.clear();
+    m_locales.Set(0x0435, nameless);
+
+    TfrmVWYN202 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes").repeatedly();
+    list->dxPopulateCodesClick();
+    list->dxPopulateCodesClick();
+    QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CultureName || ':' || Code1 || ':' || Code2 || "
+                           "':' "
+                           "|| LanguageName || ':' || NativeName || ':' || AbbrName || ':' || "
+                           "CountryCode || ':' || CultureCode, ',') FROM (SELECT * FROM "
+                           "vcSysLanguageMst WHERE Suite = 'CORVANE' ORDER BY CultureName)")
+                 .toString(),
+             QString("af-ZA:af:afr:Afrikaans (South Africa)::ENZ:ZA:0436,"
+                     "en-ZA:en:eng:English (South Africa):English:ENZ:ZA:9C09"));
+    QCOMPARE(m_env->scalar("SELECT LanguageName FROM vcSysLanguageMst WHERE Suite = 'RETAIL'")
+                 .toString(),
+             QString("UNTOUCHED"));
+}
+
+void TestVWYN202::hostileInput_data()
+{
+    AddHostileColumns();
+    QTest::newRow("language name") << "edLanguageName" << "LanguageName" << 50 << false;
+}
+
+void TestVWYN202::hostileInput()
+{
+    addLanguage("CORVANE", "af", "ZA", "Afrikaans");
+    const int id = addLanguage("CORVANE", "en", "ZA", "English");
+    addLanguage("RETAIL", "en", "ZA", "English");
+    TfrmVWYN202 *list = openList();
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN202A",
+                                               HostileRow("vcSysLanguageMst", id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN202::roundTrip()
+{
+    m_env->exec("INSERT INTO vcSysCountryMst (Suite, NumCode, Code2, Code3, CountryName) VALUES "
+                "('CORVANE', 426, 'LS', 'LSO', 'LESOTHO')");
+    addLanguage("CORVANE", "af", "ZA", "Afrikaans");
+    const int id = addLanguage("CORVANE", "en", "ZA", "English");
+    TfrmVWYN202 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysLanguageMst";
+    target.recId = id;
+    // The culture name is made by the screen from the language and country codes: a new
+    // country makes a new culture name.
+    target.skipFields = {"edCultureName"};
+    target.changingColumns = {"CultureName"};
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN202A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN202::screenshots()
+{
+    const QString dir = ScreenshotFolder();
+    if (dir.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addLanguage("CORVANE", "en", "ZA", "English (South Africa)");
+    addLanguage("CORVANE", "af", "ZA", "Afrikaans (South Africa)");
+    TfrmVWYN202 *list = openList();
+    QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN202.png"));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+        QVERIFY(SaveScreenshot(d, dir, "VWYN202A-2.png"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->OpenMaintenance(2);
+}
+
+QTEST_MAIN(TestVWYN202)
+#include "tst_vwyn202.moc"
