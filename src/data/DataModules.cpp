@@ -137,7 +137,8 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 
 qint64 LastBatchIdentity(const crv::sql::Connection &connection)
 {
-    return batchIdentities().value(&connection, 0);
+    // A closed connection's session, and what it inserted, is gone.
+    return connection.isOpen() ? batchIdentities().value(&connection, 0) : 0;
 }
 
 void ApplyConnectionLossRule(TConnLostCause cause, bool inTransaction, TRetryMode &retryMode)

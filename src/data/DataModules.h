@@ -41,7 +41,8 @@ QString BuildConnectionString(const QString &host, const QString &database, cons
                               const QString &onAzure);
 
 /// The identity (SCOPE_IDENTITY()) of the last INSERT of the last batch an executor ran on
-/// the connection; 0 when that batch inserted none, failed, or was empty.
+/// the connection; 0 when that batch inserted none, failed, or was empty, and when the
+/// connection is closed.
 qint64 LastBatchIdentity(const crv::sql::Connection &connection);
 
 /// "##tmp_" + trimmed name + "_" + gSPID.
