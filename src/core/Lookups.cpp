@@ -298,6 +298,23 @@ QString slc_DuplicateRefusal(const QString &duplicateText)
                : duplicateText;
 }
 
+TDuplicateProbe slc_ProbeDuplicates(const QString &selectText, crv::sql::Connection &connection,
+                                    QString *error)
+{
+    crv::sql::Query query;
+    query.setConnection(&connection);
+    query.setSql(selectText);
+    if (!connection.isOpen() || !query.open()) {
+        if (error)
+            *error = connection.isOpen() ? query.lastError()
+                                         : QStringLiteral("The connection is not open");
+        return TDuplicateProbe::Error;
+    }
+    const bool found = !query.eof();
+    query.close();
+    return found ? TDuplicateProbe::Found : TDuplicateProbe::NotFound;
+}
+
 bool slc_Valiedate_SvrCategory(const QString &code)
 {
     ClearParamCache(QString());

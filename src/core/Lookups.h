@@ -32,6 +32,15 @@ QString slc_DuplicateRefusal(const QString &duplicateText);
 bool slc_CheckDuplicates(const QString &selectText, const QString &what,
                          crv::sql::Connection &connection);
 
+/// What a duplicate probe found: a row, no row, or an error (the SELECT did not run).
+enum class TDuplicateProbe { NotFound, Found, Error };
+
+/// Runs selectText on connection and tells a row found from none and from an error. Shows
+/// nothing and leaves the parameter slots alone; on Error, *error (when given) receives the
+/// database's message, so the caller reports it once in its own words.
+TDuplicateProbe slc_ProbeDuplicates(const QString &selectText, crv::sql::Connection &connection,
+                                    QString *error = nullptr);
+
 /// True when the service category exists for the suite "CORVANE"; its SvrCatDesc goes to
 /// gParamS[1]. Empties every parameter slot first.
 bool slc_Valiedate_SvrCategory(const QString &code);

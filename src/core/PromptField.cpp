@@ -9,21 +9,28 @@ bool isAsciiDigit(QChar c)
 
 } // namespace
 
-PromptFieldCheck CheckPromptField(const QString &text)
+QList<PromptFieldCheck> PromptFieldFailures(const QString &text)
 {
     if (text.trimmed().isEmpty())
-        return PromptFieldCheck::Empty;
+        return {PromptFieldCheck::Empty};
     // The other tests look at the text as typed, so a stray blank or line break is caught.
+    QList<PromptFieldCheck> failures;
     if (!isAsciiDigit(text.at(0)))
-        return PromptFieldCheck::NoLeadingDigit;
+        failures << PromptFieldCheck::NoLeadingDigit;
     if (text.size() < 2 || text.at(1) != QLatin1Char('#'))
-        return PromptFieldCheck::NoSecondHash;
+        failures << PromptFieldCheck::NoSecondHash;
     const QChar last = text.back();
     if (last != QLatin1Char('#') && last != QLatin1Char('@') && last != QLatin1Char('%')
         && last != QLatin1Char('&')) {
-        return PromptFieldCheck::BadLastChar;
+        failures << PromptFieldCheck::BadLastChar;
     }
-    return PromptFieldCheck::Ok;
+    return failures;
+}
+
+PromptFieldCheck CheckPromptField(const QString &text)
+{
+    const QList<PromptFieldCheck> failures = PromptFieldFailures(text);
+    return failures.isEmpty() ? PromptFieldCheck::Ok : failures.first();
 }
 
 bool IsPromptFieldAcceptable(const QString &text)

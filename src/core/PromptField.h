@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,10 @@ enum class PromptFieldCheck {
 
 /// Runs the four tests on a prompt-field text ("2#Y - YES#N - NO#", "1#SELECT ...#@").
 PromptFieldCheck CheckPromptField(const QString &text);
+/// Every failing test, in order: {Empty} for an empty text, else each of the tests on the
+/// first, second and last character that fails (a save check shows the last of them);
+/// empty when the text is acceptable.
+QList<PromptFieldCheck> PromptFieldFailures(const QString &text);
 /// True when the text passes all four tests.
 bool IsPromptFieldAcceptable(const QString &text);
 

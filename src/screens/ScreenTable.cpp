@@ -6,7 +6,11 @@
 #include "screens/control/vwyn160.h"
 #include "screens/control/vwyn170.h"
 #include "screens/control/vwyn171.h"
+#include "screens/control/vwyn190.h"
 #include "screens/control/vwyn250.h"
+#include "screens/control/vwyn260.h"
+#include "screens/control/vwyn261.h"
+#include "screens/control/vwyn500.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/masters/vwyn050.h"
 #include "screens/masters/vwyn060.h"
@@ -29,8 +33,11 @@
 #include "screens/masters/vwyn274.h"
 #include "screens/masters/vwyn275.h"
 #include "screens/masters/vwyn276.h"
+#include "screens/masters/vwyn278.h"
+#include "screens/masters/vwyn300.h"
 #include "screens/masters/vwyn320.h"
 #include "screens/masters/vwyn330.h"
+#include "reporting/vwyn400.h"
 
 // The table of screen codes the main window can open. Each screen unit adds its line here when
 // it is built; a code without a line is simply not offered by OpenScreen.
@@ -73,6 +80,13 @@ void RegisterAllScreens()
     RegisterScreen<TfrmVWYN274>(QStringLiteral("VWYN274"));
     RegisterScreen<TfrmVWYN275>(QStringLiteral("VWYN275"));
     RegisterScreen<TfrmVWYN276>(QStringLiteral("VWYN276"));
+    RegisterScreen<TfrmVWYN278>(QStringLiteral("VWYN278"));
+    RegisterScreen<TfrmVWYN300>(QStringLiteral("VWYN300"));
     RegisterScreen<TfrmVWYN320>(QStringLiteral("VWYN320"));
     RegisterScreen<TfrmVWYN330>(QStringLiteral("VWYN330"));
+    RegisterScreen<TfrmVWYN400>(QStringLiteral("VWYN400"));
+    RegisterScreen<TfrmVWYN190>(QStringLiteral("VWYN190"));
+    RegisterScreen<TfrmVWYN260>(QStringLiteral("VWYN260"));
+    RegisterScreen<TfrmVWYN261>(QStringLiteral("VWYN261"));
+    RegisterScreen<TfrmVWYN500>(QStringLiteral("VWYN500"));
 }

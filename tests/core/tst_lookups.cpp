@@ -4,6 +4,7 @@
 #include "platform/ui/LookupCombo.h"
 #include "support/ModalResponder.h"
 #include "support/TestEnvironment.h"
+#include "support/EmbeddedServer.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -92,6 +93,8 @@ private slots:
     void unknownCodeShowsErrorAndKeepsItems();
     void loadingSendsNoUserSignal();
     void checkDuplicates();
+    void probeDuplicates_data();
+    void probeDuplicates();
     void validateServiceCategory();
     void lastRecIdOfTheBatchInsert();
     void serverTimestampFromTheServer();
@@ -373,6 +376,39 @@ void TstLookups::checkDuplicates()
     QVERIFY(shown.field(QStringLiteral("edMessage"))
                 .startsWith(QStringLiteral("\nSQL Error on : vcNoSuchTable\n")));
     QCOMPARE(shown.field(QStringLiteral("lblRoutine")), QStringLiteral("slc_CheckDuplicates"));
+}
+
+void TstLookups::probeDuplicates_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("found") << "SELECT RecID FROM vcSysSuite WITH (NOLOCK) WHERE [Suite] = 'ACC'"
+                           << true << int(TDuplicateProbe::Found);
+    QTest::newRow("not found") << "SELECT RecID FROM vcSysSuite WHERE [Suite] = 'NONE'" << true
+                               << int(TDuplicateProbe::NotFound);
+    QTest::newRow("error") << "SELECT RecID FROM vcNoSuchTable" << true
+                           << int(TDuplicateProbe::Error);
+    QTest::newRow("closed connection") << "SELECT RecID FROM vcSysSuite" << false
+                                       << int(TDuplicateProbe::Error);
+}
+
+void TstLookups::probeDuplicates()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, open);
+    QFETCH(int, expected);
+    // The probe shows nothing (a dialog would fail the responder) and leaves the slots alone.
+    crv::test::ModalResponder modal;
+    crv::sql::Connection other(QStringLiteral("tstProbe"));
+    if (open)
+        QVERIFY(other.open(m_env->server()->connectionString(EmbeddedServer::CommonDb)));
+    gParamI[1] = 77;
+    QString error;
+    QCOMPARE(int(slc_ProbeDuplicates(sql, other, &error)), expected);
+    QCOMPARE(error.isEmpty(), expected != int(TDuplicateProbe::Error));
+    QCOMPARE(gParamI[1], 77);
+    QVERIFY(modal.shown().isEmpty());
 }
 
 void TstLookups::validateServiceCategory()

@@ -11,6 +11,8 @@ private slots:
     void check();
     void fields_data();
     void fields();
+    void failures_data();
+    void failures();
 };
 
 Q_DECLARE_METATYPE(PromptFieldCheck)
@@ -92,6 +94,29 @@ void TestPromptField::fields()
     QCOMPARE(PromptFieldItems(text), items);
     const QChar c = PromptFieldSuffix(text);
     QCOMPARE(c.isNull() ? QString() : QString(c), suffix);
+}
+
+void TestPromptField::failures_data()
+{
+    using C = PromptFieldCheck;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<PromptFieldCheck>>("expected");
+    QTest::newRow("acceptable") << "2#Y - YES#N - NO#" << QList<C>{};
+    QTest::newRow("empty stops there") << " " << QList<C>{C::Empty};
+    QTest::newRow("first only") << "X#A#" << QList<C>{C::NoLeadingDigit};
+    QTest::newRow("second and last") << "12A" << QList<C>{C::NoSecondHash, C::BadLastChar};
+    QTest::newRow("all three") << "AB" << QList<C>{C::NoLeadingDigit, C::NoSecondHash,
+                                                   C::BadLastChar};
+    QTest::newRow("first and last") << "A#B" << QList<C>{C::NoLeadingDigit, C::BadLastChar};
+}
+
+void TestPromptField::failures()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<PromptFieldCheck>, expected);
+    QCOMPARE(PromptFieldFailures(text), expected);
+    // The exit check stops at the first failure.
+    QCOMPARE(CheckPromptField(text), expected.isEmpty() ? PromptFieldCheck::Ok : expected.first());
 }
 
 QTEST_GUILESS_MAIN(TestPromptField)

@@ -96,6 +96,24 @@ QString ExpectedEditText(const QString &typed, int maxLength, bool upperCase)
     return text;
 }
 
+QString ExpectedMemoText(const QString &typed, int maxLength)
+{
+    QString text = typed;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (maxLength <= 0)
+        return text;
+    QString cut;
+    int stored = 0;
+    for (QChar c : std::as_const(text)) {
+        stored += c == QLatin1Char('\n') ? 2 : 1;
+        if (stored > maxLength)
+            break;
+        cut += c;
+    }
+    return cut;
+}
+
 QWidget *FindLineEdit(QWidget *window, const QString &componentName)
 {
     QWidget *widget = window->objectName() == componentName
@@ -180,10 +198,9 @@ QStringList RunHostileInput(const HostileTarget &t)
             faults << QStringLiteral("%1: edit %2 not found").arg(value.name, t.editName);
             continue;
         }
-        QString expected = ExpectedEditText(value.text, t.maxLength, t.upperCase);
         // A memo holds the line break of a pasted CR LF as one new line.
-        if (memo)
-            expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        const QString expected = memo ? ExpectedMemoText(value.text, t.maxLength)
+                                      : ExpectedEditText(value.text, t.maxLength, t.upperCase);
         if (shown != expected) {
             faults << QStringLiteral("%1: the edit shows \"%2\", expected \"%3\"")
                           .arg(value.name, visible(shown), visible(expected));
@@ -225,6 +242,9 @@ QStringList RunHostileInput(const HostileTarget &t)
             continue;
         }
         QString stored = row.fieldStr(t.column);
+        // A memo keeps its line breaks as CR LF, the form the suite's programs read.
+        if (memo)
+            shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         if (t.decode)
             stored = t.decode(stored);
         if (t.decode && t.decodeTrims)

@@ -29,6 +29,11 @@ QList<HostileValue> HostileValues(int maxLength);
 /// cut to maxLength (0: no limit).
 QString ExpectedEditText(const QString &typed, int maxLength, bool upperCase);
 
+/// What a memo (QPlainTextEdit) should show after a value was typed or pasted: line breaks
+/// (CR LF, CR) shown as one break each, cut so that its stored form (breaks as CR LF) keeps
+/// to maxLength (0: no limit).
+QString ExpectedMemoText(const QString &typed, int maxLength);
+
 /// Puts a value into an edit as a user would: typed key by key when it is plain ASCII, else
 /// pasted from the clipboard (Ctrl+V). The edit's old text is selected and replaced.
 void TypeIntoEdit(QWidget *edit, const QString &value);
@@ -67,6 +72,7 @@ struct HostileTarget
 /// the edit showed (refused or cut only as the edit's maximum length says), that the row's
 /// other columns and every other row of the table did not change; a value the target refuses
 /// must leave every row as it was. Returns one line per fault; empty when every value held.
+/// A memo's line breaks are expected stored as CR LF.
 QStringList RunHostileInput(const HostileTarget &target);
 
 } // namespace crv::test

@@ -47,6 +47,7 @@ LabeledEdit::LabeledEdit(QWidget *parent)
     layout->addWidget(m_suffix);
     setFocusProxy(m_edit);
     setFocusPolicy(m_edit->focusPolicy());
+    m_edit->installEventFilter(this);
     connect(m_edit, &QLineEdit::textChanged, this, &LabeledEdit::textChanged);
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
         // Longer text set by code may be shortened but not lengthened by typing.
@@ -193,8 +194,26 @@ void LabeledEdit::keyReleaseEvent(QKeyEvent *event)
     forwardKey(event);
 }
 
+bool LabeledEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    // The edit handles its own key here, so that a key it ignores, which Qt then passes on
+    // to this widget, is known and not handed back to the edit (Return would be seen twice).
+    if (watched == m_edit
+        && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        static_cast<QObject *>(m_edit)->event(event);
+        m_passedOn = event->isAccepted() ? nullptr : event;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void LabeledEdit::forwardKey(QKeyEvent *event)
 {
+    if (event == m_passedOn) {
+        m_passedOn = nullptr;
+        event->ignore();
+        return;
+    }
     // Keys sent to the compound widget (tests, replayed keys) belong to the edit. The edit's
     // handler is called directly, so that a key it ignores is not propagated twice: it goes on
     // to the parent once, with the original event.

@@ -66,6 +66,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void forwardKey(QKeyEvent *event);
@@ -76,6 +77,8 @@ private:
     Kind m_kind = Kind::Text;
     QColor m_color;
     bool m_forwarding = false;
+    /// A key the edit has handled and ignored, now passed on to this widget by Qt.
+    const QEvent *m_passedOn = nullptr;
     int m_typingLimit = 0;  ///< the limit of typing; the edit's own may be higher
 };
 

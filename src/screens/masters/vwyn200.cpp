@@ -252,46 +252,49 @@ void TCodeMaintScreen::LockWithColour(const QStringList &fields)
 
 // ---- TfrmVWYN200 -------------------------------------------------------------------------------
 
-namespace {
-
-GridColumn column(const char *field, const char *caption, int width, bool centred = false,
-                  GridColumn::Kind kind = GridColumn::Kind::Text)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.caption = QString::fromLatin1(caption);
-    c.width = width;
-    c.centred = centred;
-    c.kind = kind;
-    c.visible = width > 0;
-    return c;
-}
-
-} // namespace
-
-TListSpec TfrmVWYN200::MakeSpec()
+TListSpec TCodeListScreen::CodeListSpec(const QString &code, const QString &title,
+                                        const QString &table, const QString &orderBy)
 {
     TListSpec s;
-    s.code = QStringLiteral("VWYN200");
-    s.title = QStringLiteral("System Settings : Currency Codes Maintenance");
-    s.table = QStringLiteral("vcSysCurrencyMst");
-    s.selectSql = QStringLiteral("SELECT * FROM vcSysCurrencyMst WITH (NOLOCK)");
+    s.code = code;
+    s.title = title;
+    s.table = table;
+    s.selectSql = QStringLiteral("SELECT * FROM %1 WITH (NOLOCK)").arg(table);
     s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
-    s.orderBy = QStringLiteral(" ORDER BY [CCYCode]");
+    s.orderBy = orderBy;
     s.heightLess = 0;
     s.activationFlags = QStringLiteral("NNNYNYNNNN");
     s.restoreOn128 = true;
     s.maintCentred = true;
     s.needsRow = true;
-    s.gridErrorNo = QStringLiteral("200-001");
-    s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysCurrencyMst :-");
+    s.gridErrorNo = code.mid(4) + QStringLiteral("-001");
+    s.gridErrorText = QStringLiteral("SQL Error on Table: ") + table + QStringLiteral(" :-");
+    return s;
+}
+
+GridColumn TCodeListScreen::CodeColumn(const char *field, const char *caption, int width,
+                                       bool centred, GridColumn::Kind kind)
+{
+    GridColumn c;
+    c.centred = centred;
+    c.kind = kind;
+    c.visible = width > 0;
+    return ListColumn(c, field, caption, width);
+}
+
+TListSpec TfrmVWYN200::MakeSpec()
+{
+    TListSpec s = CodeListSpec(QStringLiteral("VWYN200"),
+                               QStringLiteral("System Settings : Currency Codes Maintenance"),
+                               QStringLiteral("vcSysCurrencyMst"),
+                               QStringLiteral(" ORDER BY [CCYCode]"));
     s.columns = {
-        column("RECID", "RECID", 0),
-        column("CCYCode", "Currency Code", 100, true),
-        column("CCYName", "Currency Name", 300),
-        column("CCYFactor", "Divide Factor", 90, true, GridColumn::Kind::Check),
-        column("CCYSymbol", "Symbol", 80, true),
-        column("CCYNumCode", "Numeric Code", 100, true),
+        CodeColumn("RECID", "RECID", 0),
+        CodeColumn("CCYCode", "Currency Code", 100, true),
+        CodeColumn("CCYName", "Currency Name", 300),
+        CodeColumn("CCYFactor", "Divide Factor", 90, true, GridColumn::Kind::Check),
+        CodeColumn("CCYSymbol", "Symbol", 80, true),
+        CodeColumn("CCYNumCode", "Numeric Code", 100, true),
     };
     return s;
 }

@@ -30,6 +30,17 @@ public:
     TCodeListScreen(const TListSpec &spec, QWidget *parent = nullptr);
     ~TCodeListScreen() override;
 
+    /// The points the code lists share: the current suite's rows of table, the suite combo,
+    /// commands 128-134, the maintenance window centred on the main window, Update and Delete
+    /// idle on an empty list, "NNNYNYNNNN", errors "<digits>-001" with "SQL Error on Table:
+    /// <table> :-". Every shown column of the list is made with CodeColumn.
+    static TListSpec CodeListSpec(const QString &code, const QString &title,
+                                  const QString &table, const QString &orderBy);
+    /// A grid column; a width of 0 hides it.
+    static crv::ui::GridColumn CodeColumn(const char *field, const char *caption, int width,
+                                          bool centred = false,
+                                          crv::ui::GridColumn::Kind kind = {});
+
     /// Reads the grid, then finds a pending gRecID and forgets it.
     bool BuildGrid() override;
     /// The suite combo has no change handler: choosing a suite changes nothing.

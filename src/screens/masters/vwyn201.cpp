@@ -14,41 +14,22 @@ using Kind = TFieldDef::Kind;
 
 TListSpec TfrmVWYN201::MakeSpec()
 {
-    TListSpec s;
-    s.code = QStringLiteral("VWYN201");
-    s.title = QStringLiteral("System Settings : Country Codes Maintenance");
-    s.table = QStringLiteral("vcSysCountryMst");
-    s.selectSql = QStringLiteral("SELECT * FROM vcSysCountryMst WITH (NOLOCK)");
-    s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
-    s.orderBy = QStringLiteral(" ORDER BY [CountryName]");
+    TListSpec s = CodeListSpec(QStringLiteral("VWYN201"),
+                               QStringLiteral("System Settings : Country Codes Maintenance"),
+                               QStringLiteral("vcSysCountryMst"),
+                               QStringLiteral(" ORDER BY [CountryName]"));
     s.size = QSize(1010, 560);
-    s.heightLess = 0;
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
-    s.activationFlags = QStringLiteral("NNNYNYNNNN");
-    s.restoreOn128 = true;
-    s.maintCentred = true;
-    s.needsRow = true;
-    s.gridErrorNo = QStringLiteral("201-001");
-    s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysCountryMst :-");
-    auto col = [](const char *field, const char *caption, int width, bool centred) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        c.centred = centred;
-        c.visible = width > 0;
-        return c;
-    };
     s.columns = {
-        col("RecID", "RecID", 0, false),
-        col("Code2", "Alpha-2", 65, true),
-        col("Code3", "Alpha-3", 65, true),
-        col("NumCode", "Numeric Code", 95, true),
-        col("CountryName", "Display Name (EN)", 230, false),
-        col("NativeName", "Native Name", 200, false),
-        col("Currency", "Currency", 75, true),
-        col("PhoneCode", "Phone Code", 85, true),
+        CodeColumn("RecID", "RecID", 0, false),
+        CodeColumn("Code2", "Alpha-2", 65, true),
+        CodeColumn("Code3", "Alpha-3", 65, true),
+        CodeColumn("NumCode", "Numeric Code", 95, true),
+        CodeColumn("CountryName", "Display Name (EN)", 230, false),
+        CodeColumn("NativeName", "Native Name", 200, false),
+        CodeColumn("Currency", "Currency", 75, true),
+        CodeColumn("PhoneCode", "Phone Code", 85, true),
     };
     return s;
 }

@@ -19,41 +19,24 @@ using Kind = TFieldDef::Kind;
 
 TListSpec TfrmVWYN202::MakeSpec()
 {
-    TListSpec s;
-    s.code = QStringLiteral("VWYN202");
-    s.title = QStringLiteral("System Settings : Language Codes Maintenance");
-    s.table = QStringLiteral("vcSysLanguageMst");
-    s.selectSql = QStringLiteral("SELECT * FROM vcSysLanguageMst WITH (NOLOCK)");
-    s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
-    s.orderBy = QStringLiteral(" ORDER BY [LanguageName]");
+    TListSpec s = CodeListSpec(QStringLiteral("VWYN202"),
+                               QStringLiteral("System Settings : Language Codes Maintenance"),
+                               QStringLiteral("vcSysLanguageMst"),
+                               QStringLiteral(" ORDER BY [LanguageName]"));
     s.size = QSize(1010, 560);
-    s.heightLess = 0;
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
-    s.restoreOn128 = true;
-    s.maintCentred = true;
-    s.needsRow = true;
-    s.gridErrorNo = QStringLiteral("202-001");
-    s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysLanguageMst :-");
-    auto col = [](const char *field, const char *caption, int width, bool centred) {
-        GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.caption = QString::fromLatin1(caption);
-        c.width = width;
-        c.centred = centred;
-        c.visible = width > 0;
-        return c;
-    };
+    s.activationFlags = QStringLiteral("YYYYNYNNNN");
     s.columns = {
-        col("RecID", "RecID", 0, false),
-        col("Code1", "ISO 639-1", 70, true),
-        col("Code2", "ISO 639-2", 70, true),
-        col("CultureName", "Culture Name", 90, true),
-        col("LanguageName", "Language Name", 220, false),
-        col("NativeName", "Native Name", 160, false),
-        col("AbbrName", "Abbr. Name", 75, true),
-        col("CountryCode", "Country Code", 90, true),
-        col("CultureCode", "Culture Code", 90, true),
+        CodeColumn("RecID", "RecID", 0, false),
+        CodeColumn("Code1", "ISO 639-1", 70, true),
+        CodeColumn("Code2", "ISO 639-2", 70, true),
+        CodeColumn("CultureName", "Culture Name", 90, true),
+        CodeColumn("LanguageName", "Language Name", 220, false),
+        CodeColumn("NativeName", "Native Name", 160, false),
+        CodeColumn("AbbrName", "Abbr. Name", 75, true),
+        CodeColumn("CountryCode", "Country Code", 90, true),
+        CodeColumn("CultureCode", "Culture Code", 90, true),
     };
     return s;
 }

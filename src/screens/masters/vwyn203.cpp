@@ -11,22 +11,12 @@ using Kind = TFieldDef::Kind;
 
 TListSpec TfrmVWYN203::MakeSpec()
 {
-    TListSpec s;
-    s.code = QStringLiteral("VWYN203");
-    s.title = QStringLiteral("System Settings : Payment Methods Maintenance");
-    s.table = QStringLiteral("vcSysPaymentMethods");
-    s.selectSql = QStringLiteral("SELECT * FROM vcSysPaymentMethods WITH (NOLOCK)");
-    s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
-    s.orderBy = QStringLiteral(" ORDER BY [Description]");
-    s.heightLess = 0;
+    TListSpec s = CodeListSpec(QStringLiteral("VWYN203"),
+                               QStringLiteral("System Settings : Payment Methods Maintenance"),
+                               QStringLiteral("vcSysPaymentMethods"),
+                               QStringLiteral(" ORDER BY [Description]"));
     s.gridKeyHandler = false;
     s.exitHidesFindPanel = false;
-    s.activationFlags = QStringLiteral("NNNYNYNNNN");
-    s.restoreOn128 = true;
-    s.maintCentred = true;
-    s.needsRow = true;
-    s.gridErrorNo = QStringLiteral("203-001");
-    s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysPaymentMethods :-");
     GridColumn hidden;
     hidden.visible = false;
     GridColumn code;

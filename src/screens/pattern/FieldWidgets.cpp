@@ -17,6 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPair>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
 
 using crv::ui::CheckEdit;
 using crv::ui::DateEdit;
@@ -62,7 +67,8 @@ QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
     case TFieldDef::Kind::Memo: {
         auto *memo = new QPlainTextEdit(parent);
         memo->setTabChangesFocus(true);
-        memo->setPlainText(def.initial);
+        SetMemoValue(memo, def.initial);
+        LimitMemoLength(memo, def.readOnly ? 0 : def.length);
         memo->setMinimumSize(def.width > 0 ? def.width : 320, 80);
         widget = memo;
         break;
@@ -156,7 +162,7 @@ QString FieldValue(const QWidget *field)
     if (auto *combo = qobject_cast<const LookupCombo *>(field))
         return combo->currentCode();
     if (auto *memo = qobject_cast<const QPlainTextEdit *>(field))
-        return memo->toPlainText();
+        return MemoValue(memo);
     return {};
 }
 
@@ -177,7 +183,62 @@ void SetFieldValue(QWidget *field, const QString &value)
     else if (auto *combo = qobject_cast<LookupCombo *>(field))
         combo->selectCode(value);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
-        memo->setPlainText(value);
+        SetMemoValue(memo, value);
+}
+
+QString MemoValue(const QPlainTextEdit *memo)
+{
+    if (!memo)
+        return {};
+    QString text = memo->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void SetMemoValue(QPlainTextEdit *memo, const QString &value)
+{
+    if (!memo)
+        return;
+    QString text = value;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    memo->setPlainText(text);
+}
+
+int MemoStoredLength(const QString &plainText)
+{
+    return int(plainText.size() + plainText.count(QLatin1Char('\n')));
+}
+
+void LimitMemoLength(QPlainTextEdit *memo, int maxLength)
+{
+    if (!memo || maxLength <= 0)
+        return;
+    // Where the last change went in; the excess is cut from its end once the edit is done.
+    auto added = std::make_shared<QPair<int, int>>(0, 0);
+    QObject::connect(memo->document(), &QTextDocument::contentsChange, memo,
+                     [added](int from, int, int charsAdded) { *added = {from, charsAdded}; });
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength, added] {
+        const QString plain = memo->toPlainText();
+        int excess = MemoStoredLength(plain) - maxLength;
+        if (excess <= 0)
+            return;
+        const int from = qBound(0, added->first, int(plain.size()));
+        int end = qBound(from, added->first + added->second, int(plain.size()));
+        if (end == from) {  // nothing known of the change: cut at the end
+            end = int(plain.size());
+        }
+        int start = end;
+        while (start > 0 && excess > 0) {
+            --start;
+            excess -= plain.at(start) == QLatin1Char('\n') ? 2 : 1;
+        }
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        memo->setTextCursor(cursor);
+    });
 }
 
 void SetFieldLocked(QWidget *field, bool locked)

@@ -4,6 +4,7 @@
 
 class QComboBox;
 class QGridLayout;
+class QPlainTextEdit;
 class QWidget;
 struct TFieldDef;
 
@@ -27,6 +28,15 @@ void SetFieldColour(QWidget *field, int windowsColour);
 /// The code of a combo's chosen item ("CODE - Name"): its code data, else its text before the
 /// first "-"; empty when no combo or no item.
 QString ComboCode(const QComboBox *box);
+/// A memo's value as the suite's programs read it: its line breaks as CR LF.
+QString MemoValue(const QPlainTextEdit *memo);
+/// Shows a value in a memo; line breaks may come as CR LF, LF or CR.
+void SetMemoValue(QPlainTextEdit *memo, const QString &value);
+/// Length of a memo value as stored (a line break counts as CR LF, two characters).
+int MemoStoredLength(const QString &plainText);
+/// Refuses what would make the memo's stored value longer than maxLength: typed or pasted
+/// text is cut where it goes in (0: no limit).
+void LimitMemoLength(QPlainTextEdit *memo, int maxLength);
 /// Takes every item out of a maintenance screen's field grid and resets its stretches; the
 /// widgets stay where they are until a new layout takes them.
 void ClearFieldLayout(QGridLayout *layout);

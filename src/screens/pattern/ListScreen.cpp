@@ -229,6 +229,15 @@ void TListScreen::FormShow()
     BuildGrid();
 }
 
+void TListScreen::SetScreenDb(TScreenDb db)
+{
+    m_spec.db = db;
+    Query1.close();
+    Query2.close();
+    Query1.setConnection(ScreenConnection(db));
+    Query2.setConnection(ScreenConnection(db));
+}
+
 void TListScreen::cmbSuiteChange()
 {
     // The lists share one current suite with the main window and every other screen.

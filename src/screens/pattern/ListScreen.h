@@ -218,6 +218,9 @@ protected:
     crv::ui::LookupCombo *cmbFilter = nullptr;  ///< TListFilter's combo, else nullptr
     /// Fills the filter combo for the current suite (no item chosen).
     void LoadFilter();
+    /// Chooses the list's database before its first read (a list that asks on opening):
+    /// the grid, the export and Spec().db follow it.
+    void SetScreenDb(TScreenDb db);
 
 private:
     QAction *addAction(const QString &name, const QKeySequence &key, std::function<void()> run);

@@ -226,6 +226,12 @@ void TstTranslator::rule_data()
            "[name] = N'MS_Description' AND [minor_id] =    (SELECT [column_id] FROM SYS.COLUMNS "
            " WHERE [name] = 'Code' AND [object_id] = OBJECT_ID('T'))"
         << "";
+    QTest::newRow("MS_Description read as text") << none
+        << "SELECT CONVERT(nvarchar(4000), Value) AS Value FROM SYS.EXTENDED_PROPERTIES WHERE "
+           "[major_id] = OBJECT_ID(N'T') AND [name] = N'MS_Description' AND [minor_id] = "
+           "(SELECT [column_id] FROM SYS.COLUMNS WHERE [name] = N'Code' AND [object_id] = "
+           "OBJECT_ID(N'T'))"
+        << "";
     QTest::newRow("OBJECT_ID") << none
         << "SELECT CASE WHEN OBJECT_ID('dbo.T') IS NOT NULL THEN 'yes' ELSE 'no' END, "
            "CASE WHEN OBJECT_ID(N'Nope') IS NULL THEN 'none' END" << "yes|none";

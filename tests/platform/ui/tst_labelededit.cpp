@@ -177,6 +177,15 @@ void TestLabeledEdit::keysReachTheParentOnce()
             expected << Qt::Key_A << Qt::Key_B;
         QCOMPARE(window.keys, expected);
         QCOMPARE(edit->text(), readOnly ? QString() : QString("AB"));
+        // Return in the edit is reported once and reaches the window once.
+        int returns = 0;
+        connect(edit, &LabeledEdit::returnPressed, &window, [&returns] { ++returns; });
+        window.keys.clear();
+        QTest::keyClick(edit->lineEdit(), Qt::Key_Return);
+        QCOMPARE(returns, 1);
+        QCOMPARE(window.keys, QList<int>{Qt::Key_Return});
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(returns, 2);
     }
 }
 

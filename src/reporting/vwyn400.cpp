@@ -1,0 +1,1049 @@
+#include "reporting/vwyn400.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/PromptField.h"
+#include "core/StatusMessages.h"
+#include "data/DataModules.h"
+#include "data/SqlBatch.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "reporting/vwyn401.h"
+#include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenFrame.h"
+#include "screens/pattern/ScreenKeys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using crv::sql::SqlQuote;
+using crv::sql::SqlQuoteN;
+using crv::ui::LabeledEdit;
+using Kind = TFieldDef::Kind;
+
+namespace {
+
+constexpr int GuidanceColour = 15398122;    // EAF4EA: read-only texts shown for guidance
+
+TScreenDb sideOf(bool localDB)
+{
+    return localDB ? TScreenDb::Common : TScreenDb::Remote;
+}
+
+// "01" to "10".
+QString nn(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// A user's own move of the focus (Tab, a click, Enter moving on), not another window taking it.
+bool userLeft(const QEvent *event)
+{
+    const auto reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+TListSpec MakeListSpec()
+{
+    TListSpec s;
+    s.code = QStringLiteral("VWYN400");
+    s.title = QStringLiteral("Auto-Reports Report Master");
+    s.table = QStringLiteral("vcAutoReports");
+    s.selectSql = QStringLiteral("SELECT T0.[RecID], T0.[RepName] AS Report, T1.[Description] "
+                                 " FROM vcAutoReports T0 WITH (NOLOCK) "
+                                 " INNER JOIN vcSysReports T1 WITH (NOLOCK)"
+                                 " ON T1.[Suite] = T0.[Suite]"
+                                 " AND T1.[RepName] = T0.[RepName] ");
+    s.suiteWhere = QStringLiteral(" WHERE T0.[Suite] = ");
+    s.orderBy = QStringLiteral(" ORDER BY T0.[RecID] ");
+    crv::ui::GridColumn hidden;
+    hidden.visible = false;
+    s.columns = {ListColumn(hidden, "RecID"), ListColumn({}, "Report", "Report", 220),
+                 ListColumn({}, "Description", "Report Name", 420)};
+    s.size = {820, 520};
+    s.heightLess = 0;
+    s.gridKeyHandler = false;
+    s.exitHidesFindPanel = false;
+    s.activationFlags = QStringLiteral("NNNNNNNNNN");
+    s.removesOpenForm = false;
+    s.maintCentred = true;
+    s.needsRow = true;
+    s.gridErrorNo = QStringLiteral("900017");
+    return s;
+}
+
+TMaintSpec MakeMaintSpec(bool localDB)
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN400A");
+    s.title = QStringLiteral("Auto Reports Master Maintenance");
+    s.table = QStringLiteral("vcAutoReports");
+    s.db = sideOf(localDB);
+    s.fields = {
+        {"edReport", "Report No.", Kind::Text, 80, "", "RepName"},
+        {"edDescription", "Description", Kind::Text, 100, "", ""},
+        {"edDTODate", "Date", Kind::Text, 10, "", "DTODate", {}, true},
+        {"edDTOTime", "Time", Kind::Text, 8, "", "DTOTime", {}, true},
+        {"edDTOUser", "User", Kind::Text, 10, "", "DTOUser", {}, true},
+        {"edDTOMacID", "PC Name", Kind::Text, 20, "", "DTOMacID", {}, true},
+    };
+    s.insertColumns = {"Suite", "RepName", "DTODate", "DTOTime", "DTOUser", "DTOMacID"};
+    s.updateColumns = {"RepName"};
+    s.suiteColumn = QStringLiteral("Suite");
+    s.enterSaves = QStringLiteral("edDescription");
+    s.deletePrompt = QStringLiteral("Press [F10] to DELETE");
+    s.readErrorNo = QStringLiteral("900018");
+    return s;
+}
+
+} // namespace
+
+// ---- the list ----------------------------------------------------------------------------------
+
+TfrmVWYN400::TfrmVWYN400(QWidget *parent) : TListScreen(MakeListSpec(), parent)
+{
+    SetHandlesToolbarCommands(false);
+    if (lblSuite)
+        lblSuite->setText(QStringLiteral("Select Suite"));
+    auto *title = new QLabel(QStringLiteral("A U T O - R E P O R T       M A S T E R"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    QFont big = title->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    title->setFont(big);
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(0, title);
+
+    // Enter and a double click manage the fields; Ctrl+Enter changes the row.
+    disconnect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, nullptr);
+    if (auto *update = findChild<QAction *>(QStringLiteral("acUpdate")))
+        update->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
+                              QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    AddCommandGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"),
+                    {QStringLiteral("dxManageFields"), QStringLiteral("Manage Fields"),
+                     QStringLiteral("acManageFields"), Qt::Key_Return,
+                     [this] { dxManageFieldsClick(); }});
+    connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("dxManageFieldsClick"),
+                   [this] { dxManageFieldsClick(); });
+    });
+}
+
+TfrmVWYN400::~TfrmVWYN400()
+{
+    if (m_holdsCloud)
+        ReleaseCloudControl(this);
+}
+
+void TfrmVWYN400::FormShow()
+{
+    if (ShowSystemPrompt(QStringLiteral("Info"),
+                         QStringLiteral("Connect To Local COMMON Database?"))) {
+        sLocalDB = true;
+        SetScreenDb(TScreenDb::Common);
+        ShowStatus(QStringLiteral("Msg"), QStringLiteral("Connected to Local Database!"));
+    } else {
+        sLocalDB = false;
+        TCloudControlOptions options;
+        options.program = Spec().code;
+        options.owner = this;
+        options.routine = QStringLiteral("Connect_To_CorvaneCloud");
+        options.filter = QStringLiteral(" WHERE [Code] = ");
+        if (!ConnectCloudControl(options, m_cloud)) {
+            ShowSystemWarning(QStringLiteral("Unable to Connect to Cloud DB!"));
+            close();
+            return;
+        }
+        m_holdsCloud = true;
+        SetScreenDb(TScreenDb::Remote);
+        ShowStatus(QStringLiteral("Msg"), QStringLiteral("Connected to Cloud Database!"));
+    }
+    TListScreen::FormShow();
+}
+
+void TfrmVWYN400::FormClose()
+{
+    TListScreen::FormClose();
+    // Other cloud screens may still use the connection: only this screen's hold ends.
+    if (m_holdsCloud) {
+        m_holdsCloud = false;
+        ReleaseCloudControl(this);
+    }
+}
+
+TMaintScreen *TfrmVWYN400::CreateMaintenance()
+{
+    auto *maint = new TfrmVWYN400A(sLocalDB);
+    maint->xReport = cxGrid1->focusedValue(QStringLiteral("Report")).toString();
+    maint->xDescription = cxGrid1->focusedValue(QStringLiteral("Description")).toString();
+    return maint;
+}
+
+void TfrmVWYN400::dxManageFieldsClick()
+{
+    auto fields = std::make_unique<TfrmVWYN400B>(window());
+    fields->setWindowFlags(fields->windowFlags() | Qt::Dialog);
+    fields->xModCode = QStringLiteral("RPT");
+    fields->xLocalDB = sLocalDB;
+    fields->xRepName = cxGrid1->focusedValue(QStringLiteral("Report")).toString();
+    fields->xDescription = cxGrid1->focusedValue(QStringLiteral("Description")).toString();
+    crv::ui::Modal::exec(fields.get());
+}
+
+// ---- the maintenance screen --------------------------------------------------------------------
+
+TfrmVWYN400A::TfrmVWYN400A(bool localDB, QWidget *parent)
+    : TMaintScreen(MakeMaintSpec(localDB), parent), xLocalDB(localDB)
+{
+    Query2.setConnection(ScreenConnection(sideOf(localDB)));
+
+    // The report edit with its browse button; the time stamp in a group of its own.
+    auto *report = static_cast<LabeledEdit *>(Field(QStringLiteral("edReport")));
+    auto *browse = new QToolButton(report);
+    browse->setObjectName(QStringLiteral("btnReport"));
+    browse->setText(QStringLiteral("..."));
+    browse->setFocusPolicy(Qt::NoFocus);
+    if (auto *row = qobject_cast<QHBoxLayout *>(report->layout()))
+        row->insertWidget(2, browse);
+    connect(browse, &QToolButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("edReportClickBtn"), [this] { OpenBrowse(); });
+    });
+    report->lineEdit()->installEventFilter(this);
+    connect(report, &LabeledEdit::returnPressed, this,
+            [this] { FocusField(QStringLiteral("edDescription")); });
+
+    QGridLayout *grid = FieldLayout();
+    ClearFieldLayout(grid);
+    grid->addWidget(report, 0, 0, 1, 3, Qt::AlignLeft);
+    grid->addWidget(Field(QStringLiteral("edDescription")), 1, 0, 1, 3, Qt::AlignLeft);
+    auto *stamp = new QGroupBox(QStringLiteral("Timestamp Info"), pnlMain);
+    stamp->setObjectName(QStringLiteral("grpTimestamp"));
+    auto *stampGrid = new QGridLayout(stamp);
+    int row = 0;
+    for (const char *name : {"edDTODate", "edDTOTime", "edDTOUser", "edDTOMacID"})
+        stampGrid->addWidget(Field(QString::fromLatin1(name)), row++, 0, Qt::AlignLeft);
+    grid->addWidget(stamp, 2, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    grid->setRowStretch(3, 1);
+}
+
+void TfrmVWYN400A::FormShow()
+{
+    if (xFunction == 2 || xFunction == 3) {
+        SetText(QStringLiteral("edReport"), xReport);
+        SetText(QStringLiteral("edDescription"), xDescription);
+    }
+    if (xFunction == 3) {
+        // The row is not read: it is known by its RecID alone.
+        ShowDeleteLook();
+        return;
+    }
+    if (xFunction == 2) {
+        auto *description = static_cast<LabeledEdit *>(Field(QStringLiteral("edDescription")));
+        description->setReadOnly(true);
+        description->setColor(crv::ui::colorFromWindows(GuidanceColour));
+        ExtractData();
+    }
+    FocusField(QStringLiteral("edReport"));
+}
+
+bool TfrmVWYN400A::ExtractData()
+{
+    Query1.close();
+    Query1.setSql(QStringLiteral("SELECT T0.[RepName], T0.[DTODate], T0.[DTOTime], T0.[DTOUser], ")
+                  + QStringLiteral(" T0.[DTOMacID], T1.[Description] ")
+                  + QStringLiteral(" FROM vcAutoReports T0 WITH (NOLOCK)")
+                  + QStringLiteral(" INNER JOIN vcSysReports T1 WITH (NOLOCK)")
+                  + QStringLiteral(" ON T1.[Suite] = T0.[Suite]")
+                  + QStringLiteral(" AND T1.[RepName] = T0.[RepName] ")
+                  + QStringLiteral(" WHERE T0.[RecID] = ") + SqlQuote(QString::number(xRecID)));
+    if (!Query1.open()) {
+        ShowSystemError(QStringLiteral("900018"),
+                        QStringLiteral("SQL Error on Table: vcAutoReports") + QChar(13)
+                            + Query1.lastError(),
+                        Spec().code, QStringLiteral("ExtractData"));
+        return false;
+    }
+    if (!Query1.isEmpty()) {
+        SetText(QStringLiteral("edReport"), Query1.fieldStr(QStringLiteral("RepName")));
+        SetText(QStringLiteral("edDescription"), Query1.fieldStr(QStringLiteral("Description")));
+        SetText(QStringLiteral("edDTODate"), Query1.fieldStr(QStringLiteral("DTODate")));
+        SetText(QStringLiteral("edDTOTime"), Query1.fieldStr(QStringLiteral("DTOTime")));
+        SetText(QStringLiteral("edDTOUser"), Query1.fieldStr(QStringLiteral("DTOUser")));
+        SetText(QStringLiteral("edDTOMacID"), Query1.fieldStr(QStringLiteral("DTOMacID")));
+    }
+    Query1.close();
+    return true;
+}
+
+bool TfrmVWYN400A::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && userLeft(event) && !m_inExit && isVisible()) {
+        m_inExit = true;
+        RunGuarded(Spec().code, QStringLiteral("edReportExit"), [this] { edReportExit(); });
+        m_inExit = false;
+    }
+    return TMaintScreen::eventFilter(watched, event);
+}
+
+void TfrmVWYN400A::edReportExit()
+{
+    const QString report = Text(QStringLiteral("edReport")).trimmed();
+    if (report.isEmpty())
+        return;
+    if (report == QLatin1String("?")) {
+        OpenBrowse();
+        return;
+    }
+    ValidateReport(Text(QStringLiteral("edReport")));
+}
+
+void TfrmVWYN400A::ValidateReport(const QString &report)
+{
+    // Any suite's report gives its description; nothing is said when none is found.
+    Query2.close();
+    Query2.setSql(QStringLiteral("SELECT [Description] FROM vcSysReports WITH (NOLOCK)")
+                  + QStringLiteral(" WHERE [RepName] = ") + SqlQuoteN(report));
+    if (!Query2.open()) {
+        ShowSystemError(QStringLiteral("900018"),
+                        QStringLiteral("SQL Error on Table: vcSysReports") + QChar(13)
+                            + Query2.lastError(),
+                        Spec().code, QStringLiteral("ValidateReport"));
+        return;
+    }
+    if (!Query2.isEmpty())
+        SetText(QStringLiteral("edDescription"), Query2.fieldStr(QStringLiteral("Description")));
+    Query2.close();
+}
+
+void TfrmVWYN400A::OpenBrowse()
+{
+    TfrmVWYN401 browse(this);
+    browse.xSuite = gCurrentSuite;
+    browse.xLocalDB = xLocalDB;
+    crv::ui::Modal::exec(&browse);
+    SetText(QStringLiteral("edReport"), browse.xReport);
+    SetText(QStringLiteral("edDescription"), browse.xDescription);
+}
+
+void TfrmVWYN400A::dxSaveClick()
+{
+    if (!isVisible())
+        return;
+    bool yes = false;
+    RunGuarded(Spec().code, QStringLiteral("dxSaveClick"), [&yes] {
+        yes = ShowSystemPrompt(QStringLiteral("Info"), QStringLiteral("Save Data?"));
+    });
+    if (yes)
+        TMaintScreen::dxSaveClick();
+}
+
+bool TfrmVWYN400A::Reported(bool ok)
+{
+    // The message follows a commit only; a failure was reported by the executor.
+    if (ok)
+        ShowSystemMessage(QStringLiteral("Data Saved Successfully!"));
+    return ok;
+}
+
+bool TfrmVWYN400A::InsertRecord()
+{
+    return Reported(TMaintScreen::InsertRecord());
+}
+
+bool TfrmVWYN400A::UpdateRecord()
+{
+    return Reported(TMaintScreen::UpdateRecord());
+}
+
+bool TfrmVWYN400A::DeleteRecord()
+{
+    return Reported(TMaintScreen::DeleteRecord());
+}
+
+QString TfrmVWYN400A::InsertStatement() const
+{
+    QStringList columns = {QStringLiteral("[Suite]"), QStringLiteral("[RepName]"),
+                           QStringLiteral("[DTODate]"), QStringLiteral("[DTOTime]"),
+                           QStringLiteral("[DTOUser]"), QStringLiteral("[DTOMacID]")};
+    QStringList values = {SqlQuoteN(xSuite), SqlQuoteN(Text(QStringLiteral("edReport"))),
+                          SqlQuote(ServerDateString(0)), SqlQuote(TimeString()),
+                          SqlQuoteN(gUserCode), SqlQuoteN(gComputerName)};
+    // The ten prompt fields start empty; the prompt-field screen fills them.
+    for (int n = 1; n <= TfrmVWYN400B::FieldCount; ++n) {
+        for (const char *part : {"FieldName", "FieldType", "FieldCombo", "FieldClause",
+                                 "FieldOrderBy"}) {
+            columns << QStringLiteral("[%1%2]").arg(QLatin1String(part), nn(n));
+            values << QStringLiteral("''");
+        }
+    }
+    return QStringLiteral("INSERT INTO vcAutoReports ( ") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(" ) VALUES ( ") + values.join(QStringLiteral(",")) + u')';
+}
+
+QString TfrmVWYN400A::UpdateStatement() const
+{
+    return QStringLiteral("UPDATE vcAutoReports SET ") + QStringLiteral("[RepName] = ")
+           + SqlQuoteN(Text(QStringLiteral("edReport"))) + QStringLiteral(" WHERE [RecID] = ")
+           + SqlQuote(QString::number(xRecID));
+}
+
+QString TfrmVWYN400A::DeleteStatement() const
+{
+    return QStringLiteral("DELETE FROM vcAutoReports ") + QStringLiteral(" WHERE [RecID] = ")
+           + SqlQuote(QString::number(xRecID));
+}
+
+// ---- the prompt fields -------------------------------------------------------------------------
+
+namespace {
+
+const QString CodeB = QStringLiteral("VWYN400B");
+
+const QStringList ComboValuesKey = {
+    QStringLiteral("Combo Values can be specified in two ways:"),
+    QString(),
+    QStringLiteral("1. With Table Name"),
+    QStringLiteral("  To specify a tablename that loads a  combo box."),
+    QString(),
+    QStringLiteral("Use: '#1' + SQL SELECT Statement. "),
+    QStringLiteral("Ensure that '#' is added to the end of the SQL Statement. "),
+    QString(18, QLatin1Char(' ')),
+    QStringLiteral("Example: "),
+    QStringLiteral("1#SELECT Branch, BRName FROM SysBranch WITH (NOLOCK)#"),
+    QString(),
+    QStringLiteral("When doing the Combo SQL, "),
+    QStringLiteral("   '@' at end of SQL String = Ignore Branch "),
+    QStringLiteral("   '&&' at end of SQL String = Ignore Company  "),
+    QStringLiteral("   '%' at end of SQL String = Ignore Company and Branch  "),
+    QString(),
+    QStringLiteral("2. Specified Values :"),
+    QString(),
+    QStringLiteral("To specify values that do not get loaded from a table."),
+    QStringLiteral("Example: If a combobox has two values that read "),
+    QStringLiteral("(Y - Yes) and (N - No), "),
+    QStringLiteral("then use the following; 2#Y - Yes#N - No#"),
+    QString(),
+    QStringLiteral("Where 2 is the number of values in the combo box "),
+    QStringLiteral("and '#'  is used to define the actual combo box values."),
+};
+
+const QStringList DayOfWeekKey = {
+    QStringLiteral("1 = Sunday"), QStringLiteral("2 = Monday"), QStringLiteral("3 = Tuesday"),
+    QStringLiteral("4 = Wednesday"), QStringLiteral("5 = Thursday"), QStringLiteral("6 = Friday"),
+    QStringLiteral("7 = Saturday"),
+};
+
+QString groupCaption(int n)
+{
+    if (n <= 2)
+        return QStringLiteral("[ Field%1 ]").arg(n);
+    if (n <= 7)
+        return QStringLiteral("[ Field %1 ]").arg(n);
+    return QStringLiteral("Field%1").arg(n);
+}
+
+// The exit check's message of a failing test, as the suite words it for field n.
+QString promptFieldMessage(PromptFieldCheck check, int n)
+{
+    const QString field = QString::number(n);
+    switch (check) {
+    case PromptFieldCheck::Empty:
+        return QStringLiteral("Please Specify Combo Values For Field ") + field;
+    case PromptFieldCheck::NoLeadingDigit:
+        return QStringLiteral("Please Ensure that a Number is the First Value followed by a # For"
+                              " Field ") + field + QStringLiteral(" Combo");
+    case PromptFieldCheck::NoSecondHash:
+        return QStringLiteral("Please Ensure that a # is the second character for Field ") + field
+               + QStringLiteral(" Combo");
+    case PromptFieldCheck::BadLastChar:
+        return QStringLiteral("Please Ensure that a #/@/%/&") + (n == 1 ? "  " : " ")
+               + QStringLiteral("is the last character for Field ") + field
+               + QStringLiteral(" Combo");
+    case PromptFieldCheck::Ok:
+        break;
+    }
+    return {};
+}
+
+QPlainTextEdit *makeMemo(const QString &name, QWidget *parent)
+{
+    auto *memo = new QPlainTextEdit(parent);
+    memo->setObjectName(name);
+    memo->setTabChangesFocus(true);
+    memo->setMinimumSize(200, 70);
+    return memo;
+}
+
+LabeledEdit *makeHeaderEdit(const QString &name, const QString &label, QWidget *parent)
+{
+    auto *edit = new LabeledEdit(label, LabeledEdit::Kind::Text, 0, parent);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    edit->setTabStop(false);
+    edit->setColor(crv::ui::colorFromWindows(GuidanceColour));
+    return edit;
+}
+
+} // namespace
+
+TfrmVWYN400B::TfrmVWYN400B(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmVWYN400B"));
+    setWindowTitle(QStringLiteral("System Auto-Reports Master"));
+    setModal(true);
+    resize(1040, 640);
+    Query1.setConnection(&cData.CorvaneCommon);
+
+    const TDialogFrame frame = CreateDialogFrame(this);
+    auto *content = new QVBoxLayout;
+
+    auto *title = new QLabel(QStringLiteral("A U T O - R E P O R T S   M A S T E R"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    QFont big = title->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    title->setFont(big);
+    lblMode = new QLabel(QStringLiteral("ViewMode"), this);
+    lblMode->setObjectName(QStringLiteral("lblMode"));
+    lblMode->setAutoFillBackground(true);
+    lblMode->setMargin(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->addWidget(title);
+    titleRow->addStretch(1);
+    titleRow->addWidget(lblMode);
+    content->addLayout(titleRow);
+
+    auto *header = new QHBoxLayout;
+    edReportName = makeHeaderEdit(QStringLiteral("edReportName"), QStringLiteral("Report Name"),
+                                  this);
+    edReportName->lineEdit()->setMinimumWidth(200);
+    edModCode = makeHeaderEdit(QStringLiteral("edModCode"), QStringLiteral("Module"), this);
+    edModCode->lineEdit()->setFixedWidth(60);
+    edDescription = makeHeaderEdit(QStringLiteral("edDescription"), QString(), this);
+    edDescription->label()->hide();
+    edDescription->lineEdit()->setMinimumWidth(300);
+    header->addWidget(edReportName);
+    header->addWidget(edModCode);
+    header->addWidget(edDescription, 1);
+    content->addLayout(header);
+
+    pgMain = new QTabWidget(this);
+    pgMain->setObjectName(QStringLiteral("pgMain"));
+    pgMain->addTab(CreateReportInfoPage(), QStringLiteral("Report Info"));
+    for (int page = 1; page <= 5; ++page) {
+        auto *w = new QWidget(pgMain);
+        w->setObjectName(QStringLiteral("tsFieldInfo%1").arg(page));
+        auto *v = new QVBoxLayout(w);
+        v->addWidget(CreateFieldGroup(2 * page - 1));
+        v->addWidget(CreateFieldGroup(2 * page));
+        pgMain->addTab(w, QStringLiteral("Field Info %1").arg(page));
+    }
+    content->addWidget(pgMain, 1);
+    frame.body->addLayout(content, 1);
+
+    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxUpdate"), QStringLiteral("Update")},
+                                           {QStringLiteral("dxSave"), QStringLiteral("Save")},
+                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
+    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxNextTab"),
+                       QStringLiteral("Next Tab"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxPreviousTab"),
+                       QStringLiteral("Previous Tab"));
+    frame.body->addWidget(dxNavBar1, 0);
+    frame.outer->addLayout(frame.body, 1);
+    StatusBar1 = CreateScreenStatusBar(this, CodeB, QStringLiteral("System Auto-Reports Master"));
+    frame.outer->addWidget(StatusBar1);
+
+    const QList<QPair<QString, std::function<void()>>> commands = {
+        {QStringLiteral("dxUpdate"), [this] { dxUpdateClick(); }},
+        {QStringLiteral("dxSave"), [this] { dxSaveClick(); }},
+        {QStringLiteral("dxExit"), [this] { dxExitClick(); }},
+        {QStringLiteral("dxNextTab"), [this] { dxNextTabClick(); }},
+        {QStringLiteral("dxPreviousTab"), [this] { dxPreviousTabClick(); }},
+    };
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this, commands](const QString &n) {
+        for (const auto &command : commands) {
+            if (command.first == n)
+                RunGuarded(CodeB, n + QStringLiteral("Click"), command.second);
+        }
+    });
+    m_acUpdate = AddGuardedAction(this, CodeB, QStringLiteral("acUpdate"),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Return), Qt::WindowShortcut,
+                                  [this] { dxUpdateClick(); });
+    m_acSave = AddGuardedAction(this, CodeB, QStringLiteral("acSave"), Qt::Key_F10,
+                                Qt::WindowShortcut, [this] { dxSaveClick(); });
+    AddGuardedAction(this, CodeB, QStringLiteral("acExit"), Qt::Key_Escape, Qt::WindowShortcut,
+                     [this] { dxExitClick(); });
+    AddGuardedAction(this, CodeB, QStringLiteral("acNextTab"),
+                     QKeySequence(Qt::CTRL | Qt::Key_Right), Qt::WindowShortcut,
+                     [this] { dxNextTabClick(); });
+    AddGuardedAction(this, CodeB, QStringLiteral("acPreviousTab"),
+                     QKeySequence(Qt::CTRL | Qt::Key_Left), Qt::WindowShortcut,
+                     [this] { dxPreviousTabClick(); });
+}
+
+TfrmVWYN400B::~TfrmVWYN400B() = default;
+
+QWidget *TfrmVWYN400B::CreateReportInfoPage()
+{
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("tsReportInfo"));
+    auto *row = new QHBoxLayout(page);
+
+    auto *keyPanel = new QGroupBox(QStringLiteral("Combo Values Key"), page);
+    keyPanel->setObjectName(QStringLiteral("pnlComboKey"));
+    auto *keyLayout = new QVBoxLayout(keyPanel);
+    auto *key = makeMemo(QStringLiteral("memComboKey"), keyPanel);
+    key->setReadOnly(true);
+    key->setPlainText(ComboValuesKey.join(QLatin1Char('\n')));
+    key->setMinimumWidth(430);
+    keyLayout->addWidget(key);
+    row->addWidget(keyPanel, 3);
+
+    auto *right = new QVBoxLayout;
+    auto *stamp = new QGroupBox(QStringLiteral("Timestamp Information"), page);
+    stamp->setObjectName(QStringLiteral("pnlTimestamp"));
+    auto *stampLayout = new QGridLayout(stamp);
+    auto stampEdit = [stamp](const QString &name, const QString &label) {
+        auto *edit = new LabeledEdit(label, LabeledEdit::Kind::Text, 0, stamp);
+        edit->setObjectName(name);
+        edit->setReadOnly(true);
+        edit->setTabStop(false);
+        edit->label()->setFixedWidth(90);
+        return edit;
+    };
+    edDTODate = stampEdit(QStringLiteral("edDTODate"), QStringLiteral("Date / Time"));
+    edDTOTime = stampEdit(QStringLiteral("edDTOTime"), QString());
+    edDTOTime->label()->hide();
+    edDTOUser = stampEdit(QStringLiteral("edDTOUser"), QStringLiteral("User Code"));
+    edDTOMacID = stampEdit(QStringLiteral("edDTOMacID"), QStringLiteral("PC. Name"));
+    stampLayout->addWidget(edDTODate, 0, 0);
+    stampLayout->addWidget(edDTOTime, 0, 1);
+    stampLayout->addWidget(edDTOUser, 1, 0, 1, 2);
+    stampLayout->addWidget(edDTOMacID, 2, 0, 1, 2);
+    right->addWidget(stamp);
+
+    auto *days = new QGroupBox(QStringLiteral("Day Of The Week Key"), page);
+    days->setObjectName(QStringLiteral("pnlDayKey"));
+    auto *daysLayout = new QVBoxLayout(days);
+    auto *dayMemo = makeMemo(QStringLiteral("memDayKey"), days);
+    dayMemo->setReadOnly(true);
+    dayMemo->setPlainText(DayOfWeekKey.join(QLatin1Char('\n')));
+    daysLayout->addWidget(dayMemo);
+    right->addWidget(days, 1);
+    row->addLayout(right, 2);
+
+    m_infoPanels = {keyPanel, stamp, days};
+    return page;
+}
+
+QGroupBox *TfrmVWYN400B::CreateFieldGroup(int n)
+{
+    auto *group = new QGroupBox(groupCaption(n), this);
+    group->setObjectName(QStringLiteral("grpField") + nn(n));
+    auto *grid = new QGridLayout(group);
+    TPromptField f;
+    f.edFieldName = new LabeledEdit(QStringLiteral("Field Name"), LabeledEdit::Kind::Text, 100,
+                                    group);
+    f.edFieldName->setObjectName(QStringLiteral("edFieldName") + nn(n));
+    f.edFieldName->lineEdit()->setMinimumWidth(320);
+    auto *typeLabel = new QLabel(QStringLiteral("Field Type"), group);
+    f.cmbFieldType = new QComboBox(group);
+    f.cmbFieldType->setObjectName(QStringLiteral("cmbFieldType") + nn(n));
+    f.cmbFieldType->addItems({QStringLiteral("D - Date"), QStringLiteral("T - Text"),
+                              QStringLiteral("N - Numeric"), QStringLiteral("C - Combo")});
+    f.cmbFieldType->setCurrentIndex(-1);
+    f.cmbFieldType->setMinimumWidth(140);
+    typeLabel->setBuddy(f.cmbFieldType);
+    auto *top = new QHBoxLayout;
+    top->addWidget(f.edFieldName);
+    top->addSpacing(16);
+    top->addWidget(typeLabel);
+    top->addWidget(f.cmbFieldType);
+    top->addStretch(1);
+    grid->addLayout(top, 0, 0, 1, 3);
+
+    // The AND memo of field 1 keeps its own spelling.
+    const QString andName = n == 1 ? QStringLiteral("memAnd01") : QStringLiteral("memAND") + nn(n);
+    const QList<QPair<QString, QString>> memos = {
+        {QStringLiteral("memSQL") + nn(n), QStringLiteral("Combo & Parameter Values")},
+        {andName, QStringLiteral("AND Clause")},
+        {QStringLiteral("memOrderBy") + nn(n), QStringLiteral("Order By Clause")},
+    };
+    QList<QPlainTextEdit *> made;
+    for (int i = 0; i < memos.size(); ++i) {
+        // A group box caption takes "&" as a mnemonic: doubled, it shows as typed.
+        auto *panel = new QGroupBox(QString(memos.at(i).second).replace(u'&', "&&"), group);
+        auto *v = new QVBoxLayout(panel);
+        v->setContentsMargins(4, 4, 4, 4);
+        QPlainTextEdit *memo = makeMemo(memos.at(i).first, panel);
+        v->addWidget(memo);
+        grid->addWidget(panel, 1, i);
+        made << memo;
+    }
+    f.memSQL = made.at(0);
+    f.memAnd = made.at(1);
+    f.memOrderBy = made.at(2);
+    for (QWidget *w : {static_cast<QWidget *>(f.edFieldName->lineEdit()),
+                       static_cast<QWidget *>(f.memSQL), static_cast<QWidget *>(f.memAnd),
+                       static_cast<QWidget *>(f.memOrderBy)})
+        w->installEventFilter(this);
+    m_fields << f;
+    const int index = n;
+    connect(f.cmbFieldType, &QComboBox::activated, this, [this, index] {
+        RunGuarded(CodeB, QStringLiteral("cmbFieldType%1Change").arg(nn(index)),
+                   [this, index] { SetFieldEditing(index); });
+    });
+    return group;
+}
+
+void TfrmVWYN400B::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    RunGuarded(CodeB, QStringLiteral("FormShow"), [this] { FormShow(); });
+}
+
+void TfrmVWYN400B::FormShow()
+{
+    Query1.setConnection(xLocalDB ? &cData.CorvaneCommon : &gData.RemoteDB);
+    edModCode->setText(xModCode);
+    edReportName->setText(xRepName);
+    edDescription->setText(xDescription);
+    sUpdateMode = false;
+    for (QWidget *panel : std::as_const(m_infoPanels))
+        panel->setEnabled(false);
+    SetViewMode(true);
+    if (ExtractData())
+        pgMain->setCurrentIndex(0);
+}
+
+bool TfrmVWYN400B::ExtractData()
+{
+    Query1.close();
+    // With two rows for the same report, the older one is shown.
+    Query1.setSql(QStringLiteral("SELECT * FROM vcAutoReports WITH (NOLOCK)")
+                  + QStringLiteral(" WHERE Suite = ") + SqlQuoteN(gCurrentSuite)
+                  + QStringLiteral(" AND RepName = ") + SqlQuoteN(xRepName)
+                  + QStringLiteral(" ORDER BY [RecID]"));
+    if (!Query1.open()) {
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: vcAutoReports :-") + QChar(13)
+                            + Query1.lastError(),
+                        CodeB, QStringLiteral("ExtractData"));
+        return false;
+    }
+    if (!Query1.isEmpty()) {
+        edDTODate->setText(Query1.fieldStr(QStringLiteral("DTODate")));
+        edDTOTime->setText(Query1.fieldStr(QStringLiteral("DTOTime")));
+        edDTOUser->setText(Query1.fieldStr(QStringLiteral("DTOUser")));
+        edDTOMacID->setText(Query1.fieldStr(QStringLiteral("DTOMacID")));
+        for (int n = 1; n <= FieldCount; ++n) {
+            const TPromptField &f = m_fields.at(n - 1);
+            f.edFieldName->setText(Query1.fieldStr(QStringLiteral("FieldName") + nn(n)));
+            f.cmbFieldType->setCurrentIndex(
+                ComboIndexOf(Query1.fieldStr(QStringLiteral("FieldType") + nn(n)),
+                             f.cmbFieldType, 1));
+            SetMemoValue(f.memSQL, Query1.fieldStr(QStringLiteral("FieldCombo") + nn(n)));
+            SetMemoValue(f.memAnd, Query1.fieldStr(QStringLiteral("FieldClause") + nn(n)));
+            SetMemoValue(f.memOrderBy, Query1.fieldStr(QStringLiteral("FieldOrderBy") + nn(n)));
+            ApplyFieldEditing(n);
+        }
+    }
+    Query1.close();
+    return true;
+}
+
+QString TfrmVWYN400B::TypeCode(int n) const
+{
+    return TextBefore(m_fields.at(n - 1).cmbFieldType->currentText(), QStringLiteral("-"),
+                      QStringLiteral("Y")).trimmed();
+}
+
+void TfrmVWYN400B::SetViewMode(bool view)
+{
+    for (const TPromptField &f : std::as_const(m_fields)) {
+        f.cmbFieldType->setEnabled(!view);
+        f.edFieldName->setReadOnly(view);
+    }
+    dxNavBar1->setItemVisible(QStringLiteral("dxSave"), !view);
+    dxNavBar1->setItemEnabled(QStringLiteral("dxSave"), !view);
+    m_acSave->setEnabled(!view);
+    dxNavBar1->setItemVisible(QStringLiteral("dxUpdate"), view);
+    dxNavBar1->setItemEnabled(QStringLiteral("dxUpdate"), view);
+    m_acUpdate->setEnabled(view);
+    sUpdateMode = !view;
+    for (int n = 1; n <= FieldCount; ++n)
+        ApplyFieldEditing(n);
+}
+
+void TfrmVWYN400B::ApplyFieldEditing(int n)
+{
+    const TPromptField &f = m_fields.at(n - 1);
+    const bool combo = TypeCode(n) == QLatin1String("C");
+    const bool editable = sUpdateMode && combo;
+    for (QPlainTextEdit *memo : {f.memSQL, f.memAnd, f.memOrderBy}) {
+        memo->setReadOnly(!editable);
+        memo->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    // The hints show only while the field is a combo.
+    f.memSQL->setToolTip(combo ? QStringLiteral("1#SELECT Field1, Field2 FROM TableName# OR\n\n"
+                                                "<Number>#Code - Description#")
+                               : QString());
+    f.memAnd->setToolTip(combo ? QStringLiteral("<FieldName> = 'Value'") : QString());
+    f.memOrderBy->setToolTip(combo ? QStringLiteral("<FieldName>") : QString());
+}
+
+void TfrmVWYN400B::SetFieldEditing(int n)
+{
+    QApplication::processEvents();
+    ApplyFieldEditing(n);
+    if (TypeCode(n) == QLatin1String("C"))
+        m_fields.at(n - 1).memSQL->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmVWYN400B::ResetStatus()
+{
+    ResetStatusPanel(StatusBar1, 1);
+}
+
+void TfrmVWYN400B::ShowError(const QString &text)
+{
+    SetStatusMessage(QStringLiteral("Error"), text, StatusBar1, 1);
+}
+
+QString TfrmVWYN400B::StatusText() const
+{
+    return StatusPanelMessage(StatusBar1, 1);
+}
+
+bool TfrmVWYN400B::memSQLExit(int n)
+{
+    if (TypeCode(n) != QLatin1String("C"))
+        return true;
+    ResetStatus();
+    const PromptFieldCheck check = CheckPromptField(MemoValue(m_fields.at(n - 1).memSQL));
+    if (check == PromptFieldCheck::Ok)
+        return true;
+    ShowError(promptFieldMessage(check, n));
+    return false;
+}
+
+bool TfrmVWYN400B::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The screen's commands win over the edits' own use of these keys (word moves).
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *action : actions()) {
+            if (action->isEnabled()
+                && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+                return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut && !m_closing && userLeft(event)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::OtherFocusReason) {
+        for (int n = 1; n <= FieldCount; ++n) {
+            QPlainTextEdit *memo = m_fields.at(n - 1).memSQL;
+            if (memo != watched)
+                continue;
+            bool passed = true;
+            RunGuarded(CodeB, QStringLiteral("memSQL%1Exit").arg(nn(n)),
+                       [&] { passed = memSQLExit(n); });
+            // The focus goes back once the move is done; taking it back is no user's move,
+            // so two failing memos cannot hand it to each other without end.
+            if (!passed && !m_refocus) {
+                m_refocus = memo;
+                QTimer::singleShot(0, this, [this] {
+                    QPointer<QPlainTextEdit> memo = m_refocus;
+                    m_refocus.clear();
+                    if (memo && !m_closing && isVisible())
+                        memo->setFocus(Qt::OtherFocusReason);
+                });
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmVWYN400B::dxUpdateClick()
+{
+    if (sUpdateMode)
+        return;
+    lblMode->setText(QStringLiteral("UPDATE MODE"));
+    QPalette palette = lblMode->palette();
+    palette.setColor(QPalette::Window, Qt::yellow);
+    lblMode->setPalette(palette);
+    SetViewMode(false);
+    const int page = pgMain->currentIndex();
+    if (page >= 1 && page <= 4)
+        pgMain->setCurrentIndex(0);
+}
+
+bool TfrmVWYN400B::ValidateData()
+{
+    ResetStatus();
+    for (int n = 1; n <= FieldCount; ++n)
+        sFieldType[n - 1] = TextBefore(m_fields.at(n - 1).cmbFieldType->currentText(),
+                                       QStringLiteral("-"), QStringLiteral("Y"));
+    for (int n = 1; n <= FieldCount; ++n) {
+        const TPromptField &f = m_fields.at(n - 1);
+        const int page = (n + 1) / 2;
+        const QString field = QStringLiteral("Field") + QString::number(n) + u'.';
+        if (f.edFieldName->text().trimmed().isEmpty())
+            continue;
+        if (f.cmbFieldType->currentText().trimmed().isEmpty()) {
+            ShowError(QStringLiteral("Please Select a Field Type For ") + field);
+            pgMain->setCurrentIndex(page);
+            f.cmbFieldType->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        if (sFieldType[n - 1].trimmed() != QLatin1String("C"))
+            continue;
+        const QString values = MemoValue(f.memSQL);
+        if (values.trimmed().isEmpty()) {
+            ShowError(QStringLiteral("Please Specify Combo Box Values For ") + field);
+            pgMain->setCurrentIndex(page);
+            f.memSQL->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+        // Every failing test writes its message; the last one stays on the panel.
+        const QList<PromptFieldCheck> failures = PromptFieldFailures(values);
+        for (PromptFieldCheck check : failures)
+            ShowError(promptFieldMessage(check, n));
+        if (!failures.isEmpty()) {
+            pgMain->setCurrentIndex(page);
+            f.memSQL->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrmVWYN400B::SaveData()
+{
+    const QString suite = SqlQuoteN(gCurrentSuite);
+    const QString report = SqlQuoteN(xRepName);
+    const QString date = SqlQuote(ServerDateString(0));
+    const QString time = SqlQuote(TimeString());
+    const QString where = QStringLiteral(" WHERE Suite = ") + suite
+                          + QStringLiteral(" AND RepName = ") + report;
+    QStringList sets;
+    QStringList columns = {QStringLiteral("Suite"), QStringLiteral("RepName"),
+                           QStringLiteral("DTODate"), QStringLiteral("DTOTime"),
+                           QStringLiteral("DTOUser"), QStringLiteral("DTOMacID")};
+    QStringList values = {suite, report, date, time, SqlQuoteN(gUserCode),
+                          SqlQuoteN(gComputerName)};
+    for (int n = 1; n <= FieldCount; ++n) {
+        const TPromptField &f = m_fields.at(n - 1);
+        const QList<QPair<QString, QString>> parts = {
+            {QStringLiteral("FieldName"), SqlQuoteN(f.edFieldName->text())},
+            {QStringLiteral("FieldType"), SqlQuoteN(sFieldType[n - 1])},
+            {QStringLiteral("FieldCombo"), SqlQuoteN(MemoValue(f.memSQL))},
+            {QStringLiteral("FieldClause"), SqlQuoteN(MemoValue(f.memAnd))},
+            {QStringLiteral("FieldOrderBy"), SqlQuoteN(MemoValue(f.memOrderBy))},
+        };
+        for (const auto &part : parts) {
+            sets << QStringLiteral("[%1%2] = ").arg(part.first, nn(n)) + part.second;
+            columns << part.first + nn(n);
+            values << part.second;
+        }
+    }
+    sets << QStringLiteral("[DTODate] = ") + date << QStringLiteral("[DTOTime] = ") + time
+         << QStringLiteral("[DTOUser] = ") + SqlQuoteN(gUserCode)
+         << QStringLiteral("[DTOMacID] = ") + SqlQuoteN(gComputerName);
+    // Every row of the report is updated; a vanished one is added for the current suite.
+    AddSQL(QStringLiteral("IF EXISTS ( ")
+           + QStringLiteral("SELECT [RecID] FROM vcAutoReports WITH (NOLOCK)") + where
+           + QStringLiteral(" ) ") + QStringLiteral("UPDATE vcAutoReports SET ")
+           + sets.join(QStringLiteral(",")) + where + QStringLiteral(" ELSE ")
+           + QStringLiteral("INSERT INTO vcAutoReports ( ") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(" ) VALUES ( ") + values.join(QStringLiteral(",")) + u')');
+}
+
+void TfrmVWYN400B::dxSaveClick()
+{
+    if (!sUpdateMode || m_closing)
+        return;
+    ResetStatus();
+    if (!ShowSystemPrompt(QStringLiteral("Info"), QStringLiteral("Save Data?")))
+        return;
+    if (!ValidateData())
+        return;
+    bool ok = false;
+    {
+        TSqlBatchScope scope(xLocalDB ? TSqlTarget::Common : TSqlTarget::Remote);
+        SaveData();
+        ok = xLocalDB ? cData.cmn_ExecSQL() : gData.rem_ExecSQL(1);
+        ClearSQL();
+    }
+    SetViewMode(true);
+    lblMode->setText(QStringLiteral("VIEW MODE"));
+    QPalette palette = lblMode->palette();
+    palette.setColor(QPalette::Window, crv::ui::colorFromWindows(GuidanceColour));
+    lblMode->setPalette(palette);
+    if (ok)
+        ShowSystemMessage(QStringLiteral("Updates Saved Successfully!"));
+}
+
+void TfrmVWYN400B::dxExitClick()
+{
+    if (m_closing)
+        return;
+    if (sUpdateMode
+        && !ShowSystemPrompt(QStringLiteral("Info"), QStringLiteral("Exit from Update ?")))
+        return;
+    m_closing = true;
+    Query1.close();
+    QDialog::reject();
+}
+
+void TfrmVWYN400B::reject()
+{
+    RunGuarded(CodeB, QStringLiteral("dxExitClick"), [this] { dxExitClick(); });
+}
+
+void TfrmVWYN400B::dxNextTabClick()
+{
+    const int page = pgMain->currentIndex();
+    if (page >= 0 && page <= 4)
+        pgMain->setCurrentIndex(page + 1);
+}
+
+void TfrmVWYN400B::dxPreviousTabClick()
+{
+    const int page = pgMain->currentIndex();
+    if (page >= 1 && page <= 5)
+        pgMain->setCurrentIndex(page - 1);
+}
+
+void TfrmVWYN400B::keyPressEvent(QKeyEvent *event)
+{
+    // A command's key first (Enter and Ctrl+Enter among them), then the dialog's own keys.
+    if (TriggerActionShortcut(this, event))
+        return;
+    if (!HandleDialogKey(this, event))
+        QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,898 @@
+// The auto-report definitions, their report browse and their prompt fields, driven as a user
+// drives them, on the common database and on the cloud control database.
+
+#include "support/AppDriver.h"
+#include "support/HostileInput.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/CloudControl.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NavBar.h"
+#include "reporting/vwyn400.h"
+#include "reporting/vwyn401.h"
+#include "screens/pattern/FieldWidgets.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QRegularExpression>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+using crv::test::ShownDialog;
+
+namespace {
+
+const QString Query = "1#SELECT Branch, BRName FROM SysBranch WITH (NOLOCK)#";
+
+bool says(const ShownDialog &d, const QString &text)
+{
+    for (const QString &v : d.fields) {
+        if (v.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestVWYN400 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup();
+
+    void openingWritesOnlyTheChosenSide_data();
+    void openingWritesOnlyTheChosenSide();
+    void cloudWithoutServerRowCloses();
+    void closingReleasesOnlyItsHold();
+    void listShowsOnlyKnownReports();
+    void browseFromQuestionMark();
+    void unknownReportKeepsTheDescription();
+    void changeAltersOnlyTheReportName();
+    void deleteModeReadsNoRow();
+    void emptyListOpensNothing();
+    void sameReportTwice();
+    void vanishedRowIsInserted();
+    void promptText_data();
+    void promptText();
+    void saveCheck();
+    void typeChangeAndPages();
+    void twoBadMemosDoNotTradeTheFocus();
+    void hostileDefinition_data();
+    void hostileDefinition();
+    void hostilePromptFields_data();
+    void hostilePromptFields();
+    void roundTrip_data();
+    void roundTrip();
+    void promptFieldsRoundTrip();
+    void screenshots();
+
+private:
+    crv::sql::Connection *side(bool local) const
+    {
+        return local ? &cData.CorvaneCommon : &gData.RemoteDB;
+    }
+    // Opens the list, answering the opening question.
+    TfrmVWYN400 *openList(bool local)
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").click(local ? "btnYes" : "btnNo");
+        return qobject_cast<TfrmVWYN400 *>(m_app->Open("VWYN400"));
+    }
+    int addDefinition(bool local, const QString &suite, const QString &report,
+                      const QString &name01 = QString())
+    {
+        m_env->exec(QString("INSERT INTO vcAutoReports (Suite, RepName, DTODate, FieldName01)"
+                            " VALUES ('%1', '%2', '2020/01/01', '%3')")
+                        .arg(suite, report, name01),
+                    side(local));
+        return m_env->scalar("SELECT MAX(RecID) FROM vcAutoReports", side(local)).toInt();
+    }
+    QString row(bool local, int id, const QString &columns = "*") const
+    {
+        crv::sql::Query q(side(local));
+        q.setSql(QString("SELECT %1 FROM vcAutoReports WHERE RecID = %2").arg(columns).arg(id));
+        if (!q.open() || q.isEmpty())
+            return "<none>";
+        QStringList out;
+        for (const QVariant &v : q.rows().first())
+            out << v.toString();
+        return out.join('|');
+    }
+    int count(bool local) const
+    {
+        return m_env->scalar("SELECT COUNT(*) FROM vcAutoReports", side(local)).toInt();
+    }
+    // Runs the prompt-field screen of a report modally; act works on it while it is shown.
+    void withFields(bool local, const QString &report,
+                    const std::function<void(TfrmVWYN400B *)> &act)
+    {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN400B").then([&](QDialog *d) {
+            auto *f = static_cast<TfrmVWYN400B *>(d);
+            act(f);
+            if (f->isVisible()) {
+                if (f->UpdateMode()) {
+                    ModalResponder exit;
+                    exit.expect("TfrmCMN004").click("btnYes");
+                    f->dxExitClick();
+                } else {
+                    f->dxExitClick();
+                }
+            }
+        });
+        TfrmVWYN400B fields(m_app->Main());
+        fields.xModCode = "RPT";
+        fields.xRepName = report;
+        fields.xLocalDB = local;
+        crv::ui::Modal::exec(&fields);
+    }
+    // Update mode, then F10 with "Save Data?" answered Yes; true when it saved.
+    static bool save(TfrmVWYN400B *f)
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").click("btnYes");
+        modal.expect("TfrmCMN003").click("btnClose").repeatedly();
+        QTest::keyClick(f, Qt::Key_F10);
+        return !modal.shown("TfrmCMN003").isEmpty();
+    }
+    static QPlainTextEdit *memo(QWidget *w, const QString &name)
+    {
+        return AppDriver::Find<QPlainTextEdit>(w, name);
+    }
+    static void setType(TfrmVWYN400B *f, int n, const QString &code)
+    {
+        auto *combo = AppDriver::Find<QComboBox>(f, QString("cmbFieldType%1").arg(n, 2, 10,
+                                                                                QChar('0')));
+        const int i = code.isEmpty() ? -1 : combo->findText(code, Qt::MatchStartsWith);
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    // Opens the maintenance screen on a row directly (a renamed row may leave the list).
+    void withMaint(bool local, int mode, int id, const std::function<void(QDialog *)> &act)
+    {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN400A").then([&](QDialog *d) { act(d); });
+        modal.expect("TfrmCMN004").click("btnYes").repeatedly();
+        modal.expect("TfrmCMN003").click("btnClose").repeatedly();
+        TfrmVWYN400A maint(local);
+        maint.setParent(m_app->Main(), maint.windowFlags() | Qt::Dialog);
+        maint.xFunction = mode;
+        maint.xRecID = id;
+        maint.xSuite = gCurrentSuite;
+        maint.xReport = m_env->scalar(QString("SELECT RepName FROM vcAutoReports WHERE RecID = %1")
+                                          .arg(id), side(local)).toString();
+        crv::ui::Modal::exec(&maint);
+    }
+};
+
+void TestVWYN400::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite")}),
+             qPrintable(StartError()));
+    QVERIFY(m_env->createDatabase(EmbeddedServer::ControlDb,
+                                  crv::sql::SchemaKind::CloudControl));
+    for (const QString &sql : {QString("INSERT INTO vcSysReports (Suite, RepName, Description)"
+                                       " VALUES ('CORVANE', 'REP1', 'Sales Report')"),
+                               QString("INSERT INTO vcSysReports (Suite, RepName, Description)"
+                                       " VALUES ('CORVANE', 'REP2', 'Stock Report')"),
+                               QString("INSERT INTO vcSysReports (Suite, RepName, Description)"
+                                       " VALUES ('RETAIL', 'REP9', 'Till Report')")})
+        QVERIFY(m_env->exec(sql));
+    m_env->exec(QString("INSERT INTO vcControl (Suite, Code, Details, DBConnector, DBUser,"
+                        " DBPswd, DBOnAzure) VALUES ('CORVANE', 'CLOUDSVR', '%1', 'SQLOLEDB.1',"
+                        " 'cloud', 'pw', 'N')").arg(m_env->host()));
+    QVERIFY(m_env->connectRemote(EmbeddedServer::ControlDb));
+    m_env->exec("INSERT INTO vcSysReports (Suite, RepName, Description) VALUES"
+                " ('CORVANE', 'REP1', 'Cloud Sales')", &gData.RemoteDB);
+    m_env->exec("INSERT INTO vcSysReports (Suite, RepName, Description) VALUES"
+                " ('CORVANE', 'CLD1', 'Cloud Only')", &gData.RemoteDB);
+    gData.CloseDB_Remote();
+    gUserCode = "ADMIN";
+    ShowMainWindow();
+}
+
+void TestVWYN400::cleanup()
+{
+    Stop();
+    ReleaseCloudControl(nullptr);
+}
+
+void TestVWYN400::openingWritesOnlyTheChosenSide_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("common") << true << "Connected to Local Database!" << "Sales Report";
+    QTest::newRow("cloud") << false << "Connected to Cloud Database!" << "Cloud Sales";
+}
+
+void TestVWYN400::openingWritesOnlyTheChosenSide()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, status);
+    QFETCH(QString, description);
+    TfrmVWYN400 *list = openList(local);
+    QVERIFY(list);
+    QCOMPARE(list->LocalDB(), local);
+    QCOMPARE(list->StatusText(), status);
+    QCOMPARE(AppDriver::Find<QLabel>(list, "lblSuite")->text(), QString("Select Suite"));
+
+    ModalResponder modal;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        type(d, "edReport", "REP1");
+        QTest::keyClick(edit(d, "edReport"), Qt::Key_Return);    // moves on, looks it up
+        QCOMPARE(edit(d, "edDescription")->text(), description);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").click("btnClose");
+    QTest::keyClick(list, Qt::Key_Insert);
+    QVERIFY(says(modal.shown("TfrmCMN003").value(0), "Data Saved Successfully!"));
+
+    QCOMPARE(count(!local), 0);
+    QCOMPARE(count(local), 1);
+    const int id = m_env->scalar("SELECT MAX(RecID) FROM vcAutoReports", side(local)).toInt();
+    const QStringList stamp = row(local, id, "Suite, RepName, DTODate, DTOTime, DTOUser,"
+                                             " DTOMacID").split('|');
+    QCOMPARE(stamp.mid(0, 2), QStringList({"CORVANE", "REP1"}));
+    QVERIFY(QRegularExpression("^\\d{4}/\\d{2}/\\d{2}$").match(stamp.at(2)).hasMatch());
+    QVERIFY(QRegularExpression("^\\d{2}:\\d{2}:\\d{2}$").match(stamp.at(3)).hasMatch());
+    QCOMPARE(stamp.at(4), QString("ADMIN"));
+    QCOMPARE(stamp.at(5), gComputerName);
+    QStringList fields;
+    for (int n = 1; n <= 10; ++n)
+        fields << QString("FieldName%1 || FieldType%1 || FieldCombo%1 || FieldClause%1"
+                          " || FieldOrderBy%1").arg(n, 2, 10, QChar('0'));
+    QCOMPARE(row(local, id, fields.join(" || ")), QString());
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    QCOMPARE(list->Grid()->displayText(0, "Description"), description);
+
+    // The prompt fields and the browse stay on the chosen side too.
+    withFields(local, "REP1", [&](TfrmVWYN400B *f) {
+        QTest::keyClick(f, Qt::Key_Return, Qt::ControlModifier);
+        type(f, "edFieldName01", "Branch");
+        setType(f, 1, "T");
+        QVERIFY(save(f));
+    });
+    QCOMPARE(row(local, id, "FieldName01"), QString("Branch"));
+    QCOMPARE(count(!local), 0);
+    QString browsed;
+    withMaint(local, 2, id, [&](QDialog *d) {
+        ModalResponder browse;
+        browse.expect("TfrmVWYN401").then([&](QDialog *b) {
+            browsed = static_cast<TfrmVWYN401 *>(b)->Grid()->displayText(0, "Description");
+            QTest::keyClick(b, Qt::Key_Escape);
+        });
+        AppDriver::Find<QToolButton>(d, "btnReport")->click();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QCOMPARE(browsed, description);
+}
+
+void TestVWYN400::cloudWithoutServerRowCloses()
+{
+    m_env->exec("DELETE FROM vcControl");
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnNo");
+    modal.expect("TfrmCMN001").click("btnClose");
+    modal.expect("TfrmCMN006").click("btnClose");
+    m_app->Open("VWYN400");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const ShownDialog error = modal.shown("TfrmCMN001").value(0);
+    QCOMPARE(error.field("lblErrorNo") + '|' + error.field("lblPrgName") + '|'
+                 + error.field("lblRoutine") + '|' + error.field("edMessage").trimmed(),
+             QString("999-99|VWYN400|Connect_To_CorvaneCloud|Cloud Server Settings NOT FOUND"));
+    QVERIFY(says(modal.shown("TfrmCMN006").value(0), "Unable to Connect to Cloud DB!"));
+    QVERIFY(!m_app->FindScreen("VWYN400"));
+    QCOMPARE(CloudControlUsers(), 0);
+}
+
+void TestVWYN400::closingReleasesOnlyItsHold()
+{
+    // Another cloud screen holds the connection: closing the list leaves it connected.
+    QObject other;
+    TCloudControlOptions options;
+    options.program = "VWYN330";
+    options.owner = &other;
+    TCloudServer server;
+    QVERIFY(ConnectCloudControl(options, server));
+    TfrmVWYN400 *list = openList(false);
+    QCOMPARE(CloudControlUsers(), 2);
+    list->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(CloudControlUsers(), 1);
+    QVERIFY(gData.RemoteDB.isOpen());
+    ReleaseCloudControl(&other);
+    QVERIFY(!gData.RemoteDB.isOpen());
+    // The open-forms entry stays: reopening makes a second one.
+    QCOMPARE(gOpenForms.size(), 1);
+}
+
+void TestVWYN400::listShowsOnlyKnownReports()
+{
+    addDefinition(true, "CORVANE", "REP1");
+    addDefinition(true, "CORVANE", "GONE");
+    addDefinition(true, "CORVANE", "");
+    addDefinition(true, "CORVANE", "REP9");     // RETAIL's report
+    addDefinition(true, "RETAIL", "REP9");
+    TfrmVWYN400 *list = openList(true);
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    QCOMPARE(list->Grid()->displayText(0, "Report"), QString("REP1"));
+    QCOMPARE(count(true), 5);
+    // A double click manages the row's fields.
+    {
+        ModalResponder modal;
+        QString shown;
+        modal.expect("TfrmVWYN400B").then([&](QDialog *d) {
+            shown = edit(d, "edReportName")->text() + '|' + edit(d, "edDescription")->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        emit list->Grid()->rowDoubleClicked(0);
+        QCOMPARE(shown, QString("REP1|Sales Report"));
+    }
+    // An empty report number is stored and then not listed.
+    ModalResponder modal;
+    modal.expect("TfrmVWYN400A").key(Qt::Key_F10);
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").click("btnClose");
+    list->dxAddClick();
+    QCOMPARE(count(true), 6);
+    QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+void TestVWYN400::browseFromQuestionMark()
+{
+    TfrmVWYN400 *list = openList(true);
+    ModalResponder modal;
+    QStringList shown;
+    QString suiteAfter;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        type(d, "edReport", "REP1");
+        QTest::keyClick(edit(d, "edReport"), Qt::Key_Tab);
+        QCOMPARE(edit(d, "edDescription")->text(), QString("Sales Report"));
+        // "?" and leaving: the browse; Exit empties both edits.
+        type(d, "edReport", "?");
+        QTest::keyClick(edit(d, "edReport"), Qt::Key_Tab);
+        QCOMPARE(edit(d, "edReport")->text(), QString());
+        QCOMPARE(edit(d, "edDescription")->text(), QString());
+        // The browse's own suite; Enter, "Select Report?" Yes takes the focused report.
+        AppDriver::Find<QToolButton>(d, "btnReport")->click();
+        QCOMPARE(edit(d, "edReport")->text(), QString("REP9"));
+        QCOMPARE(edit(d, "edDescription")->text(), QString("Till Report"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    modal.expect("TfrmVWYN401").then([&](QDialog *b) {
+        auto *browse = static_cast<TfrmVWYN401 *>(b);
+        shown << browse->Grid()->displayText(0, "RepName");
+        QTest::keyClick(b, Qt::Key_Escape);
+    });
+    modal.expect("TfrmVWYN401").then([&](QDialog *b) {
+        auto *browse = static_cast<TfrmVWYN401 *>(b);
+        choose(b, "cmbSuite", "RETAIL");
+        suiteAfter = gCurrentSuite;
+        shown << browse->Grid()->displayText(0, "RepName");
+        QTest::keyClick(b, Qt::Key_Return);
+    });
+    modal.expect("TfrmCMN004").click("btnYes");
+    list->dxAddClick();
+    QCOMPARE(shown, QStringList({"REP1", "REP9"}));
+    QCOMPARE(suiteAfter, QString("CORVANE"));
+    QVERIFY(says(modal.shown("TfrmCMN004").value(0), "Select Report?"));
+    QCOMPARE(count(true), 0);
+}
+
+void TestVWYN400::unknownReportKeepsTheDescription()
+{
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    TfrmVWYN400 *list = openList(true);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        QVERIFY(edit(d, "edDescription")->isReadOnly());
+        type(d, "edReport", "NOPE");
+        QTest::keyClick(edit(d, "edReport"), Qt::Key_Tab);
+        QCOMPARE(edit(d, "edDescription")->text(), QString("Sales Report"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(modal.shown().size(), 1);
+    QCOMPARE(row(true, id, "RepName"), QString("REP1"));
+}
+
+void TestVWYN400::changeAltersOnlyTheReportName()
+{
+    const int id = addDefinition(true, "CORVANE", "REP1", "Branch");
+    m_env->exec("UPDATE vcAutoReports SET DTOTime = '01:02:03', DTOUser = 'OLD', DTOMacID = 'PC',"
+                " FieldType01 = 'C', FieldCombo01 = '2#Y - YES#N - NO#'");
+    const QString before = row(true, id);
+    TfrmVWYN400 *list = openList(true);
+    ModalResponder modal;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        QCOMPARE(edit(d, "edDTOUser")->text(), QString("OLD"));
+        QCOMPARE(edit(d, "edDTODate")->text(), QString("2020/01/01"));
+        type(d, "edReport", "REP2");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").click("btnClose");
+    list->dxUpdateClick();
+    QString expected = before;
+    expected.replace("|REP1|", "|REP2|");
+    QCOMPARE(row(true, id), expected);
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN400::deleteModeReadsNoRow()
+{
+    addDefinition(true, "CORVANE", "REP2");
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    TfrmVWYN400 *list = openList(true);
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    QString view;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        view = ModeView(d);
+        QCOMPARE(edit(d, "edReport")->text(), QString("REP1"));
+        QCOMPARE(edit(d, "edDescription")->text(), QString("Sales Report"));
+        QCOMPARE(edit(d, "edDTODate")->text(), QString());
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").click("btnClose");
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(view, QString("panel disabled|DELETE|Press [F10] to DELETE"));
+    QCOMPARE(row(true, id), QString("<none>"));
+    QCOMPARE(count(true), 1);
+}
+
+void TestVWYN400::emptyListOpensNothing()
+{
+    addDefinition(true, "CORVANE", "GONE");
+    TfrmVWYN400 *list = openList(true);
+    ModalResponder modal;   // no window may open
+    list->dxUpdateClick();
+    list->dxDeleteClick();
+    QVERIFY(modal.shown().isEmpty());
+    QCOMPARE(row(true, 1, "RepName"), QString("GONE"));
+}
+
+void TestVWYN400::sameReportTwice()
+{
+    TfrmVWYN400 *list = openList(true);
+    for (int i = 0; i < 2; ++i) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+            type(d, "edReport", "REP1");
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        modal.expect("TfrmCMN004").click("btnYes");
+        modal.expect("TfrmCMN003").click("btnClose");
+        list->dxAddClick();
+    }
+    QCOMPARE(list->Grid()->rowCount(), 2);
+    m_env->exec("UPDATE vcAutoReports SET FieldName01 = 'First' WHERE RecID = 1");
+    m_env->exec("UPDATE vcAutoReports SET FieldName01 = 'Second' WHERE RecID = 2");
+    QVERIFY(list->Grid()->locate("RecID", 2));
+    ModalResponder modal;
+    QString shown;
+    modal.expect("TfrmVWYN400B").then([&](QDialog *d) {
+        auto *f = static_cast<TfrmVWYN400B *>(d);
+        shown = edit(f, "edReportName")->text() + '|' + edit(f, "edModCode")->text() + '|'
+                + edit(f, "edDescription")->text() + '|' + edit(f, "edFieldName01")->text();
+        QCOMPARE(AppDriver::Find<QLabel>(f, "lblMode")->text(), QString("ViewMode"));
+        f->dxUpdateClick();
+        type(f, "edFieldName01", "Both");
+        setType(f, 1, "N");
+        QVERIFY(save(f));
+        QCOMPARE(AppDriver::Find<QLabel>(f, "lblMode")->text(), QString("VIEW MODE"));
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(shown, QString("REP1|RPT|Sales Report|First"));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(FieldName01) FROM vcAutoReports").toString(),
+             QString("Both,Both"));
+}
+
+void TestVWYN400::vanishedRowIsInserted()
+{
+    QVERIFY(openList(false));
+    withFields(false, "CLD1", [&](TfrmVWYN400B *f) {
+        QCOMPARE(edit(f, "edFieldName01")->text(), QString());
+        f->dxUpdateClick();
+        type(f, "edFieldName02", "Date From");
+        setType(f, 2, "D");
+        QVERIFY(save(f));
+    });
+    QCOMPARE(count(true), 0);
+    QCOMPARE(row(false, 1, "Suite, RepName, FieldName02, FieldType02, DTOUser"),
+             QString("CORVANE|CLD1|Date From|D|ADMIN"));
+}
+
+void TestVWYN400::promptText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("onExit");
+    QTest::addColumn<QString>("onSave");
+    const QString last1 = "Please Ensure that a #/@/%/&  is the last character for Field 1 Combo";
+    const QString second = "Please Ensure that a # is the second character for Field 1 Combo";
+    QTest::newRow("query #@") << Query + "@" << "" << "";
+    QTest::newRow("query #&") << Query + "&" << "" << "";
+    QTest::newRow("query #%") << Query + "%" << "" << "";
+    QTest::newRow("query #!") << Query + "!" << last1 << last1;
+    QTest::newRow("two-digit count") << "10#A - B#" << second << second;
+    QTest::newRow("count 2, one item") << "2#Y - YES#" << "" << "";
+    QTest::newRow("break after #") << "2#Y - YES#N - NO#\r\n" << last1 << last1;
+    QTest::newRow("tests 3 and 4") << "12A" << second << last1;
+    QTest::newRow("no digit") << "A#B#"
+                              << "Please Ensure that a Number is the First Value followed by a #"
+                                 " For Field 1 Combo"
+                              << "Please Ensure that a Number is the First Value followed by a #"
+                                 " For Field 1 Combo";
+    QTest::newRow("empty") << "" << "Please Specify Combo Values For Field 1"
+                           << "Please Specify Combo Box Values For Field1.";
+}
+
+void TestVWYN400::promptText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, onExit);
+    QFETCH(QString, onSave);
+    addDefinition(true, "CORVANE", "REP1");
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        f->Pager()->setCurrentIndex(1);
+        type(f, "edFieldName01", "Branch");
+        setType(f, 1, "C");
+        QPlainTextEdit *values = memo(f, "memSQL01");
+        QCOMPARE(QApplication::focusWidget(), values);
+        values->setPlainText(text);
+        QTest::keyClick(values, Qt::Key_Tab);
+        QCOMPARE(f->StatusText(), onExit.isEmpty() ? f->windowTitle() : onExit);
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), onExit.isEmpty() ? memo(f, "memAnd01") : values);
+        f->Pager()->setCurrentIndex(0);
+        QCOMPARE(save(f), onSave.isEmpty());
+        QCOMPARE(f->StatusText(), onSave.isEmpty() ? f->windowTitle() : onSave);
+        if (!onSave.isEmpty())
+            QCOMPARE(f->Pager()->currentIndex(), 1);
+    });
+    QString stored = text;
+    QCOMPARE(m_env->scalar("SELECT FieldCombo01 FROM vcAutoReports").toString(),
+             onSave.isEmpty() ? stored : QString());
+}
+
+void TestVWYN400::saveCheck()
+{
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    m_env->exec("UPDATE vcAutoReports SET DTOTime = '00:00:00', DTOUser = 'OLD', DTOMacID = 'PC'");
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        // A named field without a type stops the save on its page.
+        type(f, "edFieldName01", "Branch");
+        QVERIFY(!save(f));
+        QCOMPARE(f->StatusText(), QString("Please Select a Field Type For Field1."));
+        QCOMPARE(f->Pager()->currentIndex(), 1);
+        QCOMPARE(FocusedField(f), QString("cmbFieldType01"));
+        // A valid combo field does not end the check; field 10 is its own page.
+        setType(f, 1, "C");
+        memo(f, "memSQL01")->setPlainText("2#Y - YES#N - NO#");
+        type(f, "edFieldName10", "Period");
+        QVERIFY(!save(f));
+        QCOMPARE(f->StatusText(), QString("Please Select a Field Type For Field10."));
+        QCOMPARE(f->Pager()->currentIndex(), 5);
+        // A nameless field is never checked, whatever its type and values.
+        setType(f, 10, "N");
+        setType(f, 5, "C");
+        memo(f, "memSQL05")->setPlainText("bad");
+        QVERIFY(save(f));
+        QVERIFY(!f->UpdateMode());
+    });
+    QCOMPARE(row(true, id, "FieldType01, FieldCombo01, FieldType05, FieldCombo05, FieldName10,"
+                           " FieldType10"),
+             QString("C|2#Y - YES#N - NO#|C|bad|Period|N"));
+    const QString stamp = row(true, id, "DTODate, DTOTime, DTOUser, DTOMacID");
+    QVERIFY2(!stamp.contains("2020/01/01") && !stamp.contains("00:00:00")
+                 && stamp.endsWith("|ADMIN|" + gComputerName), qPrintable(stamp));
+    // Changing "C" to "T" keeps the values text, which is stored unchanged.
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        setType(f, 1, "T");
+        QVERIFY(memo(f, "memSQL01")->isReadOnly());
+        QVERIFY(save(f));
+    });
+    QCOMPARE(row(true, id, "FieldType01, FieldCombo01"), QString("T|2#Y - YES#N - NO#"));
+}
+
+void TestVWYN400::typeChangeAndPages()
+{
+    addDefinition(true, "CORVANE", "REP1");
+    m_env->exec("UPDATE vcAutoReports SET FieldName01 = 'A', FieldType01 = 'C',"
+                " FieldCombo01 = '2#Y#N#', FieldName02 = 'B', FieldType02 = 'T'");
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        // View mode: nothing can be typed in; the type combos are off; "Save" hidden.
+        for (const char *name : {"memSQL01", "memAnd01", "memOrderBy01", "memSQL02"})
+            QVERIFY2(memo(f, name)->isReadOnly(), name);
+        QVERIFY(!AppDriver::Find<QComboBox>(f, "cmbFieldType01")->isEnabled());
+        auto *nav = AppDriver::Find<crv::ui::NavBar>(f, "dxNavBar1");
+        QVERIFY(nav->item("dxSave")->isHidden());
+        QTest::keyClick(f, Qt::Key_F10);    // no save in view mode: no prompt
+        // Pages: Next stops at "Field Info 5", Previous at "Report Info".
+        for (int i = 0; i < 7; ++i)
+            f->dxNextTabClick();
+        QCOMPARE(f->Pager()->currentIndex(), 5);
+        // Update from "Field Info 5" stays there.
+        QTest::keyClick(f, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(f->UpdateMode());
+        QCOMPARE(f->Pager()->currentIndex(), 5);
+        QCOMPARE(AppDriver::Find<QLabel>(f, "lblMode")->text(), QString("UPDATE MODE"));
+        QVERIFY(nav->item("dxUpdate")->isHidden());
+        // Update mode: a "C" field's three memos can be typed in, the others cannot.
+        for (const char *name : {"memSQL01", "memAnd01", "memOrderBy01"})
+            QVERIFY2(!memo(f, name)->isReadOnly(), name);
+        QVERIFY(memo(f, "memSQL02")->isReadOnly());
+        QVERIFY(memo(f, "memAND02")->isReadOnly());
+        setType(f, 2, "C");
+        QVERIFY(!memo(f, "memAND02")->isReadOnly());
+        QVERIFY(!memo(f, "memSQL02")->toolTip().isEmpty());
+        // Ctrl+Left in a memo is "Previous Tab", not a word move.
+        f->Pager()->setCurrentIndex(1);
+        memo(f, "memAnd01")->setFocus(Qt::OtherFocusReason);
+        QVERIFY(memo(f, "memAnd01")->hasFocus());
+        QTest::keyClick(memo(f, "memAnd01"), Qt::Key_Right, Qt::ControlModifier);
+        QCOMPARE(f->Pager()->currentIndex(), 2);
+        for (int i = 0; i < 7; ++i)
+            f->dxPreviousTabClick();
+        QCOMPARE(f->Pager()->currentIndex(), 0);
+        // Exit in update mode asks; No stays.
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").click("btnNo");
+        QTest::keyClick(f, Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        QVERIFY(says(modal.shown().value(0), "Exit from Update ?"));
+    });
+    // Update from "Field Info 1" to "Field Info 4" shows "Report Info".
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->Pager()->setCurrentIndex(3);
+        f->dxUpdateClick();
+        QCOMPARE(f->Pager()->currentIndex(), 0);
+    });
+}
+
+void TestVWYN400::twoBadMemosDoNotTradeTheFocus()
+{
+    addDefinition(true, "CORVANE", "REP1");
+    m_env->exec("UPDATE vcAutoReports SET FieldName01 = 'A', FieldType01 = 'C',"
+                " FieldCombo01 = 'bad', FieldName02 = 'B', FieldType02 = 'C',"
+                " FieldCombo02 = 'worse'");
+    bool closed = false;
+    ModalResponder modal;
+    modal.expect("TfrmVWYN400B").then([&](QDialog *d) {
+        auto *f = static_cast<TfrmVWYN400B *>(d);
+        f->dxUpdateClick();
+        f->Pager()->setCurrentIndex(1);
+        QPlainTextEdit *first = memo(f, "memSQL01");
+        QPlainTextEdit *second = memo(f, "memSQL02");
+        first->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        second->setFocus(Qt::MouseFocusReason);     // the user clicks the other bad memo
+        QTest::qWait(50);
+        QCOMPARE(QApplication::focusWidget(), first);
+        QCOMPARE(f->StatusText(),
+                 QString("Please Ensure that a Number is the First Value followed by a # For"
+                         " Field 1 Combo"));
+        QTest::qWait(50);
+        QCOMPARE(QApplication::focusWidget(), first);
+        // Tab from the memo moves on and the focus comes back, once.
+        QTest::keyClick(first, Qt::Key_Tab);
+        QTest::qWait(50);
+        QCOMPARE(QApplication::focusWidget(), first);
+        // Esc still leaves.
+        ModalResponder exit;
+        exit.expect("TfrmCMN004").click("btnYes");
+        QTest::keyClick(first, Qt::Key_Escape);
+        closed = !f->isVisible();
+    });
+    TfrmVWYN400B fields(m_app->Main());
+    fields.xRepName = "REP1";
+    crv::ui::Modal::exec(&fields);
+    QVERIFY(closed);
+}
+
+void TestVWYN400::hostileDefinition_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("common") << true;
+    QTest::newRow("cloud") << false;
+}
+
+void TestVWYN400::hostileDefinition()
+{
+    QFETCH(bool, local);
+    TfrmVWYN400 *list = openList(local);
+    QVERIFY(list);
+    const int id = addDefinition(local, "CORVANE", "REP1");
+    const int other = addDefinition(local, "CORVANE", "REP1");
+    QVERIFY(other > id);
+    crv::test::HostileTarget t;
+    t.db = side(local);
+    t.table = "vcAutoReports";
+    t.column = "RepName";
+    t.recId = id;
+    t.editName = "edReport";
+    t.maxLength = 80;
+    t.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        withMaint(local, 2, id, [&](QDialog *d) { act(d); });
+    };
+    const QStringList faults = crv::test::RunHostileInput(t);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN400::hostilePromptFields_data()
+{
+    QTest::addColumn<QString>("editName");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("maxLength");
+    QTest::newRow("field name") << "edFieldName01" << "FieldName01" << 100;
+    QTest::newRow("AND memo") << "memAnd01" << "FieldClause01" << 0;
+}
+
+void TestVWYN400::hostilePromptFields()
+{
+    QFETCH(QString, editName);
+    QFETCH(QString, column);
+    QFETCH(int, maxLength);
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    addDefinition(true, "CORVANE", "REP2", "Other");
+    m_env->exec("UPDATE vcAutoReports SET FieldName01 = 'A', FieldType01 = 'C', FieldCombo01 ="
+                " '2#Y#N#' WHERE RepName = 'REP1'");
+    crv::test::HostileTarget t;
+    t.db = &cData.CorvaneCommon;
+    t.table = "vcAutoReports";
+    t.column = column;
+    t.recId = id;
+    t.editName = editName;
+    t.maxLength = maxLength;
+    t.changingColumns = {"DTODate", "DTOTime", "DTOUser", "DTOMacID"};
+    t.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+            f->dxUpdateClick();
+            ModalResponder modal;
+            modal.expect("TfrmCMN004").click("btnYes");
+            modal.expect("TfrmCMN003").click("btnClose");
+            act(f);
+        });
+    };
+    const QStringList faults = crv::test::RunHostileInput(t);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN400::roundTrip_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("common") << true;
+    QTest::newRow("cloud") << false;
+}
+
+void TestVWYN400::roundTrip()
+{
+    QFETCH(bool, local);
+    TfrmVWYN400 *list = openList(local);
+    QVERIFY(list);
+    const int id = addDefinition(local, "CORVANE", "REP1", "Kept");
+    addDefinition(local, "CORVANE", "REP1");
+    crv::test::RoundTripTarget target;
+    target.db = side(local);
+    target.table = "vcAutoReports";
+    target.recId = id;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        withMaint(local, 2, id, act);
+    };
+    const QStringList faults = crv::test::RunRoundTrip(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN400::promptFieldsRoundTrip()
+{
+    // The prompt-field screen is no pattern window: its round trip by hand. Every control a
+    // value of its own, saved; the row holds them; shown again; one memo alone changes one
+    // column.
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    const int other = addDefinition(true, "CORVANE", "REP2", "Other");
+    const QString otherBefore = row(true, other);
+    const QStringList types = {"D", "T", "N", "C"};
+    auto nn = [](int n) { return QString("%1").arg(n, 2, 10, QChar('0')); };
+    auto andName = [&](int n) { return n == 1 ? QString("memAnd01") : "memAND" + nn(n); };
+    QStringList expected;
+    for (int n = 1; n <= 10; ++n)
+        expected << "Name " + nn(n) << types.at(n % 4) << QString("%1#A - %2#").arg(1).arg(n)
+                 << "X = '" + nn(n) + "'\r\nAND Y = 1" << "Col" + nn(n);
+    QStringList columns;
+    for (int n = 1; n <= 10; ++n)
+        columns << "FieldName" + nn(n) << "FieldType" + nn(n) << "FieldCombo" + nn(n)
+                << "FieldClause" + nn(n) << "FieldOrderBy" + nn(n);
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        for (int n = 1; n <= 10; ++n) {
+            type(f, "edFieldName" + nn(n), "Name " + nn(n));
+            // The memos are typed in while the field is a combo, then its own type is set.
+            setType(f, n, "C");
+            memo(f, "memSQL" + nn(n))->setPlainText(expected.at(5 * (n - 1) + 2));
+            memo(f, andName(n))->setPlainText(QString(expected.at(5 * (n - 1) + 3))
+                                                  .replace("\r\n", "\n"));
+            memo(f, "memOrderBy" + nn(n))->setPlainText("Col" + nn(n));
+            setType(f, n, types.at(n % 4));
+        }
+        QVERIFY(save(f));
+    });
+    QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        QStringList shown;
+        for (int n = 1; n <= 10; ++n)
+            shown << edit(f, "edFieldName" + nn(n))->text()
+                  << AppDriver::Find<QComboBox>(f, "cmbFieldType" + nn(n))->currentText().left(1)
+                  << MemoValue(memo(f, "memSQL" + nn(n))) << MemoValue(memo(f, andName(n)))
+                  << MemoValue(memo(f, "memOrderBy" + nn(n)));
+        QCOMPARE(shown, expected);
+        f->dxUpdateClick();
+        memo(f, "memOrderBy03")->setPlainText("Changed");
+        QVERIFY(save(f));
+    });
+    expected[5 * 2 + 4] = "Changed";
+    QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
+    QCOMPARE(row(true, other), otherBefore);
+}
+
+void TestVWYN400::screenshots()
+{
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addDefinition(true, "CORVANE", "REP1");
+    addDefinition(true, "CORVANE", "REP2");
+    m_env->exec("UPDATE vcAutoReports SET FieldName01 = 'Branch', FieldType01 = 'C',"
+                " FieldCombo01 = '" + Query + "@', FieldClause01 = 'Branch = ''01''',"
+                " FieldOrderBy01 = 'Branch', FieldName02 = 'Date From', FieldType02 = 'D'"
+                " WHERE RepName = 'REP1'");
+    TfrmVWYN400 *list = openList(true);
+    SaveScreenshot(list->Frame(), folder, "VWYN400.png");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        SaveScreenshot(d, folder, "TfrmVWYN400A.png");
+        static_cast<TfrmVWYN400A *>(d)->OpenBrowse();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    modal.expect("TfrmVWYN401").then([&](QDialog *b) {
+        SaveScreenshot(b, folder, "TfrmVWYN401.png");
+        QTest::keyClick(b, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        SaveScreenshot(f, folder, "TfrmVWYN400B-0.png");
+        f->dxUpdateClick();
+        f->Pager()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        SaveScreenshot(f, folder, "TfrmVWYN400B-1.png");
+    });
+}
+
+QTEST_MAIN(TestVWYN400)
+#include "tst_vwyn400.moc"

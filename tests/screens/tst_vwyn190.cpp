@@ -1,0 +1,302 @@
+// The SQL driver screens and their upload to an embedded cloud control database, driven as a
+// user drives them.
+
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/CloudControl.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/sql/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/NavBar.h"
+#include "screens/control/vwyn190.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::ModalResponder;
+using crv::test::ShownDialog;
+
+class TestVWYN190 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup();
+
+    void uploadMakesTheCloudTheList_data();
+    void uploadMakesTheCloudTheList();
+    void declinedOrWithoutServerRowChangesNothing_data();
+    void declinedOrWithoutServerRowChangesNothing();
+    void failingInsertLeavesTheCloudRows();
+    void unreadListIsNotUploaded();
+    void anotherHoldersConnectionSurvives();
+    void codeEditableOnChangeAndRequiredEntries();
+    void hostileInput();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TfrmVWYN190 *openList()
+    {
+        return qobject_cast<TfrmVWYN190 *>(m_app->Open("VWYN190", "SQL Driver Information"));
+    }
+    // Drivers in RecID order as "code:description".
+    static QString drivers(const crv::test::TestEnvironment &env, crv::sql::Connection *db)
+    {
+        return env.scalar("SELECT COALESCE(GROUP_CONCAT(SQLDriver || ':' || Description, ','),"
+                          " '') FROM (SELECT * FROM vcSysSQLDrivers ORDER BY RecID)", db)
+            .toString();
+    }
+    QString cloudDrivers() { return drivers(*m_env, m_cloud.get()); }
+    QString localDrivers() { return drivers(*m_env, nullptr); }
+    // Runs "Upload to Cloud" answering the prompt with yes; returns the dialogs shown.
+    QList<ShownDialog> upload(TfrmVWYN190 *list, const QString &answer = "btnYes",
+                              const QString &then = QString())
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").click(answer);
+        if (!then.isEmpty())
+            modal.expect(then).accept();
+        QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+        return modal.shown();
+    }
+
+    std::unique_ptr<crv::sql::Connection> m_cloud;
+};
+
+void TestVWYN190::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite")}), qPrintable(StartError()));
+    QVERIFY(m_env->createDatabase(EmbeddedServer::ControlDb, crv::sql::SchemaKind::CloudControl));
+    m_cloud = std::make_unique<crv::sql::Connection>("tstCloud");
+    QVERIFY(m_cloud->open(m_env->server()->connectionString(EmbeddedServer::ControlDb)));
+    // The server row lives under another suite: it is found all the same.
+    QVERIFY(m_env->exec(QString("INSERT INTO vcControl (Suite, Code, Details, DBConnector, DBUser,"
+                                " DBPswd, DBOnAzure) VALUES ('RETAIL', 'CLOUDSVR', '%1',"
+                                " 'SQLOLEDB.1', 'cloud', 'pw', 'N')").arg(m_env->host())));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES"
+                        " ('OLD', 'Cloud only'), ('OLDER', 'Cloud too')", m_cloud.get()));
+    ShowMainWindow();
+}
+
+void TestVWYN190::cleanup()
+{
+    ReleaseCloudControl(nullptr);
+    m_cloud.reset();
+    Stop();
+}
+
+void TestVWYN190::uploadMakesTheCloudTheList_data()
+{
+    QTest::addColumn<QStringList>("local");
+    QTest::addColumn<QString>("cloud");
+    QTest::newRow("empty local table empties the cloud") << QStringList() << "";
+    QTest::newRow("quotes intact, duplicate codes both, code order")
+        << QStringList({"('MSOLEDBSQL', 'Second')", "('ADO', 'O''Brien''s driver')",
+                        "('MSOLEDBSQL', 'First')"})
+        << "ADO:O'Brien's driver,MSOLEDBSQL:Second,MSOLEDBSQL:First";
+}
+
+void TestVWYN190::uploadMakesTheCloudTheList()
+{
+    QFETCH(QStringList, local);
+    QFETCH(QString, cloud);
+    for (const QString &row : local)
+        QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES " + row));
+    TfrmVWYN190 *list = openList();
+    QCOMPARE(list->Grid()->rowCount(), local.size());
+    const QList<ShownDialog> shown = upload(list, "btnYes", "TfrmCMN003");
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(QStringList(shown.at(1).fields.values()).join('|')
+                .contains("Driver Uploaded to Cloud Control"));
+    QCOMPARE(cloudDrivers(), cloud);
+    // Held for the upload only.
+    QCOMPARE(CloudControlUsers(), 0);
+    QVERIFY(!gData.RemoteDB.isOpen());
+}
+
+void TestVWYN190::declinedOrWithoutServerRowChangesNothing_data()
+{
+    QTest::addColumn<bool>("serverRow");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("prompt declined") << true << "btnNo" << "";
+    QTest::newRow("no CLOUDSVR row") << false << "btnYes" << "Cloud Server Settings NOT FOUND";
+}
+
+void TestVWYN190::declinedOrWithoutServerRowChangesNothing()
+{
+    QFETCH(bool, serverRow);
+    QFETCH(QString, answer);
+    QFETCH(QString, error);
+    if (!serverRow)
+        QVERIFY(m_env->exec("DELETE FROM vcControl"));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('A', 'a')"));
+    TfrmVWYN190 *list = openList();
+    const QList<ShownDialog> shown = upload(list, answer, error.isEmpty() ? "" : "TfrmCMN001");
+    QCOMPARE(shown.size(), error.isEmpty() ? 1 : 2);
+    if (!error.isEmpty()) {
+        QCOMPARE(shown.at(1).field("lblErrorNo"), QString("999-99"));
+        QCOMPARE(shown.at(1).field("lblPrgName"), QString("VWYN190"));
+        QCOMPARE(shown.at(1).field("edMessage").trimmed(), error);
+    }
+    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+}
+
+void TestVWYN190::failingInsertLeavesTheCloudRows()
+{
+    // The cloud refuses one of the rows: nothing of the upload may stay.
+    // (the engine's own trigger language)
+    QSqlQuery trigger(m_cloud->db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trRefuseBad BEFORE INSERT ON vcSysSQLDrivers"
+                          " WHEN NEW.SQLDriver = 'BAD' BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+             qPrintable(trigger.lastError().text()));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES"
+                        " ('AAA', 'Good'), ('BAD', 'Refused')"));
+    TfrmVWYN190 *list = openList();
+    const QList<ShownDialog> shown = upload(list, "btnYes", "QMessageBox");
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown.at(1).field("text").contains("SQL Error"));
+    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+    QCOMPARE(CloudControlUsers(), 0);
+}
+
+void TestVWYN190::unreadListIsNotUploaded()
+{
+    TfrmVWYN190 *list = openList();
+    QSqlQuery drop(cData.CorvaneCommon.db());
+    QVERIFY(drop.exec("ALTER TABLE vcSysSQLDrivers RENAME TO vcSysSQLDriversGone"));
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN001").click("btnClose");
+        QVERIFY(!list->BuildGrid());
+    }
+    ModalResponder modal;
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QVERIFY(modal.shown().isEmpty());
+    QCOMPARE(list->StatusText(),
+             QString("The driver list could not be read: nothing was uploaded"));
+    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+}
+
+void TestVWYN190::anotherHoldersConnectionSurvives()
+{
+    // An open cloud screen (the error-message list) holds the connection.
+    ModalResponder modal;
+    QObject errorList;
+    TCloudControlOptions options;
+    options.program = "VWYN330";
+    options.owner = &errorList;
+    TCloudServer server;
+    QVERIFY(ConnectCloudControl(options, server));
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('A', 'a')"));
+    TfrmVWYN190 *list = openList();
+    upload(list, "btnYes", "TfrmCMN003");
+    QCOMPARE(cloudDrivers(), QString("A:a"));
+    QCOMPARE(CloudControlUsers(), 1);
+    QVERIFY(gData.RemoteDB.isOpen());
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSQLDrivers", &gData.RemoteDB).toInt(), 1);
+    ReleaseCloudControl(&errorList);
+    QVERIFY(!gData.RemoteDB.isOpen());
+}
+
+void TestVWYN190::codeEditableOnChangeAndRequiredEntries()
+{
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES"
+                        " ('SQLOLEDB.1', 'OLE DB')"));
+    m_env->exec("INSERT INTO vcControl (Suite, Code, Details, DBConnector) VALUES"
+                " ('CORVANE', 'DB1', 'x', 'SQLOLEDB.1')");
+    TfrmVWYN190 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmVWYN190A").then([&](QDialog *d) {
+        QVERIFY(!edit(d, "edSQLDriver")->isReadOnly());
+        type(d, "edSQLDriver", "msoledbsql");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(localDrivers(), QString("MSOLEDBSQL:OLE DB"));
+    // A renamed driver leaves the settings that named it as they are.
+    QCOMPARE(m_env->scalar("SELECT DBConnector FROM vcControl WHERE Code = 'DB1'").toString(),
+             QString("SQLOLEDB.1"));
+    SaveAttempt attempt = TryAdd(list, "TfrmVWYN190A", [](QDialog *d) {
+        type(d, "edSQLDriver", "   ");
+    });
+    QCOMPARE(attempt.status, QString("Enter the Driver Name"));
+    QCOMPARE(attempt.focused, QString("edSQLDriver"));
+    attempt = TryAdd(list, "TfrmVWYN190A", [](QDialog *d) { type(d, "edSQLDriver", "X"); });
+    QCOMPARE(attempt.status, QString("Enter the Driver Description"));
+    // The same code again is accepted: there is no duplicate test.
+    attempt = TryAdd(list, "TfrmVWYN190A", [](QDialog *d) {
+        type(d, "edSQLDriver", "MSOLEDBSQL");
+        type(d, "edDescription", "Again");
+    });
+    QVERIFY(!attempt.stillOpen);
+    QCOMPARE(localDrivers(), QString("MSOLEDBSQL:OLE DB,MSOLEDBSQL:Again"));
+    // Delete asks nothing of the entries.
+    QString view;
+    modal.expect("TfrmVWYN190A").then([&](QDialog *d) {
+        view = ModeView(d);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxDeleteClick();
+    QCOMPARE(view, QString(DeleteModeView));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSQLDrivers").toInt(), 1);
+}
+
+void TestVWYN190::hostileInput()
+{
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('A', 'a')"));
+    TfrmVWYN190 *list = openList();
+    const int id = list->Grid()->focusedValue("RecID").toInt();
+    crv::test::HostileTarget t;
+    t.db = &cData.CorvaneCommon;
+    t.table = "vcSysSQLDrivers";
+    t.recId = id;
+    t.column = "Description";
+    t.editName = "edDescription";
+    t.maxLength = 50;
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN190A", t);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN190::roundTrip()
+{
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES"
+                        " ('A', 'a'), ('B', 'b')"));
+    TfrmVWYN190 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysSQLDrivers";
+    target.recId = list->Grid()->focusedValue("RecID").toInt();
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN190A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN190::screenshots()
+{
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES"
+                        " ('SQLOLEDB.1', 'Microsoft OLE DB Provider for SQL Server'),"
+                        " ('MSOLEDBSQL', 'Microsoft OLE DB Driver for SQL Server')"));
+    TfrmVWYN190 *list = openList();
+    SaveScreenshot(list->Frame(), folder, "VWYN190.png");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN190A").then([&](QDialog *d) {
+        SaveScreenshot(d, folder, "TfrmVWYN190A.png");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+}
+
+QTEST_MAIN(TestVWYN190)
+#include "tst_vwyn190.moc"

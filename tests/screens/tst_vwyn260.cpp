@@ -1,0 +1,409 @@
+// The cloud upgrade settings and the downloaded CAB file list, driven as a user drives them.
+
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/NavBar.h"
+#include "screens/control/vwyn260.h"
+#include "screens/control/vwyn261.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QSqlQuery>
+#include <QFrame>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+class TestVWYN260 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup();
+
+    void keyTypeRequiredAndUnique();
+    void uploadTypesAreThePrivilegedUsers();
+    void ordinaryUserCannotChangeOrDeleteUploadRows_data();
+    void ordinaryUserCannotChangeOrDeleteUploadRows();
+    void changeNeverChangesTheKeyType();
+    void localDownloadDisablesTheFoldersButSavesThem();
+    void portNumbers_data();
+    void portNumbers();
+    void passwordNeverInTheErrorFile();
+    void hostileInput();
+    void roundTrip();
+    void cabListNewestNameFirst();
+    void cabDeleteLine();
+    void screenshots();
+
+private:
+    TListScreen *open(const QString &code)
+    {
+        return qobject_cast<TListScreen *>(m_app->Open(code, code));
+    }
+    int addSetting(const QString &keyType, const QString &host = "ftp.example.com")
+    {
+        m_env->exec(QString("INSERT INTO vcUpgrade_Settings (KeyType, Host, [User], Pswd, Port,"
+                            " TargetFolder, MainExeFolder, DBUpgradeFolder, ServicesFolder, Suite)"
+                            " VALUES ('%1', '%2', 'usr', 'pw', 21, 'T', 'M', 'D', 'S', 'CORVANE')")
+                        .arg(keyType, host));
+        return m_env->scalar("SELECT MAX(RecID) FROM vcUpgrade_Settings").toInt();
+    }
+    QString row(int id)
+    {
+        return m_env->scalar(QString("SELECT KeyType || '|' || Host || '|' || [User] || '|'"
+                                     " || Pswd || '|' || Port || '|' || TargetFolder || '|' ||"
+                                     " MainExeFolder || '|' || DBUpgradeFolder || '|' ||"
+                                     " ServicesFolder FROM vcUpgrade_Settings WHERE RecID = %1")
+                                 .arg(id))
+            .toString();
+    }
+    static QRadioButton *radio(QDialog *d, const QString &name)
+    {
+        return d->findChild<QRadioButton *>(name);
+    }
+    void login(const QString &user) { gLoginUser = user; }
+    QString cabNames(TListScreen *list)
+    {
+        QStringList names;
+        for (int r = 0; r < list->Grid()->rowCount(); ++r)
+            names << list->Grid()->displayText(r, "CABFileName");
+        return names.join(',');
+    }
+};
+
+void TestVWYN260::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite")}, "CORVANE",
+                              crv::test::TestEnvironment::AdminCode),
+             qPrintable(StartError()));
+    ShowMainWindow();
+}
+
+void TestVWYN260::cleanup()
+{
+    Stop();
+}
+
+void TestVWYN260::keyTypeRequiredAndUnique()
+{
+    addSetting("DOWNLOAD-CLOUD");
+    TListScreen *list = open("VWYN260");
+    SaveAttempt attempt = TryAdd(list, "TfrmVWYN260A", [](QDialog *d) {
+        type(d, "edHost", "cloud.example.com");
+    });
+    QCOMPARE(attempt.status, QString("Enter the Key Type"));
+    QCOMPARE(attempt.focused, QString("rbCloudLive"));
+    attempt = TryAdd(list, "TfrmVWYN260A", [](QDialog *d) {
+        radio(d, "rbCloudLive")->click();
+        type(d, "edHost", "other.example.com");
+    });
+    QCOMPARE(attempt.status, QString("Duplicate Key Type Selected"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcUpgrade_Settings").toInt(), 1);
+}
+
+void TestVWYN260::uploadTypesAreThePrivilegedUsers()
+{
+    TListScreen *list = open("VWYN260");
+    // The privileged user adds a pre-release upload row; it reopens with its radio.
+    ModalResponder modal;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        QVERIFY(radio(d, "rbUploadTEST")->isVisible());
+        radio(d, "rbUploadTEST")->click();
+        type(d, "edHost", "upload.example.com");
+        type(d, "edPswd", "S3cret'pw");
+        QCOMPARE(edit(d, "edPswd")->echoMode(), QLineEdit::Password);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    const int id = m_env->scalar("SELECT RecID FROM vcUpgrade_Settings").toInt();
+    QCOMPARE(row(id), QString("UPLOAD-TEST|upload.example.com||S3cret'pw|0||||"));
+    bool chosen = false;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        chosen = radio(d, "rbUploadTEST")->isChecked();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QVERIFY(chosen);
+
+    // An ordinary set-up user is not offered the upload types.
+    login(crv::test::TestEnvironment::UserCode);
+    bool hidden = false;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        hidden = radio(d, "rbUploadTEST")->isHidden() && radio(d, "rbUploadLIVE")->isHidden()
+                 && radio(d, "rbFNBDownload")->isVisible();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(hidden);
+}
+
+void TestVWYN260::ordinaryUserCannotChangeOrDeleteUploadRows_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("change") << 2;
+    QTest::newRow("delete") << 3;
+}
+
+void TestVWYN260::ordinaryUserCannotChangeOrDeleteUploadRows()
+{
+    QFETCH(int, mode);
+    const int id = addSetting("UPLOAD-LIVE");
+    const QString before = row(id);
+    login(crv::test::TestEnvironment::UserCode);
+    TListScreen *list = open("VWYN260");
+    ModalResponder modal;
+    SaveAttempt attempt;
+    bool locked = false;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        locked = !d->findChild<QFrame *>("pnlMain")->isEnabled();
+        if (mode == 2)
+            locked = locked && !AppDriver::Find<crv::ui::NavBar>(d, "dxNavBar1")
+                                    ->isItemEnabled("dxSave");
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    if (mode == 2)
+        list->dxUpdateClick();
+    else
+        list->dxDeleteClick();
+    QVERIFY(locked);
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("UPLOAD-LIVE settings are kept by the privileged user only"));
+    QCOMPARE(row(id), before);
+}
+
+void TestVWYN260::changeNeverChangesTheKeyType()
+{
+    const int id = addSetting("DOWNLOAD-FNB");
+    TListScreen *list = open("VWYN260");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        QVERIFY(radio(d, "rbFNBDownload")->isChecked());
+        radio(d, "rbCloudLive")->click();
+        type(d, "edHost", "fnb.example.com");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(row(id), QString("DOWNLOAD-FNB|fnb.example.com|usr|pw|21|T|M|D|S"));
+}
+
+void TestVWYN260::localDownloadDisablesTheFoldersButSavesThem()
+{
+    TListScreen *list = open("VWYN260");
+    const QStringList folders = {"edTargetFolder", "edMainExeFolder", "edDBUpgradeFolder",
+                                 "edServicesFolder"};
+    auto enabled = [&](QDialog *d) {
+        QString states;
+        for (const QString &name : folders)
+            states += edit(d, name)->isEnabled() ? 'Y' : 'N';
+        return states;
+    };
+    ModalResponder modal;
+    QStringList seen;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        for (const QString &name : folders)
+            type(d, name, name.mid(2, 4));
+        radio(d, "rbLOCAL")->click();
+        seen << enabled(d);
+        radio(d, "rbFNBDownload")->click();
+        seen << enabled(d);
+        radio(d, "rbLOCAL")->click();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(seen, QStringList({"NNNN", "YYYY"}));
+    const int id = m_env->scalar("SELECT RecID FROM vcUpgrade_Settings").toInt();
+    QCOMPARE(row(id), QString("DOWNLOAD-LOCAL||||0|Targ|Main|DBUp|Serv"));
+    // A stored local row opens with its folders disabled.
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        seen << enabled(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(seen.last(), QString("NNNN"));
+}
+
+void TestVWYN260::portNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");   // empty: refused
+    QTest::newRow("above 65535") << "70000" << "";
+    QTest::newRow("fifty digits") << QString(50, '9') << "";
+    QTest::newRow("highest") << "65535" << "65535";
+    QTest::newRow("leading zeros") << "0000080" << "80";
+    QTest::newRow("empty") << "" << "0";
+}
+
+void TestVWYN260::portNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    const int id = addSetting("DOWNLOAD-CLOUD");
+    TListScreen *list = open("VWYN260");
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        type(d, "edPort", typed);
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    const QString port = m_env->scalar(QString("SELECT Port FROM vcUpgrade_Settings WHERE RecID"
+                                               " = %1").arg(id)).toString();
+    if (stored.isEmpty()) {
+        QVERIFY(attempt.stillOpen);
+        QCOMPARE(attempt.status, QString("Enter a Port No. from 0 to 65535"));
+        QCOMPARE(attempt.focused, QString("edPort"));
+        QCOMPARE(port, QString("21"));
+    } else {
+        QVERIFY(!attempt.stillOpen);
+        QCOMPARE(port, stored);
+    }
+}
+
+void TestVWYN260::passwordNeverInTheErrorFile()
+{
+    const int id = addSetting("DOWNLOAD-CLOUD");
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY(trigger.exec("CREATE TRIGGER trNoChange BEFORE UPDATE ON vcUpgrade_Settings"
+                         " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    TListScreen *list = open("VWYN260");
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        type(d, "edPswd", "Zz9'sEcret");
+        modal.expect("QMessageBox").accept();
+        attempt = PressSave(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QVERIFY(attempt.stillOpen);
+    QFile file(gExePath + "CMNSQLError.TXT");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    QVERIFY(text.contains("UPDATE vcUpgrade_Settings"));
+    QVERIFY(!text.contains("sEcret"));
+    QCOMPARE(row(id), QString("DOWNLOAD-CLOUD|ftp.example.com|usr|pw|21|T|M|D|S"));
+}
+
+void TestVWYN260::hostileInput()
+{
+    const int id = addSetting("DOWNLOAD-CLOUD");
+    TListScreen *list = open("VWYN260");
+    crv::test::HostileTarget t;
+    t.db = &cData.CorvaneCommon;
+    t.table = "vcUpgrade_Settings";
+    t.recId = id;
+    t.column = "Host";
+    t.editName = "edHost";
+    t.maxLength = 200;
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN260A", t);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN260::roundTrip()
+{
+    const int id = addSetting("DOWNLOAD-CLOUD");
+    addSetting("DOWNLOAD-FNB");
+    TListScreen *list = open("VWYN260");
+    crv::test::RoundTripTarget target;
+    target.table = "vcUpgrade_Settings";
+    target.recId = id;
+    // The key type is chosen on add and never changed.
+    target.skipFields = {"grpKeyType"};
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN260A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN260::cabListNewestNameFirst()
+{
+    for (const char *name : {"CRV-2024.01.CAB", "CRV-2025.03.CAB", "..\\..\\evil|name.CAB"})
+        m_env->exec(QString("INSERT INTO vcUpgrade_CABFiles (Suite, CABFileName, DownloadDate,"
+                            " DownloadTime) VALUES ('CORVANE', '%1', '2025/03/01', '10:00:00')")
+                        .arg(name));
+    TListScreen *list = open("VWYN261");
+    QCOMPARE(list->windowTitle(), QString("Downloaded CAB File List"));
+    QCOMPARE(list->StatusText(), QString("CAB FIle Downloads"));
+    QCOMPARE(cabNames(list), QString("CRV-2025.03.CAB,CRV-2024.01.CAB,..\\..\\evil|name.CAB"));
+    QCOMPARE(list->ToolbarFlags(), QString("YYYYNYNNNN"));
+    QVERIFY(list->HandlesToolbarCommands());
+    list->HandleToolbarCommand(133);
+    QVERIFY(list->Grid()->isGroupByBoxVisible());
+    list->HandleToolbarCommand(132);
+    QCOMPARE(list->Grid()->focusedRow(), 2);
+    auto *nav = AppDriver::Find<crv::ui::NavBar>(list, "dxNavBar1");
+    QCOMPARE(nav->itemCaption("dxDelete"), QString("Delete Line"));
+    QVERIFY(!nav->item("dxAdd")->isVisibleTo(list));
+    // Enter, a double click and Ins open nothing (a window would fail the responder).
+    ModalResponder modal;
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+    list->dxUpdateClick();
+    QVERIFY(modal.shown().isEmpty());
+}
+
+void TestVWYN260::cabDeleteLine()
+{
+    TListScreen *list = open("VWYN261");
+    auto *cab = qobject_cast<TfrmVWYN261 *>(list);
+    {
+        // An empty list asks nothing.
+        ModalResponder modal;
+        QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+        QVERIFY(modal.shown().isEmpty());
+    }
+    for (const char *name : {"A.CAB", "B.CAB"})
+        m_env->exec(QString("INSERT INTO vcUpgrade_CABFiles (Suite, CABFileName) VALUES"
+                            " ('CORVANE', '%1')").arg(name));
+    list->BuildGrid();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnNo");
+    cab->dxDeleteLineClick();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcUpgrade_CABFiles").toInt(), 2);
+    modal.expect("TfrmCMN004").click("btnYes");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
+    QVERIFY(modal.shown().at(1).field("memTitle").contains("Upgrade Files"));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CABFileName) FROM vcUpgrade_CABFiles").toString(),
+             QString("A.CAB"));
+    QCOMPARE(cabNames(list), QString("A.CAB"));
+}
+
+void TestVWYN260::screenshots()
+{
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addSetting("DOWNLOAD-CLOUD", "https://cloud.corvane.example/upgrades");
+    addSetting("UPLOAD-LIVE");
+    m_env->exec("INSERT INTO vcUpgrade_CABFiles (Suite, CABFileName, DownloadDate, DownloadTime)"
+                " VALUES ('CORVANE', 'CRV-2025.03.01.CAB', '2025/03/01', '10:15:00'),"
+                " ('CORVANE', 'CRV-2025.02.11.CAB', '2025/02/11', '08:02:10')");
+    TListScreen *list = open("VWYN260");
+    SaveScreenshot(list->Frame(), folder, "VWYN260.png");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+        SaveScreenshot(d, folder, "TfrmVWYN260A.png");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    TListScreen *cab = open("VWYN261");
+    SaveScreenshot(cab->Frame(), folder, "VWYN261.png");
+}
+
+QTEST_MAIN(TestVWYN260)
+#include "tst_vwyn260.moc"

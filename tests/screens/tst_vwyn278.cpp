@@ -1,0 +1,668 @@
+// The CSV template screens driven as a user drives them: templates, the database selection,
+// the field lists and the catalogue of a company database.
+
+#include "support/AppDriver.h"
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "screens/masters/vwyn277.h"
+#include "screens/masters/vwyn278.h"
+#include "screens/pattern/MaintScreen.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+
+namespace {
+const char *kCompanyDb = "CRVCSV01";
+const char *kPassword = "Pw;S3cret='x'";
+} // namespace
+
+class TestVWYN278 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup();
+
+    void catalogueOfACompanyDatabase();
+    void catalogueOnSqlServer();
+    void addWithoutDatabase();
+    void changeWithoutDatabaseKeepsLinkedTable();
+    void addWithDatabaseChoosesATable();
+    void databaseWithoutTables();
+    void connectNeedsThisMachinesRow_data();
+    void connectNeedsThisMachinesRow();
+    void selectionSearchesAsTyped();
+    void passwordIsNeverShownOrWritten();
+    void deleteTakesTheFieldsInOneTransaction();
+    void duplicates();
+    void fieldListsOpenAlwaysNew();
+    void newFieldSequenceIsCountPlusOne();
+    void columnComboOfTheLinkedTable();
+    void hostileInput();
+    void roundTrip();
+    void screenshots();
+
+private:
+    QString m_company, m_branch;
+
+    TfrmVWYN278 *openList()
+    {
+        return qobject_cast<TfrmVWYN278 *>(m_app->Open("VWYN278", "CSV Template Definitions"));
+    }
+    int addTemplate(const QString &code, const QString &linked = QString())
+    {
+        m_env->exec(QString("INSERT INTO vcCSVTemplateCodes (TemplateCode, TemplateName,"
+                            " LinkedTable) VALUES ('%1', 'Template %1', '%2')")
+                        .arg(code, linked));
+        return m_env->scalar("SELECT MAX(RecID) FROM vcCSVTemplateCodes").toInt();
+    }
+    int addField(const QString &code, int seq, const QString &desc, const QString &name)
+    {
+        m_env->exec(QString("INSERT INTO vcCSVTemplateFields (TemplateCode, SeqNo, ColDesc,"
+                            " ColName) VALUES ('%1', %2, '%3', '%4')")
+                        .arg(code).arg(seq).arg(desc, name));
+        return m_env->scalar("SELECT MAX(RecID) FROM vcCSVTemplateFields").toInt();
+    }
+    int addSettings(const QString &suite, const QString &co, const QString &branch,
+                    const QString &database, const QString &password = kPassword)
+    {
+        m_env->exec(QString("INSERT INTO vcSettings (Suite, DisplaySeq, DisplayName, DefCO,"
+                            " DefBranch, DBHost, DBDBase, DBUser, DBPswd) VALUES ('%1', 1,"
+                            " 'Company %4', '%2', '%3', '%5', '%4', 'sa', %6)")
+                        .arg(suite, co, branch, database, m_env->host(),
+                             crv::sql::SqlQuote(password)));
+        return m_env->scalar("SELECT MAX(RecID) FROM vcSettings").toInt();
+    }
+    // Opens the selection from the list ("Connect") and presses "Connect" on the row.
+    void connectTo(TfrmVWYN278 *list, int settingsId, ModalResponder &modal)
+    {
+        modal.expect("frmVWYN278B").then([&](QDialog *d) {
+            auto *selection = d->findChild<TfrmVWYN278B *>();
+            QVERIFY(selection->Grid()->locate("RecID", settingsId));
+            QTest::keyClick(selection->Grid()->view(), Qt::Key_Insert);
+            if (d->isVisible())
+                selection->dxExitClick();
+        });
+        list->SelectDatabase();
+    }
+    QString fields() const
+    {
+        return m_env->scalar("SELECT GROUP_CONCAT(TemplateCode || ':' || SeqNo || ':' || ColDesc"
+                             " || ':' || ColName, ',') FROM (SELECT * FROM vcCSVTemplateFields"
+                             " ORDER BY RecID)").toString();
+    }
+};
+
+void TestVWYN278::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite")}),
+             qPrintable(StartError()));
+    m_company = gCompanyCode;
+    m_branch = gBranchCode;
+    gCompanyCode = "01";
+    gBranchCode = "001";
+    QVERIFY(m_env->createDatabase(kCompanyDb, crv::sql::SchemaKind::Company));
+    crv::sql::Connection company("fixture");
+    QVERIFY(company.open(BuildConnectionString(m_env->host(), kCompanyDb, "sa", "", "", "N")));
+    QVERIFY(company.exec("CREATE TABLE [dbo].[ZImport] ([Zeta] int NOT NULL DEFAULT 0, "
+                         "[Alpha] nvarchar(5) NOT NULL DEFAULT N'', [Mid] int NULL)"));
+    QSqlQuery view(company.db());
+    QVERIFY2(view.exec("CREATE VIEW AImportView AS SELECT Alpha FROM ZImport"),
+             qPrintable(view.lastError().text()));
+    company.close();
+    ShowMainWindow();
+}
+
+void TestVWYN278::cleanup()
+{
+    Stop();
+    gCompanyCode = m_company;
+    gBranchCode = m_branch;
+}
+
+void TestVWYN278::catalogueOfACompanyDatabase()
+{
+    crv::sql::Connection company("catalogue");
+    QVERIFY(company.open(BuildConnectionString(m_env->host(), kCompanyDb, "sa", "", "", "N")));
+    bool ok = false;
+    const QStringList tables = CatalogueTableNames(company, &ok);
+    QVERIFY(ok);
+    QVERIFY(tables.contains("AImportView"));
+    QVERIFY(tables.contains("SYSTxTp"));
+    QStringList sorted = tables;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) {
+                  return a.compare(b, Qt::CaseInsensitive) < 0;
+              });
+    QCOMPARE(tables, sorted);
+    QCOMPARE(CatalogueColumnNames(company, "ZImport", &ok), QStringList({"Zeta", "Alpha", "Mid"}));
+    QVERIFY(ok);
+    QCOMPARE(CatalogueColumnNames(company, "AImportView", &ok), QStringList({"Alpha"}));
+    // A name with a quote stays a literal.
+    QCOMPARE(CatalogueColumnNames(company, "Z'; DROP TABLE ZImport; --", &ok), QStringList());
+    QVERIFY(ok);
+    QCOMPARE(CatalogueColumnDescription(company, "ZImport", "Alpha"), QString());
+    QCOMPARE(CatalogueColumnNames(company, "ZImport", &ok).size(), 3);
+}
+
+void TestVWYN278::catalogueOnSqlServer()
+{
+    // CRV_TEST_SQLSERVER: a suite connection string of a SQL Server company database.
+    const QString server = qEnvironmentVariable("CRV_TEST_SQLSERVER");
+    if (server.isEmpty())
+        QSKIP("CRV_TEST_SQLSERVER not set");
+    crv::sql::Connection company("sqlserver");
+    QVERIFY2(company.open(server), qPrintable(company.lastError()));
+    QVERIFY(company.exec("IF OBJECT_ID(N'ZCsvImport') IS NOT NULL DROP TABLE ZCsvImport"));
+    QVERIFY(company.exec("CREATE TABLE ZCsvImport (Zeta int, Alpha nvarchar(5))"));
+    QVERIFY(company.exec("EXEC sp_addextendedproperty N'MS_Description', N'The alpha', "
+                         "N'SCHEMA', N'dbo', N'TABLE', N'ZCsvImport', N'COLUMN', N'Alpha'"));
+    bool ok = false;
+    QVERIFY(CatalogueTableNames(company, &ok).contains("ZCsvImport"));
+    QCOMPARE(CatalogueColumnNames(company, "ZCsvImport", &ok), QStringList({"Zeta", "Alpha"}));
+    QCOMPARE(CatalogueColumnDescription(company, "ZCsvImport", "Alpha"), QString("The alpha"));
+    QCOMPARE(CatalogueColumnDescription(company, "ZCsvImport", "Zeta"), QString());
+    company.exec("DROP TABLE ZCsvImport");
+}
+
+void TestVWYN278::addWithoutDatabase()
+{
+    TfrmVWYN278 *list = openList();
+    QCOMPARE(list->StatusText(), QString("Connect to a database"));
+    ModalResponder modal;
+    modal.expect("frmVWYN278B").then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    bool comboShown = true;
+    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+        comboShown = d->findChild<QComboBox *>("cmbTableName")->isVisible();
+        type(d, "edTemplateCode", "stock");
+        type(d, "edTemplateName", "Stock import");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QVERIFY(!comboShown);
+    QCOMPARE(m_env->scalar("SELECT TemplateCode || '|' || TemplateName || '|' || LinkedTable"
+                           " FROM vcCSVTemplateCodes").toString(),
+             QString("STOCK|Stock import|"));
+    QCOMPARE(list->Grid()->focusedValue("TemplateCode").toString(), QString("STOCK"));
+}
+
+void TestVWYN278::changeWithoutDatabaseKeepsLinkedTable()
+{
+    addTemplate("A");
+    const int id = addTemplate("B", "ZImport");
+    TfrmVWYN278 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN278A").then([](QDialog *d) {
+        QVERIFY(edit(d, "edTemplateCode")->isReadOnly());
+        QCOMPARE(FocusedField(d), QString("edTemplateName"));
+        type(d, "edTemplateName", "Renamed");
+        QTest::keyClick(edit(d, "edTemplateName"), Qt::Key_Return); // Enter saves
+    });
+    // Ctrl+Enter changes the template.
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(modal.shown().size(), 1);
+    QCOMPARE(m_env->scalar(QString("SELECT TemplateName || '|' || LinkedTable FROM"
+                                   " vcCSVTemplateCodes WHERE RecID = %1").arg(id)).toString(),
+             QString("Renamed|ZImport"));
+    // The list comes back to the changed row.
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN278::addWithDatabaseChoosesATable()
+{
+    // The suite's own company connection stays where it was.
+    QVERIFY(m_env->createDatabase("CRVOTHER", crv::sql::SchemaKind::Company));
+    QVERIFY(m_env->connectCompany("CRVOTHER"));
+    const int settings = addSettings("CORVANE", "01", "001", kCompanyDb);
+    TfrmVWYN278 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN003").accept();
+    connectTo(list, settings, modal);
+    QCOMPARE(list->SelectedDatabase().database, QString(kCompanyDb));
+    QCOMPARE(list->SelectedDatabase().password, QString(kPassword));
+    QCOMPARE(list->StatusText(), QString("Database Connected Successfully"));
+
+    SaveAttempt first;
+    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+        auto *combo = d->findChild<QComboBox *>("cmbTableName");
+        QVERIFY(combo->isVisible());
+        QCOMPARE(combo->currentText(), QString("Select Table"));
+        QVERIFY(combo->findText("ZImport") >= 0);
+        type(d, "edTemplateCode", "IMP");
+        type(d, "edTemplateName", "Import");
+        first = PressSave(qobject_cast<QDialog *>(d));
+        combo->setCurrentIndex(combo->findText("ZImport"));
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QVERIFY(first.stillOpen);
+    QCOMPARE(first.status, QString("Select a Table Name"));
+    QCOMPARE(first.focused, QString("cmbTableName"));
+    QCOMPARE(m_env->scalar("SELECT LinkedTable FROM vcCSVTemplateCodes").toString(),
+             QString("ZImport"));
+    list->close();
+    QVERIFY(gData.Corvane.isOpen());
+    QCOMPARE(gData.Corvane.databaseName(), QString("CRVOTHER"));
+}
+
+void TestVWYN278::databaseWithoutTables()
+{
+    QVERIFY(crv::sql::Connection::createEmbeddedDatabase(m_env->server()->folder(), "EMPTYDB"));
+    const int settings = addSettings("CORVANE", "01", "001", "EMPTYDB");
+    TfrmVWYN278 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN003").accept();
+    connectTo(list, settings, modal);
+    QCOMPARE(list->SelectedDatabase().database, QString("EMPTYDB"));
+    QString status;
+    bool comboShown = true;
+    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        comboShown = d->findChild<QComboBox *>("cmbTableName")->isVisible();
+        type(d, "edTemplateCode", "E");
+        type(d, "edTemplateName", "Empty");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(status, QString("Cannot populate Tables"));
+    QVERIFY(!comboShown);
+    QCOMPARE(m_env->scalar("SELECT LinkedTable FROM vcCSVTemplateCodes").toString(), QString());
+}
+
+void TestVWYN278::connectNeedsThisMachinesRow_data()
+{
+    QTest::addColumn<QString>("suite");
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QString>("branch");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("this machine") << "CORVANE" << "01" << "001" << true << true;
+    QTest::newRow("other company") << "CORVANE" << "02" << "001" << true << false;
+    QTest::newRow("other branch") << "CORVANE" << "01" << "002" << true << false;
+    QTest::newRow("other suite") << "RETAIL" << "01" << "001" << false << false;
+}
+
+void TestVWYN278::connectNeedsThisMachinesRow()
+{
+    QFETCH(QString, suite);
+    QFETCH(QString, company);
+    QFETCH(QString, branch);
+    QFETCH(bool, listed);
+    QFETCH(bool, connected);
+    const int id = addSettings(suite, company, branch, kCompanyDb);
+    TfrmVWYN278 *list = openList();
+    ModalResponder modal;
+    if (connected)
+        modal.expect("TfrmCMN003").accept();
+    int rows = -1;
+    QString status;
+    modal.expect("frmVWYN278B").then([&](QDialog *d) {
+        auto *selection = d->findChild<TfrmVWYN278B *>();
+        rows = selection->Grid()->rowCount();
+        if (listed) {
+            QVERIFY(selection->Grid()->locate("RecID", id));
+            selection->dxConnectClick();
+            status = selection->StatusText();
+        }
+        if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->SelectDatabase();
+    QCOMPARE(rows, listed ? 1 : 0);
+    QCOMPARE(list->SelectedDatabase().isEmpty(), !connected);
+    if (listed && !connected)
+        QVERIFY2(status.startsWith("No Database Login found"), qPrintable(status));
+}
+
+void TestVWYN278::selectionSearchesAsTyped()
+{
+    addSettings("CORVANE", "01", "001", "ALPHA");
+    const int zulu = addSettings("CORVANE", "01", "001", "ZULU");
+    TfrmVWYN278 *list = openList();
+    ModalResponder modal;
+    int focused = 0;
+    modal.expect("frmVWYN278B").then([&](QDialog *d) {
+        auto *selection = d->findChild<TfrmVWYN278B *>();
+        QTest::keyClicks(selection->Grid()->view(), "company z");
+        focused = selection->Grid()->focusedValue("RecID").toInt();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->SelectDatabase();
+    QCOMPARE(focused, zulu);
+    QVERIFY(list->SelectedDatabase().isEmpty());
+}
+
+void TestVWYN278::passwordIsNeverShownOrWritten()
+{
+    const int id = addSettings("CORVANE", "01", "001", "NOSUCHDB");
+    TfrmVWYN278 *list = openList();
+    ModalResponder modal;
+    modal.expect("Error").accept();
+    connectTo(list, id, modal);
+    QVERIFY(list->SelectedDatabase().isEmpty());
+    const QString text = modal.shown("Error").value(0).fields.value("text");
+    QVERIFY2(text.startsWith("VWYN278B.CorvaneConnect - Failed to connect to database "
+                             "[NOSUCHDB]. Reason: "), qPrintable(text));
+    QVERIFY(!text.contains(kPassword));
+    // A failed save writes its error file: the password is in none of the files written.
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY(trigger.exec("CREATE TRIGGER trgNoTemplates BEFORE INSERT ON vcCSVTemplateCodes "
+                         "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
+    modal.expect("frmVWYN278B").then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    modal.expect("Error").accept();
+    modal.expect("TfrmVWYN278A").then([](QDialog *d) {
+        type(d, "edTemplateCode", "X");
+        type(d, "edTemplateName", "Blocked");
+        QTest::keyClick(d, Qt::Key_F10);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    int files = 0;
+    QDirIterator it(m_env->root(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(".db") || path.endsWith(".db-journal") || path.endsWith(".db-wal"))
+            continue;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(!f.readAll().contains(kPassword), qPrintable(path));
+        ++files;
+    }
+    QVERIFY(files > 0);
+}
+
+void TestVWYN278::deleteTakesTheFieldsInOneTransaction()
+{
+    const int id = addTemplate("A");
+    addTemplate("B");
+    addField("A", 1, "One", "C1");
+    addField("A", 2, "Two", "C2");
+    addField("B", 1, "Other", "C1");
+    const int alone = addTemplate("C");
+    TfrmVWYN278 *list = openList();
+    const auto remove = [&](int recId, bool blocked) {
+        QVERIFY(list->Grid()->locate("RecID", recId));
+        ModalResponder modal;
+        if (blocked)
+            modal.expect("Error").accept();
+        modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+            QCOMPARE(ModeView(d), QString(DeleteModeView));
+            const SaveAttempt attempt = PressSave(d);
+            QCOMPARE(attempt.stillOpen, blocked);
+            if (attempt.stillOpen)
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->dxDeleteClick();
+    };
+    // The second statement fails: nothing is deleted.
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY(trigger.exec("CREATE TRIGGER trgKeepFields BEFORE DELETE ON vcCSVTemplateFields "
+                         "BEGIN SELECT RAISE(ABORT, 'fields locked'); END"));
+    remove(id, true);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcCSVTemplateCodes").toInt(), 3);
+    QCOMPARE(fields(), QString("A:1:One:C1,A:2:Two:C2,B:1:Other:C1"));
+    QVERIFY(trigger.exec("DROP TRIGGER trgKeepFields"));
+    remove(id, false);
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(TemplateCode) FROM vcCSVTemplateCodes")
+                 .toString(), QString("B,C"));
+    QCOMPARE(fields(), QString("B:1:Other:C1"));
+    // A template without fields deletes alone.
+    remove(alone, false);
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(TemplateCode) FROM vcCSVTemplateCodes")
+                 .toString(), QString("B"));
+}
+
+void TestVWYN278::duplicates()
+{
+    addTemplate("A");
+    addField("A", 1, "Code", "C1");
+    TfrmVWYN278 *list = openList();
+    SaveAttempt attempt;
+    {
+        ModalResponder modal;
+        modal.expect("frmVWYN278B").then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+        modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+            type(d, "edTemplateCode", "a");
+            type(d, "edTemplateName", "Again");
+            attempt = PressSave(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->dxAddClick();
+    }
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Duplicate Template Code Entered"));
+    QCOMPARE(attempt.focused, QString("edTemplateCode"));
+
+    list->dxFieldsClick();
+    auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+    QVERIFY(fieldList);
+    const auto add = [&](const QString &seq, const QString &desc, const QString &name) {
+        return TryAdd(fieldList, "TfrmVWYN277A", [&](QDialog *d) {
+            type(d, "edSeqNo", seq);
+            type(d, "edColDesc", desc);
+            type(d, "edColName", name);
+        });
+    };
+    attempt = add("2", "Code", "C2");
+    QCOMPARE(attempt.status, QString("Duplicate Code Entered"));
+    QCOMPARE(attempt.focused, QString("edColDesc"));
+    QVERIFY(!add("1", "Name", "C1").stillOpen);     // same sequence and column: accepted
+    attempt = add("0", "Zero", "C3");
+    QCOMPARE(attempt.status, QString("Display Sequence must be entered"));
+    QCOMPARE(fields(), QString("A:1:Code:C1,A:1:Name:C1"));
+}
+
+void TestVWYN278::fieldListsOpenAlwaysNew()
+{
+    addTemplate("A", "ZImport");
+    addField("A", 2, "Second", "Alpha");
+    addField("A", 1, "First", "Zeta");
+    TfrmVWYN278 *list = openList();
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    list->dxFieldsClick();
+    QList<TfrmVWYN277 *> lists;
+    for (TScreen *s : m_app->Main()->findChildren<TScreen *>())
+        if (auto *f = qobject_cast<TfrmVWYN277 *>(s))
+            lists << f;
+    QCOMPARE(lists.size(), 2);
+    TfrmVWYN277 *fieldList = lists.first();
+    QCOMPARE(edit(fieldList, "edTemplate")->text(), QString("A  -  Template A"));
+    QCOMPARE(fieldList->windowTitle(), QString("CSV Template Field Names"));
+    QCOMPARE(fieldList->Grid()->displayText(0, "ColDesc"), QString("First"));
+    int entries = 0;
+    for (const TOpenForm &form : gOpenForms)
+        entries += form.FormTitle == QLatin1String("CSV Template Fields");
+    QCOMPARE(entries, 2);
+    // Nothing travels through the shared slots.
+    for (int i = 1; i <= 8; ++i)
+        QVERIFY(gParamS[i].isEmpty());
+    fieldList->close();
+    QCoreApplication::processEvents();
+    entries = 0;
+    for (const TOpenForm &form : gOpenForms)
+        entries += form.FormTitle == QLatin1String("CSV Template Fields");
+    QCOMPARE(entries, 1);
+}
+
+void TestVWYN278::newFieldSequenceIsCountPlusOne()
+{
+    addTemplate("A");
+    const int second = addField("A", 9, "Nine", "C9");
+    addField("A", 5, "Five", "C5");
+    TfrmVWYN278 *list = openList();
+    list->dxFieldsClick();
+    auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+    QString proposed, code;
+    QVERIFY(!TryAdd(fieldList, "TfrmVWYN277A", [&](QDialog *d) {
+                 proposed = edit(d, "edSeqNo")->text();
+                 code = edit(d, "edTemplateCode")->text();
+                 QVERIFY(edit(d, "edTemplateCode")->isReadOnly());
+                 type(d, "edColDesc", "Three");
+                 type(d, "edColName", "C3");
+             }).stillOpen);
+    QCOMPARE(proposed, QString("3"));
+    QCOMPARE(code, QString("A"));
+    // A change comes back to its row.
+    QVERIFY(fieldList->Grid()->locate("RecID", second));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN277A").then([](QDialog *d) {
+        QCOMPARE(FocusedField(d), QString("edSeqNo"));
+        type(d, "edColName", "C99");
+        QTest::keyClick(edit(d, "edColName"), Qt::Key_Return);
+    });
+    fieldList->dxUpdateClick();
+    QCOMPARE(fieldList->Grid()->focusedValue("RecID").toInt(), second);
+    QCOMPARE(fields(), QString("A:9:Nine:C99,A:5:Five:C5,A:3:Three:C3"));
+}
+
+void TestVWYN278::columnComboOfTheLinkedTable()
+{
+    addTemplate("A", "ZImport");
+    const int id = addField("A", 1, "Typed", "Alpha");
+    const int settings = addSettings("CORVANE", "01", "001", kCompanyDb);
+    TfrmVWYN278 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN003").accept();
+    connectTo(list, settings, modal);
+    QVERIFY(list->Grid()->locate("TemplateCode", "A"));
+    list->dxFieldsClick();
+    auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+    QVERIFY(fieldList->Grid()->locate("RecID", id));
+    QStringList items;
+    QString shown, status;
+    modal.expect("TfrmVWYN277A").then([&](QDialog *d) {
+        auto *combo = d->findChild<QComboBox *>("cmbColName");
+        QVERIFY(combo->isVisible());
+        QVERIFY(!edit(d, "edColName")->isVisible());
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        shown = combo->currentText();
+        status = qobject_cast<TMaintScreen *>(d)->StatusText();
+        // Choosing a column replaces the description (none is kept here).
+        combo->setCurrentIndex(combo->findText("Mid"));
+        emit combo->activated(combo->currentIndex());
+        QCOMPARE(edit(d, "edColDesc")->text(), QString());
+        type(d, "edColDesc", "Middle");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    fieldList->dxUpdateClick();
+    QCOMPARE(items, QStringList({"Zeta", "Alpha", "Mid"}));
+    QCOMPARE(shown, QString("Alpha"));
+    QCOMPARE(status, QString("Select Column Name"));
+    QCOMPARE(fields(), QString("A:1:Middle:Mid"));
+    // A new field must pick a column.
+    const SaveAttempt attempt = TryAdd(fieldList, "TfrmVWYN277A", [](QDialog *d) {
+        type(d, "edColDesc", "New");
+    });
+    QCOMPARE(attempt.status, QString("Select a Column Name from dropdown"));
+    QCOMPARE(attempt.focused, QString("cmbColName"));
+}
+
+void TestVWYN278::hostileInput()
+{
+    const int id = addTemplate("A");
+    addTemplate("B");
+    TfrmVWYN278 *list = openList();
+    crv::test::HostileTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcCSVTemplateCodes";
+    target.column = "TemplateName";
+    target.recId = id;
+    target.editName = "edTemplateName";
+    target.maxLength = 100;
+    QStringList faults = RunHostileInput(list, "TfrmVWYN278A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+    const int field = addField("A", 1, "Desc", "C1");
+    addField("A", 2, "Other", "C2");
+    QVERIFY(list->Grid()->locate("RecID", id));
+    list->dxFieldsClick();
+    auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+    target.table = "vcCSVTemplateFields";
+    target.column = "ColDesc";
+    target.recId = field;
+    target.editName = "edColDesc";
+    target.maxLength = 50;
+    faults = RunHostileInput(fieldList, "TfrmVWYN277A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN278::roundTrip()
+{
+    const int id = addTemplate("A", "ZImport");
+    addTemplate("B");
+    TfrmVWYN278 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcCSVTemplateCodes";
+    target.recId = id;
+    QStringList faults = RunRoundTrip(list, "TfrmVWYN278A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(m_env->scalar(QString("SELECT LinkedTable FROM vcCSVTemplateCodes WHERE RecID = %1")
+                               .arg(id)).toString(), QString("ZImport"));
+
+    target.table = "vcCSVTemplateFields";
+    target.recId = addField("A", 1, "Desc", "C1");
+    addField("A", 2, "Other", "C2");
+    QVERIFY(list->Grid()->locate("RecID", id));
+    list->dxFieldsClick();
+    auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+    fieldList->MakeMaintenance()->VerifyStatements();
+    faults = RunRoundTrip(fieldList, "TfrmVWYN277A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN278::screenshots()
+{
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addTemplate("STOCK", "ZImport");
+    addField("STOCK", 1, "Item code", "Alpha");
+    addField("STOCK", 2, "Quantity", "Zeta");
+    const int settings = addSettings("CORVANE", "01", "001", kCompanyDb);
+    TfrmVWYN278 *list = openList();
+    SaveScreenshot(list->Frame(), folder, "VWYN278.png");
+    ModalResponder modal;
+    modal.expect("TfrmCMN003").accept();
+    modal.expect("frmVWYN278B").then([&](QDialog *d) {
+        SaveScreenshot(d, folder, "VWYN278B.png");
+        auto *selection = d->findChild<TfrmVWYN278B *>();
+        QVERIFY(selection->Grid()->locate("RecID", settings));
+        selection->dxConnectClick();
+    });
+    list->SelectDatabase();
+    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+        SaveScreenshot(d, folder, "TfrmVWYN278A.png");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    list->dxFieldsClick();
+    auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+    SaveScreenshot(fieldList->Frame(), folder, "VWYN277.png");
+    modal.expect("TfrmVWYN277A").then([&](QDialog *d) {
+        SaveScreenshot(d, folder, "TfrmVWYN277A.png");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    fieldList->dxUpdateClick();
+}
+
+QTEST_MAIN(TestVWYN278)
+#include "tst_vwyn278.moc"

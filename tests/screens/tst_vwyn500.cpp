@@ -1,0 +1,562 @@
+// The terminal-server user screens, the session-id draw and the category check list, driven
+// as a user drives them.
+
+#include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
+
+#include "app/ScreenRegistry.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "data/DataModules.h"
+#include "platform/ui/CheckListCombo.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/NavBar.h"
+#include "screens/control/vwyn500.h"
+
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+
+using crv::test::AppDriver;
+using crv::test::ModalResponder;
+using crv::ui::CheckListCombo;
+
+class TestVWYN500 : public crv::test::ScreenTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterAllScreens(); }
+    void init();
+    void cleanup();
+
+    void drawSessionId_data();
+    void drawSessionId();
+    void newUserGetsSessionIdPasswordAndEmptyDate();
+    void collisionsHitTheCap();
+    void failingProbeStopsAtOnce();
+    void noDefaultPasswordRefusesTheAdd();
+    void defaultPasswordNeverInTheErrorFile();
+    void categoriesStoredAndCheckedAgain();
+    void storedCategoryTexts_data();
+    void storedCategoryTexts();
+    void checkListCommands();
+    void moreThanFiftyCategoriesRefused();
+    void requiredEntriesAndDuplicateCode();
+    void changeKeepsCodeSessionAndPassword();
+    void listStatusCommandsAndRelocation();
+    void hostileInput_data();
+    void hostileInput();
+    void roundTrip();
+    void screenshots();
+
+private:
+    TListScreen *openList() { return qobject_cast<TListScreen *>(m_app->Open("VWYN500")); }
+    void addCategory(const QString &suite, const QString &code, const QString &description)
+    {
+        m_env->exec(QString("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                            " ('%1', '%2', '%3')").arg(suite, code, description));
+    }
+    int addUser(const QString &code, const QString &categories = "1#H#", int session = 345678)
+    {
+        m_env->exec(QString("INSERT INTO vcSysTSUsers (UserCode, UserPswd, UserName, UserStatus,"
+                            " SessionID, PswdDate, SvrCatCode, CrvUserCode) VALUES ('%1',"
+                            " 'Stored-Pw', 'User %1', 'S', %3, '2025/01/01', '%2', 'CRV')")
+                        .arg(code, categories).arg(session));
+        return m_env->scalar("SELECT MAX(RecID) FROM vcSysTSUsers").toInt();
+    }
+    QString user(const QString &code)
+    {
+        return m_env->scalar(QString("SELECT UserCode || '|' || UserPswd || '|' || UserName || '|'"
+                                     " || UserStatus || '|' || SessionID || '|' || PswdDate ||"
+                                     " '|' || SvrCatCode || '|' || CrvUserCode FROM vcSysTSUsers"
+                                     " WHERE UserCode = '%1'").arg(code))
+            .toString();
+    }
+    static CheckListCombo *categories(QDialog *d)
+    {
+        return AppDriver::Find<CheckListCombo>(d, "clSvrCategory");
+    }
+    static void check(QDialog *d, const QStringList &codes)
+    {
+        categories(d)->setCheckedCodes(codes);
+    }
+    static QString checkedShown(QDialog *d)
+    {
+        return categories(d)->checkedCodes().join(',');
+    }
+    int users() { return m_env->scalar("SELECT COUNT(*) FROM vcSysTSUsers").toInt(); }
+};
+
+void TestVWYN500::init()
+{
+    QVERIFY2(StartEnvironment({SuiteRow("CORVANE", "Corvane Suite"),
+                               SuiteRow("RETAIL", "Retail Suite")}, "RETAIL"),
+             qPrintable(StartError()));
+    addCategory("CORVANE", "H", "Head Office");
+    addCategory("CORVANE", "B", "Branch | Shops");
+    addCategory("CORVANE", "X", "Extra");
+    addCategory("RETAIL", "R", "Retail only");
+    ShowMainWindow();
+}
+
+void TestVWYN500::cleanup()
+{
+    TfrmVWYN500A::SetRandomSource({});
+    Stop();
+}
+
+void TestVWYN500::drawSessionId_data()
+{
+    QTest::addColumn<QList<int>>("draws");          // what the random source gives in turn
+    QTest::addColumn<QString>("answers");           // probe answers: F found, N not, E error
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("sessionId");
+    QTest::addColumn<int>("tries");
+    using O = TSessionIdDraw::Outcome;
+    QTest::newRow("free at once") << QList<int>{456789} << "N" << int(O::Drawn) << 456789 << 1;
+    QTest::newRow("each zero its own digit")
+        << QList<int>{300400, 1, 8, 2, 7} << "N" << int(O::Drawn) << 318427 << 1;
+    QTest::newRow("taken, then free")
+        << QList<int>{213547, 987653} << "FN" << int(O::Drawn) << 987653 << 2;
+    QTest::newRow("probe error stops at once")
+        << QList<int>{456789} << "E" << int(O::ProbeFailed) << 0 << 1;
+    QTest::newRow("always taken stops at the cap")
+        << QList<int>{456789} << "F" << int(O::Exhausted) << 0 << MaxSessionIdTries;
+}
+
+void TestVWYN500::drawSessionId()
+{
+    QFETCH(QList<int>, draws);
+    QFETCH(QString, answers);
+    QFETCH(int, outcome);
+    QFETCH(int, sessionId);
+    QFETCH(int, tries);
+    int next = 0;
+    QStringList bounds;
+    auto random = [&](int low, int high) {
+        bounds << QString("%1-%2").arg(low).arg(high);
+        return draws.at(qMin(next++, int(draws.size()) - 1));
+    };
+    int probed = 0;
+    QList<int> ids;
+    auto probe = [&](int id, QString *error) {
+        ids << id;
+        const QChar answer = answers.at(qMin(probed++, int(answers.size()) - 1));
+        if (answer == 'E')
+            *error = "no such column";
+        return answer == 'F' ? TDuplicateProbe::Found
+                             : answer == 'N' ? TDuplicateProbe::NotFound : TDuplicateProbe::Error;
+    };
+    const TSessionIdDraw draw = DrawSessionID(random, probe);
+    QCOMPARE(int(draw.outcome), outcome);
+    QCOMPARE(draw.sessionId, sessionId);
+    QCOMPARE(draw.tries, tries);
+    QCOMPARE(probed, tries);
+    QCOMPARE(bounds.first(), QString("213547-987654"));
+    if (draws.size() > 2)
+        QCOMPARE(bounds.at(1), QString("1-9"));
+    for (int id : std::as_const(ids)) {
+        const QString digits = QString::number(id);
+        QVERIFY2(digits.size() == 6 && !digits.contains('0') && id >= 213547, qPrintable(digits));
+    }
+}
+
+void TestVWYN500::newUserGetsSessionIdPasswordAndEmptyDate()
+{
+    addUser("OLD1", "1#H#", 611111);
+    TListScreen *list = openList();
+    QString shownBefore;
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [&](QDialog *d) {
+        shownBefore = edit(d, "edSessionID")->text();
+        QVERIFY(edit(d, "edSessionID")->isReadOnly());
+        type(d, "edUserCode", "ts01");
+        type(d, "edUserName", "Till user");
+        check(d, {"H"});
+    });
+    QVERIFY(!attempt.stillOpen);
+    QCOMPARE(shownBefore, QString("0"));
+    const QStringList row = user("ts01").split('|');
+    QCOMPARE(row.value(1), QString(crv::test::TestEnvironment::DefaultTsPassword));
+    QCOMPARE(row.value(3), QString("A"));
+    QCOMPARE(row.value(5), QString());
+    QCOMPARE(row.value(6), QString("1#H#"));
+    const QString session = row.value(4);
+    QVERIFY2(session.size() == 6 && !session.contains('0') && session.toInt() >= 213547
+                 && session != "611111",
+             qPrintable(session));
+}
+
+void TestVWYN500::collisionsHitTheCap()
+{
+    addUser("OLD1", "1#H#", 213547);
+    int draws = 0;
+    TfrmVWYN500A::SetRandomSource([&](int low, int) {
+        ++draws;
+        return low;
+    });
+    TListScreen *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [](QDialog *d) {
+        type(d, "edUserCode", "TS02");
+        type(d, "edUserName", "Second");
+        check(d, {"B"});
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("No free Session ID found in 1000 tries"));
+    QCOMPARE(draws, MaxSessionIdTries);
+    QCOMPARE(users(), 1);
+}
+
+void TestVWYN500::failingProbeStopsAtOnce()
+{
+    // The table goes away between the checks and the draw: every probe would fail.
+    int draws = 0;
+    TfrmVWYN500A::SetRandomSource([&](int, int) {
+        if (draws++ == 0) {
+            QSqlQuery alter(cData.CorvaneCommon.db());
+            alter.exec("ALTER TABLE vcSysTSUsers RENAME TO vcSysTSUsersGone");
+        }
+        return 456789;
+    });
+    TListScreen *list = openList();
+    ModalResponder modal;
+    SaveAttempt attempt;
+    int gone = -1;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        type(d, "edUserCode", "TS03");
+        type(d, "edUserName", "Third");
+        check(d, {"B"});
+        modal.expect("TfrmCMN001").click("btnClose");
+        attempt = PressSave(d);
+        gone = m_env->scalar("SELECT COUNT(*) FROM vcSysTSUsersGone").toInt();
+        QSqlQuery back(cData.CorvaneCommon.db());
+        back.exec("ALTER TABLE vcSysTSUsersGone RENAME TO vcSysTSUsers");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(draws, 1);
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    const crv::test::ShownDialog error = modal.shown("TfrmCMN001").value(0);
+    QCOMPARE(error.field("lblPrgName"), QString("VWYN500A"));
+    QCOMPARE(error.field("lblRoutine"), QString("DrawSessionID"));
+    QVERIFY(error.field("edMessage").contains("SQL Error on Table: vcSysTSUsers :-"));
+    QCOMPARE(gone, 0);
+    QCOMPARE(users(), 0);
+}
+
+void TestVWYN500::noDefaultPasswordRefusesTheAdd()
+{
+    gSettings.defaultTsPassword.clear();
+    TListScreen *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [](QDialog *d) {
+        type(d, "edUserCode", "TS04");
+        type(d, "edUserName", "Fourth");
+        check(d, {"H"});
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status,
+             QString("No default password is set up for new Terminal Server Users"));
+    QCOMPARE(users(), 0);
+}
+
+void TestVWYN500::defaultPasswordNeverInTheErrorFile()
+{
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY(trigger.exec("CREATE TRIGGER trNoUsers BEFORE INSERT ON vcSysTSUsers"
+                         " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    TListScreen *list = openList();
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        type(d, "edUserCode", "TS15");
+        type(d, "edUserName", "Refused");
+        check(d, {"H"});
+        modal.expect("QMessageBox").accept();
+        attempt = PressSave(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QVERIFY(attempt.stillOpen);
+    QFile file(gExePath + "CMNSQLError.TXT");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(file.readAll());
+    QVERIFY(text.contains("INSERT INTO vcSysTSUsers"));
+    QVERIFY(!text.contains(crv::test::TestEnvironment::DefaultTsPassword));
+}
+
+void TestVWYN500::categoriesStoredAndCheckedAgain()
+{
+    TListScreen *list = openList();
+    QStringList offered;
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [&](QDialog *d) {
+        CheckListCombo *c = categories(d);
+        for (int i = 0; i < c->count(); ++i)
+            offered << c->itemCode(i) + '=' + c->itemText(i);
+        type(d, "edUserCode", "TS05");
+        type(d, "edUserName", "Fifth");
+        check(d, {"H", "B"});
+        QCOMPARE(c->closedText(), QString("[Branch | Shops | B,Head Office | H]"));
+    });
+    QVERIFY(!attempt.stillOpen);
+    // The suite "CORVANE"'s categories, though "RETAIL" is current; the code is the item's
+    // own, whatever "|" its description holds.
+    QCOMPARE(offered, QStringList({"B=Branch | Shops | B", "H=Head Office | H",
+                                   "X=Extra | X"}));
+    QCOMPARE(user("TS05").split('|').value(6), QString("2#B#H#"));
+
+    // Stored as "2#H#B#" by another program: exactly those two are checked again.
+    const int id = addUser("TS06", "2#H#B#");
+    list->BuildGrid();
+    QString shown;
+    ModalResponder modal;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        shown = checkedShown(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(list->Grid()->locate("RecID", id));
+    list->dxUpdateClick();
+    QCOMPARE(shown, QString("B,H"));
+}
+
+void TestVWYN500::storedCategoryTexts_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("count and codes") << "1#X#" << "X";
+    QTest::newRow("no count") << "H#B#" << "";
+    QTest::newRow("not a number") << "abc" << "";
+    QTest::newRow("count above the codes") << "9#H#" << "H";
+    QTest::newRow("count below the codes") << "1#B#H#" << "B";
+    QTest::newRow("negative count") << "-2#H#" << "";
+    QTest::newRow("unknown code") << "1#Q#" << "";
+}
+
+void TestVWYN500::storedCategoryTexts()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, checked);
+    QCOMPARE(CategoryCodes(stored).isEmpty(), checked.isEmpty() && stored != "1#Q#");
+    addUser("TS07", stored);
+    TListScreen *list = openList();
+    QString shown;
+    ModalResponder modal;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        shown = checkedShown(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(shown, checked);
+}
+
+void TestVWYN500::checkListCommands()
+{
+    CheckListCombo combo;
+    combo.addCheckItem("One", "1");
+    combo.addCheckItem("Two | 3", "2");
+    auto run = [&](const char *action) {
+        combo.selectMenu()->findChild<QAction *>(action)->trigger();
+        return combo.checkedCodes().join(',');
+    };
+    QCOMPARE(combo.selectMenu()->objectName(), QString("mnuSelect"));
+    QCOMPARE(run("mnuSelectAll"), QString("1,2"));
+    QCOMPARE(combo.closedText(), QString("[One,Two | 3]"));
+    QCOMPARE(run("mnuInvertSelection"), QString());   // all checked: all cleared
+    QCOMPARE(combo.closedText(), QString("[]"));
+    combo.setChecked(1, true);
+    QCOMPARE(run("mnuInvertSelection"), QString("1"));
+    QCOMPARE(run("mnuDeselectAll"), QString());
+    QStringList captions;
+    for (QAction *a : combo.selectMenu()->actions())
+        captions << a->text();
+    QCOMPARE(captions, QStringList({"Select &All", "&De-Select ALL", "&Invert Selection"}));
+    // A click in the open list checks the item and leaves the list open.
+    combo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&combo));
+    combo.showPopup();
+    QAbstractItemView *view = combo.view();
+    QTRY_VERIFY(view->isVisible());
+    const QRect second = view->visualRect(view->model()->index(1, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(combo.checkedCodes(), QStringList({"2"}));
+    QVERIFY(view->isVisible());
+    combo.hidePopup();
+    QCOMPARE(combo.closedText(), QString("[Two | 3]"));
+}
+
+void TestVWYN500::moreThanFiftyCategoriesRefused()
+{
+    for (int i = 0; i < 51; ++i)
+        addCategory("CORVANE", QString("C%1").arg(i, 2, 10, QChar('0')), "Many");
+    TListScreen *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [](QDialog *d) {
+        type(d, "edUserCode", "TS08");
+        type(d, "edUserName", "Many");
+        categories(d)->selectAll();
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Select no more than 50 Category Codes"));
+    QCOMPARE(attempt.focused, QString("clSvrCategory"));
+    QCOMPARE(users(), 0);
+}
+
+void TestVWYN500::requiredEntriesAndDuplicateCode()
+{
+    addUser("TS09");
+    TListScreen *list = openList();
+    struct Case
+    {
+        QString code, name;
+        QStringList categories;
+        QString status, focused;
+    };
+    const QList<Case> cases = {
+        {" ", "Name", {"H"}, "Enter a User Code", "edUserCode"},
+        {"TS10", "  ", {"H"}, "Enter the Users Name", "edUserName"},
+        {"TS10", "Name", {}, "Select Category Codes", "clSvrCategory"},
+        {"TS09", "Name", {"H"}, "Duplicate User Code Entered", "edUserCode"},
+    };
+    for (const Case &c : cases) {
+        const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [&](QDialog *d) {
+            type(d, "edUserCode", c.code);
+            type(d, "edUserName", c.name);
+            check(d, c.categories);
+        });
+        QCOMPARE(attempt.status, c.status);
+        QCOMPARE(attempt.focused, c.focused);
+    }
+    QCOMPARE(users(), 1);
+}
+
+void TestVWYN500::changeKeepsCodeSessionAndPassword()
+{
+    const int id = addUser("TS11", "1#H#", 345678);
+    TListScreen *list = openList();
+    ModalResponder modal;
+    bool keyLocked = false;
+    QString colour;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        keyLocked = edit(d, "edUserCode")->isReadOnly();
+        colour = AppDriver::Find<crv::ui::LabeledEdit>(d, "edUserCode")->color().name();
+        QCOMPARE(FocusedField(d), QString("edUserName"));
+        QCOMPARE(edit(d, "edSessionID")->text(), QString("345678"));
+        type(d, "edUserName", "Renamed");
+        choose(d, "cmbUserStatus", "A");
+        check(d, {"X", "H"});
+        type(d, "edCrvUserCode", "NEWCRV");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QVERIFY(list->Grid()->locate("RecID", id));
+    list->dxUpdateClick();
+    QVERIFY(keyLocked);
+    QCOMPARE(colour, QString("#eaf4ea"));
+    QCOMPARE(user("TS11"), QString("TS11|Stored-Pw|Renamed|A|345678|2025/01/01|2#H#X#|NEWCRV"));
+    QString view;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        view = ModeView(d);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxDeleteClick();
+    QCOMPARE(view, QString(DeleteModeView));
+    QCOMPARE(users(), 0);
+}
+
+void TestVWYN500::listStatusCommandsAndRelocation()
+{
+    addUser("A1");
+    const int second = addUser("B2", "1#H#", 345679);
+    m_env->exec("UPDATE vcSysTSUsers SET UserStatus = 'A' WHERE UserCode = 'A1'");
+    TListScreen *list = openList();
+    QCOMPARE(list->Grid()->displayText(0, "UserStatus"), QString("Active"));
+    QCOMPARE(list->Grid()->displayText(1, "UserStatus"), QString("Suspended"));
+    QCOMPARE(list->ToolbarFlags(), QString("NNN"));
+    auto *nav = AppDriver::Find<crv::ui::NavBar>(list, "dxNavBar1");
+    QVERIFY(!nav->isItemEnabled("dxCopyUser"));
+    QVERIFY(!nav->isItemEnabled("dxViewLogs"));
+    // 129-132 are not this list's: the focus stays.
+    list->HandleToolbarCommand(132);
+    QCOMPARE(list->Grid()->focusedRow(), 0);
+    list->HandleToolbarCommand(133);
+    QVERIFY(list->Grid()->isGroupByBoxVisible());
+    list->HandleToolbarCommand(134);
+    QVERIFY(list->Grid()->isColumnFiltering());
+    addUser("C3", "1#H#", 345680);
+    list->HandleToolbarCommand(128);
+    QCOMPARE(list->Grid()->rowCount(), 3);
+    addUser("D4", "1#H#", 345681);
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QCOMPARE(list->Grid()->rowCount(), 4);
+    // The shared relocation: the row comes to the top, then the globals are cleared.
+    gRelocateRow = true;
+    gRecID = second;
+    list->BuildGrid();
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), second);
+    QVERIFY(!gRelocateRow);
+    QCOMPARE(gRecID, 0);
+    // Update and Delete do nothing on an empty list.
+    m_env->exec("DELETE FROM vcSysTSUsers");
+    list->BuildGrid();
+    ModalResponder modal;
+    list->dxUpdateClick();
+    list->dxDeleteClick();
+    QVERIFY(modal.shown().isEmpty());
+}
+
+void TestVWYN500::hostileInput_data()
+{
+    AddHostileColumns();
+    QTest::newRow("name") << "edUserName" << "UserName" << 50 << false;
+    QTest::newRow("suite user") << "edCrvUserCode" << "CrvUserCode" << 10 << false;
+}
+
+void TestVWYN500::hostileInput()
+{
+    const int id = addUser("TS12");
+    TListScreen *list = openList();
+    const QStringList faults =
+        RunHostileInput(list, "TfrmVWYN500A", HostileRow("vcSysTSUsers", id));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN500::roundTrip()
+{
+    const int id = addUser("TS13");
+    addUser("TS14", "1#B#", 345699);
+    TListScreen *list = openList();
+    crv::test::RoundTripTarget target;
+    target.table = "vcSysTSUsers";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN500A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN500::screenshots()
+{
+    const QString folder = ScreenshotFolder();
+    if (folder.isEmpty())
+        QSKIP("CRV_SCREENSHOTS not set");
+    addUser("JSMITH", "2#H#B#", 345678);
+    addUser("TILL01", "1#X#", 612345);
+    TListScreen *list = openList();
+    SaveScreenshot(list->Frame(), folder, "VWYN500.png");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        SaveScreenshot(d, folder, "TfrmVWYN500A.png");
+        categories(d)->showPopup();
+        QTest::qWait(50);
+        SaveScreenshot(d, folder, "TfrmVWYN500A-categories.png");
+        categories(d)->hidePopup();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+}
+
+QTEST_MAIN(TestVWYN500)
+#include "tst_vwyn500.moc"
