@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 TScreen::TScreen(QWidget *parent)
     : QWidget(parent)
@@ -77,6 +78,33 @@ void TScreen::BringToFront()
             sub->mdiArea()->setActiveSubWindow(sub);
     } else {
         activateWindow();
+    }
+}
+
+QSize TScreen::AvailableArea() const
+{
+    if (QMdiSubWindow *sub = SubWindow()) {
+        if (QMdiArea *area = sub->mdiArea())
+            return area->viewport()->size();
+    }
+    const QScreen *display = screen();
+    return display ? display->availableGeometry().size() : QSize();
+}
+
+void TScreen::FitIntoArea()
+{
+    const QSize room = AvailableArea();
+    if (room.isEmpty())
+        return;
+    QWidget *frame = Frame();
+    const QSize size(qMin(frame->width(), room.width()), qMin(frame->height(), room.height()));
+    if (size != frame->size())
+        frame->resize(size);
+    if (!frame->isWindow()) {
+        const QPoint at(qBound(0, frame->x(), room.width() - frame->width()),
+                        qBound(0, frame->y(), room.height() - frame->height()));
+        if (at != frame->pos())
+            frame->move(at);
     }
 }
 

@@ -56,6 +56,12 @@ public:
     int FrameHeight() const;
     /// Shows the window and brings it to the front.
     void BringToFront();
+    /// The room a screen has: the main window's MDI area (its viewport), or the screen's
+    /// available area for an ordinary window.
+    QSize AvailableArea() const;
+    /// Shrinks the visible window to the available area and moves it inside, so that no part
+    /// of it (its status bar in particular) lies out of sight.
+    void FitIntoArea();
 
     /// Called when the screen becomes the active one: passes ToolbarFlags() on.
     virtual void FormActivate();

@@ -378,6 +378,12 @@ void TfrmMAIN000::BuildToolPanel()
     row->addWidget(notes);
     row->addWidget(help);
     row->addWidget(errors);
+    // Greyed, as their menu items are, while this build has no screen for them.
+    notes->setProperty("ScreenCode", QStringLiteral("VWYN290"));
+    help->setProperty("ScreenCode", QStringLiteral("VWYN320"));
+    errors->setProperty("ScreenCode", QStringLiteral("VWYN330"));
+    for (QToolButton *button : {notes, help, errors})
+        button->setEnabled(FindScreenEntry(button->property("ScreenCode").toString()));
     row->addSpacing(10);
 
     QToolButton *closeButton = AddToolButton(QStringLiteral("btnMainClose"),
@@ -409,7 +415,9 @@ void TfrmMAIN000::BuildToolPanel()
     m_companyStatusBar->setObjectName(QStringLiteral("CompanyStatusBar"));
     m_companyStatusBar->addPanel(crv::ui::PanelStyle::Text, -1,
                                  QStringLiteral("CORVANE System Setup and Initialisation"));
-    m_companyStatusBar->setMinimumWidth(240);
+    // The bar and the caption give way on a small screen (1366 x 768 and less): the window
+    // never needs more width than its buttons and the suite combo.
+    m_companyStatusBar->setMinimumWidth(80);
     row->addWidget(m_companyStatusBar, 1);
 
     auto *caption = new QLabel(QStringLiteral("Corvane Set-Up"), panel);
@@ -420,6 +428,7 @@ void TfrmMAIN000::BuildToolPanel()
     big.setItalic(true);
     caption->setFont(big);
     caption->setStyleSheet(QStringLiteral("color: #3a4f7a;"));
+    caption->setMinimumWidth(1); // its full width when there is room, less when there is not
     row->addWidget(caption);
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panel);
@@ -552,6 +561,11 @@ void TfrmMAIN000::FormShow()
     }
 
     SetToolbarButtons(QStringLiteral("NNN"));
+    for (QToolButton *button : findChildren<QToolButton *>()) {
+        const QString code = button->property("ScreenCode").toString();
+        if (!code.isEmpty())
+            button->setEnabled(FindScreenEntry(code) != nullptr);
+    }
 
     // A failure to fill the combo is reported by the loader; start-up goes on.
     slc_LoadCombo(QStringLiteral("vcSysSuite"), m_cmbMainSuite, QStringLiteral("N"));
@@ -693,6 +707,8 @@ void TfrmMAIN000::PlaceAndShow(TScreen *screen, int top, int left)
 {
     screen->SetPosition(left, top);
     screen->BringToFront();
+    // No screen opens larger than the room the main window gives it.
+    screen->FitIntoArea();
 }
 
 bool TfrmMAIN000::OpenScreen(const QString &code, const QString &title)

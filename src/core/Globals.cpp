@@ -207,6 +207,13 @@ void InitGlobals()
     }
 }
 
+QString TempFolder()
+{
+    const QString folder = gExePath + QStringLiteral("TEMP/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
 void ClearParamCache(const QString &kind)
 {
     const bool all = kind.isEmpty();

@@ -220,6 +220,9 @@ extern QString gTempTableSQL;
 // ---- routines ----------------------------------------------------------------------------------
 /// Creates and fills the global state: paths, machine facts, defaults, buffers, working folders.
 void InitGlobals();
+/// The working folder of temporary files and spreadsheet exports, gExePath + "TEMP/", made
+/// when missing: the suite's "Temp\" and "TEMP\" are one folder on Windows, so one here too.
+QString TempFolder();
 /// Empties parameter slots: "S", "I", "D", "B" one kind, "" all four, anything else nothing.
 void ClearParamCache(const QString &kind = QString());
 /// Program version "major.mm.rr" from the version the build sets.

@@ -8,15 +8,13 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QSqlDriver>
-
-#include <sqlite3.h>
 
 using crv::sql::SqlQuote;
 
 namespace {
 
 std::function<QDateTime()> s_serverClock;
+bool s_duplicateCheckFailed = false;
 
 bool given(const QString &filter)
 {
@@ -250,10 +248,12 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what)
 {
     bool result = true;
     gParamI[1] = 0;
+    s_duplicateCheckFailed = false;
     crv::sql::Query &query = cData.vcLoadQuery1;
     query.close();
     query.setSql(selectText);
     if (!query.open()) {
+        s_duplicateCheckFailed = true;
         ShowSystemError(QStringLiteral("SLC-004"),
                         QStringLiteral("SQL Error on : ") + what + QStringLiteral("\r")
                             + query.lastError(),
@@ -272,10 +272,12 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what,
                          crv::sql::Connection &connection)
 {
     gParamI[1] = 0;
+    s_duplicateCheckFailed = false;
     crv::sql::Query query;
     query.setConnection(&connection);
     query.setSql(selectText);
     if (!query.open()) {
+        s_duplicateCheckFailed = true;
         ShowSystemError(QStringLiteral("SLC-004"),
                         QStringLiteral("SQL Error on : ") + what + QStringLiteral("\r")
                             + query.lastError(),
@@ -286,6 +288,14 @@ bool slc_CheckDuplicates(const QString &selectText, const QString &what,
     gParamI[1] = found ? query.fieldInt(QStringLiteral("RecID")) : 0;
     query.close();
     return found;
+}
+
+QString slc_DuplicateRefusal(const QString &duplicateText)
+{
+    // The entry is still refused, but the error box gave the reason: no duplicate was found.
+    return s_duplicateCheckFailed
+               ? QStringLiteral("The entry could not be checked for duplicates; it was not saved")
+               : duplicateText;
 }
 
 TDuplicateProbe slc_ProbeDuplicates(const QString &selectText, crv::sql::Connection &connection,
@@ -335,27 +345,9 @@ int slc_GetLastRecID()
 
 int slc_GetLastRecID(crv::sql::Connection &connection)
 {
-    if (!connection.isOpen())
-        return 0;
-    // The insert ran in the executor's batch, before this call. On SQL Server @@IDENTITY
-    // keeps the session's last identity across batches (SCOPE_IDENTITY() would be NULL here);
-    // the embedded engine forgets it when a new statement starts, so it is read from the
-    // engine handle without running one.
-    if (connection.engine() == crv::sql::Engine::Embedded) {
-        const QVariant h = connection.db().driver()->handle();
-        if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-            return 0;
-        sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
-        return handle ? int(sqlite3_last_insert_rowid(handle)) : 0;
-    }
-    crv::sql::Query query;
-    query.setConnection(&connection);
-    query.setSql(QStringLiteral("SELECT @@IDENTITY AS RecID "));
-    int id = 0;
-    if (query.open() && !query.eof())
-        id = query.fieldInt(QStringLiteral("RecID"));
-    query.close();
-    return id;
+    // The executor reads SCOPE_IDENTITY() in the same server batch as each INSERT it runs: a
+    // later batch would see NULL there, and @@IDENTITY may name a row a trigger inserted.
+    return int(LastBatchIdentity(connection));
 }
 
 QString ServerTimestamp()

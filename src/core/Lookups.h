@@ -25,6 +25,9 @@ QString slc_LoadComboSQL(const QString &tableCode, const QString &filter1 = QStr
 /// True when selectText returns a row (its RecID goes to gParamI[1], 0 when none); an error
 /// shows "SLC-004" and answers true when the SELECT itself failed.
 bool slc_CheckDuplicates(const QString &selectText, const QString &what);
+/// The status text of a refusal by slc_CheckDuplicates: duplicateText when a row was found,
+/// a text that claims no duplicate when the last check failed on an SQL error.
+QString slc_DuplicateRefusal(const QString &duplicateText);
 /// The same check read on another connection (a company or the cloud control database).
 bool slc_CheckDuplicates(const QString &selectText, const QString &what,
                          crv::sql::Connection &connection);

@@ -161,7 +161,8 @@ void SetReleaseNoteMailSettings()
     gSmtpUser = gSettings.mailUser;
     gSmtpPassword = gSettings.mailPassword;
     gSmtpFromAddress = gSettings.mailFromAddress;
-    gSmtpAuth = QStringLiteral("Login");
+    // Without TLS no log-in is sent (a local relay): a password never crosses in the clear.
+    gSmtpAuth = gSettings.mailTls == TMailTls::None ? QString() : QStringLiteral("Login");
     gSmtpFromName = QStringLiteral("Corvane Software Release Notes");
     gSmtpUseSSL = gSettings.mailTls == TMailTls::Implicit;
     gSmtpStartTLS = gSettings.mailTls == TMailTls::StartTls;

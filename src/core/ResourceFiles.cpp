@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,52 @@ qsizetype fieldIndex(const QStringList &fields, const QString &column)
             return i;
     }
     return -1;
+}
+
+/// True when a text would break a line of a resource file: a field separator or a line end.
+bool breaksLine(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c == u'|' || c == u'\r' || c == u'\n')
+            return true;
+    }
+    return false;
+}
+
+bool breaksLine(QByteArrayView utf8)
+{
+    for (const char c : utf8) {
+        if (c == '|' || c == '\r' || c == '\n')
+            return true;
+    }
+    return false;
+}
+
+/// The key columns of a table's rows: its suite when kept per suite, then its ORDER BY list.
+QStringList keyColumns(const ResourceTable &table)
+{
+    QStringList keys;
+    if (table.perSuite)
+        keys << QStringLiteral("Suite");
+    for (QString column : table.orderBy.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        column = column.trimmed();
+        column.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        if (!keys.contains(column, Qt::CaseInsensitive))
+            keys << column;
+    }
+    return keys;
+}
+
+/// The refusal of a row whose column would break its line; value(column) reads the row.
+QString lineBreakError(const ResourceTable &table, const QString &column,
+                       const std::function<QString(const QString &)> &value)
+{
+    QStringList key;
+    for (const QString &k : keyColumns(table))
+        key << k + QLatin1Char('=') + value(k);
+    return QStringLiteral("%1 not written: the row %2 holds a \"|\", CR or LF in column %3, "
+                          "which would break its line")
+        .arg(table.table, key.join(QStringLiteral(", ")), column);
 }
 
 QString integerText(const QVariant &v)
@@ -389,6 +436,23 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         result.status = ResourceFileResult::Status::Skipped;
         return record(result);
     }
+    // A value holding a separator or a line end would give its line a field too many: the
+    // file is not written at all and the earlier one stays.
+    for (const QVariantList &row : rows) {
+        auto value = [&](const QString &column) {
+            const qsizetype index = fieldIndex(fields, column);
+            return index >= 0 && index < row.size() ? row.at(index).toString() : QString();
+        };
+        for (const QString &column : table.columns) {
+            if (table.integerColumns.contains(column, Qt::CaseInsensitive)
+                || table.floatColumns.contains(column, Qt::CaseInsensitive))
+                continue;
+            if (breaksLine(value(column))) {
+                result.error = lineBreakError(table, column, value);
+                return record(result);
+            }
+        }
+    }
     QString text;
     for (const QVariantList &row : rows)
         text += formatLine(table, fields, row) + QStringLiteral("\r\n");
@@ -435,6 +499,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     bool refused = false; // the writer, not the SELECT, stopped the read
     bool started = false;
     QString slowText;     // lines of a code page that does not keep ASCII
+    QStringList fieldNames;
 
     auto cellText = [this](Kind kind, const QVariant &v) {
         if (isNullValue(v))
@@ -473,6 +538,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     auto begin = [&](const QStringList &fields) {
         // A later result set of a server batch starts the file over.
         started = true;
+        fieldNames = fields;
         result.rows = 0;
         buffer.bytes().clear();
         slowText.clear();
@@ -501,8 +567,26 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         }
         return true;
     };
+    // A value holding a separator or a line end refuses the whole file (the earlier one stays).
+    auto refuseLine = [&](const crv::sql::RowView &row, size_t k) {
+        result.error = lineBreakError(table, table.columns.at(qsizetype(k)),
+                                      [&](const QString &column) {
+                                          const qsizetype i = fieldIndex(fieldNames, column);
+                                          return i >= 0 ? row.value(int(i)).toString()
+                                                        : QString();
+                                      });
+        file.reset();
+        refused = true;
+        return false;
+    };
     auto line = [&](const crv::sql::RowView &row) {
         ++result.rows;
+        for (size_t k = 0; k < cells.size(); ++k) {
+            const Cell &cell = cells[k];
+            if (cell.kind == Kind::Plain && row.type(cell.index) == Type::Text
+                && breaksLine(row.bytes(cell.index)))
+                return refuseLine(row, k);
+        }
         if (!map.asciiSafe()) {
             for (size_t k = 0; k < cells.size(); ++k) {
                 if (k > 0)

@@ -181,6 +181,10 @@ bool TSettings::Load(const QString &path, QString *error)
     loaded.defaultDbUser = ini.value("Database", "DefaultUser");
     loaded.defaultDbPassword = ini.value("Database", "DefaultPassword");
     loaded.odbcDriver = ini.value("Database", "OdbcDriver");
+    loaded.sqlEncryption = ini.value("Database", "Encryption", "require").trimmed().toLower();
+    const QString trust = ini.value("Database", "TrustServerCertificate").trimmed().toLower();
+    loaded.sqlTrustServerCertificate = trust == u"yes" || trust == u"true" || trust == u"1";
+    loaded.sqlCaFile = ini.value("Database", "CAFile");
     loaded.defaultTsPassword = ini.value("TerminalServer", "DefaultPassword");
     loaded.mailHost = ini.value("Mail", "Host");
     bool ok = false;
@@ -213,6 +217,10 @@ bool TSettings::Save(const QString &path, QString *error) const
     ini.setValue("Database", "DefaultUser", defaultDbUser);
     ini.setValue("Database", "DefaultPassword", defaultDbPassword);
     ini.setValue("Database", "OdbcDriver", odbcDriver);
+    ini.setValue("Database", "Encryption", sqlEncryption);
+    ini.setValue("Database", "TrustServerCertificate",
+                 sqlTrustServerCertificate ? QStringLiteral("yes") : QStringLiteral("no"));
+    ini.setValue("Database", "CAFile", sqlCaFile);
     ini.setValue("TerminalServer", "DefaultPassword", defaultTsPassword);
     ini.setValue("Mail", "Host", mailHost);
     ini.setValue("Mail", "Port", QString::number(mailPort));
@@ -249,12 +257,29 @@ bool TSettings::Save(const QString &path, QString *error) const
     return true;
 }
 
+crv::sql::TlsSettings SqlTlsSettings(const TSettings &settings)
+{
+    using Encryption = crv::sql::TlsSettings::Encryption;
+    crv::sql::TlsSettings tls;
+    // Anything but the two weaker words keeps the safe default.
+    if (settings.sqlEncryption == u"request")
+        tls.encryption = Encryption::Request;
+    else if (settings.sqlEncryption == u"off")
+        tls.encryption = Encryption::Off;
+    else
+        tls.encryption = Encryption::Require;
+    tls.trustServerCertificate = settings.sqlTrustServerCertificate;
+    tls.caFile = settings.sqlCaFile.trimmed();
+    return tls;
+}
+
 bool LoadSettings(QString *error)
 {
     if (!gSettings.Load(TSettings::DefaultPath(), error))
         return false;
     if (!gSettings.odbcDriver.isEmpty())
         crv::sql::Connection::setOdbcDriver(gSettings.odbcDriver);
+    crv::sql::Connection::setTlsSettings(SqlTlsSettings(gSettings));
     crv::os::setTextCodePage(gSettings.codePage);
     return true;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/sql/Connection.h"
+
 /// TLS mode of the mail account.
 enum class TMailTls { None, StartTls, Implicit };
 
@@ -48,6 +50,11 @@ public:
     TMailTls mailTls = TMailTls::StartTls;
     QString mailRecipient;       ///< release-notes recipient
     QString odbcDriver;          ///< empty: the data layer's default
+    /// SQL Server encryption: "require" (default), "request" or "off".
+    QString sqlEncryption = QStringLiteral("require");
+    /// True: the server's certificate is not checked (only for a self-signed test server).
+    bool sqlTrustServerCertificate = false;
+    QString sqlCaFile;           ///< CA certificates (PEM) of the servers; empty: the system's
     QString codePage;            ///< 8-bit code page of text files, empty: windows-1252
 
     /// Hash text "pbkdf2-sha256$iterations$salt$hash" (base64) of a password with a new salt.
@@ -65,5 +72,9 @@ private:
 /// The settings loaded at start.
 extern TSettings gSettings;
 
-/// Loads gSettings from TSettings::DefaultPath() and applies the ODBC driver and code page.
+/// The SQL Server TLS settings of the data layer from the settings' values.
+crv::sql::TlsSettings SqlTlsSettings(const TSettings &settings);
+
+/// Loads gSettings from TSettings::DefaultPath() and applies the ODBC driver, the SQL Server
+/// encryption settings and the code page.
 bool LoadSettings(QString *error = nullptr);

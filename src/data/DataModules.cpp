@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 // Created in the suite's order; they live until the process ends.
 TsData sData;
@@ -60,28 +64,68 @@ bool acceptsTarget(const TSqlBatch &batch, TSqlTarget own)
 
 /// Runs a taken batch in one transaction on the connection; false (rolled back, error file
 /// written) on the first failing statement. A transaction that cannot start throws.
+bool isInsert(const QString &statement)
+{
+    return QStringView(statement).trimmed().startsWith(u"INSERT", Qt::CaseInsensitive);
+}
+
+QHash<const crv::sql::Connection *, qint64> &batchIdentities()
+{
+    static QHash<const crv::sql::Connection *, qint64> identities;
+    return identities;
+}
+
+/// Runs an INSERT and keeps the identity it gave, read as SCOPE_IDENTITY() in the same
+/// server batch: the only place where it names the row of this insert, not one a trigger or
+/// a later batch made. The embedded engine's last-insert id, read at once, is the same thing.
+bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &statement,
+                               qint64 *identity)
+{
+    if (connection.engine() == crv::sql::Engine::Embedded) {
+        if (!connection.exec(statement))
+            return false;
+        const QVariant h = connection.db().driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+            sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+            if (handle && sqlite3_last_insert_rowid(handle) != 0)
+                *identity = sqlite3_last_insert_rowid(handle);
+        }
+        return true;
+    }
+    QStringList columns;
+    QList<QVariantList> rows;
+    if (!connection.select(statement + QStringLiteral("\r\nSELECT SCOPE_IDENTITY() AS RecID"),
+                           {}, columns, rows))
+        return false;
+    if (!rows.isEmpty() && !rows.last().isEmpty() && !rows.last().first().isNull())
+        *identity = rows.last().first().toLongLong();
+    return true;
+}
+
 bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
               const TSqlBatch &batch, const QString &errorFile, QString *error)
 {
+    batchIdentities().insert(&connection, 0);
+    qint64 identity = 0;
     if (!connection.beginTransaction())
         throw EDatabaseError(connection.lastError());
     updQuery.setConnection(&connection);
     updQuery.setSql(batch.text());
 
     bool ok = true;
-    if (batch.isEmpty()) {
-        // An empty command text is sent as it is; the layer decides whether it fails.
-        ok = connection.exec(QString());
-    } else {
-        for (const QString &line : batch.lines()) {
-            if (!connection.exec(line)) {
-                ok = false;
-                break;
-            }
+    for (const QString &line : batch.lines()) {
+        const bool done = isInsert(line)
+                              ? execInsertKeepingIdentity(connection, line, &identity)
+                              : connection.exec(line);
+        if (!done) {
+            ok = false;
+            break;
         }
     }
-    if (ok && connection.commit())
+    if (ok && connection.commit()) {
+        batchIdentities().insert(&connection, identity);
         return true;
+    }
 
     *error = connection.lastError();
     connection.rollback();
@@ -90,6 +134,12 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 }
 
 } // namespace
+
+qint64 LastBatchIdentity(const crv::sql::Connection &connection)
+{
+    // A closed connection's session, and what it inserted, is gone.
+    return connection.isOpen() ? batchIdentities().value(&connection, 0) : 0;
+}
 
 void ApplyConnectionLossRule(TConnLostCause cause, bool inTransaction, TRetryMode &retryMode)
 {
@@ -124,7 +174,12 @@ QString TempTableName(const QString &name)
 
 // ---- TcfgData ----------------------------------------------------------------------------------
 
-TcfgData::TcfgData() = default;
+TcfgData::TcfgData()
+{
+    ConfigDB.setConnectionLostHandler([this](TConnLostCause cause, TRetryMode &retryMode) {
+        ConfigDBConnectionLost(cause, retryMode);
+    });
+}
 
 bool TcfgData::ConnectDB_CFG(const QString &xDBConnector, const QString &xHost,
                              const QString &xDBase, const QString &xUser, const QString &xPswd,
@@ -148,6 +203,9 @@ TcData::TcData()
 {
     for (crv::sql::Query *q : {&vcUpdSQL, &vcLoadQuery1, &vcQuery1, &vcQuery2, &vcQuery3})
         q->setConnection(&CorvaneCommon);
+    CorvaneCommon.setConnectionLostHandler([this](TConnLostCause cause, TRetryMode &retryMode) {
+        CorvaneCommonConnectionLost(cause, retryMode);
+    });
 }
 
 bool TcData::ConnectDB_Common()
@@ -167,6 +225,10 @@ void TcData::CloseDB_Common()
 
 bool TcData::cmn_ExecSQL()
 {
+    // Nothing queued: nothing to run, as for the other executors.
+    batchIdentities().insert(&CorvaneCommon, 0);
+    if (gSQLBatch.isEmpty())
+        return true;
     const TSqlBatch batch = gSQLBatch.take();
     if (!acceptsTarget(batch, TSqlTarget::Common))
         return false;
@@ -196,6 +258,10 @@ TgData::TgData()
                                &remQuery8, &remQuery9, &remQuery10, &remQuery11, &remQuery12,
                                &remQueryImages})
         q->setConnection(&RemoteDB);
+    // The company connection has no handler: a loss there is reported as an error.
+    RemoteDB.setConnectionLostHandler([this](TConnLostCause cause, TRetryMode &retryMode) {
+        RemoteDBConnectionLost(cause, retryMode);
+    });
 }
 
 bool TgData::ConnectDB_CRV(const QString &xDBConnector, const QString &xHost,
@@ -246,6 +312,7 @@ bool TgData::crv_ExecSQL(int xMemoNo)
 {
     Q_UNUSED(xMemoNo) // every caller passes 1: the shared batch
     gErrorMessage.clear();
+    batchIdentities().insert(&Corvane, 0);
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();
@@ -263,6 +330,7 @@ bool TgData::rem_ExecSQL(int xMemoNo)
 {
     Q_UNUSED(xMemoNo)
     gErrorMessage.clear();
+    batchIdentities().insert(&RemoteDB, 0);
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();

@@ -24,9 +24,9 @@ struct EDatabaseError : std::runtime_error
 };
 
 /// Why a connection was found lost.
-enum class TConnLostCause { Execute, Open, Other };
+using TConnLostCause = crv::sql::LostCause;
 /// What the data-access layer does after a lost connection.
-enum class TRetryMode { Raise, Reconnect, ReconnectExecute };
+using TRetryMode = crv::sql::RetryMode;
 
 /// The suite's connection-loss rule: a lost execute reconnects and runs again, a lost open
 /// reconnects, anything else keeps the mode. Inside a transaction nothing is retried, since
@@ -39,6 +39,11 @@ void ApplyConnectionLossRule(TConnLostCause cause, bool inTransaction, TRetryMod
 QString BuildConnectionString(const QString &host, const QString &database, const QString &user,
                               const QString &password, const QString &connector,
                               const QString &onAzure);
+
+/// The identity (SCOPE_IDENTITY()) of the last INSERT of the last batch an executor ran on
+/// the connection; 0 when that batch inserted none, failed, or was empty, and when the
+/// connection is closed.
+qint64 LastBatchIdentity(const crv::sql::Connection &connection);
 
 /// "##tmp_" + trimmed name + "_" + gSPID.
 QString TempTableName(const QString &name);
@@ -87,7 +92,8 @@ public:
     bool ConnectDB_Common();
     void CloseDB_Common();
     /// Runs the shared batch on the common database in one transaction; on failure rolls back,
-    /// writes CMNSQLError.TXT, shows "SQL Error" and returns false.
+    /// writes CMNSQLError.TXT, shows "SQL Error" and returns false. An empty batch returns
+    /// true without touching the database, as the other executors do.
     bool cmn_ExecSQL();
     void CorvaneCommonConnectionLost(TConnLostCause cause, TRetryMode &retryMode);
 };

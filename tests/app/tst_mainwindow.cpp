@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 
 #include "app/Screen.h"
+#include "app/ScreenRegistry.h"
 #include "app/main000.h"
 #include "core/Globals.h"
 #include "core/Lookups.h"
@@ -179,6 +180,8 @@ void tst_MainWindow::refusedLogInEndsProgram()
 
 void tst_MainWindow::statusPanelsAfterLogIn()
 {
+    // One of the three screen buttons has a screen in this run, the other two have none.
+    RegisterScreen<TStandInScreen>(QStringLiteral("VWYN330"));
     crv::test::TestEnvironment env;
     QVERIFY2(env.isValid(), qPrintable(env.error()));
     crv::test::AppDriver driver;
@@ -206,6 +209,21 @@ void tst_MainWindow::statusPanelsAfterLogIn()
     for (const char *name : {"btnMainPrint", "btnMainGridCustom", "btnMainGridExcel",
                              "btnMainGridRestore", "btnMainGridGroupBox", "btnMainGridColSort"})
         QVERIFY(!main->findChild<QToolButton *>(QLatin1String(name))->isEnabled());
+
+    // The buttons of screens this build does not have are greyed as their menu items are; the
+    // others of the row work.
+    const QList<QPair<const char *, const char *>> screens = {
+        {"btnReleaseNotes", "VWYN290"}, {"btnMainHelp", "VWYN320"},
+        {"btnErrorMessages", "VWYN330"}};
+    for (const auto &button : screens) {
+        auto *tool = main->findChild<QToolButton *>(QLatin1String(button.first));
+        QVERIFY(tool);
+        QCOMPARE(tool->isEnabled(), FindScreenEntry(QLatin1String(button.second)) != nullptr);
+    }
+    for (const char *name : {"btnMainForms", "btnMainTile", "btnMainCascade", "btnMainClose"})
+        QVERIFY(main->findChild<QToolButton *>(QLatin1String(name))->isEnabled());
+    QVERIFY(main->findChild<QToolButton *>(QStringLiteral("btnErrorMessages"))->isEnabled());
+    UnregisterScreen(QStringLiteral("VWYN330"));
 }
 
 void tst_MainWindow::privilegedItems_data()

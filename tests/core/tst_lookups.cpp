@@ -435,11 +435,20 @@ void TstLookups::lastRecIdOfTheBatchInsert()
     AddSQL(QStringLiteral("INSERT INTO vcBankMaster (BankCode, BankName) VALUES ('STD', 'Std')"),
            QStringLiteral("NEW"));
     QVERIFY(cData.cmn_ExecSQL());
+    // A read in between (a grid rebuild, a look-up) does not change what the batch inserted.
+    QVERIFY(!slc_CheckDuplicates(QStringLiteral("SELECT RecID FROM vcBankMaster WITH (NOLOCK) "
+                                                "WHERE BankCode = 'XXX'"),
+                                 QStringLiteral("vcBankMaster")));
     const int id = slc_GetLastRecID();
     QCOMPARE(id, expected + 1);
     QCOMPARE(m_env->scalar(QStringLiteral("SELECT BankCode FROM vcBankMaster WHERE RecID = %1")
                                .arg(id)).toString(),
              QStringLiteral("STD"));
+    // A batch that inserts nothing gives 0, as SCOPE_IDENTITY() in a batch of its own.
+    AddSQL(QStringLiteral("UPDATE vcBankMaster SET BankName = 'x' WHERE RecID = %1").arg(id),
+           QStringLiteral("NEW"));
+    QVERIFY(cData.cmn_ExecSQL());
+    QCOMPARE(slc_GetLastRecID(), 0);
 }
 
 void TstLookups::serverTimestampFromTheServer()

@@ -25,6 +25,9 @@ QByteArray readAll(const QString &path)
 
 const QVariant Null;
 
+bool makeTable(crv::sql::Connection &db, const QTemporaryDir &dir, const QStringList &fields,
+               const Rows &rows, QString *error);
+
 } // namespace
 
 class TestResourceFiles : public QObject
@@ -35,6 +38,8 @@ private slots:
     void init();
     void goldenFiles_data();
     void goldenFiles();
+    void lineBreakingValuesRefused_data();
+    void lineBreakingValuesRefused();
     void everyExportedTableHasARule();
     void floatText_data();
     void floatText();
@@ -72,9 +77,9 @@ void TestResourceFiles::goldenFiles_data()
     QTest::addColumn<Rows>("rows");
 
     // Fields come in the table's own order with extra columns, as SELECT * returns them.
-    QTest::newRow("suites, NULL and | in a value")
+    QTest::newRow("suites, NULL")
         << "vcSysSuite" << QStringList{"RecID", "SuiteName", "Suite", "Active"}
-        << Rows{{1, "Corvane Suite", "CORVANE", "Y"}, {2, Null, "X|Y", "N"}};
+        << Rows{{1, "Corvane Suite", "CORVANE", "Y"}, {2, Null, "XY", "N"}};
     QTest::newRow("modules, integers and code page")
         << "vcModules"
         << QStringList{"RecID", "Suite", "ModCode", "ModName", "MonthEnd", "Display", "Swop",
@@ -82,11 +87,11 @@ void TestResourceFiles::goldenFiles_data()
         << Rows{{1, "CORVANE", "STK", "STOCK CONTROL", "Y", "Y", "N", 12, 7, "STK.EXE", 30, "Y"},
                 {2, "CORVANE", "GL", QString::fromUtf8("O'BRIEN CAF\u00c9 \u20ac"), "N", "N",
                  "Y", qlonglong(0), 1234567.0, Null, "45", "N"}};
-    QTest::newRow("transaction types, line break kept")
+    QTest::newRow("transaction types")
         << "vcSysTxTp"
         << QStringList{"RecID", "Suite", "ModCode", "TxTp", "TxTpDesc", "DrCr", "ApplyTax",
                        "AllowDiscount", "AllowGL", "TxTpType", "NumRange"}
-        << Rows{{1, "CORVANE", "STK", "INV", "Invoice\r\nline 2", "D", "Y", "N", "Y", "S", 100}};
+        << Rows{{1, "CORVANE", "STK", "INV", "Invoice, line 2", "D", "Y", "N", "Y", "S", 100}};
     QTest::newRow("access codes, character outside the code page")
         << "vcSysAccess"
         << QStringList{"RecID", "Suite", "ModCode", "SortKey", "AccessNo", "AccessName",
@@ -123,7 +128,7 @@ void TestResourceFiles::goldenFiles_data()
                        "SARSVATCode", "SARSVATDesc"}
         << Rows{{1, "CORVANE", 1, "S", "STANDARD", 15.0, "1", "01", "Standard rate"},
                 {2, "CORVANE", 2, "R", "REDUCED", 15.5, "1", "02", Null},
-                {3, "CORVANE", 3, "Z", "ZERO", 0.0, "1", "03", "Zero\r\nrated"}};
+                {3, "CORVANE", 3, "Z", "ZERO", 0.0, "1", "03", "Zero rated"}};
     QTest::newRow("termination timers")
         << "vcLockAppTimers"
         << QStringList{"RecID", "Suite", "PgmName", "Description", "LockTime"}
@@ -147,6 +152,63 @@ void TestResourceFiles::goldenFiles()
         = readAll(QStringLiteral(CRV_TESTS_DIR "/core/tst_resourcefiles_data/") + table + ".TXT");
     QCOMPARE(readAll(result.path), golden);
     QVERIFY(writer.allSucceeded());
+}
+
+void TestResourceFiles::lineBreakingValuesRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("| in a suite code")
+        << "vcSysSuite" << QStringList{"RecID", "SuiteName", "Suite"}
+        << Rows{{1, "Corvane Suite", "CORVANE"}, {2, "Two", "X|Y"}}
+        << "vcSysSuite not written: the row Suite=X|Y holds a \"|\", CR or LF in column Suite";
+    QTest::newRow("CR LF in a description")
+        << "vcSysTxTp"
+        << QStringList{"RecID", "Suite", "ModCode", "TxTp", "TxTpDesc", "DrCr", "ApplyTax",
+                       "AllowDiscount", "AllowGL", "TxTpType", "NumRange"}
+        << Rows{{1, "CORVANE", "STK", "INV", "Invoice\r\nline 2", "D", "Y", "N", "Y", "S", 100}}
+        << "vcSysTxTp not written: the row Suite=CORVANE, ModCode=STK, TxTp=INV holds a \"|\", "
+           "CR or LF in column TxTpDesc";
+    QTest::newRow("lone LF in a table kept for all suites")
+        << "vcSysSQLDrivers" << QStringList{"RecID", "SQLDriver", "Description"}
+        << Rows{{1, "SQLOLEDB", "OLE DB"}, {2, "MSOLEDBSQL", "two\nlines"}}
+        << "vcSysSQLDrivers not written: the row SQLDriver=MSOLEDBSQL holds a \"|\", CR or LF "
+           "in column Description";
+}
+
+void TestResourceFiles::lineBreakingValuesRefused()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, fields);
+    QFETCH(Rows, rows);
+    QFETCH(QString, refusal);
+    const ResourceTable *rule = FindResourceTable(table);
+    QVERIFY(rule);
+    ResourceFileWriter writer(QStringLiteral("CORVANE"));
+    QVERIFY(writer.ensureFolder());
+    const QString path = m_root + "CORVANE/" + table + ".TXT";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("OLD|kept|\r\n");
+    }
+    // Both writes: from fetched rows and streamed from a table.
+    const ResourceFileResult fromRows = writer.write(*rule, fields, rows);
+    QCOMPARE(fromRows.status, ResourceFileResult::Status::Failed);
+    QVERIFY2(fromRows.error.startsWith(refusal), qPrintable(fromRows.error));
+    QTemporaryDir dir;
+    crv::sql::Connection db("Scratch");
+    QString error;
+    QVERIFY2(makeTable(db, dir, fields, rows, &error), qPrintable(error));
+    const ResourceFileResult streamed = writer.write(*rule, db, "SELECT * FROM Scratch");
+    QCOMPARE(streamed.status, ResourceFileResult::Status::Failed);
+    QVERIFY(!streamed.queryFailed);
+    QVERIFY2(streamed.error.startsWith(refusal), qPrintable(streamed.error));
+    QCOMPARE(readAll(path), QByteArray("OLD|kept|\r\n"));
+    QCOMPARE(QDir(m_root + "CORVANE").entryList(QDir::Files), QStringList{table + ".TXT"});
+    QVERIFY(!writer.allSucceeded());
 }
 
 void TestResourceFiles::everyExportedTableHasARule()
@@ -342,7 +404,7 @@ void TestResourceFiles::fromEmbeddedDatabase()
                            "Usage, SARSVATCode, SARSVATDesc) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
     const QList<QVariantList> rows{
         {"CORVANE", 2, "R", "REDUCED", 15.5, "1", "02", QString::fromUtf8("Caf\u00e9 rate")},
-        {"CORVANE", 1, "S", "STANDARD", 15.0, "1", "01", "Line 1\r\nLine 2"},
+        {"CORVANE", 1, "S", "STANDARD", 15.0, "1", "01", "Line 1, Line 2"},
         {"OTHER", 1, "X", "OTHER SUITE", 1.0, "1", "09", ""},
     };
     for (const QVariantList &row : rows)
@@ -357,8 +419,36 @@ void TestResourceFiles::fromEmbeddedDatabase()
     writer.setDecimalSeparator(",");
     QVERIFY(writer.write(vat, query).ok());
     const QByteArray bytes = readAll(m_root + "CORVANE/vcSysVATCodes.TXT");
-    QCOMPARE(bytes, QByteArray("1|S|STANDARD|15|01|Line 1\r\nLine 2|\r\n"
+    QCOMPARE(bytes, QByteArray("1|S|STANDARD|15|01|Line 1, Line 2|\r\n"
                                "2|R|REDUCED|15,5|02|Caf\xe9 rate|\r\n"));
+
+    // A value with a line end or a separator would give its line a field too many: the file
+    // is not written, the earlier one stays, and the refusal names table, key and column.
+    const QList<QVariantList> bad{
+        {"CORVANE", 3, "Z", "ZERO", 0.0, "1", "03", "Line 1\r\nLine 2"},
+        {"CORVANE", 4, "E", "EXEMPT|OLD", 0.0, "1", "04", ""},
+    };
+    const QStringList expected{"vcSysVATCodes not written: the row Suite=CORVANE, SeqNo=3 "
+                               "holds a \"|\", CR or LF in column SARSVATDesc",
+                               "vcSysVATCodes not written: the row Suite=CORVANE, SeqNo=4 "
+                               "holds a \"|\", CR or LF in column VATDesc"};
+    for (int i = 0; i < bad.size(); ++i) {
+        QVERIFY(db.exec("DELETE FROM vcSysVATCodes WHERE SeqNo > 2"));
+        QVERIFY2(db.exec(insert, bad.at(i)), qPrintable(db.lastError()));
+        query.close();
+        QVERIFY(query.open());
+        const ResourceFileResult fromRows = writer.write(vat, query);
+        QVERIFY(!fromRows.ok());
+        QVERIFY2(fromRows.error.startsWith(expected.at(i)), qPrintable(fromRows.error));
+        const ResourceFileResult streamed
+            = writer.write(vat, db, ResourceSelectSql(vat, "CORVANE"));
+        QVERIFY(!streamed.ok());
+        QVERIFY(!streamed.queryFailed);
+        QVERIFY2(streamed.error.startsWith(expected.at(i)), qPrintable(streamed.error));
+        QCOMPARE(readAll(m_root + "CORVANE/vcSysVATCodes.TXT"), bytes);
+        QCOMPARE(QDir(m_root + "CORVANE").entryList(QDir::Files),
+                 QStringList{"vcSysVATCodes.TXT"});
+    }
 }
 
 namespace {
@@ -432,7 +522,7 @@ void TestResourceFiles::streamedMatchesRowsWrite()
          QString::fromUtf8("\U0001F600 smile")},
         {2, "CORVANE", "2", "R", QString::fromUtf8("\u03a9 \u00e9\u00e8 \u2019q\u2019"), "7",
          "", Null},
-        {3, "CORVANE", 3.0, "Z|Y", QString::fromUtf8("\ufeffbom \u00ff\u0100"), 1e-7,
+        {3, "CORVANE", 3.0, "Z;Y", QString::fromUtf8("\ufeffbom \u00ff\u0100"), 1e-7,
          QString(QChar(0x1a)), "tab\tend"},
         {4, "CORVANE", -9000000000LL, Null, "", 0.0, "\u0080", QString::fromUtf8("\u00a0")},
     };

@@ -27,6 +27,8 @@ private slots:
     void readableByOthersRefused();
     void besideMachineConfig();
     void privilegedUser();
+    void sqlServerEncryption_data();
+    void sqlServerEncryption();
 
 private:
     TSettings sample() const;
@@ -205,6 +207,45 @@ void TestSettings::privilegedUser()
     QVERIFY(!s.IsPrivileged(""));
     TSettings none;
     QVERIFY(!none.IsPrivileged(""));
+}
+
+void TestSettings::sqlServerEncryption_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<int>("encryption");
+    QTest::addColumn<bool>("trust");
+    QTest::addColumn<QString>("caFile");
+    using E = crv::sql::TlsSettings::Encryption;
+    QTest::newRow("not set: required and checked") << "" << int(E::Require) << false << "";
+    QTest::newRow("request") << "Encryption=request" << int(E::Request) << false << "";
+    QTest::newRow("off") << "Encryption = OFF" << int(E::Off) << false << "";
+    QTest::newRow("unknown word stays safe") << "Encryption=maybe" << int(E::Require) << false
+                                             << "";
+    QTest::newRow("self-signed test server")
+        << "TrustServerCertificate=yes" << int(E::Require) << true << "";
+    QTest::newRow("own CA") << "CAFile=/etc/corvane/sql-ca.pem" << int(E::Require) << false
+                            << "/etc/corvane/sql-ca.pem";
+}
+
+void TestSettings::sqlServerEncryption()
+{
+    QFETCH(QString, lines);
+    QFETCH(int, encryption);
+    QFETCH(bool, trust);
+    QFETCH(QString, caFile);
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("[Database]\nOdbcDriver=FreeTDS\n" + lines + "\n").toUtf8());
+    file.close();
+    crv::os::setOwnerOnly(m_path);
+    TSettings loaded;
+    QString error;
+    QVERIFY2(loaded.Load(m_path, &error), qPrintable(error));
+    const crv::sql::TlsSettings tls = SqlTlsSettings(loaded);
+    QCOMPARE(int(tls.encryption), encryption);
+    QCOMPARE(tls.trustServerCertificate, trust);
+    QCOMPARE(tls.caFile, caFile);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -35,7 +35,7 @@ private slots:
     void connectErrors();
     void remoteReconnectsElsewhere();
     void cmnExecSqlCommits();
-    void cmnEmptyBatchFails();
+    void cmnEmptyBatchReturnsQuietly();
     void emptyBatchCompanyRemote_data();
     void emptyBatchCompanyRemote();
     void failingSecondStatement_data();
@@ -43,6 +43,12 @@ private slots:
     void transactionThatCannotStartReachesCaller();
     void batchForAnotherDatabaseRefused();
     void closeQueryRemote();
+    void lostErrorsRecognised_data();
+    void lostErrorsRecognised();
+    void lostExecuteReconnectsAndRunsAgain();
+    void lostOpenReconnectsAndReports();
+    void lostInsideTransactionRunsNothingAgain();
+    void lostOnCompanyConnectionIsAnError();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -227,15 +233,15 @@ void TestDataModules::cmnExecSqlCommits()
                      "INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('B', 'Second') ;"));
 }
 
-void TestDataModules::cmnEmptyBatchFails()
+void TestDataModules::cmnEmptyBatchReturnsQuietly()
 {
+    // Alike the other executors: nothing queued, nothing run, no box, no error file.
     ModalResponder modal;
-    modal.expect("QMessageBox").accept();
+    QFile::remove(gExePath + "CMNSQLError.TXT");
     ClearSQL();
-    QVERIFY(!cData.cmn_ExecSQL());
-    QCOMPARE(modal.shown().size(), 1);
-    QVERIFY(modal.shown().first().field("text").startsWith("SQL Error\n"));
-    QVERIFY(QFileInfo::exists(gExePath + "CMNSQLError.TXT"));
+    QVERIFY(cData.cmn_ExecSQL());
+    QCOMPARE(modal.shown().size(), 0);
+    QVERIFY(!QFileInfo::exists(gExePath + "CMNSQLError.TXT"));
     QVERIFY(!cData.CorvaneCommon.inTransaction());
 }
 
@@ -360,6 +366,104 @@ void TestDataModules::closeQueryRemote()
     QVERIFY(!gData.remQuery12.isActive());
     gData.CloseDB_Remote();
     QVERIFY(!gData.RemoteDB.isOpen());
+}
+
+
+// ---- connection loss ---------------------------------------------------------------------------
+
+void TestDataModules::lostErrorsRecognised_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("08S01") << "[FreeTDS][SQL Server]Communication link failure QODBC: Unable to "
+                              "execute statement" << true;
+    QTest::newRow("state 08003") << "08003 Connection does not exist" << true;
+    QTest::newRow("state 08007") << "Connection failure during transaction" << true;
+    QTest::newRow("read") << "[FreeTDS][SQL Server]Read from the server failed" << true;
+    QTest::newRow("write") << "[FreeTDS][SQL Server]Write to the server failed" << true;
+    QTest::newRow("eof") << "Unexpected EOF from the server" << true;
+    QTest::newRow("syntax") << "Incorrect syntax near 'FROM'." << false;
+    QTest::newRow("missing table") << "no such table: NoSuchTable" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestDataModules::lostErrorsRecognised()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, lost);
+    QCOMPARE(crv::sql::isConnectionLostError(text), lost);
+}
+
+void TestDataModules::lostExecuteReconnectsAndRunsAgain()
+{
+    // A statement executed outside a transaction: reconnect and execute again, once.
+    crv::sql::Connection &conn = cData.CorvaneCommon;
+    conn.failNextCallAsLost();
+    QVERIFY2(conn.exec("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('L', 'Lost')"),
+             qPrintable(conn.lastError()));
+    QVERIFY(conn.isOpen());
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSuite WHERE Suite = 'L'").toInt(), 1);
+}
+
+void TestDataModules::lostOpenReconnectsAndReports()
+{
+    // Opening a data set: reconnect, report the loss; the next open works.
+    cData.vcQuery1.setSql("SELECT Suite FROM vcSysSuite WITH (NOLOCK)");
+    cData.CorvaneCommon.failNextCallAsLost();
+    QVERIFY(!cData.vcQuery1.open());
+    QVERIFY2(cData.vcQuery1.lastError().contains("was lost"),
+             qPrintable(cData.vcQuery1.lastError()));
+    QVERIFY(cData.CorvaneCommon.isOpen());
+    QVERIFY2(cData.vcQuery1.open(), qPrintable(cData.vcQuery1.lastError()));
+}
+
+void TestDataModules::lostInsideTransactionRunsNothingAgain()
+{
+    // The loss hits the second statement of a batch: one clear error, nothing run again, the
+    // first statement not kept, and the connection usable afterwards.
+    crv::sql::Connection &conn = cData.CorvaneCommon;
+    int calls = 0;
+    conn.setConnectionLostHandler([&](TConnLostCause cause, TRetryMode &mode) {
+        ++calls;
+        cData.CorvaneCommonConnectionLost(cause, mode);
+    });
+    // The first statement runs; the second one finds the session gone.
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept();
+    QVERIFY(conn.beginTransaction());
+    QVERIFY(conn.exec("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('A', 'First')"));
+    conn.failNextCallAsLost();
+    QVERIFY(!conn.exec("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('B', 'Second')"));
+    QVERIFY2(conn.lastError().contains("were not saved"), qPrintable(conn.lastError()));
+    QCOMPARE(calls, 1);
+    conn.rollback();
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSuite").toInt(), 0);
+
+    // Through the executor: the box names the loss and the batch is not half saved.
+    AddSQL("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('C', 'Third')", "NEW");
+    conn.failNextCallAsLost();
+    QVERIFY(!cData.cmn_ExecSQL());
+    QCOMPARE(modal.shown().size(), 1);
+    QVERIFY(modal.shown().first().field("text").contains("was lost"));
+    QVERIFY(!conn.inTransaction());
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSuite").toInt(), 0);
+    AddSQL("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('C', 'Third')", "NEW");
+    QVERIFY(cData.cmn_ExecSQL());
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSuite").toInt(), 1);
+    conn.setConnectionLostHandler([](TConnLostCause cause, TRetryMode &mode) {
+        cData.CorvaneCommonConnectionLost(cause, mode);
+    });
+}
+
+void TestDataModules::lostOnCompanyConnectionIsAnError()
+{
+    QVERIFY(m_env->createDatabase("Company01", crv::sql::SchemaKind::Company));
+    QVERIFY(m_env->connectCompany("Company01"));
+    QVERIFY(m_env->exec("CREATE TABLE T1 (Code nvarchar(10))", &gData.Corvane));
+    gData.Corvane.failNextCallAsLost();
+    QVERIFY(!gData.Corvane.exec("INSERT INTO T1 (Code) VALUES ('A')"));
+    QVERIFY(gData.Corvane.lastError().contains("was lost"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM T1", &gData.Corvane).toInt(), 0);
 }
 
 QTEST_MAIN(TestDataModules)

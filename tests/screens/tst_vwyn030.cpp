@@ -173,6 +173,16 @@ void TestVWYN030::newRowDefaults()
                 QCOMPARE(edit(d, name)->echoMode(), QLineEdit::Password);
             }
             QCOMPARE(d->focusWidget(), edit(d, "edDisplaySeq"));
+            // The focused sequence is the first field of the form: nothing sits above it or
+            // before it, and Tab leads to the name, so a name is typed where it belongs.
+            QWidget *seq = d->findChild<QWidget *>("edDisplaySeq");
+            QWidget *name = d->findChild<QWidget *>("edDisplayName");
+            QVERIFY(seq->mapTo(d, QPoint(0, 0)).y() < name->mapTo(d, QPoint(0, 0)).y());
+            QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(d->focusWidget(), edit(d, "edDisplayName"));
+            QTest::keyClicks(d->focusWidget(), "main db");
+            QCOMPARE(edit(d, "edDisplayName")->text(), QString("MAIN DB"));
+            QCOMPARE(edit(d, "edDisplaySeq")->text(), QString("0"));
             QTest::keyClick(d, Qt::Key_Escape);
         });
     };

@@ -13,10 +13,23 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "core/StatusMessages.h"
 #include "screens/masters/vwyn040.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "core/cmn005.h"
+#include "platform/ui/GridPrint.h"
+#include "platform/os/Shell.h"
 
 #include <QApplication>
+#include "app/main000.h"
+#include <QMdiArea>
+#include <QListWidget>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -50,8 +63,12 @@ private slots:
     void changeRelocatesAndToolbarCommandsMove();
     void longListCommandsSeeEveryRow();
     void escHidesFindPanelFirst();
+    void customiseThenPrintTheGridAsShown();
+    void spreadsheetExportSaysWhereTheFileIs();
+    void listFitsASmallMainWindow();
     void suiteChangeReachesLaterScreens();
     void failedSaveStaysOpenWithTheEntries();
+    void failedDuplicateCheckClaimsNoDuplicate();
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
@@ -367,6 +384,150 @@ void TestVWYN040::longListCommandsSeeEveryRow()
     QCOMPARE(grid->rowCount(), Rows);
 }
 
+void TestVWYN040::customiseThenPrintTheGridAsShown()
+{
+    addModule("CORVANE", "STK", "STOCK");
+    addModule("CORVANE", "DEB", "DEBTORS");
+    addModule("CORVANE", "GLX", "LEDGER");
+    TfrmVWYN040 *list = openList();
+    crv::ui::DataGrid *grid = list->Grid();
+
+    // 125: the grid customisation dialog on this grid; the name column is hidden and the code
+    // column moved one place to the right.
+    const QStringList before = [grid] {
+        QStringList fields;
+        for (const crv::ui::GridColumnState &state : grid->columnStates())
+            fields << state.field;
+        return fields;
+    }();
+    QStringList answered;
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN005").then([&](QDialog *d) {
+            auto *dialog = static_cast<TfrmCMN005 *>(d);
+            for (int i = 0; i < dialog->ItemCount(); ++i) {
+                if (dialog->ItemColumn(i).toString() == "ModName")
+                    dialog->clGridColumns->item(i)->setCheckState(Qt::Unchecked);
+            }
+            for (int i = 0; i < dialog->ItemCount(); ++i) {
+                if (dialog->ItemColumn(i).toString() == "ModCode") {
+                    dialog->clGridColumns->setCurrentRow(i);
+                    break;
+                }
+            }
+            QTest::keyClick(dialog->clGridColumns, Qt::Key_Down, Qt::ControlModifier);
+            for (int i = 0; i < dialog->ItemCount(); ++i)
+                answered << dialog->ItemColumn(i).toString();
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        list->HandleToolbarCommand(125);
+        QCOMPARE(modal.shown("TfrmCMN005").size(), 1);
+    }
+    QStringList shownCaptions;
+    QList<crv::ui::GridColumnState> states = grid->columnStates();
+    std::sort(states.begin(), states.end(),
+              [](const auto &a, const auto &b) { return a.position < b.position; });
+    QString nameCaption;
+    QStringList order;
+    for (const crv::ui::GridColumnState &state : std::as_const(states)) {
+        order << state.field;
+        if (state.field == "ModName")
+            nameCaption = state.caption;
+        if (state.visible)
+            shownCaptions << state.caption;
+    }
+    QVERIFY(!nameCaption.isEmpty());
+    QVERIFY(!shownCaptions.contains(nameCaption));
+    QCOMPARE(order, answered);
+    QVERIFY(order != before);
+    QVERIFY(order.indexOf("ModCode") == before.indexOf("ModCode") + 1);
+
+    // The rows as the user left them: GLX filtered out, codes in descending order.
+    grid->setColumnFilter("ModCode", {"STK", "DEB"});
+    grid->sortBy("ModCode", Qt::DescendingOrder);
+    QCOMPARE(grid->rowCount(), 2);
+
+    // 124: the print dialog (a PDF printer here), the preview, then the printout.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("modules.pdf");
+    int previewPages = 0;
+    ModalResponder modal;
+    modal.expect("QPrintDialog").then([&](QDialog *d) {
+        // The user's choice: print to a PDF file (set after the dialog wrote its own fields).
+        QPrinter *printer = static_cast<QPrintDialog *>(d)->printer();
+        d->accept();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+    });
+    modal.expect("crv::ui::GridPrintPreview").then([&](QDialog *d) {
+        previewPages = static_cast<crv::ui::GridPrintPreview *>(d)->pageCount();
+        d->findChild<QAbstractButton *>("btnPrint")->click();
+    });
+    list->HandleToolbarCommand(124);
+    QCOMPARE(modal.shown("QPrintDialog").size(), 1);
+    QCOMPARE(previewPages, 1);
+
+    QPdfDocument doc;
+    QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
+    QCOMPARE(doc.pageCount(), 1);
+    const QString text = doc.getAllText(0).text();
+    int at = -1;
+    for (const QString &caption : std::as_const(shownCaptions)) {
+        const int next = int(text.indexOf(caption, at + 1));
+        QVERIFY2(next > at, qPrintable(caption + " out of order in: " + text));
+        at = next;
+    }
+    QVERIFY2(!text.contains(nameCaption) && !text.contains("STOCK"), qPrintable(text));
+    QVERIFY(!text.contains("GLX"));
+    QVERIFY(text.indexOf("STK") >= 0 && text.indexOf("STK") < text.indexOf("DEB"));
+}
+
+void TestVWYN040::spreadsheetExportSaysWhereTheFileIs()
+{
+    addModule("CORVANE", "STK", "STOCK");
+    TfrmVWYN040 *list = openList();
+    // No program to open the file with: the desktop refuses.
+    crv::os::ShellRecorder shell(false);
+    list->HandleToolbarCommand(126);
+    const QString path = gExePath + "TEMP/VWYN040.xlsx";
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(shell.calls().size(), 1);
+    QCOMPARE(shell.calls().first().path, path);
+    // Said whether or not a program opened it.
+    QCOMPARE(list->StatusText(), "Grid exported to " + QDir::toNativeSeparators(path));
+    // One working folder: the one made at start.
+    QCOMPARE(QDir(gExePath).entryList({"temp"}, QDir::Dirs), QStringList{"TEMP"});
+}
+
+void TestVWYN040::listFitsASmallMainWindow()
+{
+    // A laptop's 1366 x 768: the main window fits it, and the list, whose figure is the
+    // screen's height less 210, opens no larger than the main window's MDI area, its status bar
+    // (where every message appears) in sight.
+    TfrmMAIN000 *main = m_app->Main();
+    const QSize minimum = main->minimumSizeHint().expandedTo(main->minimumSize());
+    // Room to spare at 1366 (window frame, a docked panel): at most 1024 wide.
+    QVERIFY2(minimum.width() <= 1024 && minimum.height() <= 700,
+             qPrintable(QString("%1 x %2").arg(minimum.width()).arg(minimum.height())));
+    main->resize(1366, 500);
+    QCoreApplication::processEvents();
+    auto *area = main->findChild<QMdiArea *>();
+    QVERIFY(area);
+    const QSize room = area->viewport()->size();
+    QVERIFY(room.height() < main->screen()->geometry().height() - 210);
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list);
+    const QRect frame = list->Frame()->geometry();
+    QVERIFY2(QRect(QPoint(0, 0), room).contains(frame),
+             qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(frame.x()).arg(frame.y())
+                            .arg(frame.width()).arg(frame.height()).arg(room.width())
+                            .arg(room.height())));
+    auto *bar = list->findChild<crv::ui::OfficeStatusBar *>("StatusBar1");
+    QVERIFY(bar && bar->isVisible());
+    const QPoint barBottom = bar->mapTo(area->viewport(), QPoint(0, bar->height()));
+    QVERIFY(barBottom.y() <= room.height());
+}
+
 void TestVWYN040::escHidesFindPanelFirst()
 {
     addModule("CORVANE", "STK", "STOCK");
@@ -439,6 +600,35 @@ void TestVWYN040::failedSaveStaysOpenWithTheEntries()
              qPrintable(errors.first().field("text")));
 }
 
+void TestVWYN040::failedDuplicateCheckClaimsNoDuplicate()
+{
+    TfrmVWYN040 *list = openList();
+    QSqlQuery rename(cData.CorvaneCommon.db());
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").accept();
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        type(d, "edModCode", "STK");
+        type(d, "edModName", "STOCK");
+        // The duplicate test's SELECT fails: the table is gone for a moment.
+        QVERIFY2(rename.exec("ALTER TABLE vcModules RENAME TO vcModulesGone"),
+                 qPrintable(rename.lastError().text()));
+        attempt = PressSave(d);
+        QVERIFY(rename.exec("ALTER TABLE vcModulesGone RENAME TO vcModules"));
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    QVERIFY(QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|")
+                .contains("SLC-004"));
+    // Still refused, but the status bar does not claim a duplicate that was never found.
+    QVERIFY(attempt.stillOpen);
+    QVERIFY2(!attempt.status.contains("Duplicate"), qPrintable(attempt.status));
+    QVERIFY2(attempt.status.contains("not saved"), qPrintable(attempt.status));
+    QCOMPARE(attempt.focused, QString("edModCode"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 0);
+}
+
 void TestVWYN040::hostileInput_data()
 {
     AddHostileColumns();
@@ -497,18 +687,39 @@ void TestVWYN040::exportEmptySuiteWritesNoFile()
 void TestVWYN040::exportWritesTheResourceFile()
 {
     QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
-    addModule("CORVANE", "STK", "STOCK|ITEMS");
+    const int stock = addModule("CORVANE", "STK", "STOCK ITEMS");
     addModule("CORVANE", "DEB", "DÉBITEURS");
     TfrmVWYN040 *list = openList();
+    const QByteArray written("CORVANE|DEB|D\xC9" "BITEURS|5|N|Y|N|STK.EXE|7|30|Y\r\n"
+                             "CORVANE|STK|STOCK ITEMS|5|N|Y|N|STK.EXE|7|30|Y\r\n");
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").click("btnYes");
+        list->dxExportCSVClick();
+        QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
+        QFile file(resourceFile("CORVANE", "vcModules.TXT"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), written);
+    }
+
+    // A name holding the separator would give its line a field too many: the file is not
+    // written, the error names table, key and column, and no success message follows.
+    m_env->exec(QString("UPDATE vcModules SET ModName = 'STOCK|ITEMS' WHERE RecID = %1")
+                    .arg(stock));
+    ResetStatusPanel(list->findChild<crv::ui::OfficeStatusBar *>("StatusBar1"), 1);
     ModalResponder modal;
     modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").accept();
     list->dxExportCSVClick();
-    QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    const QString error = QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|");
+    QVERIFY2(error.contains("vcModules not written: the row Suite=CORVANE, ModCode=STK holds"),
+             qPrintable(error));
+    QVERIFY2(error.contains("in column ModName"), qPrintable(error));
+    QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
     QFile file(resourceFile("CORVANE", "vcModules.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(),
-             QByteArray("CORVANE|DEB|D\xC9" "BITEURS|5|N|Y|N|STK.EXE|7|30|Y\r\n"
-                        "CORVANE|STK|STOCK|ITEMS|5|N|Y|N|STK.EXE|7|30|Y\r\n"));
+    QCOMPARE(file.readAll(), written);
 }
 
 void TestVWYN040::exportRefusesSuiteLeavingTheFolder()

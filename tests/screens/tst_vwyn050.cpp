@@ -54,7 +54,7 @@ private slots:
     void parametersNeedALoadedLevel();
     void parameterCounterAndComboHelpers();
     void parameterSavesOnceOnF10InTheDefault();
-    void parameterExportKeepsMultiLineMemos();
+    void parameterExportRefusesMultiLineMemos();
     void versionPartsAndStamps();
     void menuEntriesKeepTheirDatabaseAndIndex();
     void suitesAreFolderNames();
@@ -311,21 +311,35 @@ void TestVWYN050::parameterSavesOnceOnF10InTheDefault()
     QCOMPARE(list->Grid()->focusedValue("DispSeq").toString(), QString("2"));
 }
 
-void TestVWYN050::parameterExportKeepsMultiLineMemos()
+void TestVWYN050::parameterExportRefusesMultiLineMemos()
 {
+    // A line break inside a memo would split the row's line in two for the suite's programs:
+    // the file is not written, the earlier one stays, and the row is named.
     m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
                 " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
                 " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'E', 'Y',"
                 " 'SELECT Code' || char(13) || char(10) || 'FROM Tbl', '', '', '')");
     TListScreen *list = open("VWYN060");
-    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources/CORVANE");
+    {
+        QFile old(resourceFile("CORVANE", "vcSysParmControl.TXT"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("CORVANE|OLD\r\n");
+    }
     ModalResponder modal;
     modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").accept();
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    const QString text = QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|");
+    QVERIFY2(text.contains("vcSysParmControl not written: the row Suite=CORVANE, ParmType=C, "
+                           "ModCode=, DispSeq=1 holds")
+                 && text.contains("in column SQLString"),
+             qPrintable(text));
+    QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
     QFile file(resourceFile("CORVANE", "vcSysParmControl.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(),
-             QByteArray("CORVANE|C||1|3|Name|N|E|Y|SELECT Code\r\nFROM Tbl||\r\n"));
+    QCOMPARE(file.readAll(), QByteArray("CORVANE|OLD\r\n"));
 }
 
 void TestVWYN050::versionPartsAndStamps()

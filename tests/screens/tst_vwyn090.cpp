@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "data/DataModules.h"
+#include "platform/sql/Schema.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
@@ -87,6 +88,9 @@ private slots:
     void copyButtons();
     void deleteTakesTheLinesAlong();
     void changedCategoryReachesLines();
+    void renameTakesTheLinesAlong();
+    void demoServiceSavesUnchanged();
+    void failedInterCompanySaveKeepsTheEntries();
     void systemModeAndView();
     void syncOnlyForStoredServiceWithApplication();
     void helpButtonShowsTheScreensHelp();
@@ -699,6 +703,106 @@ void TestVWYN090::changedCategoryReachesLines()
     QCOMPARE(m_env->scalar(QString("SELECT SvrCatCode FROM vcServicesIC WHERE RecID = %1")
                                .arg(line)).toString(),
              QString("POS"));
+}
+
+void TestVWYN090::renameTakesTheLinesAlong()
+{
+    const int inter = addService({{"SvrName", "INTER"}, {"SvrType", "I"}});
+    const int a = addLine("INTER", "ALL", "C1", "");
+    const int b = addLine("INTER", "ALL", "C2", "");
+    const int otherCategory = addLine("INTER", "POS", "C1", "");
+    openMaint(2, inter, [&](QDialog *d) {
+        QCOMPARE(svc(d)->LinesGrid()->rowCount(), 2);
+        type(d, "edSvrName", "inter2");
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY2(!d->isVisible(), qPrintable(svc(d)->StatusText()));
+    });
+    QCOMPARE(row(inter, "SvrName"), QString("INTER2"));
+    QCOMPARE(m_env->scalar(QString("SELECT GROUP_CONCAT(SvrName || '/' || SvrCatCode) FROM "
+                                   "(SELECT * FROM vcServicesIC WHERE RecID IN (%1, %2, %3) "
+                                   "ORDER BY RecID)").arg(a).arg(b).arg(otherCategory))
+                 .toString(),
+             QString("INTER2/ALL,INTER2/ALL,INTER/POS"));
+    // The renamed service shows its lines again.
+    openMaint(2, inter, [&](QDialog *d) { QCOMPARE(svc(d)->LinesGrid()->rowCount(), 2); });
+
+    // Lines that another service of the old name still owns stay with it.
+    const int twin = addService({{"SvrName", "TWIN"}, {"SvrType", "I"}});
+    addService({{"SvrName", "TWIN"}, {"SvrType", "I"}});
+    const int shared = addLine("TWIN", "ALL", "C1", "");
+    openMaint(2, twin, [&](QDialog *d) {
+        type(d, "edSvrName", "SOLO");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QCOMPARE(row(twin, "SvrName"), QString("SOLO"));
+    QCOMPARE(m_env->scalar(QString("SELECT SvrName FROM vcServicesIC WHERE RecID = %1")
+                               .arg(shared)).toString(),
+             QString("TWIN"));
+}
+
+void TestVWYN090::demoServiceSavesUnchanged()
+{
+    // The demo set-up's services, as crvWYN-demo writes them, pass the screen's validation.
+    QString error;
+    const QString script = crv::sql::readTextFile(":/demo/common.sql", &error);
+    QVERIFY2(!script.isEmpty(), qPrintable(error));
+    QList<int> ids;
+    for (QString line : script.split('\n')) {
+        const bool service = line.startsWith("INSERT INTO vcServices ");
+        const bool wanted = service || line.startsWith("INSERT INTO vcSysSQLDrivers")
+                            || (line.startsWith("INSERT INTO vcSvrCategory")
+                                && line.contains("N'CORVANE'") && !line.contains("N'ALL'"));
+        if (!wanted)
+            continue;
+        line.replace("{{SERVER}}", "N'sqlite:/srv/demo'");
+        line.replace("{{COMPANY1}}", "N'CORVANEHQ'");
+        line.replace("{{COMPANY2}}", "N'CORVANEBR1'");
+        line.replace("{{DBUSER}}", "N'corvane'");
+        line.replace("{{DBPASSWORD}}", "N'Generated1'");
+        QVERIFY2(m_env->exec(line), qPrintable(line));
+        if (service)
+            ids << m_env->scalar("SELECT MAX(RecID) FROM vcServices").toInt();
+    }
+    QVERIFY(!ids.isEmpty());
+    for (int id : std::as_const(ids)) {
+        QString refusal;
+        openMaint(2, id, [&](QDialog *d) {
+            QTest::keyClick(d, Qt::Key_F10);
+            if (d->isVisible())
+                refusal = svc(d)->StatusText();
+        });
+        QVERIFY2(refusal.isEmpty(), qPrintable(row(id, "SvrName") + ": " + refusal));
+    }
+}
+
+void TestVWYN090::failedInterCompanySaveKeepsTheEntries()
+{
+    // A refusal of the server that the screen cannot foresee.
+    QSqlQuery trigger(cData.CorvaneCommon.db());
+    QVERIFY2(trigger.exec("CREATE TRIGGER trgNoServices BEFORE INSERT ON vcServices "
+                          "BEGIN SELECT RAISE(ABORT, 'no room for services'); END"),
+             qPrintable(trigger.lastError().text()));
+    TfrmVWYN090 *list = openList();
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept();
+    bool stillOpen = false;
+    QString kept;
+    modal.expect("TfrmVWYN090A").then([&](QDialog *d) {
+        fillValid(d, "INTER", "I");
+        type(d, "edLocDBUser", "locuser");
+        type(d, "edRemDBDBase", "remdb");
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        kept = edit(d, "edLocDBHost")->text() + "|" + edit(d, "edRemDBHost")->text() + "|"
+               + edit(d, "edLocDBUser")->text() + "|" + edit(d, "edRemDBDBase")->text() + "|"
+               + edit(d, "edRunInterval0")->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(modal.shown("QMessageBox").size(), 1);
+    QVERIFY(stillOpen);
+    QCOMPARE(kept, QString("lochost|remhost|locuser|remdb|60"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 0);
 }
 
 void TestVWYN090::systemModeAndView()

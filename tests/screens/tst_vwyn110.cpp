@@ -352,7 +352,7 @@ void TestVWYN110::restoreCommandReloads()
 void TestVWYN110::exportWritesEveryModuleOfTheSuite()
 {
     QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
-    addTxTp("CORVANE", "STK", "ISS", "ISSUE|OUT", "N", 5000);
+    addTxTp("CORVANE", "STK", "ISS", "ISSUE/OUT", "N", 5000);
     addTxTp("CORVANE", "DEB", "INV", "INVOICE");
     addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
     addTxTp("RETAIL", "POS", "SAL", "SALE");
@@ -365,8 +365,24 @@ void TestVWYN110::exportWritesEveryModuleOfTheSuite()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("CORVANE|DEB|INV|INVOICE|D|Y|N|Y|S|0\r\n"
                                         "CORVANE|STK|ADJ|ADJUST|D|Y|N|Y|S|0\r\n"
-                                        "CORVANE|STK|ISS|ISSUE|OUT|D|Y|N|Y|N|5000\r\n"));
+                                        "CORVANE|STK|ISS|ISSUE/OUT|D|Y|N|Y|N|5000\r\n"));
     file.close();
+
+    // A description holding the separator keeps the earlier file and says why.
+    m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = 'ISSUE|OUT' WHERE TxTp = 'ISS'");
+    {
+        ModalResponder refused;
+        refused.expect("TfrmCMN004").click("btnYes");
+        refused.expect("TfrmCMN001").accept();
+        list->dxExportCSVClick();
+        QCOMPARE(refused.shown("TfrmCMN001").size(), 1);
+        QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
+        QFile kept(resourceFile("CORVANE"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("CORVANE|DEB|INV|INVOICE|D|Y|N|Y|S|0\r\n"
+                                            "CORVANE|STK|ADJ|ADJUST|D|Y|N|Y|S|0\r\n"
+                                            "CORVANE|STK|ISS|ISSUE/OUT|D|Y|N|Y|N|5000\r\n"));
+    }
 
     // A suite without transaction types gets an empty file, and no error.
     choose(list, "cmbSuite", "RETAIL");

@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QPointer>
 #include <QTest>
 
 using crv::test::AppDriver;
@@ -511,9 +512,10 @@ void TestVWYN120::roundTrip()
         given.insert(edit, value(edit));
         type(w, edit, given.value(edit));
     }
+    const QPointer<TfrmVWYN120> still(w); // the saved window is freed
     QTest::keyClick(w, Qt::Key_F10);
     settle();
-    QVERIFY2(windows().isEmpty(), qPrintable(w->StatusText()));
+    QVERIFY2(windows().isEmpty(), qPrintable(still ? still->StatusText() : QString()));
     QMap<int, QStringList> rows = snapshot();
     for (const QString &pair : fields) {
         const QString edit = pair.section('=', 0, 0);

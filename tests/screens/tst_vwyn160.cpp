@@ -12,6 +12,7 @@
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/NavBar.h"
+#include "platform/sql/Schema.h"
 #include "screens/control/vwyn160.h"
 
 #include <QAbstractButton>
@@ -44,6 +45,7 @@ private slots:
     void twoRowsWithTheSameCode();
     void changeNeverTouchesCodeOrSuite();
     void deleteMode();
+    void demoRowsSaveUnchanged();
     void passwordIsMaskedAndKeptOutOfTheErrorFile();
     void hostileInput_data();
     void hostileInput();
@@ -256,6 +258,46 @@ void TestVWYN160::changeNeverTouchesCodeOrSuite()
                  .toString(),
              QString("ACCOUNTS|CLOUDSVR|new.host|Y"));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN160::demoRowsSaveUnchanged()
+{
+    // The demo set-up's control rows, as crvWYN-demo writes them: each must pass the screen's
+    // own validation when saved unchanged.
+    QString error;
+    const QString script = crv::sql::readTextFile(":/demo/common.sql", &error);
+    QVERIFY2(!script.isEmpty(), qPrintable(error));
+    QList<int> ids;
+    for (QString line : script.split('\n')) {
+        if (!line.startsWith("INSERT INTO vcControl"))
+            continue;
+        line.replace("{{SERVER}}", "N'sqlite:/srv/demo'");
+        line.replace("{{DBUSER}}", "N'corvane'");
+        line.replace("{{DBPASSWORD}}", "N'Generated1'");
+        QVERIFY2(m_env->exec(line), qPrintable(line));
+        ids << m_env->scalar("SELECT MAX(RecID) FROM vcControl").toInt();
+    }
+    QVERIFY(ids.size() >= 2);
+    TfrmVWYN160 *list = openList();
+    choose(list, "cmbSuite", "CORVANE");
+    for (int id : std::as_const(ids)) {
+        const QString code =
+            m_env->scalar(QString("SELECT Code FROM vcControl WHERE RecID = %1").arg(id))
+                .toString();
+        QVERIFY(list->Grid()->locate("RecID", id));
+        ModalResponder modal;
+        QString refusal;
+        modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+            QTest::keyClick(d, Qt::Key_F10);
+            if (d->isVisible()) {
+                refusal = qobject_cast<TMaintScreen *>(d)->StatusText();
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        list->dxUpdateClick();
+        QCOMPARE(modal.shown("TfrmVWYN160A").size(), 1);
+        QVERIFY2(refusal.isEmpty(), qPrintable(code + ": " + refusal));
+    }
 }
 
 void TestVWYN160::deleteMode()

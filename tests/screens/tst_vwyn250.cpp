@@ -43,7 +43,7 @@ const QStringList kFixture = {
     " AllowGL, TxTpType, NumRange) VALUES ('CORVANE', 'STK', 'INV', 'Invoice', 'D', 'Y', 'N',"
     " 'Y', 'S', 100000)",
     "INSERT INTO vcSysTxTp (Suite, ModCode, TxTp, TxTpDesc, DrCr, ApplyTax, AllowDiscount,"
-    " AllowGL, TxTpType, NumRange) VALUES ('CORVANE', 'DEB', 'CRN', 'Credit|Note', 'C', 'N', 'N',"
+    " AllowGL, TxTpType, NumRange) VALUES ('CORVANE', 'DEB', 'CRN', 'Credit/Note', 'C', 'N', 'N',"
     " 'Y', 'N', 500)",
     "INSERT INTO vcSysTxTp (Suite, ModCode, TxTp) VALUES ('RETAIL', 'POS', 'SAL')",
     "INSERT INTO vcSysAccess (Suite, ModCode, SortKey, AccessNo, AccessName) VALUES"
@@ -69,7 +69,7 @@ const QStringList kFixture = {
     "INSERT INTO vcDelMthdDet (DelMthd, DelMthdSub, Description) VALUES ('DELV', 'D1', 'Same day')",
     "INSERT INTO vcDelMthdDet (DelMthd, DelMthdSub, Description) VALUES ('COLL', 'C1', 'Counter')",
     "INSERT INTO vcSysVATCodes (Suite, SeqNo, VATCode, VATDesc, VATRate, SARSVATCode, SARSVATDesc)"
-    " VALUES ('CORVANE', 2, '02', 'REDUCED', 15.5, 'VAT02', CONCAT('Two', CHAR(13), CHAR(10),"
+    " VALUES ('CORVANE', 2, '02', 'REDUCED', 15.5, 'VAT02', CONCAT('Two', CHAR(32),"
     " 'lines'))",
     "INSERT INTO vcSysVATCodes (Suite, SeqNo, VATCode, VATDesc, VATRate, SARSVATCode, SARSVATDesc)"
     " VALUES ('CORVANE', 1, '01', 'STANDARD', 15, 'VAT01', 'Standard rate')",
@@ -106,6 +106,7 @@ private slots:
     void emptySuiteKeepsModulesAndEmptiesTheOthers();
     void failedSelectIsReportedAndNotCalledExported();
     void unwritableFileStopsTheRunAndIsReported();
+    void lineBreakingValueKeepsTheOldFile();
     void suiteLeavingTheFolderIsRefused();
     void screenshot();
 
@@ -252,6 +253,31 @@ void TestVWYN250::unwritableFileStopsTheRunAndIsReported()
     QVERIFY(QFile::exists(folder("CORVANE") + "vcSysTxTp.TXT"));           // written before
     QVERIFY(!QFile::exists(folder("CORVANE") + "vcSysParmControl.TXT"));   // never reached
     QVERIFY2(screen->StatusText().contains("vcSysAccess"), qPrintable(screen->StatusText()));
+}
+
+void TestVWYN250::lineBreakingValueKeepsTheOldFile()
+{
+    // A description with a line end would split its line in two for the suite's programs.
+    QVERIFY(m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = CONCAT('Credit', CHAR(13), CHAR(10),"
+                        " 'Note') WHERE TxTp = 'CRN'"));
+    QVERIFY(QDir().mkpath(folder("CORVANE")));
+    QFile old(folder("CORVANE") + "vcSysTxTp.TXT");
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("CORVANE|OLD|KEPT\r\n");
+    old.close();
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    runExport(screen, modal);
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    const QString text = modal.shown("TfrmCMN001").first().fields.values().join('\n');
+    QVERIFY2(text.contains("vcSysTxTp not written: the row Suite=CORVANE, ModCode=DEB, "
+                           "TxTp=CRN holds") && text.contains("in column TxTpDesc"),
+             qPrintable(text));
+    QCOMPARE(readAll(folder("CORVANE") + "vcSysTxTp.TXT"), QByteArray("CORVANE|OLD|KEPT\r\n"));
+    QVERIFY(screen->StatusText() != QString("Resource Files Exported"));
+    QVERIFY2(screen->StatusText().contains("vcSysTxTp"), qPrintable(screen->StatusText()));
 }
 
 void TestVWYN250::suiteLeavingTheFolderIsRefused()

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSysInfo>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -308,6 +309,101 @@ QString SqlQuoteN(const QString &text)
     return QLatin1Char('N') + SqlQuote(text);
 }
 
+namespace {
+
+TlsSettings &tlsSetting()
+{
+    static TlsSettings tls;
+    return tls;
+}
+
+bool onlyOf(const QString &text, const QString &extra)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && !extra.contains(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString freetdsServerSection(const QString &section, const QString &server,
+                             const TlsSettings &tls, QString *error)
+{
+    QString host = server.trimmed();
+    QString port;
+    QString instance;
+    const int comma = int(host.indexOf(QLatin1Char(',')));
+    if (comma > 0) {
+        port = host.mid(comma + 1).trimmed();
+        host = host.left(comma).trimmed();
+    }
+    if (host.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        host = host.mid(4);
+    const int slash = int(host.indexOf(QLatin1Char('\\')));
+    if (slash > 0) {
+        instance = host.mid(slash + 1);
+        host = host.left(slash);
+    }
+    // The section is a file of lines: nothing from a setting may start another line or key.
+    if (!onlyOf(section, QStringLiteral("_")) || !onlyOf(host, QStringLiteral(".-_:"))
+        || (!port.isEmpty() && !onlyOf(port, QString()))
+        || (!instance.isEmpty() && !onlyOf(instance, QStringLiteral("_$#-")))) {
+        *error = QStringLiteral("The server name \"%1\" is not a host, host,port or "
+                                "host\\instance").arg(server);
+        return QString();
+    }
+    if (tls.caFile.contains(QLatin1Char('\n')) || tls.caFile.contains(QLatin1Char('\r'))) {
+        *error = QStringLiteral("The CA file name holds a line break");
+        return QString();
+    }
+    QStringList lines{QStringLiteral("[%1]").arg(section), QStringLiteral("host = ") + host};
+    if (!instance.isEmpty())
+        lines << QStringLiteral("instance = ") + instance;
+    else if (!port.isEmpty())
+        lines << QStringLiteral("port = ") + port;
+    lines << QStringLiteral("tds version = 7.4");
+    switch (tls.encryption) {
+    case TlsSettings::Encryption::Require:
+        lines << QStringLiteral("encryption = require");
+        break;
+    case TlsSettings::Encryption::Request:
+        lines << QStringLiteral("encryption = request");
+        break;
+    case TlsSettings::Encryption::Off:
+        lines << QStringLiteral("encryption = off");
+        break;
+    }
+    if (tls.encryption != TlsSettings::Encryption::Off && !tls.trustServerCertificate) {
+        // "system": the CA store of the machine (GnuTLS's system trust).
+        lines << QStringLiteral("ca file = ")
+                     + (tls.caFile.trimmed().isEmpty() ? QStringLiteral("system")
+                                                       : tls.caFile.trimmed())
+              << QStringLiteral("check certificate hostname = yes");
+    }
+    error->clear();
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+bool isConnectionLostError(const QString &errorText)
+{
+    // Qt's ODBC driver reports the diagnostic texts, not the SQL states: look for both.
+    static const char *const marks[] = {
+        "08S01", "08003", "08007", "Communication link failure", "Connection does not exist",
+        "Connection not open", "Connection failure during transaction",
+        "Read from the server failed", "Write to the server failed",
+        "Unexpected EOF from the server", "Server closed the connection",
+        "DBPROCESS is dead",
+    };
+    for (const char *mark : marks)
+        if (errorText.contains(QLatin1String(mark), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 Connection::Connection(const QString &name)
@@ -330,6 +426,16 @@ QString Connection::odbcDriver()
     return driverSetting();
 }
 
+void Connection::setTlsSettings(const TlsSettings &tls)
+{
+    tlsSetting() = tls;
+}
+
+TlsSettings Connection::tlsSettings()
+{
+    return tlsSetting();
+}
+
 QSqlDatabase Connection::db() const
 {
     return m_qtName.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_qtName, false);
@@ -344,6 +450,7 @@ bool Connection::open(const QString &connectionString)
 {
     close();
     m_lastError.clear();
+    m_connectionString = connectionString; // kept to reconnect after a lost connection
     const ConnectionString cs = ConnectionString::parse(connectionString);
     m_server = cs.contains(QStringLiteral("Server")) ? cs.value(QStringLiteral("Server"))
                                                      : cs.value(QStringLiteral("Data Source"));
@@ -481,26 +588,33 @@ bool Connection::openEmbedded(const QString &folder)
 bool Connection::openSqlServer(const QString &user, const QString &password, int timeoutSeconds)
 {
     static QAtomicInt counter;
-    QString host = m_server.trimmed();
-    QString port;
-    const int comma = int(host.indexOf(QLatin1Char(',')));
-    if (comma > 0) {
-        port = host.mid(comma + 1).trimmed();
-        host = host.left(comma).trimmed();
+    const int number = counter.fetchAndAddRelaxed(1);
+    // Encryption and the certificate check are FreeTDS settings that a connection string
+    // cannot carry: the connection names a section of a configuration file of its own, which
+    // FreeTDS reads while it connects. The file holds no user name or password.
+    const QString section = QStringLiteral("crvwyn_%1").arg(number);
+    QString err;
+    const QString config = freetdsServerSection(section, m_server, tlsSetting(), &err);
+    if (config.isEmpty()) {
+        m_lastError = err;
+        return false;
     }
-    if (host.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
-        host = host.mid(4);
+    QTemporaryFile configFile(
+        QDir::temp().filePath(QStringLiteral("crvwyn-freetds-XXXXXX.conf")));
+    if (!configFile.open() || configFile.write(config.toUtf8()) < 0 || !configFile.flush()) {
+        m_lastError = QStringLiteral("Cannot write the connection settings: ")
+                      + configFile.errorString();
+        return false;
+    }
     // FreeTDS knows only braces for quoting; user and password go into the string ourselves
     // because Qt appends them unquoted.
-    QString conn = QStringLiteral("DRIVER=%1;SERVER=%2;").arg(braced(odbcDriver()), braced(host));
-    if (!port.isEmpty())
-        conn += QStringLiteral("PORT=%1;").arg(braced(port));
+    QString conn = QStringLiteral("DRIVER=%1;SERVERNAME=%2;").arg(braced(odbcDriver()), section);
     conn += QStringLiteral("DATABASE=%1;").arg(braced(m_database));
     if (!user.isEmpty())
         conn += QStringLiteral("UID=%1;PWD=%2;").arg(braced(user), braced(password));
-    conn += QStringLiteral("TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request;APP=%1;WSID=%2;")
+    conn += QStringLiteral("ClientCharset=UTF-8;APP=%1;WSID=%2;")
                 .arg(braced(QStringLiteral("crvWYN")), braced(QSysInfo::machineHostName()));
-    m_qtName = QStringLiteral("crv:%1:odbc%2").arg(m_name).arg(counter.fetchAndAddRelaxed(1));
+    m_qtName = QStringLiteral("crv:%1:odbc%2").arg(m_name).arg(number);
     bool ok = false;
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_qtName);
@@ -508,7 +622,14 @@ bool Connection::openSqlServer(const QString &user, const QString &password, int
         d.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;"
                                            "SQL_ATTR_LOGIN_TIMEOUT=%1")
                                 .arg(timeoutSeconds));
+        const QByteArray previous = qgetenv("FREETDSCONF");
+        const bool hadPrevious = qEnvironmentVariableIsSet("FREETDSCONF");
+        qputenv("FREETDSCONF", QFile::encodeName(configFile.fileName()));
         ok = d.open();
+        if (hadPrevious)
+            qputenv("FREETDSCONF", previous);
+        else
+            qunsetenv("FREETDSCONF");
         if (!ok) {
             m_lastError = d.lastError().text();
         } else {
@@ -519,9 +640,9 @@ bool Connection::openSqlServer(const QString &user, const QString &password, int
         }
     }
     if (!ok) {
-        const QString err = m_lastError;
+        const QString error = m_lastError;
         close();
-        m_lastError = err;
+        m_lastError = error;
         return false;
     }
     m_engine = Engine::SqlServer;
@@ -631,8 +752,55 @@ bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList
         m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
         return false;
     }
+    if (runOnce(tsql, binds, columns, rows))
+        return true;
+    if (!isConnectionLostError(m_lastError))
+        return false;
+    // A statement that returns rows opens a data set; anything else executes.
+    const LostCause cause = rows ? LostCause::Open : LostCause::Execute;
+    return recoverLostConnection(cause, [&] { return runOnce(tsql, binds, columns, rows); });
+}
+
+bool Connection::runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                         QList<QVariantList> *rows)
+{
+    if (m_failNextAsLost) {
+        m_failNextAsLost = false;
+        m_lastError = QStringLiteral("Communication link failure (the session was dropped)");
+        return false;
+    }
     return m_engine == Engine::Embedded ? runEmbedded(tsql, binds, columns, rows)
                                         : runOdbc(tsql, binds, columns, rows);
+}
+
+bool Connection::recoverLostConnection(LostCause cause, const std::function<bool()> &rerun)
+{
+    const QString lostError = m_lastError;
+    const bool inTransaction = m_inTransaction;
+    RetryMode mode = RetryMode::Raise;
+    if (m_lostHandler)
+        m_lostHandler(cause, mode);
+    const QString lost = QStringLiteral("The connection to database \"%1\" was lost: %2")
+                             .arg(m_database, lostError);
+    if (inTransaction) {
+        // The session took the transaction's work with it: nothing of it can be run again.
+        m_lastError = lost + QStringLiteral(". The changes of this transaction were not saved.");
+        return false;
+    }
+    if (mode == RetryMode::Raise) {
+        m_lastError = lost;
+        return false;
+    }
+    const QString connectionString = m_connectionString;
+    if (!open(connectionString)) {
+        m_lastError = lost + QStringLiteral(". Reconnecting failed: ") + m_lastError;
+        return false;
+    }
+    if (mode == RetryMode::Reconnect) {
+        m_lastError = lost + QStringLiteral(". The connection was opened again; please retry.");
+        return false;
+    }
+    return rerun();
 }
 
 bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,

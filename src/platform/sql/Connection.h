@@ -41,6 +41,36 @@ private:
 
 enum class Engine { None, Embedded, SqlServer };
 
+/// What was going on when a connection was found lost.
+enum class LostCause { Execute, Open, Other };
+/// What the connection does after a loss: report it, reconnect (and report), or reconnect and
+/// run the statement again.
+enum class RetryMode { Raise, Reconnect, ReconnectExecute };
+/// Decides the retry mode of a lost connection; called before anything is done about it.
+using ConnectionLostHandler = std::function<void(LostCause cause, RetryMode &retryMode)>;
+
+/// How SQL Server connections protect the log-in and the data on the network.
+struct TlsSettings
+{
+    enum class Encryption { Require, Request, Off };
+    /// Require: no connection without TLS. Request: TLS only when the server offers it.
+    Encryption encryption = Encryption::Require;
+    /// True: the server's certificate is not checked (a test server's self-signed one).
+    bool trustServerCertificate = false;
+    /// CA certificates (PEM) to check the server's certificate against; empty: the system's.
+    QString caFile;
+};
+
+/// The FreeTDS configuration section (freetds.conf form) that connects to server ("host",
+/// "host,port" or "host\INSTANCE") with the TLS settings. Empty with error set when a name
+/// holds characters that have no place there. It holds no user name or password.
+QString freetdsServerSection(const QString &section, const QString &server,
+                             const TlsSettings &tls, QString *error);
+
+/// True when a server error means the session is gone (ODBC states 08S01, 08003, 08007 and
+/// FreeTDS's communication-link errors).
+bool isConnectionLostError(const QString &errorText);
+
 /// One row of a streamed result, read in place: valid only while the row sink runs.
 class RowView
 {
@@ -118,8 +148,21 @@ public:
     /// ODBC driver name used for SQL Server ("FreeTDS" unless set).
     static void setOdbcDriver(const QString &driver);
     static QString odbcDriver();
+    /// TLS settings of SQL Server connections opened from now on (default: require, checked
+    /// against the system's CA store).
+    static void setTlsSettings(const TlsSettings &tls);
+    static TlsSettings tlsSettings();
 
     void setLastError(const QString &text) { m_lastError = text; }
+
+    /// Called when a statement fails because the connection was lost. Without a handler the
+    /// loss is reported as an error.
+    void setConnectionLostHandler(ConnectionLostHandler handler)
+    {
+        m_lostHandler = std::move(handler);
+    }
+    /// Test seam: the next statement fails as on a lost connection.
+    void failNextCallAsLost() { m_failNextAsLost = true; }
 
     /// Runs T-SQL and returns the rows of its last result set (every row fetched).
     bool select(const QString &tsql, const QVariantList &binds, QStringList &columns,
@@ -139,6 +182,10 @@ private:
     bool openSqlServer(const QString &user, const QString &password, int timeoutSeconds);
     bool run(const QString &tsql, const QVariantList &binds, QStringList *columns,
              QList<QVariantList> *rows);
+    bool runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
+                 QList<QVariantList> *rows);
+    /// Applies the loss handler's retry mode after a lost run; rerun runs the call again.
+    bool recoverLostConnection(LostCause cause, const std::function<bool()> &rerun);
     bool runEmbedded(const QString &tsql, const QVariantList &binds, QStringList *columns,
                      QList<QVariantList> *rows);
     bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
@@ -165,6 +212,9 @@ private:
     bool m_inTransaction = false;
     bool m_inStatementList = false;
     int m_sessionId = 0;
+    QString m_connectionString;
+    ConnectionLostHandler m_lostHandler;
+    bool m_failNextAsLost = false;
 };
 
 /// A read-only data set over one SELECT, every row fetched at open (the suite's "FetchAll").

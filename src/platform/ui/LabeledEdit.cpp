@@ -58,6 +58,18 @@ LabeledEdit::LabeledEdit(QWidget *parent)
     connect(m_edit, &QLineEdit::editingFinished, this, &LabeledEdit::editingFinished);
 }
 
+LabeledEdit::~LabeledEdit()
+{
+    // The inner edit goes first, while this widget is whole and no longer listening: losing
+    // the focus on the way out makes it emit editingFinished, which must not reach a widget
+    // that is half destroyed (nor anyone connected to it).
+    disconnect(m_edit, nullptr, this, nullptr);
+    m_edit->blockSignals(true);
+    setFocusProxy(nullptr);
+    delete m_edit;
+    m_edit = nullptr;
+}
+
 LabeledEdit::LabeledEdit(const QString &label, Kind kind, int maxLength, QWidget *parent)
     : LabeledEdit(parent)
 {

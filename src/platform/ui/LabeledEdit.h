@@ -25,6 +25,7 @@ public:
 
     explicit LabeledEdit(QWidget *parent = nullptr);
     LabeledEdit(const QString &label, Kind kind, int maxLength = 0, QWidget *parent = nullptr);
+    ~LabeledEdit() override;
 
     void setLabelText(const QString &text);
     QString labelText() const;

@@ -284,14 +284,16 @@ void TfrmVWYN030A::buildLayout()
     ClearFieldLayout(grid);
     auto f = [this](const char *name) { return Field(QString::fromLatin1(name)); };
 
-    // Above the pages: name, sequence, suite and category.
+    // Above the pages: sequence and suite, name, category. An add starts in the sequence, so
+    // it is the first field on the form and in the tab order, the name next.
     auto *top = new QWidget(pnlMain);
     auto *tg = new QGridLayout(top);
     tg->setContentsMargins(0, 0, 0, 0);
-    tg->addWidget(f("edDisplayName"), 0, 0, 1, 2, Qt::AlignLeft);
-    tg->addWidget(f("edDisplaySeq"), 1, 0, Qt::AlignLeft);
-    tg->addWidget(f("edSuite"), 1, 1, Qt::AlignLeft);
+    tg->addWidget(f("edDisplaySeq"), 0, 0, Qt::AlignLeft);
+    tg->addWidget(f("edSuite"), 0, 1, Qt::AlignLeft);
+    tg->addWidget(f("edDisplayName"), 1, 0, 1, 2, Qt::AlignLeft);
     tg->addWidget(comboRow(top, f("cmbSvrCategory")), 2, 0, 1, 2);
+    QWidget::setTabOrder(FieldInput(f("edDisplaySeq")), FieldInput(f("edDisplayName")));
     tg->setColumnStretch(2, 1);
     grid->addWidget(top, 0, 0);
 

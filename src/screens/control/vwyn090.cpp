@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
+using crv::sql::SqlQuoteN;
 using crv::ui::GridColumn;
 using crv::ui::LookupCombo;
 using Kind = TFieldDef::Kind;
@@ -692,7 +693,8 @@ bool TfrmVWYN090A::ValidateData()
         if (slc_CheckDuplicates(dup, QStringLiteral("vcServices"))
             && (xFunction == 1 || gParamI[1] != xRecID))
             return refuse(QStringLiteral("edSvrName"),
-                          QStringLiteral("Duplicate Server being Loaded."), SingleCompany);
+                          slc_DuplicateRefusal(QStringLiteral("Duplicate Server being Loaded.")),
+                          SingleCompany);
         if (sAppActive == QLatin1String("Y")) {
             if (Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0)
                 return refuse(QStringLiteral("edAppID"),
@@ -712,20 +714,9 @@ bool TfrmVWYN090A::ValidateData()
                       QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
                       AppSettings);
 
-    if (sSvrType == QLatin1String("I")) {
-        // An inter-company service keeps no timetable and no connection of its own.
-        SetText(QStringLiteral("edRunInterval0"), QStringLiteral("0"));
-        for (const char *name : {"edDefCO", "edDefBranch", "edLocDBHost", "edLocDBDBase",
-                                 "edLocDBUser", "edLocDBPswd", "edRemDBHost", "edRemDBDBase",
-                                 "edRemDBUser", "edRemDBPswd"})
-            SetText(QString::fromLatin1(name), QString());
-        m_noTimes = true;
-        sLocDBConnector.clear();
-        sRemDBConnector.clear();
-        sAutoStart = QStringLiteral("N");
-    } else {
-        m_noTimes = false;
-    }
+    // An inter-company service keeps no timetable and no connection of its own: Columns()
+    // writes those empty, while the edits keep what was typed in case the save fails.
+    m_interCompany = sSvrType == QLatin1String("I");
     return true;
 }
 
@@ -736,10 +727,17 @@ QList<TServiceColumn> TfrmVWYN090A::Columns() const
         return [this, n] { return Text(n); };
     };
     auto fixed = [](const QString &v) { return [v] { return v; }; };
-    auto interval = [this] { return Text(QStringLiteral("edRunInterval0")); };
+    auto interval = [this] {
+        return m_interCompany ? QStringLiteral("0") : Text(QStringLiteral("edRunInterval0"));
+    };
+    // Written empty for an inter-company service, whatever the edit holds.
+    auto own = [this](const char *name) {
+        const QString n = QString::fromLatin1(name);
+        return [this, n] { return m_interCompany ? QString() : Text(n); };
+    };
     // A time edit cannot show "no time": an inter-company service is saved without one.
     auto time = [this](const QTimeEdit *edit) {
-        return [this, edit] { return m_noTimes ? QString() : TimeEditText(edit); };
+        return [this, edit] { return m_interCompany ? QString() : TimeEditText(edit); };
     };
     const QString empty;
     const QString zero = QStringLiteral("0");
@@ -748,8 +746,8 @@ QList<TServiceColumn> TfrmVWYN090A::Columns() const
         {"SvrCatCode", true, CKind::Text, [this] { return sSvrCatCode; }},
         {"SvrName", true, CKind::Text, field("edSvrName")},
         {"SvrType", true, CKind::Code, [this] { return sSvrType; }},
-        {"DefCO", true, CKind::Text, field("edDefCO")},
-        {"DefBranch", true, CKind::Text, field("edDefBranch")},
+        {"DefCO", true, CKind::Text, own("edDefCO")},
+        {"DefBranch", true, CKind::Text, own("edDefBranch")},
         {"RunInterval0", true, CKind::Number, interval},
         {"RunInterval1", false, CKind::Number, fixed(zero)},
         {"RunInterval2", true, CKind::Number, interval},
@@ -761,15 +759,26 @@ QList<TServiceColumn> TfrmVWYN090A::Columns() const
         {"VSQLPath", false, CKind::Text, fixed(empty)},
         {"VSyncPath", false, CKind::Text, fixed(empty)},
     };
-    columns += ConnectionColumns(
+    QList<TServiceColumn> connection = ConnectionColumns(
         this, [this] { return sLocDBOnAzure; }, [this] { return sRemDBOnAzure; });
+    for (TServiceColumn &c : connection) {
+        // Host, database, user and password; the Azure flags stay as they are.
+        if (c.kind == CKind::Text)
+            c.value = [this, edit = QStringLiteral("ed") + c.column] {
+                return m_interCompany ? QString() : Text(edit);
+            };
+    }
+    columns += connection;
     columns += QList<TServiceColumn>{
         {"RemDBPort", true, CKind::Text, field("edRemDBPort")},
         {"StartTime", true, CKind::Text, time(edStartTime)},
         {"EndTime", true, CKind::Text, time(edEndTime)},
-        {"AutoStart", true, CKind::Code, [this] { return sAutoStart; }},
-        {"LocDBConnector", true, CKind::Text, [this] { return sLocDBConnector; }},
-        {"RemDBConnector", true, CKind::Text, [this] { return sRemDBConnector; }},
+        {"AutoStart", true, CKind::Code,
+         [this] { return m_interCompany ? QStringLiteral("N") : sAutoStart; }},
+        {"LocDBConnector", true, CKind::Text,
+         [this] { return m_interCompany ? QString() : sLocDBConnector; }},
+        {"RemDBConnector", true, CKind::Text,
+         [this] { return m_interCompany ? QString() : sRemDBConnector; }},
     };
     columns += RunAndProgramColumns(this);
     columns += QList<TServiceColumn>{
@@ -795,9 +804,35 @@ bool TfrmVWYN090A::InsertRecord()
     return InsertServiceRow(QStringLiteral("vcServices"), Columns());
 }
 
+// Moves the lines of the stored service recId to its new category and name (a null name keeps
+// it), unless another service of the old suite, category and name still owns them; run before
+// the service's own UPDATE in the same batch.
+static QString linesFollowServiceSql(int recId, const QString &category,
+                                     const QString &name = QString())
+{
+    const QString id = SqlQuote(QString::number(recId));
+    auto same = [](const char *alias) {
+        return QStringLiteral(" AND %1.[Suite] = vcServicesIC.[Suite]"
+                              " AND %1.[SvrCatCode] = vcServicesIC.[SvrCatCode]"
+                              " AND %1.[SvrName] = vcServicesIC.[SvrName]")
+            .arg(QString::fromLatin1(alias));
+    };
+    return QStringLiteral("UPDATE vcServicesIC SET [SvrCatCode] = ") + SqlQuote(category)
+           + (name.isNull() ? QString() : QStringLiteral(", [SvrName] = ") + SqlQuoteN(name))
+           + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM vcServices s WHERE s.[RecID] = ") + id
+           + same("s")
+           + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vcServices o WHERE o.[RecID] <> ")
+           + id + same("o") + QStringLiteral(")");
+}
+
 bool TfrmVWYN090A::UpdateRecord()
 {
-    return UpdateServiceRow(QStringLiteral("vcServices"), Columns(), xRecID);
+    // A renamed service takes its lines along in the same transaction.
+    const QList<TServiceColumn> columns = Columns();
+    const QString lines = linesFollowServiceSql(xRecID, sSvrCatCode,
+                                                Text(QStringLiteral("edSvrName")));
+    const QString service = ServiceUpdateSql(QStringLiteral("vcServices"), columns, xRecID);
+    return RunServiceBatch({lines, service}, ServiceSecrets(columns));
 }
 
 bool TfrmVWYN090A::DeleteRecord()
@@ -876,8 +911,9 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     int lineId = 0;
     if (mode != 1) {
         lineId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
-        // The lines follow the service's category: store the one chosen now.
-        RunServiceBatch({QStringLiteral("UPDATE vcServices SET")
+        // The lines follow the service's category: store the one chosen now, with its lines.
+        RunServiceBatch({linesFollowServiceSql(sMainRecID, sSvrCatCode),
+                         QStringLiteral("UPDATE vcServices SET")
                          + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
                          + QStringLiteral(" WHERE [RecID] = ")
                          + SqlQuote(QString::number(sMainRecID))},
@@ -1097,7 +1133,8 @@ bool TfrmVWYN090B::ValidateData()
                             + QStringLiteral(" AND Branch = ")
                             + SqlQuote(Text(QStringLiteral("edDefBranch")));
         if (slc_CheckDuplicates(dup, QStringLiteral("vcServicesIC")))
-            return fail("edDefCO", QStringLiteral("Duplicate Service Setting Entered"));
+            return fail("edDefCO",
+                        slc_DuplicateRefusal(QStringLiteral("Duplicate Service Setting Entered")));
     }
     return true;
 }

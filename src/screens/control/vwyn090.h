@@ -121,7 +121,8 @@ private:
     QAction *acDeleteLine = nullptr;
     QAction *acSyncToDB = nullptr;
     TSystemCommands *m_system = nullptr;
-    bool m_noTimes = false;     // an inter-company service is saved without times
+    // An inter-company service is saved without timetable and connection of its own.
+    bool m_interCompany = false;
 
     int sMainRecID = 0;
     QString sAppName;

@@ -4,9 +4,12 @@
 #include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
+#include "core/cmn005.h"
 #include "core/Lookups.h"
 #include "core/ResourceFiles.h"
 #include "core/StatusMessages.h"
+#include "platform/os/Shell.h"
+#include "platform/ui/GridPrint.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
@@ -18,14 +21,12 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -218,6 +219,8 @@ void TListScreen::FormShow()
         const int height = display ? display->geometry().height() - m_spec.heightLess : 0;
         if (height > 0)
             frame->resize(frame->width(), height);
+        // The screen's figure holds only where the main window's area has room for it.
+        FitIntoArea();
     }
     if (cmbFilter) {
         LoadFilter();
@@ -481,26 +484,29 @@ void TListScreen::HandleToolbarCommand(int code)
 
 void TListScreen::acGridPrintExecute()
 {
-    cxGrid1->print();
+    // A screen's own print hook wins; otherwise the grid is printed as it is shown.
+    if (!cxGrid1->print())
+        crv::ui::PrintGrid(cxGrid1, this, windowTitle());
 }
 
 void TListScreen::acGridCustomExecute()
 {
-    // Column choice and order are the grid's own header menu; nothing more to open here.
+    CustomiseGridColumns(cxGrid1);
 }
 
 void TListScreen::acGridExcelExecute()
 {
-    const QString folder = gExePath + QStringLiteral("Temp/");
-    QDir().mkpath(folder);
-    const QString path = folder + m_spec.code + QStringLiteral(".xlsx");
+    const QString path = TempFolder() + m_spec.code + QStringLiteral(".xlsx");
     QString error;
     if (!cxGrid1->exportToXlsx(path, &error)) {
         ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
                         QStringLiteral("acGridExcelExecute"));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Where the file is, whether or not a program opens it.
+    ShowStatus(QStringLiteral("Info"),
+               QStringLiteral("Grid exported to ") + QDir::toNativeSeparators(path));
+    crv::os::shellOpenFile(path);
 }
 
 void TListScreen::FormClose()
@@ -552,6 +558,8 @@ void TListScreen::dxExportCSVClick()
         error = writer.write(*table, Query2).error;
     Query2.close();
     if (!error.isEmpty()) {
+        // An earlier export's "Complete" must not stand beside this failure.
+        ResetStatusPanel(StatusBar1, 1);
         ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
                         QStringLiteral("dxExportCSVClick"));
         return;

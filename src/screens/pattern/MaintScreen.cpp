@@ -413,7 +413,8 @@ bool TMaintScreen::ValidateData()
             continue;
         if (!rule.fails())
             continue;
-        ShowStatus(QStringLiteral("Error"), rule.message());
+        ShowStatus(QStringLiteral("Error"),
+                   rule.addOnly ? slc_DuplicateRefusal(rule.message()) : rule.message());
         FocusField(rule.field);
         return false;
     }

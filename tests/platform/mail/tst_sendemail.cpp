@@ -79,6 +79,7 @@ private slots:
     void sendsThroughRealServer();
     void serverWithoutStartTlsGetsNoPassword();
     void releaseNoteSettings();
+    void releaseNotesThroughLocalRelayWithoutTls();
 };
 
 void TestSendEMail::init()
@@ -372,6 +373,29 @@ void TestSendEMail::releaseNoteSettings()
     QCOMPARE(gSmtpFromName, QString("Corvane Software Release Notes"));
     QCOMPARE(gSmtpUseSSL, false);
     QCOMPARE(gSmtpStartTLS, true);
+}
+
+void TestSendEMail::releaseNotesThroughLocalRelayWithoutTls()
+{
+    // TLS "none" in the settings: a local relay that takes mail without a log-in. No log-in is
+    // sent, so the password never crosses in the clear, and the mail goes.
+    SmtpTestServer server;
+    QString skip;
+    if (!server.start({false, QString(), QString()}, &skip))
+        QSKIP(qPrintable(skip));
+    gSettings.mailHost = "127.0.0.1";
+    gSettings.mailPort = server.port();
+    gSettings.mailUser = kUser;
+    gSettings.mailPassword = kPassword;
+    gSettings.mailFromAddress = "notes@corvane.test";
+    gSettings.mailTls = TMailTls::None;
+    SetReleaseNoteMailSettings();
+    QCOMPARE(gSmtpUseSSL, false);
+    QCOMPARE(gSmtpStartTLS, false);
+    QVERIFY2(SendEMail("ann@example.com", "Notes", "<p>n</p>", "n", ""),
+             qPrintable(gErrorMessage));
+    QCOMPARE(server.authAttempts(), QStringList());
+    QCOMPARE(server.messageCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSendEMail)

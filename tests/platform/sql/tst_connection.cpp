@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QSqlDatabase>
+#include <QDir>
 #include <QtTest>
 
 using crv::sql::Connection;
@@ -38,6 +41,9 @@ private slots:
     void streamedRowsMatchSelect_data();
     void streamedRowsMatchSelect();
     void streamStopsWhenTheReaderSays();
+    void freetdsServerSection_data();
+    void freetdsServerSection();
+    void sqlServerConnectsThroughItsOwnSection();
 
     void allFourSchemasCreate();
     void otherToolsNeverUseAnotherTextRule();
@@ -510,6 +516,84 @@ void TstConnection::otherToolsNeverUseAnotherTextRule()
     q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM vcModules WHERE ModCode = 'y'"));
     QVERIFY2(q.open(), qPrintable(q.lastError()));
     QCOMPARE(q.fieldInt(QStringLiteral("N")), 0);
+}
+
+void TstConnection::freetdsServerSection_data()
+{
+    using E = crv::sql::TlsSettings::Encryption;
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("encryption");
+    QTest::addColumn<bool>("trust");
+    QTest::addColumn<QString>("caFile");
+    QTest::addColumn<QString>("expected");
+    const QString checked = "ca file = system\ncheck certificate hostname = yes\n";
+    QTest::newRow("default: required, checked by the system's CA store")
+        << "srv" << int(E::Require) << false << ""
+        << "[s]\nhost = srv\ntds version = 7.4\nencryption = require\n" + checked;
+    QTest::newRow("port") << "db.corvane.test,1533" << int(E::Require) << false << ""
+                          << "[s]\nhost = db.corvane.test\nport = 1533\ntds version = 7.4\n"
+                             "encryption = require\n" + checked;
+    QTest::newRow("instance") << "tcp:10.0.0.5\\SQL2019" << int(E::Request) << false << ""
+                              << "[s]\nhost = 10.0.0.5\ninstance = SQL2019\ntds version = 7.4\n"
+                                 "encryption = request\n" + checked;
+    QTest::newRow("own CA file") << "srv" << int(E::Require) << false << "/etc/ssl/sql-ca.pem"
+                                 << "[s]\nhost = srv\ntds version = 7.4\nencryption = require\n"
+                                    "ca file = /etc/ssl/sql-ca.pem\n"
+                                    "check certificate hostname = yes\n";
+    QTest::newRow("self-signed test server, trusted") << "srv" << int(E::Require) << true << ""
+        << "[s]\nhost = srv\ntds version = 7.4\nencryption = require\n";
+    QTest::newRow("off") << "srv" << int(E::Off) << false << ""
+                         << "[s]\nhost = srv\ntds version = 7.4\nencryption = off\n";
+    QTest::newRow("line break in the host") << "srv\nca file = /tmp/x" << int(E::Require)
+                                            << false << "" << "";
+    QTest::newRow("key in the port") << "srv,1433;encryption=off" << int(E::Require) << false
+                                     << "" << "";
+    QTest::newRow("blank host") << "  " << int(E::Require) << false << "" << "";
+}
+
+void TstConnection::freetdsServerSection()
+{
+    QFETCH(QString, server);
+    QFETCH(int, encryption);
+    QFETCH(bool, trust);
+    QFETCH(QString, caFile);
+    QFETCH(QString, expected);
+    crv::sql::TlsSettings tls;
+    tls.encryption = crv::sql::TlsSettings::Encryption(encryption);
+    tls.trustServerCertificate = trust;
+    tls.caFile = caFile;
+    QString error;
+    QCOMPARE(crv::sql::freetdsServerSection("s", server, tls, &error), expected);
+    QCOMPARE(error.isEmpty(), !expected.isEmpty());
+}
+
+void TstConnection::sqlServerConnectsThroughItsOwnSection()
+{
+    // FreeTDS reads the connection's section: it tries the host and port given there (a closed
+    // port here), and the password is in no file.
+    if (!QSqlDatabase::isDriverAvailable("QODBC"))
+        QSKIP("no QODBC plug-in");
+    if (!QFileInfo::exists("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")
+        && !QFileInfo::exists("/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so"))
+        QSKIP("no FreeTDS ODBC driver");
+    QTemporaryDir dir;
+    const QString dump = dir.filePath("tds.log");
+    qputenv("TDSDUMP", QFile::encodeName(dump));
+    crv::sql::Connection::setTlsSettings({});
+    crv::sql::Connection conn("Tls");
+    const bool opened = conn.open("Provider Name=SQL Server;Server=127.0.0.1,1;Database=db;"
+                                  "User ID=u;Password=Secret9;Connect Timeout=5;");
+    qunsetenv("TDSDUMP");
+    QVERIFY(!opened);
+    QVERIFY2(conn.lastError().contains("unavailable", Qt::CaseInsensitive),
+             qPrintable(conn.lastError()));
+    QFile log(dump);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    QVERIFY2(text.contains("Connecting to 127.0.0.1 port 1"), text.right(400).constData());
+    QVERIFY(qEnvironmentVariableIsEmpty("FREETDSCONF"));
+    const QStringList left = QDir::temp().entryList({"crvwyn-freetds-*"});
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
 }
 
 QTEST_GUILESS_MAIN(TstConnection)

@@ -26,6 +26,7 @@ private slots:
     void readOnlyAndTab();
     void keysReachTheParentOnce();
     void checkEdit();
+    void destroyedWhileFocusedSignalsNothing();
 };
 
 namespace {
@@ -206,6 +207,39 @@ void TestLabeledEdit::checkEdit()
     QCOMPARE(box.value(), QString("Y"));
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(5, box.height() / 2));
     QCOMPARE(box.value(), QString("N"));
+}
+
+void TestLabeledEdit::destroyedWhileFocusedSignalsNothing()
+{
+    // A maintenance window closed with the cursor in a field: the field is destroyed while its
+    // inner edit has the focus. Nothing may be signalled from the half-destroyed widget.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *other = new LabeledEdit("Other", Kind::Text, 0, &window);
+    auto *field = new LabeledEdit("Name", Kind::Text, 0, &window);
+    layout->addWidget(other);
+    layout->addWidget(field);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QVERIFY(field->lineEdit()->hasFocus());
+    QTest::keyClicks(field->lineEdit(), "abc");
+
+    QObject receiver;
+    int finishedWhileDying = 0;
+    bool dying = false;
+    connect(field, &LabeledEdit::editingFinished, &receiver, [&] {
+        if (dying)
+            ++finishedWhileDying;
+    });
+    dying = true;
+    delete field;
+    QCOMPARE(finishedWhileDying, 0);
+    // The window goes on working.
+    other->setFocus();
+    QTest::keyClicks(other->lineEdit(), "x");
+    QCOMPARE(other->text(), QString("x"));
 }
 
 QTEST_MAIN(TestLabeledEdit)
