@@ -417,6 +417,8 @@ void TestVWYN150::hostileInput_data()
                          << "TfrmVWYN153" << "vcVATForm";
     QTest::newRow("vat code") << "edVATDesc" << "VATDesc" << 30 << true << "VWYN154"
                               << "TfrmVWYN154A" << "vcSysVATCodes";
+    QTest::newRow("sars memo") << "edSARSVATDesc" << "SARSVATDesc" << 0 << false << "VWYN154"
+                               << "TfrmVWYN154A" << "vcSysVATCodes";
     QTest::newRow("timer") << "edDescription" << "Description" << 50 << false << "VWYN155"
                            << "TfrmVWYN155A" << "vcLockAppTimers";
     QTest::newRow("category") << "edSvrCatDesc" << "SvrCatDesc" << 50 << false << "VWYN180"
