@@ -396,7 +396,8 @@ void TestVWYN050::versionPartsAndStamps()
 void TestVWYN050::menuEntriesKeepTheirDatabaseAndIndex()
 {
     addModule("STK", 0, 0);
-    m_env->exec("INSERT INTO vcSettings (DisplaySeq, DisplayName) VALUES (1, 'Head Office - Live')");
+    m_env->exec("INSERT INTO vcSettings (DisplaySeq, DisplayName) VALUES"
+                " (1, 'Head Office - Live')");
     m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
                 " DisplayName, DefDBName) VALUES (1, 'STK', 'Stock', 'STK.EXE', 2, 'Stock',"
                 " 'Gone Database')");

@@ -384,7 +384,8 @@ void TestVWYN150::categoriesPerSuite()
         QTest::keyClick(edit(d, "edSvrCatDesc"), Qt::Key_Return);
     });
     list->dxAddClick();
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSvrCategory WHERE SvrCatCode = 'WEB'").toInt(), 2);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSvrCategory WHERE SvrCatCode = 'WEB'")
+                 .toInt(), 2);
     const SaveAttempt attempt = TryAdd(list, "TfrmVWYN181", [](QDialog *d) {
         type(d, "edSvrCatCode", "WEB");
         type(d, "edSvrCatDesc", "Again");

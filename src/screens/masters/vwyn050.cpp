@@ -171,7 +171,8 @@ QStringList TfrmVWYN050A::ExtraStatements(int mode) const
     if (mode != 1 || sModRecID <= 0)
         return {};
     // The counter holds the highest number given: a lower number typed leaves it alone.
-    const QString number = SqlQuote(QString::number(Text(QStringLiteral("edAccessNo")).toLongLong()));
+    const QString number =
+        SqlQuote(QString::number(Text(QStringLiteral("edAccessNo")).toLongLong()));
     return {QStringLiteral("UPDATE vcModules SET ") + QStringLiteral(" [AccessNo] = ") + number
             + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(sModRecID))
             + QStringLiteral(" AND [AccessNo] < ") + number};

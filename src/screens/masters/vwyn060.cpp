@@ -336,7 +336,8 @@ TfrmVWYN060A::TfrmVWYN060A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
                        static_cast<QWidget *>(testLabel), static_cast<QWidget *>(memSQLNotes)})
         w->setVisible(false);
     connect(btnComboYesNo, &QPushButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("btnComboYesNoClick"), [this] { btnComboYesNoClick(); });
+        RunGuarded(Spec().code, QStringLiteral("btnComboYesNoClick"),
+                   [this] { btnComboYesNoClick(); });
     });
     connect(btncmbLoad, &QPushButton::clicked, this, [this] {
         RunGuarded(Spec().code, QStringLiteral("btncmbLoadClick"), [this] { btncmbLoadClick(); });
@@ -353,7 +354,8 @@ TfrmVWYN060A::TfrmVWYN060A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
         });
     }
     // Leaving the default value saves; Enter moves on as Tab does.
-    if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edDefaultValue")))) {
+    if (auto *edit =
+            qobject_cast<crv::ui::LabeledEdit *>(Field(QStringLiteral("edDefaultValue")))) {
         QWidget *input = FieldInput(edit);
         input->installEventFilter(this);
         connect(edit, &crv::ui::LabeledEdit::returnPressed, this,
@@ -484,7 +486,8 @@ bool TfrmVWYN060A::eventFilter(QObject *watched, QEvent *event)
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
             || reason == Qt::MouseFocusReason)
-            RunGuarded(Spec().code, QStringLiteral("edDefaultValueExit"), [this] { dxSaveClick(); });
+            RunGuarded(Spec().code, QStringLiteral("edDefaultValueExit"),
+                       [this] { dxSaveClick(); });
     }
     return TMaintScreen::eventFilter(watched, event);
 }

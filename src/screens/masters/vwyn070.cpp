@@ -101,7 +101,8 @@ TfrmVWYN070A::TfrmVWYN070A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
         QStringLiteral("edPgmName"),
         [this] {
             return QStringLiteral("SELECT RecID FROM vcVersions WITH (NOLOCK) ")
-                   + QStringLiteral(" WHERE PgmName = ") + SqlQuote(Text(QStringLiteral("edPgmName")));
+                   + QStringLiteral(" WHERE PgmName = ")
+                   + SqlQuote(Text(QStringLiteral("edPgmName")));
         },
         QStringLiteral("vcVersions"),
         [] { return QStringLiteral("DUPLICATE Program Code Entered"); });

@@ -122,7 +122,8 @@ TfrmVWYN080A::TfrmVWYN080A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
     // The image index steps like a spin edit; its picture shows beside it.
     auto *side = new QHBoxLayout;
     for (const auto &[name, arrow, step] :
-         {std::tuple{"btnImageIndexUp", Qt::UpArrow, 1}, {"btnImageIndexDown", Qt::DownArrow, -1}}) {
+         {std::tuple{"btnImageIndexUp", Qt::UpArrow, 1},
+          std::tuple{"btnImageIndexDown", Qt::DownArrow, -1}}) {
         auto *button = new QToolButton(pnlMain);
         button->setObjectName(QString::fromLatin1(name));
         button->setArrowType(arrow);

@@ -154,7 +154,8 @@ TfrmVWYN153::TfrmVWYN153(QWidget *parent)
         QStringLiteral("edVATBoxNo"),
         [this] {
             return QStringLiteral("SELECT RecID FROM vcVATForm WITH (NOLOCK) ")
-                   + QStringLiteral(" WHERE VATBoxNo = ") + SqlQuote(Text(QStringLiteral("edVATBoxNo")));
+                   + QStringLiteral(" WHERE VATBoxNo = ")
+                   + SqlQuote(Text(QStringLiteral("edVATBoxNo")));
         },
         QStringLiteral("vcVATForm"), [] { return QStringLiteral("Duplicate VAT Box No Entered"); });
 }

@@ -41,7 +41,8 @@ TListSpec MakeListSpec()
 
 TMaintSpec MakeSpec()
 {
-    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN154A"), QStringLiteral("VAT Code Maintenance"),
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN154A"),
+                                  QStringLiteral("VAT Code Maintenance"),
                                   QStringLiteral("vcSysVATCodes"));
     s.keyField = QStringLiteral("edVATCode");
     s.changeFocus = QStringLiteral("edVATDesc");
@@ -90,7 +91,8 @@ TfrmVWYN154A::TfrmVWYN154A(QWidget *parent)
         [this] {
             return QStringLiteral("SELECT RECID FROM vcSysVATCodes WITH (NOLOCK)")
                    + QStringLiteral(" WHERE Suite = ") + SqlQuote(xSuite)
-                   + QStringLiteral(" AND VATCode = ") + SqlQuote(Text(QStringLiteral("edVATCode")));
+                   + QStringLiteral(" AND VATCode = ")
+                   + SqlQuote(Text(QStringLiteral("edVATCode")));
         },
         QStringLiteral("vcSysVATCodes"), [] { return QStringLiteral("Duplicate Code Entered"); });
 }

@@ -81,7 +81,8 @@ TfrmVWYN155A::TfrmVWYN155A(QWidget *parent)
         [this] {
             return QStringLiteral("SELECT [RecID] FROM [vcLockAppTimers] WITH (NOLOCK) ")
                    + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
-                   + QStringLiteral(" AND [PgmName] = ") + SqlQuote(Text(QStringLiteral("edPgmName")));
+                   + QStringLiteral(" AND [PgmName] = ")
+                   + SqlQuote(Text(QStringLiteral("edPgmName")));
         },
         QStringLiteral("vcLockAppTimers"), [] { return QStringLiteral("Duplicate Code Entered"); });
 }

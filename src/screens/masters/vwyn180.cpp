@@ -9,7 +9,8 @@ const QString kCaption = QStringLiteral("Service Categories");
 
 TListSpec MakeListSpec()
 {
-    TListSpec s = PlainListSpec(QStringLiteral("VWYN180"), kCaption, QStringLiteral("vcSvrCategory"),
+    TListSpec s = PlainListSpec(QStringLiteral("VWYN180"), kCaption,
+                                QStringLiteral("vcSvrCategory"),
                                 QStringLiteral(" ORDER BY SvrCatCode "),
                                 PlainGridColumns({{"SvrCatCode", "Category Code"},
                                                   {"SvrCatDesc", "Category Name"}}));

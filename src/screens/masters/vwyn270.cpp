@@ -39,7 +39,8 @@ TMaintSpec MakeSpec()
 } // namespace
 
 TfrmVWYN270A::TfrmVWYN270A(QWidget *parent)
-    : TPlainMaintScreen(MakeSpec(), QStringLiteral("Corvane: [FNB Statements] Bank Master Maintenance"),
+    : TPlainMaintScreen(MakeSpec(),
+                        QStringLiteral("Corvane: [FNB Statements] Bank Master Maintenance"),
                        QStringLiteral("<b>Bank Master</b><br>The bank account keeps track of the "
                                       "current statement activity and transactions."),
                        parent)

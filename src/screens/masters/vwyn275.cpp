@@ -66,7 +66,8 @@ TMaintScreen *TfrmVWYN275::CreateMaintenance()
 TfrmVWYN275A::TfrmVWYN275A(QWidget *parent)
     : TPlainMaintScreen(
           MakeMaintSpec(),
-          QStringLiteral("Corvane: Electronic Bank Statement [Statement Header Template Maintenance]"),
+          QStringLiteral("Corvane: Electronic Bank Statement "
+                         "[Statement Header Template Maintenance]"),
           QStringLiteral("<b>Statement Header / Detail Template</b><br>The template is the list "
                          "of fields used to read the electronic statement and to create the "
                          "front-end grid of statement transactions."),
