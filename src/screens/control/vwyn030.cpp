@@ -215,6 +215,12 @@ TMaintSpec TfrmVWYN030A::MakeSpec()
     s.title = QStringLiteral("Company Database : Maintenance");
     s.table = QStringLiteral("vcSettings");
     s.readErrorNo = QStringLiteral("900008");
+    s.noRowErrorNo = QStringLiteral("900007");
+    // The password is kept as typed in the table, but never in the error file.
+    s.secretFields = {QStringLiteral("edDBPswd")};
+    // The type and location radio pairs sit in group boxes of their own.
+    s.computedColumns = {QStringLiteral("DBType"), QStringLiteral("DBLocal"),
+                         QStringLiteral("DBOnAzure")};
     // name, label, kind, length, initial value, column
     s.fields = {
         {"edDisplayName", "Display Name", Kind::Upper, 50, "", "DisplayName"},
@@ -408,44 +414,15 @@ void TfrmVWYN030A::FormShow()
     }
 }
 
-bool TfrmVWYN030A::ExtractData()
+void TfrmVWYN030A::RowRead(const crv::sql::Query &row)
 {
-    Query1.close();
-    Query1.setSql(QStringLiteral("SELECT * FROM vcSettings WITH (NOLOCK) ")
-                  + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID)));
-    if (!Query1.open()) {
-        ShowSystemError(QStringLiteral("900008"),
-                        QStringLiteral("SQL Error on Table: vcSettings") + QChar(13)
-                            + Query1.lastError(),
-                        Spec().code, QStringLiteral("ExtractData"));
-        return false;
-    }
-    if (Query1.isEmpty()) {
-        Query1.close();
-        ShowSystemError(QStringLiteral("900007"),
-                        QStringLiteral("No Data Found for Record ") + QString::number(xRecID),
-                        Spec().code, QStringLiteral("ExtractData"));
-        return true;
-    }
-    auto v = [this](const char *column) { return Query1.fieldStr(QString::fromLatin1(column)); };
+    m_credentials.Load(this, row);
+    auto v = [&row](const char *column) { return row.fieldStr(QString::fromLatin1(column)); };
     sSvrCatCode = v("SvrCatCode");
-    SetText(QStringLiteral("edDisplaySeq"), v("DisplaySeq"));
-    const QList<QPair<const char *, const char *>> edits{
-        {"edDisplayName", "DisplayName"}, {"edDefCO", "DefCO"}, {"edDefBranch", "DefBranch"},
-        {"edDefHQBranch", "DefHQBranch"}, {"edDBHost", "DBHost"}, {"edDBDBase", "DBDBase"},
-        {"edDBUser", "DBUser"}, {"edDBPswd", "DBPswd"}, {"edDBVersion", "DBVersion"},
-        {"edDBUpgradeDate", "DBUpgradeDate"}, {"edReportPath", "VReportPath"},
-        {"edImagePath", "VImagePath"}, {"edTempPath", "VTempPath"}, {"edSQLPath", "VSQLPath"},
-        {"edSyncPath", "VSyncPath"}};
-    for (const auto &[edit, column] : edits)
-        SetText(QString::fromLatin1(edit), v(column));
-    m_credentials.Load(this, Query1);
-
     sDBType = v("DBType");
     sDBConnector = v("DBConnector");
     sDBLocal = v("DBLocal");
     sDBOnAzure = v("DBOnAzure");
-    Query1.close();
 
     clearRadios(rbDBTypeHQ, rbDBTypeBranch);
     if (sDBType == QLatin1String("H"))
@@ -456,13 +433,13 @@ bool TfrmVWYN030A::ExtractData()
         rbDBLocal->setChecked(true);
     if (sDBOnAzure == QLatin1String("Y"))
         rbDBOnAzure->setChecked(true);
+    // A stored code the combo lacks shows no item rather than the one chosen before.
     auto *driver = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbDBConnector")));
     if (!sDBConnector.trimmed().isEmpty())
         driver->setCurrentIndex(ComboIndexOf(sDBConnector, driver, 1));
     auto *category = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSvrCategory")));
     if (!sSvrCatCode.trimmed().isEmpty())
         category->setCurrentIndex(ComboIndexOf(sSvrCatCode, category, 1));
-    return true;
 }
 
 bool TfrmVWYN030A::eventFilter(QObject *watched, QEvent *event)
@@ -486,11 +463,6 @@ void TfrmVWYN030A::edDBDBaseExit()
 void TfrmVWYN030A::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
-    auto codeOf = [this](const char *combo) {
-        return ComboCode(qobject_cast<QComboBox *>(Field(QString::fromLatin1(combo))));
-    };
-    sDBConnector = codeOf("cmbDBConnector");
-    sSvrCatCode = codeOf("cmbSvrCategory");
     sDBType = rbDBTypeHQ->isChecked()       ? QStringLiteral("H")
               : rbDBTypeBranch->isChecked() ? QStringLiteral("B")
                                             : QString();
@@ -500,14 +472,8 @@ void TfrmVWYN030A::BeforeValidate()
 
 QString TfrmVWYN030A::ColumnLiteral(const QString &column) const
 {
-    if (column == QLatin1String("Suite"))
-        return SqlQuoteN(gCurrentSuite);
-    if (column == QLatin1String("SvrCatCode"))
-        return SqlQuoteN(sSvrCatCode);
     if (column == QLatin1String("DBType"))
         return SqlQuote(sDBType);
-    if (column == QLatin1String("DBConnector"))
-        return SqlQuoteN(sDBConnector);
     if (column == QLatin1String("DBLocal"))
         return SqlQuote(sDBLocal);
     if (column == QLatin1String("DBOnAzure"))
@@ -519,14 +485,13 @@ QString TfrmVWYN030A::ColumnLiteral(const QString &column) const
     return TMaintScreen::ColumnLiteral(column);
 }
 
-bool TfrmVWYN030A::InsertRecord()
+QStringList TfrmVWYN030A::ExtraStatements(int mode) const
 {
-    return runCommon(InsertStatement(), {m_credentials.Password(this)});
-}
-
-bool TfrmVWYN030A::UpdateRecord()
-{
-    return runCommon(UpdateStatement(), {m_credentials.Password(this)});
+    // The database and its sub-databases go together or not at all.
+    if (mode != 3)
+        return {};
+    return {QStringLiteral("DELETE FROM vcSubDatabases ") + QStringLiteral(" WHERE MainRecID = ")
+            + SqlQuote(QString::number(xRecID))};
 }
 
 bool TfrmVWYN030A::DeleteRecord()
@@ -535,14 +500,7 @@ bool TfrmVWYN030A::DeleteRecord()
     if (!ShowSystemPrompt(QStringLiteral("Company Maintenance"),
                           QStringLiteral("DELETE Database Settings?")))
         return true;
-    const QString id = SqlQuote(QString::number(xRecID));
-    TSqlBatchScope scope(TSqlTarget::Common);
-    ClearSQL();
-    // The database and its sub-databases go together or not at all.
-    AddSQL(QStringLiteral("DELETE FROM vcSettings ") + QStringLiteral(" WHERE RECID = ") + id);
-    AddSQL(QStringLiteral("DELETE FROM vcSubDatabases ") + QStringLiteral(" WHERE MainRecID = ")
-           + id);
-    return cData.cmn_ExecSQL();
+    return TMaintScreen::DeleteRecord();
 }
 
 void TfrmVWYN030A::WindowMenuCommand(int command)

@@ -74,9 +74,6 @@ public:
 
     static TMaintSpec MakeSpec();
 
-    bool ExtractData() override;
-    bool InsertRecord() override;
-    bool UpdateRecord() override;
     /// Asks "DELETE Database Settings?"; Yes deletes the row and its sub-databases together.
     bool DeleteRecord() override;
     /// Leaving the database name on an add: an empty user and password get the defaults.
@@ -88,7 +85,11 @@ public:
 protected:
     void FormShow() override;
     void BeforeValidate() override;
+    /// The radio pairs, the combos' stored codes and the stored credentials.
+    void RowRead(const crv::sql::Query &row) override;
     QString ColumnLiteral(const QString &column) const override;
+    /// Delete: the sub-databases of the row in the same batch.
+    QStringList ExtraStatements(int mode) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
