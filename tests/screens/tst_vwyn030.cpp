@@ -53,6 +53,7 @@ private slots:
     void subDatabaseOfEmptyList();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -629,6 +630,7 @@ void TestVWYN030::hostileInput()
     TfrmVWYN030 *list = openList();
     crv::test::HostileTarget target = HostileRow(subDatabase ? "vcSubDatabases" : "vcSettings",
                                                  subDatabase ? sub : id);
+    target.db = &cData.CorvaneCommon;
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         if (subDatabase) {
@@ -652,6 +654,34 @@ void TestVWYN030::hostileInput()
     };
     const QStringList faults = crv::test::RunHostileInput(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN030::roundTrip()
+{
+    addDatabase("CORVANE", 1, "FIRST", "SRV1");
+    const int id = addDatabase("CORVANE", 2, "SECOND", "SRV2");
+    addDatabase("RETAIL", 1, "OTHER", "SRV3");
+    TfrmVWYN030 *list = openList();
+    QVERIFY(list);
+    crv::test::RoundTripTarget target;
+    target.table = "vcSettings";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN030A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+    // The paths sit on the second page: the same check with that page on top.
+    target.db = &cData.CorvaneCommon;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+            d->findChild<QTabWidget *>("pgMain")->setCurrentIndex(1);
+            act(d);
+        });
+        list->Grid()->locate("RecID", id);
+        list->dxUpdateClick();
+    };
+    const QStringList pathFaults = crv::test::RunRoundTrip(target);
+    QVERIFY2(pathFaults.isEmpty(), qPrintable(pathFaults.join('\n')));
 }
 
 void TestVWYN030::screenshots()
