@@ -54,6 +54,8 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
+    void storedTypeAndLocation_data();
+    void storedTypeAndLocation();
     void screenshots();
 
 private:
@@ -682,6 +684,51 @@ void TestVWYN030::roundTrip()
     };
     const QStringList pathFaults = crv::test::RunRoundTrip(target);
     QVERIFY2(pathFaults.isEmpty(), qPrintable(pathFaults.join('\n')));
+}
+
+void TestVWYN030::storedTypeAndLocation_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("azure");
+    QTest::addColumn<QString>("status");   // after the first F10
+    QTest::addColumn<QString>("written");  // DBType || DBLocal || DBOnAzure after saving
+    QTest::newRow("head office, local") << "H" << "Y" << "N" << "" << "HYN";
+    QTest::newRow("branch, on Azure") << "B" << "N" << "Y" << "" << "BNY";
+    // Neither location flag set: the screen shows "On Azure" and writes it.
+    QTest::newRow("no location") << "H" << "N" << "N" << "" << "HNY";
+    QTest::newRow("both locations") << "B" << "Y" << "Y" << "" << "BNY";
+    // A type with no button chooses none: refused until the user chooses one.
+    QTest::newRow("unknown type") << "X" << "Y" << "N" << "Select the Database Type" << "HYN";
+    QTest::newRow("empty type") << "" << "N" << "Y" << "Select the Database Type" << "HNY";
+}
+
+void TestVWYN030::storedTypeAndLocation()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, local);
+    QFETCH(QString, azure);
+    QFETCH(QString, status);
+    QFETCH(QString, written);
+    const int id = addDatabase("CORVANE", 1, "TYPED", "SRV1");
+    m_env->exec(QString("UPDATE vcSettings SET DBType = '%1', DBLocal = '%2', DBOnAzure = '%3'"
+                        " WHERE RecID = %4").arg(type, local, azure).arg(id));
+    TfrmVWYN030 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    QString refused;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F10);
+        if (!d->isVisible())
+            return;
+        refused = TestVWYN030::status(d);
+        QTest::mouseClick(d->findChild<QRadioButton *>("rbDBTypeHQ"), Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(refused, status);
+    QCOMPARE(m_env->scalar(QString("SELECT DBType || DBLocal || DBOnAzure FROM vcSettings"
+                                   " WHERE RecID = %1").arg(id)).toString(), written);
 }
 
 void TestVWYN030::screenshots()

@@ -74,16 +74,6 @@ QWidget *comboRow(QWidget *parent, QWidget *combo)
     return row;
 }
 
-void clearRadios(QRadioButton *a, QRadioButton *b)
-{
-    a->setAutoExclusive(false);
-    b->setAutoExclusive(false);
-    a->setChecked(false);
-    b->setChecked(false);
-    a->setAutoExclusive(true);
-    b->setAutoExclusive(true);
-}
-
 } // namespace
 
 // ---- TKeptCredentials --------------------------------------------------------------------------
@@ -218,9 +208,8 @@ TMaintSpec TfrmVWYN030A::MakeSpec()
     s.noRowErrorNo = QStringLiteral("900007");
     // The password is kept as typed in the table, but never in the error file.
     s.secretFields = {QStringLiteral("edDBPswd")};
-    // The type and location radio pairs sit in group boxes of their own.
-    s.computedColumns = {QStringLiteral("DBType"), QStringLiteral("DBLocal"),
-                         QStringLiteral("DBOnAzure")};
+    // The location pair writes two columns, one flag each.
+    s.computedColumns = {QStringLiteral("DBLocal"), QStringLiteral("DBOnAzure")};
     // name, label, kind, length, initial value, column
     s.fields = {
         {"edDisplayName", "Display Name", Kind::Upper, 50, "", "DisplayName"},
@@ -234,6 +223,8 @@ TMaintSpec TfrmVWYN030A::MakeSpec()
         {"edDBPswd", "DB Password", Kind::Password, 250, "", "DBPswd"},
         {"cmbDBConnector", "Connection Driver", Kind::Lookup, 0, "", "DBConnector", {}, false,
          "vcSysSQLDrivers"},
+        TFieldDef{"rgDBType", "", Kind::Radio, 0, "B", "DBType"}.Items(
+            {{"H", "Head Office", "rbDBTypeHQ"}, {"B", "Branch", "rbDBTypeBranch"}}),
         {"edDefCO", "Default Company", Kind::Upper, 10, "", "DefCO"},
         {"edDefBranch", "Default Branch", Kind::Upper, 10, "", "DefBranch"},
         {"edDefHQBranch", "Default Head Office Branch Code", Kind::Upper, 10, "", "DefHQBranch"},
@@ -266,7 +257,10 @@ TfrmVWYN030A::TfrmVWYN030A(QWidget *parent)
     FieldInput(Field(QStringLiteral("edDBDBase")))->installEventFilter(this);
 
     AddRequired(QStringLiteral("edDisplayName"), QStringLiteral("A Display Name must be entered"));
-    AddRule(QString(), QStringLiteral("Select the Database Type"), [this] { return sDBType.isEmpty(); });
+    AddRule(QString(), QStringLiteral("Select the Database Type"), [this] {
+        const QString type = Text(QStringLiteral("rgDBType"));
+        return type != QLatin1String("H") && type != QLatin1String("B");
+    });
     AddRequired(QStringLiteral("edDefCO"),
                 QStringLiteral("Enter the Default Company Code for this DB"));
     AddRequired(QStringLiteral("edDefBranch"),
@@ -319,14 +313,9 @@ void TfrmVWYN030A::buildLayout()
     auto *types = new QGroupBox(QStringLiteral("[ Database Type ]"), conn);
     types->setObjectName(QStringLiteral("grpDBType"));
     auto *th = new QHBoxLayout(types);
-    rbDBTypeHQ = new QRadioButton(QStringLiteral("Head Office"), types);
-    rbDBTypeHQ->setObjectName(QStringLiteral("rbDBTypeHQ"));
-    rbDBTypeBranch = new QRadioButton(QStringLiteral("Branch"), types);
-    rbDBTypeBranch->setObjectName(QStringLiteral("rbDBTypeBranch"));
-    rbDBTypeBranch->setChecked(true);
-    th->addWidget(rbDBTypeHQ);
-    th->addWidget(rbDBTypeBranch);
-    th->addStretch(1);
+    // The group box is the pair's caption: the field's own (empty) label goes.
+    delete pnlMain->findChild<QLabel *>(QStringLiteral("lblDBType"));
+    th->addWidget(f("rgDBType"));
     auto *location = new QGroupBox(QStringLiteral(" [  Database Location ] "), conn);
     location->setObjectName(QStringLiteral("grpDBLocation"));
     auto *lh = new QHBoxLayout(location);
@@ -390,8 +379,7 @@ void TfrmVWYN030A::FormShow()
     // A filled combo starts with no item chosen; the rules below choose one.
     driver->selectIndex(-1);
     SetText(QStringLiteral("edSuite"), gCurrentSuite);
-    sSvrCatCode = QStringLiteral("ALL");
-    category->setCurrentIndex(ComboIndexOf(sSvrCatCode, category, 1));
+    category->setCurrentIndex(ComboIndexOf(QStringLiteral("ALL"), category, 1));
 
     if (xFunction == 1) {
         driver->selectIndex(driver->count() > 1 ? 1 : -1);
@@ -418,28 +406,22 @@ void TfrmVWYN030A::RowRead(const crv::sql::Query &row)
 {
     m_credentials.Load(this, row);
     auto v = [&row](const char *column) { return row.fieldStr(QString::fromLatin1(column)); };
-    sSvrCatCode = v("SvrCatCode");
-    sDBType = v("DBType");
-    sDBConnector = v("DBConnector");
+    const QString category = v("SvrCatCode");
+    const QString connector = v("DBConnector");
     sDBLocal = v("DBLocal");
     sDBOnAzure = v("DBOnAzure");
 
-    clearRadios(rbDBTypeHQ, rbDBTypeBranch);
-    if (sDBType == QLatin1String("H"))
-        rbDBTypeHQ->setChecked(true);
-    else if (sDBType == QLatin1String("B"))
-        rbDBTypeBranch->setChecked(true);
     if (sDBLocal == QLatin1String("Y"))
         rbDBLocal->setChecked(true);
     if (sDBOnAzure == QLatin1String("Y"))
         rbDBOnAzure->setChecked(true);
     // A stored code the combo lacks shows no item rather than the one chosen before.
     auto *driver = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbDBConnector")));
-    if (!sDBConnector.trimmed().isEmpty())
-        driver->setCurrentIndex(ComboIndexOf(sDBConnector, driver, 1));
-    auto *category = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSvrCategory")));
-    if (!sSvrCatCode.trimmed().isEmpty())
-        category->setCurrentIndex(ComboIndexOf(sSvrCatCode, category, 1));
+    if (!connector.trimmed().isEmpty())
+        driver->setCurrentIndex(ComboIndexOf(connector, driver, 1));
+    auto *categories = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSvrCategory")));
+    if (!category.trimmed().isEmpty())
+        categories->setCurrentIndex(ComboIndexOf(category, categories, 1));
 }
 
 bool TfrmVWYN030A::eventFilter(QObject *watched, QEvent *event)
@@ -463,17 +445,12 @@ void TfrmVWYN030A::edDBDBaseExit()
 void TfrmVWYN030A::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
-    sDBType = rbDBTypeHQ->isChecked()       ? QStringLiteral("H")
-              : rbDBTypeBranch->isChecked() ? QStringLiteral("B")
-                                            : QString();
     sDBLocal = rbDBLocal->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     sDBOnAzure = rbDBOnAzure->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
 QString TfrmVWYN030A::ColumnLiteral(const QString &column) const
 {
-    if (column == QLatin1String("DBType"))
-        return SqlQuote(sDBType);
     if (column == QLatin1String("DBLocal"))
         return SqlQuote(sDBLocal);
     if (column == QLatin1String("DBOnAzure"))

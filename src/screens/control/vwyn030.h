@@ -85,7 +85,7 @@ public:
 protected:
     void FormShow() override;
     void BeforeValidate() override;
-    /// The radio pairs, the combos' stored codes and the stored credentials.
+    /// The location pair, the combos' stored codes and the stored credentials.
     void RowRead(const crv::sql::Query &row) override;
     QString ColumnLiteral(const QString &column) const override;
     /// Delete: the sub-databases of the row in the same batch.
@@ -95,16 +95,11 @@ protected:
 private:
     void buildLayout();
 
-    // Combo codes and radio-button flags carried into the statements.
-    QString sSvrCatCode;
-    QString sDBType;
-    QString sDBConnector;
+    // Location flags read from the row and written by the statements.
     QString sDBLocal;
     QString sDBOnAzure;
 
     QTabWidget *pgMain = nullptr;
-    QRadioButton *rbDBTypeHQ = nullptr;
-    QRadioButton *rbDBTypeBranch = nullptr;
     QRadioButton *rbDBLocal = nullptr;
     QRadioButton *rbDBOnAzure = nullptr;
     TSystemCommands *m_system = nullptr;
