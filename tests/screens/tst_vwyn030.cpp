@@ -53,6 +53,9 @@ private slots:
     void subDatabaseOfEmptyList();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
+    void storedTypeAndLocation_data();
+    void storedTypeAndLocation();
     void screenshots();
 
 private:
@@ -629,6 +632,7 @@ void TestVWYN030::hostileInput()
     TfrmVWYN030 *list = openList();
     crv::test::HostileTarget target = HostileRow(subDatabase ? "vcSubDatabases" : "vcSettings",
                                                  subDatabase ? sub : id);
+    target.db = &cData.CorvaneCommon;
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         if (subDatabase) {
@@ -652,6 +656,79 @@ void TestVWYN030::hostileInput()
     };
     const QStringList faults = crv::test::RunHostileInput(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN030::roundTrip()
+{
+    addDatabase("CORVANE", 1, "FIRST", "SRV1");
+    const int id = addDatabase("CORVANE", 2, "SECOND", "SRV2");
+    addDatabase("RETAIL", 1, "OTHER", "SRV3");
+    TfrmVWYN030 *list = openList();
+    QVERIFY(list);
+    crv::test::RoundTripTarget target;
+    target.table = "vcSettings";
+    target.recId = id;
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN030A", target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+    // The paths sit on the second page: the same check with that page on top.
+    target.db = &cData.CorvaneCommon;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+            d->findChild<QTabWidget *>("pgMain")->setCurrentIndex(1);
+            act(d);
+        });
+        list->Grid()->locate("RecID", id);
+        list->dxUpdateClick();
+    };
+    const QStringList pathFaults = crv::test::RunRoundTrip(target);
+    QVERIFY2(pathFaults.isEmpty(), qPrintable(pathFaults.join('\n')));
+}
+
+void TestVWYN030::storedTypeAndLocation_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("azure");
+    QTest::addColumn<QString>("status");   // after the first F10
+    QTest::addColumn<QString>("written");  // DBType || DBLocal || DBOnAzure after saving
+    QTest::newRow("head office, local") << "H" << "Y" << "N" << "" << "HYN";
+    QTest::newRow("branch, on Azure") << "B" << "N" << "Y" << "" << "BNY";
+    // Neither location flag set: the screen shows "On Azure" and writes it.
+    QTest::newRow("no location") << "H" << "N" << "N" << "" << "HNY";
+    QTest::newRow("both locations") << "B" << "Y" << "Y" << "" << "BNY";
+    // A type with no button chooses none: refused until the user chooses one.
+    QTest::newRow("unknown type") << "X" << "Y" << "N" << "Select the Database Type" << "HYN";
+    QTest::newRow("empty type") << "" << "N" << "Y" << "Select the Database Type" << "HNY";
+}
+
+void TestVWYN030::storedTypeAndLocation()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, local);
+    QFETCH(QString, azure);
+    QFETCH(QString, status);
+    QFETCH(QString, written);
+    const int id = addDatabase("CORVANE", 1, "TYPED", "SRV1");
+    m_env->exec(QString("UPDATE vcSettings SET DBType = '%1', DBLocal = '%2', DBOnAzure = '%3'"
+                        " WHERE RecID = %4").arg(type, local, azure).arg(id));
+    TfrmVWYN030 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    QString refused;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_F10);
+        if (!d->isVisible())
+            return;
+        refused = TestVWYN030::status(d);
+        QTest::mouseClick(d->findChild<QRadioButton *>("rbDBTypeHQ"), Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(refused, status);
+    QCOMPARE(m_env->scalar(QString("SELECT DBType || DBLocal || DBOnAzure FROM vcSettings"
+                                   " WHERE RecID = %1").arg(id)).toString(), written);
 }
 
 void TestVWYN030::screenshots()

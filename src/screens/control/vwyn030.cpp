@@ -74,16 +74,6 @@ QWidget *comboRow(QWidget *parent, QWidget *combo)
     return row;
 }
 
-void clearRadios(QRadioButton *a, QRadioButton *b)
-{
-    a->setAutoExclusive(false);
-    b->setAutoExclusive(false);
-    a->setChecked(false);
-    b->setChecked(false);
-    a->setAutoExclusive(true);
-    b->setAutoExclusive(true);
-}
-
 } // namespace
 
 // ---- TKeptCredentials --------------------------------------------------------------------------
@@ -215,6 +205,11 @@ TMaintSpec TfrmVWYN030A::MakeSpec()
     s.title = QStringLiteral("Company Database : Maintenance");
     s.table = QStringLiteral("vcSettings");
     s.readErrorNo = QStringLiteral("900008");
+    s.noRowErrorNo = QStringLiteral("900007");
+    // The password is kept as typed in the table, but never in the error file.
+    s.secretFields = {QStringLiteral("edDBPswd")};
+    // The location pair writes two columns, one flag each.
+    s.computedColumns = {QStringLiteral("DBLocal"), QStringLiteral("DBOnAzure")};
     // name, label, kind, length, initial value, column
     s.fields = {
         {"edDisplayName", "Display Name", Kind::Upper, 50, "", "DisplayName"},
@@ -228,6 +223,8 @@ TMaintSpec TfrmVWYN030A::MakeSpec()
         {"edDBPswd", "DB Password", Kind::Password, 250, "", "DBPswd"},
         {"cmbDBConnector", "Connection Driver", Kind::Lookup, 0, "", "DBConnector", {}, false,
          "vcSysSQLDrivers"},
+        TFieldDef{"rgDBType", "", Kind::Radio, 0, "B", "DBType"}.Items(
+            {{"H", "Head Office", "rbDBTypeHQ"}, {"B", "Branch", "rbDBTypeBranch"}}),
         {"edDefCO", "Default Company", Kind::Upper, 10, "", "DefCO"},
         {"edDefBranch", "Default Branch", Kind::Upper, 10, "", "DefBranch"},
         {"edDefHQBranch", "Default Head Office Branch Code", Kind::Upper, 10, "", "DefHQBranch"},
@@ -260,7 +257,10 @@ TfrmVWYN030A::TfrmVWYN030A(QWidget *parent)
     FieldInput(Field(QStringLiteral("edDBDBase")))->installEventFilter(this);
 
     AddRequired(QStringLiteral("edDisplayName"), QStringLiteral("A Display Name must be entered"));
-    AddRule(QString(), QStringLiteral("Select the Database Type"), [this] { return sDBType.isEmpty(); });
+    AddRule(QString(), QStringLiteral("Select the Database Type"), [this] {
+        const QString type = Text(QStringLiteral("rgDBType"));
+        return type != QLatin1String("H") && type != QLatin1String("B");
+    });
     AddRequired(QStringLiteral("edDefCO"),
                 QStringLiteral("Enter the Default Company Code for this DB"));
     AddRequired(QStringLiteral("edDefBranch"),
@@ -313,14 +313,9 @@ void TfrmVWYN030A::buildLayout()
     auto *types = new QGroupBox(QStringLiteral("[ Database Type ]"), conn);
     types->setObjectName(QStringLiteral("grpDBType"));
     auto *th = new QHBoxLayout(types);
-    rbDBTypeHQ = new QRadioButton(QStringLiteral("Head Office"), types);
-    rbDBTypeHQ->setObjectName(QStringLiteral("rbDBTypeHQ"));
-    rbDBTypeBranch = new QRadioButton(QStringLiteral("Branch"), types);
-    rbDBTypeBranch->setObjectName(QStringLiteral("rbDBTypeBranch"));
-    rbDBTypeBranch->setChecked(true);
-    th->addWidget(rbDBTypeHQ);
-    th->addWidget(rbDBTypeBranch);
-    th->addStretch(1);
+    // The group box is the pair's caption: the field's own (empty) label goes.
+    delete pnlMain->findChild<QLabel *>(QStringLiteral("lblDBType"));
+    th->addWidget(f("rgDBType"));
     auto *location = new QGroupBox(QStringLiteral(" [  Database Location ] "), conn);
     location->setObjectName(QStringLiteral("grpDBLocation"));
     auto *lh = new QHBoxLayout(location);
@@ -384,8 +379,7 @@ void TfrmVWYN030A::FormShow()
     // A filled combo starts with no item chosen; the rules below choose one.
     driver->selectIndex(-1);
     SetText(QStringLiteral("edSuite"), gCurrentSuite);
-    sSvrCatCode = QStringLiteral("ALL");
-    category->setCurrentIndex(ComboIndexOf(sSvrCatCode, category, 1));
+    category->setCurrentIndex(ComboIndexOf(QStringLiteral("ALL"), category, 1));
 
     if (xFunction == 1) {
         driver->selectIndex(driver->count() > 1 ? 1 : -1);
@@ -408,61 +402,26 @@ void TfrmVWYN030A::FormShow()
     }
 }
 
-bool TfrmVWYN030A::ExtractData()
+void TfrmVWYN030A::RowRead(const crv::sql::Query &row)
 {
-    Query1.close();
-    Query1.setSql(QStringLiteral("SELECT * FROM vcSettings WITH (NOLOCK) ")
-                  + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID)));
-    if (!Query1.open()) {
-        ShowSystemError(QStringLiteral("900008"),
-                        QStringLiteral("SQL Error on Table: vcSettings") + QChar(13)
-                            + Query1.lastError(),
-                        Spec().code, QStringLiteral("ExtractData"));
-        return false;
-    }
-    if (Query1.isEmpty()) {
-        Query1.close();
-        ShowSystemError(QStringLiteral("900007"),
-                        QStringLiteral("No Data Found for Record ") + QString::number(xRecID),
-                        Spec().code, QStringLiteral("ExtractData"));
-        return true;
-    }
-    auto v = [this](const char *column) { return Query1.fieldStr(QString::fromLatin1(column)); };
-    sSvrCatCode = v("SvrCatCode");
-    SetText(QStringLiteral("edDisplaySeq"), v("DisplaySeq"));
-    const QList<QPair<const char *, const char *>> edits{
-        {"edDisplayName", "DisplayName"}, {"edDefCO", "DefCO"}, {"edDefBranch", "DefBranch"},
-        {"edDefHQBranch", "DefHQBranch"}, {"edDBHost", "DBHost"}, {"edDBDBase", "DBDBase"},
-        {"edDBUser", "DBUser"}, {"edDBPswd", "DBPswd"}, {"edDBVersion", "DBVersion"},
-        {"edDBUpgradeDate", "DBUpgradeDate"}, {"edReportPath", "VReportPath"},
-        {"edImagePath", "VImagePath"}, {"edTempPath", "VTempPath"}, {"edSQLPath", "VSQLPath"},
-        {"edSyncPath", "VSyncPath"}};
-    for (const auto &[edit, column] : edits)
-        SetText(QString::fromLatin1(edit), v(column));
-    m_credentials.Load(this, Query1);
-
-    sDBType = v("DBType");
-    sDBConnector = v("DBConnector");
+    m_credentials.Load(this, row);
+    auto v = [&row](const char *column) { return row.fieldStr(QString::fromLatin1(column)); };
+    const QString category = v("SvrCatCode");
+    const QString connector = v("DBConnector");
     sDBLocal = v("DBLocal");
     sDBOnAzure = v("DBOnAzure");
-    Query1.close();
 
-    clearRadios(rbDBTypeHQ, rbDBTypeBranch);
-    if (sDBType == QLatin1String("H"))
-        rbDBTypeHQ->setChecked(true);
-    else if (sDBType == QLatin1String("B"))
-        rbDBTypeBranch->setChecked(true);
     if (sDBLocal == QLatin1String("Y"))
         rbDBLocal->setChecked(true);
     if (sDBOnAzure == QLatin1String("Y"))
         rbDBOnAzure->setChecked(true);
+    // A stored code the combo lacks shows no item rather than the one chosen before.
     auto *driver = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbDBConnector")));
-    if (!sDBConnector.trimmed().isEmpty())
-        driver->setCurrentIndex(ComboIndexOf(sDBConnector, driver, 1));
-    auto *category = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSvrCategory")));
-    if (!sSvrCatCode.trimmed().isEmpty())
-        category->setCurrentIndex(ComboIndexOf(sSvrCatCode, category, 1));
-    return true;
+    if (!connector.trimmed().isEmpty())
+        driver->setCurrentIndex(ComboIndexOf(connector, driver, 1));
+    auto *categories = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSvrCategory")));
+    if (!category.trimmed().isEmpty())
+        categories->setCurrentIndex(ComboIndexOf(category, categories, 1));
 }
 
 bool TfrmVWYN030A::eventFilter(QObject *watched, QEvent *event)
@@ -486,28 +445,12 @@ void TfrmVWYN030A::edDBDBaseExit()
 void TfrmVWYN030A::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
-    auto codeOf = [this](const char *combo) {
-        return ComboCode(qobject_cast<QComboBox *>(Field(QString::fromLatin1(combo))));
-    };
-    sDBConnector = codeOf("cmbDBConnector");
-    sSvrCatCode = codeOf("cmbSvrCategory");
-    sDBType = rbDBTypeHQ->isChecked()       ? QStringLiteral("H")
-              : rbDBTypeBranch->isChecked() ? QStringLiteral("B")
-                                            : QString();
     sDBLocal = rbDBLocal->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     sDBOnAzure = rbDBOnAzure->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
 QString TfrmVWYN030A::ColumnLiteral(const QString &column) const
 {
-    if (column == QLatin1String("Suite"))
-        return SqlQuoteN(gCurrentSuite);
-    if (column == QLatin1String("SvrCatCode"))
-        return SqlQuoteN(sSvrCatCode);
-    if (column == QLatin1String("DBType"))
-        return SqlQuote(sDBType);
-    if (column == QLatin1String("DBConnector"))
-        return SqlQuoteN(sDBConnector);
     if (column == QLatin1String("DBLocal"))
         return SqlQuote(sDBLocal);
     if (column == QLatin1String("DBOnAzure"))
@@ -519,14 +462,13 @@ QString TfrmVWYN030A::ColumnLiteral(const QString &column) const
     return TMaintScreen::ColumnLiteral(column);
 }
 
-bool TfrmVWYN030A::InsertRecord()
+QStringList TfrmVWYN030A::ExtraStatements(int mode) const
 {
-    return runCommon(InsertStatement(), {m_credentials.Password(this)});
-}
-
-bool TfrmVWYN030A::UpdateRecord()
-{
-    return runCommon(UpdateStatement(), {m_credentials.Password(this)});
+    // The database and its sub-databases go together or not at all.
+    if (mode != 3)
+        return {};
+    return {QStringLiteral("DELETE FROM vcSubDatabases ") + QStringLiteral(" WHERE MainRecID = ")
+            + SqlQuote(QString::number(xRecID))};
 }
 
 bool TfrmVWYN030A::DeleteRecord()
@@ -535,14 +477,7 @@ bool TfrmVWYN030A::DeleteRecord()
     if (!ShowSystemPrompt(QStringLiteral("Company Maintenance"),
                           QStringLiteral("DELETE Database Settings?")))
         return true;
-    const QString id = SqlQuote(QString::number(xRecID));
-    TSqlBatchScope scope(TSqlTarget::Common);
-    ClearSQL();
-    // The database and its sub-databases go together or not at all.
-    AddSQL(QStringLiteral("DELETE FROM vcSettings ") + QStringLiteral(" WHERE RECID = ") + id);
-    AddSQL(QStringLiteral("DELETE FROM vcSubDatabases ") + QStringLiteral(" WHERE MainRecID = ")
-           + id);
-    return cData.cmn_ExecSQL();
+    return TMaintScreen::DeleteRecord();
 }
 
 void TfrmVWYN030A::WindowMenuCommand(int command)

@@ -74,9 +74,6 @@ public:
 
     static TMaintSpec MakeSpec();
 
-    bool ExtractData() override;
-    bool InsertRecord() override;
-    bool UpdateRecord() override;
     /// Asks "DELETE Database Settings?"; Yes deletes the row and its sub-databases together.
     bool DeleteRecord() override;
     /// Leaving the database name on an add: an empty user and password get the defaults.
@@ -88,22 +85,21 @@ public:
 protected:
     void FormShow() override;
     void BeforeValidate() override;
+    /// The location pair, the combos' stored codes and the stored credentials.
+    void RowRead(const crv::sql::Query &row) override;
     QString ColumnLiteral(const QString &column) const override;
+    /// Delete: the sub-databases of the row in the same batch.
+    QStringList ExtraStatements(int mode) const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildLayout();
 
-    // Combo codes and radio-button flags carried into the statements.
-    QString sSvrCatCode;
-    QString sDBType;
-    QString sDBConnector;
+    // Location flags read from the row and written by the statements.
     QString sDBLocal;
     QString sDBOnAzure;
 
     QTabWidget *pgMain = nullptr;
-    QRadioButton *rbDBTypeHQ = nullptr;
-    QRadioButton *rbDBTypeBranch = nullptr;
     QRadioButton *rbDBLocal = nullptr;
     QRadioButton *rbDBOnAzure = nullptr;
     TSystemCommands *m_system = nullptr;

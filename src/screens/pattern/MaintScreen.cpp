@@ -376,6 +376,13 @@ bool TMaintScreen::ExtractData()
             else
                 SetText(def.name, v.isNull() ? QString() : v.toString());
         }
+        RowRead(Query1);
+    } else if (!m_spec.noRowErrorNo.isEmpty()) {
+        Query1.close();
+        ShowSystemError(m_spec.noRowErrorNo,
+                        QStringLiteral("No Data Found for Record ") + QString::number(xRecID),
+                        m_spec.code, QStringLiteral("ExtractData"));
+        return true;
     }
     Query1.close();
     return true;

@@ -129,6 +129,9 @@ struct TMaintSpec
     /// Text of the read's SQL error before CR and the database's message; empty:
     /// "SQL Error on Table: " + table.
     QString readErrorText;
+    /// Error number shown ("No Data Found for Record <id>") when the row to read is missing;
+    /// empty: nothing is said and the fields keep their values.
+    QString noRowErrorNo;
     QString deletePrompt = QStringLiteral("Press [F10] to Delete");
 };
 
@@ -223,6 +226,9 @@ protected:
     /// The delete look: entries disabled, "Save" reads "DELETE", deletePrompt on the status
     /// bar in kind "Error", the focus on "DELETE" so that F10 and Esc still reach the window.
     void ShowDeleteLook();
+    /// Called by ExtractData with the row still open, after the fields took its values: for
+    /// what no field shows (radio buttons of the screen's own, stored credentials).
+    virtual void RowRead(const crv::sql::Query &row) { Q_UNUSED(row) }
     /// Called by ValidateData before the rules (the suite takes its flags here).
     virtual void BeforeValidate() {}
     /// The SQL literal written for a column: the field's value quoted (xSuite for
