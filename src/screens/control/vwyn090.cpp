@@ -35,7 +35,6 @@ using crv::sql::SqlQuoteN;
 using crv::ui::GridColumn;
 using crv::ui::LookupCombo;
 using Kind = TFieldDef::Kind;
-using CKind = TServiceColumn::Kind;
 
 namespace {
 
@@ -255,6 +254,27 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
         {"edFtpPassword", "FTP Password", Kind::Password, 250, "", "FTPPassword"},
         {"edFtpPort", "FTP Port", Kind::Digits, 10, "21", "FTPPort", {}, false, {}, 110},
     };
+    s.suiteColumn = QStringLiteral("Suite");
+    s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
+    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
+    const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
+    const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
+    s.computedColumns = intervals + paths + lastRun + QStringList{"StartTime", "EndTime"};
+    s.insertColumns = QStringList{"Suite", "SvrCatCode", "SvrName", "SvrType", "DefCO",
+                                  "DefBranch", "RunInterval0"}
+                      + intervals + paths + ServiceConnectionColumns()
+                      + QStringList{"RemDBPort", "StartTime", "EndTime", "AutoStart",
+                                    "LocDBConnector", "RemDBConnector"}
+                      + ServiceProgramColumns()
+                      + QStringList{"AppType", "AppID", "AppName", "AppActive", "StoreURL",
+                                    "OAuthConsumerKey", "OAuthConsumerSecret", "FileURL",
+                                    "FileLocation", "FTPHost", "FTPUsername", "FTPPassword",
+                                    "FTPPort"};
+    // The suite, the first run interval's fixed twin, the paths and the run indicators are
+    // written by the insert only.
+    s.updateColumns = s.insertColumns;
+    for (const QString &c : QStringList{"Suite", "RunInterval1"} + paths + ServiceEmptyColumns())
+        s.updateColumns.removeAll(c);
     return s;
 }
 
@@ -714,94 +734,47 @@ bool TfrmVWYN090A::ValidateData()
                       QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
                       AppSettings);
 
-    // An inter-company service keeps no timetable and no connection of its own: Columns()
+    // An inter-company service keeps no timetable and no connection of its own: ColumnLiteral
     // writes those empty, while the edits keep what was typed in case the save fails.
     m_interCompany = sSvrType == QLatin1String("I");
     return true;
 }
 
-QList<TServiceColumn> TfrmVWYN090A::Columns() const
+QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
 {
-    auto field = [this](const char *name) {
-        const QString n = QString::fromLatin1(name);
-        return [this, n] { return Text(n); };
-    };
-    auto fixed = [](const QString &v) { return [v] { return v; }; };
-    auto interval = [this] {
-        return m_interCompany ? QStringLiteral("0") : Text(QStringLiteral("edRunInterval0"));
-    };
-    // Written empty for an inter-company service, whatever the edit holds.
-    auto own = [this](const char *name) {
-        const QString n = QString::fromLatin1(name);
-        return [this, n] { return m_interCompany ? QString() : Text(n); };
-    };
-    // A time edit cannot show "no time": an inter-company service is saved without one.
-    auto time = [this](const QTimeEdit *edit) {
-        return [this, edit] { return m_interCompany ? QString() : TimeEditText(edit); };
-    };
-    const QString empty;
-    const QString zero = QStringLiteral("0");
-    QList<TServiceColumn> columns{
-        {"Suite", false, CKind::Text, [this] { return xSuite; }},
-        {"SvrCatCode", true, CKind::Text, [this] { return sSvrCatCode; }},
-        {"SvrName", true, CKind::Text, field("edSvrName")},
-        {"SvrType", true, CKind::Code, [this] { return sSvrType; }},
-        {"DefCO", true, CKind::Text, own("edDefCO")},
-        {"DefBranch", true, CKind::Text, own("edDefBranch")},
-        {"RunInterval0", true, CKind::Number, interval},
-        {"RunInterval1", false, CKind::Number, fixed(zero)},
-        {"RunInterval2", true, CKind::Number, interval},
-        {"RunInterval3", true, CKind::Number, interval},
-        {"RunInterval4", true, CKind::Number, interval},
-        {"VReportPath", false, CKind::Text, fixed(empty)},
-        {"VImagePath", false, CKind::Text, fixed(empty)},
-        {"VTempPath", false, CKind::Text, fixed(empty)},
-        {"VSQLPath", false, CKind::Text, fixed(empty)},
-        {"VSyncPath", false, CKind::Text, fixed(empty)},
-    };
-    QList<TServiceColumn> connection = ConnectionColumns(
-        this, [this] { return sLocDBOnAzure; }, [this] { return sRemDBOnAzure; });
-    for (TServiceColumn &c : connection) {
-        // Host, database, user and password; the Azure flags stay as they are.
-        if (c.kind == CKind::Text)
-            c.value = [this, edit = QStringLiteral("ed") + c.column] {
-                return m_interCompany ? QString() : Text(edit);
-            };
+    auto is = [&column](const char *name) { return column == QLatin1String(name); };
+    // Service type and application type are codes: plain literals.
+    if (is("SvrType"))
+        return SqlQuote(sSvrType);
+    if (is("AppType"))
+        return SqlQuote(sAppType);
+    if (is("RunInterval1"))
+        return SqlQuote(QStringLiteral("0"));
+    // The other run intervals follow the one shown; an inter-company service runs none.
+    if (column.startsWith(QLatin1String("RunInterval"))) {
+        const QString value = Text(QStringLiteral("edRunInterval0")).trimmed();
+        return SqlQuote(m_interCompany || value.isEmpty() ? QStringLiteral("0") : value);
     }
-    columns += connection;
-    columns += QList<TServiceColumn>{
-        {"RemDBPort", true, CKind::Text, field("edRemDBPort")},
-        {"StartTime", true, CKind::Text, time(edStartTime)},
-        {"EndTime", true, CKind::Text, time(edEndTime)},
-        {"AutoStart", true, CKind::Code,
-         [this] { return m_interCompany ? QStringLiteral("N") : sAutoStart; }},
-        {"LocDBConnector", true, CKind::Text,
-         [this] { return m_interCompany ? QString() : sLocDBConnector; }},
-        {"RemDBConnector", true, CKind::Text,
-         [this] { return m_interCompany ? QString() : sRemDBConnector; }},
-    };
-    columns += RunAndProgramColumns(this);
-    columns += QList<TServiceColumn>{
-        {"AppType", true, CKind::Code, [this] { return sAppType; }},
-        {"AppID", true, CKind::Number, field("edAppID")},
-        {"AppName", true, CKind::Text, field("edAppName")},
-        {"AppActive", true, CKind::Code, [this] { return sAppActive; }},
-        {"StoreURL", true, CKind::Text, field("edStoreURL")},
-        {"OAuthConsumerKey", true, CKind::Text, field("edOAuthConsumerKey")},
-        {"OAuthConsumerSecret", true, CKind::Text, field("edOAuthConsumerSecret"), true},
-        {"FileURL", true, CKind::Text, field("edFileUrl")},
-        {"FileLocation", true, CKind::Text, field("edFileLocation")},
-        {"FTPHost", true, CKind::Text, field("edFtpHost")},
-        {"FTPUsername", true, CKind::Text, field("edFtpUsername")},
-        {"FTPPassword", true, CKind::Text, field("edFtpPassword"), true},
-        {"FTPPort", true, CKind::Number, field("edFtpPort")},
-    };
-    return columns;
-}
-
-bool TfrmVWYN090A::InsertRecord()
-{
-    return InsertServiceRow(QStringLiteral("vcServices"), Columns());
+    if (ServiceEmptyColumns().contains(column))
+        return SqlQuoteN(QString());
+    // A time edit cannot show "no time": an inter-company service is saved without one.
+    if (is("StartTime") || is("EndTime"))
+        return SqlQuoteN(m_interCompany ? QString()
+                                        : TimeEditText(is("StartTime") ? edStartTime
+                                                                       : edEndTime));
+    if (m_interCompany) {
+        // An inter-company service keeps no timetable and no connection of its own, whatever
+        // the edits hold.
+        if (is("AutoStart"))
+            return SqlQuote(QStringLiteral("N"));
+        if (is("DefCO") || is("DefBranch") || is("LocDBConnector") || is("RemDBConnector")
+            || ((column.startsWith(QLatin1String("LocDB"))
+                 || column.startsWith(QLatin1String("RemDB")))
+                && !column.endsWith(QLatin1String("OnAzure"))
+                && !column.endsWith(QLatin1String("Port"))))
+            return SqlQuoteN(QString());
+    }
+    return TMaintScreen::ColumnLiteral(column);
 }
 
 // Moves the lines of the stored service recId to its new category and name (a null name keeps
@@ -827,12 +800,11 @@ static QString linesFollowServiceSql(int recId, const QString &category,
 
 bool TfrmVWYN090A::UpdateRecord()
 {
-    // A renamed service takes its lines along in the same transaction.
-    const QList<TServiceColumn> columns = Columns();
+    // A renamed service takes its lines along in the same transaction, moved before the
+    // service's own row changes name.
     const QString lines = linesFollowServiceSql(xRecID, sSvrCatCode,
                                                 Text(QStringLiteral("edSvrName")));
-    const QString service = ServiceUpdateSql(QStringLiteral("vcServices"), columns, xRecID);
-    return RunServiceBatch({lines, service}, ServiceSecrets(columns));
+    return RunServiceBatch({lines, UpdateStatement()}, FieldSecrets(this));
 }
 
 bool TfrmVWYN090A::DeleteRecord()
@@ -973,6 +945,21 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), false);
     s.fields += StartFieldDefs();
     s.fields += ProgramFieldDefs();
+    s.suiteColumn = QStringLiteral("Suite");
+    s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
+    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
+    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "StartTime", "EndTime",
+                                                "SvrLastRunDate", "SvrLastRunTime"};
+    s.insertColumns = QStringList{"Suite", "SvrName", "SvrCatCode", "CO", "Branch", "StartTime",
+                                  "EndTime", "RunInterval0"}
+                      + intervals + ServiceConnectionColumns()
+                      + QStringList{"LocDBConnector", "RemDBConnector", "AutoStart"}
+                      + ServiceProgramColumns();
+    // The line keeps its suite, service name and run indicators; its intervals but the first
+    // stay as added.
+    s.updateColumns = s.insertColumns;
+    for (const QString &c : QStringList{"Suite", "SvrName"} + intervals + ServiceEmptyColumns())
+        s.updateColumns.removeAll(c);
     return s;
 }
 
@@ -1139,55 +1126,21 @@ bool TfrmVWYN090B::ValidateData()
     return true;
 }
 
-QList<TServiceColumn> TfrmVWYN090B::Columns() const
+QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
 {
-    auto field = [this](const char *name) {
-        const QString n = QString::fromLatin1(name);
-        return [this, n] { return Text(n); };
-    };
-    auto fixed = [](const QString &v) { return [v] { return v; }; };
-    const QString zero = QStringLiteral("0");
-    QList<TServiceColumn> columns{
-        {"Suite", false, CKind::Text, [this] { return xSuite; }},
-        {"SvrName", false, CKind::Text, [this] { return xSvrName; }},
-        {"SvrCatCode", true, CKind::Text, [this] { return xSvrCatCode; }},
-        {"CO", true, CKind::Text, field("edDefCO")},
-        {"Branch", true, CKind::Text, field("edDefBranch")},
-        {"StartTime", true, CKind::Text, [this] { return TimeEditText(edStartTime); }},
-        {"EndTime", true, CKind::Text, [this] { return TimeEditText(edEndTime); }},
-        {"RunInterval0", true, CKind::Number, field("edRunInterval0")},
-        {"RunInterval1", false, CKind::Number, fixed(zero)},
-        {"RunInterval2", false, CKind::Number, fixed(zero)},
-        {"RunInterval3", false, CKind::Number, fixed(zero)},
-        {"RunInterval4", false, CKind::Number, fixed(zero)},
-    };
-    columns += ConnectionColumns(
-        this, [this] { return sLocDBOnAzure; }, [this] { return sRemDBOnAzure; });
-    columns += QList<TServiceColumn>{
-        {"LocDBConnector", true, CKind::Text, [this] { return sLocDBConnector; }},
-        {"RemDBConnector", true, CKind::Text, [this] { return sRemDBConnector; }},
-        {"AutoStart", true, CKind::Code, [this] { return sAutoStart; }},
-    };
-    columns += RunAndProgramColumns(this);
-    return columns;
-}
-
-bool TfrmVWYN090B::InsertRecord()
-{
-    return InsertServiceRow(QStringLiteral("vcServicesIC"), Columns());
-}
-
-bool TfrmVWYN090B::UpdateRecord()
-{
-    return UpdateServiceRow(QStringLiteral("vcServicesIC"), Columns(), xRecID);
-}
-
-bool TfrmVWYN090B::DeleteRecord()
-{
-    return RunServiceBatch({QStringLiteral("DELETE FROM vcServicesIC")
-                            + QStringLiteral(" WHERE RecID = ")
-                            + SqlQuote(QString::number(xRecID))},
-                           {});
+    auto is = [&column](const char *name) { return column == QLatin1String(name); };
+    // The owning service's name and category come from the service window.
+    if (is("SvrName"))
+        return SqlQuoteN(xSvrName);
+    if (is("SvrCatCode"))
+        return SqlQuoteN(xSvrCatCode);
+    if (is("StartTime") || is("EndTime"))
+        return SqlQuoteN(TimeEditText(is("StartTime") ? edStartTime : edEndTime));
+    if (column.startsWith(QLatin1String("RunInterval")) && !is("RunInterval0"))
+        return SqlQuote(QStringLiteral("0"));
+    if (ServiceEmptyColumns().contains(column))
+        return SqlQuoteN(QString());
+    return TMaintScreen::ColumnLiteral(column);
 }
 
 void TfrmVWYN090B::btnResetStartClick()

@@ -51,7 +51,7 @@ public:
 
     bool ExtractData() override;
     bool ValidateData() override;
-    bool InsertRecord() override;
+    /// Moves the service's lines along with a renamed service, then updates it, in one batch.
     bool UpdateRecord() override;
     /// Deletes the service and, in the same transaction, its inter-company lines.
     bool DeleteRecord() override;
@@ -79,8 +79,6 @@ public:
     void WindowMenuCommand(int command);
     void StatusBar1PanelClick(int panel);
 
-    /// The columns of vcServices as the INSERT and UPDATE write them.
-    QList<TServiceColumn> Columns() const;
 
     crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
     QTabWidget *Pages() const { return pgMain; }
@@ -91,6 +89,9 @@ public:
 
 protected:
     void FormShow() override;
+    /// Codes, times, the fixed intervals and the empty paths and run indicators; an
+    /// inter-company service's timetable and connection written empty.
+    QString ColumnLiteral(const QString &column) const override;
 
 private:
     void buildLayout();
@@ -156,9 +157,6 @@ public:
 
     bool ExtractData() override;
     bool ValidateData() override;
-    bool InsertRecord() override;
-    bool UpdateRecord() override;
-    bool DeleteRecord() override;
 
     void btnResetStartClick();
     void btnSvrStartMacIDClick();
@@ -166,8 +164,6 @@ public:
     void WindowMenuCommand(int command);
     void StatusBar1PanelClick(int panel);
 
-    /// The columns of vcServicesIC as the INSERT and UPDATE write them.
-    QList<TServiceColumn> Columns() const;
 
     TSystemCommands *SystemCommands() const { return m_system; }
     QTimeEdit *StartTimeEdit() const { return edStartTime; }
@@ -175,6 +171,9 @@ public:
 
 protected:
     void FormShow() override;
+    /// The owning service's name and category, the times, the fixed intervals and the empty
+    /// run indicators.
+    QString ColumnLiteral(const QString &column) const override;
 
 private:
     void buildLayout();
