@@ -138,19 +138,6 @@ bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
     return cData.cmn_ExecSQL();
 }
 
-void LoadServiceFields(TMaintScreen *screen, const crv::sql::Query &query)
-{
-    for (const TFieldDef &def : screen->Spec().fields) {
-        if (def.column.isEmpty() || def.kind == Kind::Lookup || query.columnIndex(def.column) < 0)
-            continue;
-        const QString value = query.fieldStr(def.column);
-        if (def.kind == Kind::Check)
-            screen->SetChecked(def.name, value == QLatin1String("Y"));
-        else
-            screen->SetText(def.name, value);
-    }
-}
-
 // ---- field definitions -------------------------------------------------------------------------
 
 QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort)

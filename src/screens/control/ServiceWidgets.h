@@ -47,9 +47,6 @@ QStringList FieldSecrets(const TMaintScreen *screen);
 /// transaction; the secrets never reach an error file.
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);
 
-/// Fills the fields that have a column, but the lookups, from the open row of query; the
-/// combos are chosen by the screen.
-void LoadServiceFields(TMaintScreen *screen, const crv::sql::Query &query);
 
 /// Fields of a connection group; prefix "Loc" or "Rem". withPort adds edRemDBPort.
 QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort);

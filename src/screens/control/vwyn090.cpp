@@ -224,6 +224,7 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     s.title = QStringLiteral("Server Settings");
     s.table = QStringLiteral("vcServices");
     s.readErrorNo = QStringLiteral("090A-001");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcServices :-");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
         {"cmbSvrCategory", "Service Category", Kind::Lookup, 0, "", "SvrCatCode", {}, false,
@@ -281,7 +282,6 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
 TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    cQuery1.setConnection(&cData.CorvaneCommon);
     cQuery2.setConnection(&cData.CorvaneCommon);
     SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090A"),
                            QStringLiteral("Services Settings"), ServicesHelpContext);
@@ -524,47 +524,13 @@ void TfrmVWYN090A::FormShow()
 
 bool TfrmVWYN090A::ExtractData()
 {
-    cQuery1.close();
-    cQuery1.setSql(QStringLiteral("SELECT * FROM vcServices WITH (NOLOCK)")
-                   + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID)));
-    if (!cQuery1.open()) {
-        ShowSystemError(QStringLiteral("090A-001"),
-                        QStringLiteral("SQL Error on Table: vcServices :-") + QChar(13)
-                            + cQuery1.lastError(),
-                        QStringLiteral("VWYN090A"), QStringLiteral("ExtractData"));
+    // The fields and combos take their columns; RowRead keeps what they do not show.
+    if (!TMaintScreen::ExtractData())
         return false;
-    }
-    if (cQuery1.isEmpty()) {
-        cQuery1.close();
+    if (sMainRecID == 0)
         return true;
-    }
-    auto str = [this](const char *name) { return cQuery1.fieldStr(QString::fromLatin1(name)); };
-    sMainRecID = cQuery1.field(QStringLiteral("RecID")).toInt();
-    // Edits and check boxes straight from their columns; the combos follow below.
-    LoadServiceFields(this, cQuery1);
-    sSvrCatCode = str("SvrCatCode");
-    sSvrType = str("SvrType");
-    sLocDBOnAzure = str("LocDBOnAzure");
-    sRemDBOnAzure = str("RemDBOnAzure");
-    sAutoStart = str("AutoStart");
-    sLocDBConnector = str("LocDBConnector");
-    sRemDBConnector = str("RemDBConnector");
-    sAppType = str("AppType");
-    sAppName = str("AppName");
-    sAppActive = str("AppActive");
-    SetTimeEditText(edStartTime, str("StartTime"));
-    SetTimeEditText(edEndTime, str("EndTime"));
-    cQuery1.close();
-
-    if (!sSvrType.trimmed().isEmpty()) {
-        selectComboCode(combo(this, "cmbSvrType"), sSvrType.trimmed());
+    if (!sSvrType.trimmed().isEmpty())
         ShowServiceType();
-    }
-    selectComboCode(combo(this, "cmbLocDBConnector"), sLocDBConnector);
-    selectComboCode(combo(this, "cmbRemDBConnector"), sRemDBConnector);
-    selectComboCode(combo(this, "cmbSvrCategory"), sSvrCatCode);
-    selectComboCode(combo(this, "cmbAppType"), sAppType);
-
     if (Text(QStringLiteral("edSvrName")) == QLatin1String("CCALLC")) {
         SetFieldLabel(this, QStringLiteral("edDefCO"), QStringLiteral("Main Company"));
         SetFieldLabel(this, QStringLiteral("edDefBranch"), QStringLiteral("Main Branch"));
@@ -574,6 +540,17 @@ bool TfrmVWYN090A::ExtractData()
             ->setTitle(QStringLiteral("[ Receiving Company Connection ]"));
     }
     return true;
+}
+
+void TfrmVWYN090A::RowRead(const crv::sql::Query &row)
+{
+    auto str = [&row](const char *name) { return row.fieldStr(QString::fromLatin1(name)); };
+    sMainRecID = row.field(QStringLiteral("RecID")).toInt();
+    sSvrCatCode = str("SvrCatCode");
+    sSvrType = str("SvrType");
+    sAppName = str("AppName");
+    SetTimeEditText(edStartTime, str("StartTime"));
+    SetTimeEditText(edEndTime, str("EndTime"));
 }
 
 void TfrmVWYN090A::ShowServiceType()
@@ -660,14 +637,10 @@ bool TfrmVWYN090A::ValidateData()
 {
     ResetStatusPanel(StatusBar1, 1);
     sSvrType = ComboCode(combo(this, "cmbSvrType"));
-    sLocDBConnector = ComboCode(combo(this, "cmbLocDBConnector"));
     sRemDBConnector = ComboCode(combo(this, "cmbRemDBConnector"));
     sSvrCatCode = ComboCode(combo(this, "cmbSvrCategory"));
     sAppType = ComboCode(combo(this, "cmbAppType"));
-    sAutoStart = Flag(QStringLiteral("chkAutoStart"));
     sAppActive = Flag(QStringLiteral("chkAppActive"));
-    sLocDBOnAzure = Flag(QStringLiteral("chkLocDBOnAzure"));
-    sRemDBOnAzure = Flag(QStringLiteral("chkRemDBOnAzure"));
     auto blank = [this](const char *name) {
         return Text(QString::fromLatin1(name)).trimmed().isEmpty();
     };
@@ -933,6 +906,7 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.title = QStringLiteral("Server Settings : Inter-Company");
     s.table = QStringLiteral("vcServicesIC");
     s.readErrorNo = QStringLiteral("999999");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcServicesIC :-");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
         {"edSvrName", "Service Name", Kind::Upper, 50, "", "", {}, true, {}, 330},
@@ -1054,42 +1028,15 @@ void TfrmVWYN090B::FormShow()
         ShowDeleteLook();
 }
 
-bool TfrmVWYN090B::ExtractData()
+void TfrmVWYN090B::RowRead(const crv::sql::Query &row)
 {
-    Query1.close();
-    Query1.setSql(QStringLiteral("SELECT * FROM vcServicesIC ") + QStringLiteral(" WHERE RecID = ")
-                  + SqlQuote(QString::number(xRecID)));
-    if (!Query1.open()) {
-        ShowSystemError(QStringLiteral("999999"),
-                        QStringLiteral("SQL Error on Table: vcServicesIC :-") + QChar(13)
-                            + Query1.lastError(),
-                        QStringLiteral("VWYN090B"), QStringLiteral("ExtractData"));
-        return false;
-    }
-    if (Query1.isEmpty()) {
-        Query1.close();
-        return true;
-    }
-    LoadServiceFields(this, Query1);
-    sLocDBConnector = Query1.fieldStr(QStringLiteral("LocDBConnector"));
-    sRemDBConnector = Query1.fieldStr(QStringLiteral("RemDBConnector"));
-    sAutoStart = Query1.fieldStr(QStringLiteral("AutoStart"));
-    SetTimeEditText(edStartTime, Query1.fieldStr(QStringLiteral("StartTime")));
-    SetTimeEditText(edEndTime, Query1.fieldStr(QStringLiteral("EndTime")));
-    Query1.close();
-    selectComboCode(combo(this, "cmbLocDBConnector"), sLocDBConnector);
-    selectComboCode(combo(this, "cmbRemDBConnector"), sRemDBConnector);
-    return true;
+    SetTimeEditText(edStartTime, row.fieldStr(QStringLiteral("StartTime")));
+    SetTimeEditText(edEndTime, row.fieldStr(QStringLiteral("EndTime")));
 }
 
 bool TfrmVWYN090B::ValidateData()
 {
     ResetStatusPanel(StatusBar1, 1);
-    sLocDBConnector = ComboCode(combo(this, "cmbLocDBConnector"));
-    sRemDBConnector = ComboCode(combo(this, "cmbRemDBConnector"));
-    sAutoStart = Flag(QStringLiteral("chkAutoStart"));
-    sLocDBOnAzure = Flag(QStringLiteral("chkLocDBOnAzure"));
-    sRemDBOnAzure = Flag(QStringLiteral("chkRemDBOnAzure"));
     auto fail = [this](const char *field, const QString &message) {
         ShowStatus(QStringLiteral("Error"), message);
         FocusField(QString::fromLatin1(field));

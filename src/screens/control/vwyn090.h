@@ -89,6 +89,8 @@ public:
 
 protected:
     void FormShow() override;
+    /// The row's key, category, type, application name and times.
+    void RowRead(const crv::sql::Query &row) override;
     /// Codes, times, the fixed intervals and the empty paths and run indicators; an
     /// inter-company service's timetable and connection written empty.
     QString ColumnLiteral(const QString &column) const override;
@@ -100,7 +102,6 @@ private:
     bool refuse(const QString &field, const QString &message, const QString &page);
     void copyConnection(const QString &from, const QString &to);
 
-    crv::sql::Query cQuery1;
     crv::sql::Query cQuery2;
     QTabWidget *pgMain = nullptr;
     QWidget *tsSingle = nullptr;
@@ -129,11 +130,7 @@ private:
     QString sAppName;
     QString sSvrType;
     QString sSvrCatCode;
-    QString sAutoStart;
-    QString sLocDBConnector;
     QString sRemDBConnector;
-    QString sLocDBOnAzure;
-    QString sRemDBOnAzure;
     QString sAppActive;
     QString sAppType;
 };
@@ -155,7 +152,6 @@ public:
     /// Shows the service category's item text ("ALL - All Services").
     void SetCategoryText(const QString &text);
 
-    bool ExtractData() override;
     bool ValidateData() override;
 
     void btnResetStartClick();
@@ -171,6 +167,8 @@ public:
 
 protected:
     void FormShow() override;
+    /// The start and stop times.
+    void RowRead(const crv::sql::Query &row) override;
     /// The owning service's name and category, the times, the fixed intervals and the empty
     /// run indicators.
     QString ColumnLiteral(const QString &column) const override;
@@ -184,10 +182,4 @@ private:
     QPushButton *btnSvrStartMacID = nullptr;
     QToolButton *btnSvrLocation = nullptr;
     TSystemCommands *m_system = nullptr;
-
-    QString sLocDBConnector;
-    QString sRemDBConnector;
-    QString sLocDBOnAzure;
-    QString sRemDBOnAzure;
-    QString sAutoStart;
 };

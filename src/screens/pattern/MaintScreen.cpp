@@ -376,6 +376,7 @@ bool TMaintScreen::ExtractData()
             else
                 SetText(def.name, v.isNull() ? QString() : v.toString());
         }
+        RowRead(Query1);
     }
     Query1.close();
     return true;

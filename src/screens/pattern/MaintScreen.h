@@ -225,6 +225,9 @@ protected:
     void ShowDeleteLook();
     /// Called by ValidateData before the rules (the suite takes its flags here).
     virtual void BeforeValidate() {}
+    /// Called by ExtractData with the row open, after the fields took their columns, for what
+    /// no field shows (a time edit, a code kept aside); not called when there is no row.
+    virtual void RowRead(const crv::sql::Query &row) { Q_UNUSED(row) }
     /// The SQL literal written for a column: the field's value quoted (xSuite for
     /// suiteColumn, xFilter for filterColumn). A column none of these writes throws
     /// std::logic_error: a misspelt column never writes ''.
