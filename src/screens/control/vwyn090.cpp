@@ -119,7 +119,6 @@ TListSpec TfrmVWYN090::MakeSpec()
     s.title = QStringLiteral("Settings : Services Settings");
     // Named in the grid's error text: "SQL Error on Table: vcServices :-" + CR + reason.
     s.table = QStringLiteral("vcServices :-");
-    s.selectSql = QStringLiteral("SELECT * FROM vcServices WITH (NOLOCK)");
     s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
     s.orderBy = QStringLiteral(" ORDER BY [SvrName] ");
     s.heightLess = 0;
@@ -135,43 +134,46 @@ TListSpec TfrmVWYN090::MakeSpec()
     GridColumn type;
     type.kind = GridColumn::Kind::Lookup;
     type.lookup = {{"H", "Head Office"}, {"B", "Branch"}, {"I", "Inter-Company"}};
-    auto c = [](GridColumn g, const char *field, const char *caption = "") {
-        g.field = QString::fromLatin1(field);
-        g.caption = QString::fromLatin1(caption);
-        return g;
-    };
     s.columns = {
-        c(hidden, "RecID"),
-        c({}, "SvrCatCode", "Category"),
-        c({}, "SvrName", "Service Name"),
-        c(type, "SvrType", "Svr.Type"),
-        c({}, "DBOnAzure", "On Azure"),
-        c({}, "DefCO", "Def.Comp."),
-        c({}, "DefBranch", "Def.Branch"),
-        c(hidden, "RunInterval0"),
-        c(hidden, "RunInterval1"),
-        c(hidden, "RunInterval2"),
-        c(hidden, "RunInterval3"),
-        c(hidden, "RunInterval4"),
-        c(hidden, "VReportPath"),
-        c(hidden, "VImagePath"),
-        c(hidden, "VTempPath"),
-        c(hidden, "VSQLPath"),
-        c(hidden, "VSyncPath"),
-        c(hidden, "LocDBHost"),
-        c(hidden, "LocDBDBase"),
-        c(hidden, "LocDBUser"),
-        c(hidden, "RemDBHost"),
-        c(hidden, "RemDBDBase"),
-        c(hidden, "RemDBUser"),
-        c({}, "StartTime"),
-        c({}, "EndTime"),
-        c(check, "AutoStart", "Auto Start"),
-        c({}, "SvrStartDate", "Start Date"),
-        c({}, "SvrStartTime", "Start Time"),
-        c({}, "SvrLastRunDate", "Last Run Date"),
-        c({}, "SvrLastRunTime", "Last Run Time"),
+        ListColumn(hidden, "RecID"),
+        ListColumn({}, "SvrCatCode", "Category"),
+        ListColumn({}, "SvrName", "Service Name"),
+        ListColumn(type, "SvrType", "Svr.Type"),
+        ListColumn({}, "DBOnAzure", "On Azure"),
+        ListColumn({}, "DefCO", "Def.Comp."),
+        ListColumn({}, "DefBranch", "Def.Branch"),
+        ListColumn(hidden, "RunInterval0"),
+        ListColumn(hidden, "RunInterval1"),
+        ListColumn(hidden, "RunInterval2"),
+        ListColumn(hidden, "RunInterval3"),
+        ListColumn(hidden, "RunInterval4"),
+        ListColumn(hidden, "VReportPath"),
+        ListColumn(hidden, "VImagePath"),
+        ListColumn(hidden, "VTempPath"),
+        ListColumn(hidden, "VSQLPath"),
+        ListColumn(hidden, "VSyncPath"),
+        ListColumn(hidden, "LocDBHost"),
+        ListColumn(hidden, "LocDBDBase"),
+        ListColumn(hidden, "LocDBUser"),
+        ListColumn(hidden, "RemDBHost"),
+        ListColumn(hidden, "RemDBDBase"),
+        ListColumn(hidden, "RemDBUser"),
+        ListColumn({}, "StartTime"),
+        ListColumn({}, "EndTime"),
+        ListColumn(check, "AutoStart", "Auto Start"),
+        ListColumn({}, "SvrStartDate", "Start Date"),
+        ListColumn({}, "SvrStartTime", "Start Time"),
+        ListColumn({}, "SvrLastRunDate", "Last Run Date"),
+        ListColumn({}, "SvrLastRunTime", "Last Run Time"),
     };
+    // The stored passwords and secrets never reach the grid, where a column chooser,
+    // customisation or export could show them: the SELECT names the grid's columns only.
+    QStringList names;
+    for (const GridColumn &g : std::as_const(s.columns))
+        names << col(g.field);
+    s.selectSql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
+                  + QStringLiteral(" FROM vcServices WITH (NOLOCK)");
+    s.maintCentred = true;
     return s;
 }
 
@@ -187,18 +189,6 @@ TfrmVWYN090::TfrmVWYN090(QWidget *parent)
     resize(1000, 520);
 }
 
-QString TfrmVWYN090::GridSql() const
-{
-    // The stored passwords and secrets never reach the grid, where a column chooser,
-    // customisation or export could show them.
-    QStringList columns;
-    for (const GridColumn &g : Spec().columns)
-        columns << col(g.field);
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
-           + QStringLiteral(" FROM vcServices WITH (NOLOCK)") + Spec().suiteWhere
-           + SqlQuote(gCurrentSuite) + Spec().orderBy;
-}
-
 void TfrmVWYN090::StatusBar1PanelClick(int panel)
 {
     if (panel == 1)
@@ -208,11 +198,6 @@ void TfrmVWYN090::StatusBar1PanelClick(int panel)
 TMaintScreen *TfrmVWYN090::CreateMaintenance()
 {
     return new TfrmVWYN090A;
-}
-
-void TfrmVWYN090::PlaceMaintenance(TMaintScreen *maint)
-{
-    centreOn(maint, window());
 }
 
 // ---- TfrmVWYN090A ------------------------------------------------------------------------------
@@ -426,16 +411,12 @@ void TfrmVWYN090A::buildLayout()
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     GridColumn hidden;
     hidden.visible = false;
-    auto c = [](GridColumn g, const char *field, const char *caption = "") {
-        g.field = QString::fromLatin1(field);
-        g.caption = QString::fromLatin1(caption);
-        return g;
-    };
-    cxGrid1->setColumns({c(hidden, "RecID"), c({}, "CO", "Company"), c({}, "Branch"),
-                         c({}, "LocDBHost", "Local Host"), c({}, "LocDBDBase", "Local Database"),
-                         c({}, "RemDBHost", "Remote Host"),
-                         c({}, "RemDBDBase", "Remote Database"), c({}, "StartTime"),
-                         c({}, "EndTime")});
+    cxGrid1->setColumns({ListColumn(hidden, "RecID"), ListColumn({}, "CO", "Company"),
+                         ListColumn({}, "Branch"), ListColumn({}, "LocDBHost", "Local Host"),
+                         ListColumn({}, "LocDBDBase", "Local Database"),
+                         ListColumn({}, "RemDBHost", "Remote Host"),
+                         ListColumn({}, "RemDBDBase", "Remote Database"),
+                         ListColumn({}, "StartTime"), ListColumn({}, "EndTime")});
     cxGrid1->setGroupByBoxVisible(false);
     cxGrid1->setColumnFiltering(false);
     mv->addWidget(cxGrid1);

@@ -26,15 +26,11 @@ public:
     explicit TfrmVWYN090(QWidget *parent = nullptr);
 
     static TListSpec MakeSpec();
-    /// The grid's SELECT: every column but the stored passwords and secrets.
-    QString GridSql() const override;
     /// Help button of the status bar (panel 1): the screen's help, context 90000.
     void StatusBar1PanelClick(int panel);
 
 protected:
     TMaintScreen *CreateMaintenance() override;
-    /// The service screen opens centred on the main window.
-    void PlaceMaintenance(TMaintScreen *maint) override;
 };
 
 /// "Server Settings": adds, changes or deletes one service, with its inter-company lines
