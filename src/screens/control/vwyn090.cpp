@@ -926,6 +926,28 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
                            ServicesHelpContext);
     connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
             [this](int panel) { StatusBar1PanelClick(panel); });
+    AddRequired(QStringLiteral("edDefCO"), QStringLiteral("Enter the Default Company"));
+    const QString interval = QStringLiteral("edRunInterval0");
+    AddRule(interval,
+            QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn),
+            [this, interval] { return DigitsBeyond(Text(interval).trimmed(), MaxIntColumn); });
+    AddRule(interval, QStringLiteral("Enter a Run Interval"),
+            [this, interval] { return Text(interval).trimmed().toLongLong() <= 0; });
+    AddRequired(QStringLiteral("edLocDBHost"), QStringLiteral("Enter the Local Host Address"));
+    AddRequired(QStringLiteral("edRemDBHost"), QStringLiteral("Enter the Remote Host Address"));
+    AddDuplicateCheck(
+        QStringLiteral("edDefCO"),
+        [this] {
+            return QStringLiteral("SELECT RECID FROM vcServicesIC ")
+                   + QStringLiteral(" WHERE Suite = ") + SqlQuote(xSuite)
+                   + QStringLiteral(" AND SvrName = ") + SqlQuote(xSvrName)
+                   + QStringLiteral(" AND SvrCatCode = ") + SqlQuote(xSvrCatCode)
+                   + QStringLiteral(" AND CO = ") + SqlQuote(Text(QStringLiteral("edDefCO")))
+                   + QStringLiteral(" AND Branch = ")
+                   + SqlQuote(Text(QStringLiteral("edDefBranch")));
+        },
+        QStringLiteral("vcServicesIC"),
+        [] { return QStringLiteral("Duplicate Service Setting Entered"); });
     buildLayout();
     m_system = new TSystemCommands(this, {Field(QStringLiteral("edLocDBUser")),
                                           Field(QStringLiteral("edLocDBPswd")),
@@ -1015,43 +1037,9 @@ void TfrmVWYN090B::RowRead(const crv::sql::Query &row)
     SetTimeEditText(edEndTime, row.fieldStr(QStringLiteral("EndTime")));
 }
 
-bool TfrmVWYN090B::ValidateData()
+void TfrmVWYN090B::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
-    auto fail = [this](const char *field, const QString &message) {
-        ShowStatus(QStringLiteral("Error"), message);
-        FocusField(QString::fromLatin1(field));
-        return false;
-    };
-    auto blank = [this](const char *name) {
-        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
-    };
-    if (blank("edDefCO"))
-        return fail("edDefCO", QStringLiteral("Enter the Default Company"));
-    const QString interval = Text(QStringLiteral("edRunInterval0")).trimmed();
-    if (DigitsBeyond(interval, MaxIntColumn))
-        return fail("edRunInterval0", QStringLiteral("The Run Interval may not exceed %1 seconds")
-                                          .arg(MaxIntColumn));
-    if (interval.toLongLong() <= 0)
-        return fail("edRunInterval0", QStringLiteral("Enter a Run Interval"));
-    if (blank("edLocDBHost"))
-        return fail("edLocDBHost", QStringLiteral("Enter the Local Host Address"));
-    if (blank("edRemDBHost"))
-        return fail("edRemDBHost", QStringLiteral("Enter the Remote Host Address"));
-    if (xFunction == 1) {
-        const QString dup = QStringLiteral("SELECT RECID FROM vcServicesIC ")
-                            + QStringLiteral(" WHERE Suite = ") + SqlQuote(xSuite)
-                            + QStringLiteral(" AND SvrName = ") + SqlQuote(xSvrName)
-                            + QStringLiteral(" AND SvrCatCode = ") + SqlQuote(xSvrCatCode)
-                            + QStringLiteral(" AND CO = ")
-                            + SqlQuote(Text(QStringLiteral("edDefCO")))
-                            + QStringLiteral(" AND Branch = ")
-                            + SqlQuote(Text(QStringLiteral("edDefBranch")));
-        if (slc_CheckDuplicates(dup, QStringLiteral("vcServicesIC")))
-            return fail("edDefCO",
-                        slc_DuplicateRefusal(QStringLiteral("Duplicate Service Setting Entered")));
-    }
-    return true;
 }
 
 QString TfrmVWYN090B::ColumnLiteral(const QString &column) const

@@ -148,7 +148,6 @@ public:
     /// Shows the service category's item text ("ALL - All Services").
     void SetCategoryText(const QString &text);
 
-    bool ValidateData() override;
 
     void btnResetStartClick();
     void btnSvrStartMacIDClick();
@@ -163,6 +162,8 @@ public:
 
 protected:
     void FormShow() override;
+    /// The message panel emptied before the rules run.
+    void BeforeValidate() override;
     /// The start and stop times.
     void RowRead(const crv::sql::Query &row) override;
     /// The owning service's name and category, the times, the fixed intervals and the empty
