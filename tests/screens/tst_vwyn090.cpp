@@ -98,6 +98,7 @@ private slots:
     void errorFileMasksSecrets();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
     void screenshots();
 
 private:
@@ -928,6 +929,25 @@ void TestVWYN090::hostileInput()
         });
     };
     const QStringList faults = crv::test::RunHostileInput(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// Every field of a head-office service keeps its value through save and reopen, and a change
+// of one field changes its column only.
+void TestVWYN090::roundTrip()
+{
+    const int id = addService({{"SvrName", "HEAD OFFICE"}});
+    TfrmVWYN090 *list = openList();
+    QVERIFY(list);
+    list->BuildGrid();
+    crv::test::RoundTripTarget target;
+    target.table = "vcServices";
+    target.recId = id;
+    // The service type changes the pages and the rules of what a save asks.
+    target.values = {{"cmbSvrType", "H"}};
+    // The later run intervals follow the one shown on every save (changeRewritesIntervals...).
+    target.changingColumns = {"RunInterval2", "RunInterval3", "RunInterval4"};
+    const QStringList faults = RunRoundTrip(list, "TfrmVWYN090A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

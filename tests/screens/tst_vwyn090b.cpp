@@ -49,6 +49,7 @@ private slots:
     void helpButton();
     void hostileInput_data();
     void hostileInput();
+    void roundTrip();
 
 private:
     // Opens the line window of a service as the service screen does.
@@ -346,6 +347,24 @@ void TestVWYN090B::hostileInput()
         open(2, id, [&](QDialog *d) { act(d); });
     };
     const QStringList faults = crv::test::RunHostileInput(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// Every field of a line keeps its value through save and reopen, and a change of one field
+// changes its column only.
+void TestVWYN090B::roundTrip()
+{
+    addLine("INTER", "A", "");
+    const int id = addLine("INTER", "T", "");
+    addLine("OTHER", "T", "");
+    crv::test::RoundTripTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcServicesIC";
+    target.recId = id;
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        open(2, id, [&](QDialog *d) { act(d); });
+    };
+    const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

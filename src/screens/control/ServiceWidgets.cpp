@@ -92,54 +92,37 @@ void fitLabel(QLabel *label)
 
 // ---- statements --------------------------------------------------------------------------------
 
-static QString columnLiteral(const TServiceColumn &c)
+QStringList ServiceConnectionColumns()
 {
-    QString value = c.value ? c.value() : QString();
-    switch (c.kind) {
-    case TServiceColumn::Kind::Number:
-        if (value.trimmed().isEmpty())
-            value = QStringLiteral("0");
-        return SqlQuote(value.trimmed());
-    case TServiceColumn::Kind::Code:
-        return SqlQuote(value);
-    default:
-        return SqlQuoteN(value);
+    QStringList columns;
+    for (const char *p : {"Loc", "Rem"}) {
+        for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd", "DBOnAzure"})
+            columns << QString::fromLatin1(p) + QString::fromLatin1(part);
     }
+    return columns;
 }
 
-QString ServiceInsertSql(const QString &table, const QList<TServiceColumn> &columns)
+QStringList ServiceProgramColumns()
 {
-    QStringList names;
-    QStringList values;
-    for (const TServiceColumn &c : columns) {
-        names << u'[' + c.column + u']';
-        values << columnLiteral(c);
-    }
-    return QStringLiteral("INSERT INTO %1 ( ").arg(table) + names.join(QStringLiteral(", "))
-           + QStringLiteral(" ) VALUES ( ") + values.join(QStringLiteral(", "))
-           + QStringLiteral(" )");
+    return {"SvrStartDate", "SvrStartTime", "SvrStartMacID", "SvrLastRunDate",
+            "SvrLastRunTime", "SvrLocation", "SvrEXEName"};
 }
 
-QString ServiceUpdateSql(const QString &table, const QList<TServiceColumn> &columns, int recId)
+const QStringList &ServiceEmptyColumns()
 {
-    QStringList sets;
-    for (const TServiceColumn &c : columns) {
-        if (c.update)
-            sets << u'[' + c.column + QStringLiteral("] = ") + columnLiteral(c);
-    }
-    return QStringLiteral("UPDATE %1 SET ").arg(table) + sets.join(QStringLiteral(", "))
-           + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(recId));
+    static const QStringList columns{"VReportPath", "VImagePath", "VTempPath", "VSQLPath",
+                                     "VSyncPath", "SvrStartDate", "SvrStartTime",
+                                     "SvrLastRunDate", "SvrLastRunTime"};
+    return columns;
 }
 
-QStringList ServiceSecrets(const QList<TServiceColumn> &columns)
+QStringList FieldSecrets(const TMaintScreen *screen)
 {
     QStringList secrets;
-    for (const TServiceColumn &c : columns) {
-        if (!c.secret || !c.value)
-            continue;
-        const QString v = c.value();
-        if (!v.isEmpty())
-            secrets << v;
+    for (const QString &field : screen->Spec().secretFields) {
+        const QString value = screen->Text(field);
+        if (!value.isEmpty())
+            secrets << value;
     }
     return secrets;
 }
@@ -153,67 +136,6 @@ bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
         first = false;
     }
     return cData.cmn_ExecSQL();
-}
-
-QList<TServiceColumn> ConnectionColumns(const TMaintScreen *screen,
-                                        std::function<QString()> locOnAzure,
-                                        std::function<QString()> remOnAzure)
-{
-    QList<TServiceColumn> columns;
-    for (const QString &p : {QStringLiteral("Loc"), QStringLiteral("Rem")}) {
-        for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
-            const QString column = p + QString::fromLatin1(part);
-            const QString edit = QStringLiteral("ed") + column;
-            columns.append({column, true, TServiceColumn::Kind::Text,
-                            [screen, edit] { return screen->Text(edit); },
-                            column.endsWith(QLatin1String("Pswd"))});
-        }
-        columns.append({p + QStringLiteral("DBOnAzure"), true, TServiceColumn::Kind::Code,
-                        p == QLatin1String("Loc") ? locOnAzure : remOnAzure});
-    }
-    return columns;
-}
-
-QList<TServiceColumn> RunAndProgramColumns(const TMaintScreen *screen)
-{
-    auto field = [screen](const char *name) {
-        const QString n = QString::fromLatin1(name);
-        return [screen, n] { return screen->Text(n); };
-    };
-    auto empty = [] { return QString(); };
-    const auto text = TServiceColumn::Kind::Text;
-    return {
-        {"SvrStartDate", false, text, empty},
-        {"SvrStartTime", false, text, empty},
-        {"SvrStartMacID", true, text, field("edSvrStartMacID")},
-        {"SvrLastRunDate", false, text, empty},
-        {"SvrLastRunTime", false, text, empty},
-        {"SvrLocation", true, text, field("edSvrLocation")},
-        {"SvrEXEName", true, text, field("edSvrEXEName")},
-    };
-}
-
-bool InsertServiceRow(const QString &table, const QList<TServiceColumn> &columns)
-{
-    return RunServiceBatch({ServiceInsertSql(table, columns)}, ServiceSecrets(columns));
-}
-
-bool UpdateServiceRow(const QString &table, const QList<TServiceColumn> &columns, int recId)
-{
-    return RunServiceBatch({ServiceUpdateSql(table, columns, recId)}, ServiceSecrets(columns));
-}
-
-void LoadServiceFields(TMaintScreen *screen, const crv::sql::Query &query)
-{
-    for (const TFieldDef &def : screen->Spec().fields) {
-        if (def.column.isEmpty() || def.kind == Kind::Lookup || query.columnIndex(def.column) < 0)
-            continue;
-        const QString value = query.fieldStr(def.column);
-        if (def.kind == Kind::Check)
-            screen->SetChecked(def.name, value == QLatin1String("Y"));
-        else
-            screen->SetText(def.name, value);
-    }
 }
 
 // ---- field definitions -------------------------------------------------------------------------

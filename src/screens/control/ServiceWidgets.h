@@ -33,43 +33,20 @@ constexpr qint64 MaxIntColumn = 2147483647;
 /// Help context of the service screens.
 constexpr int ServicesHelpContext = 90000;
 
-/// One column of a service table as the INSERT and UPDATE write it.
-struct TServiceColumn
-{
-    enum class Kind { Text, Code, Number };
-
-    QString column;             ///< column name ("LocDBHost")
-    bool update = true;         ///< also written by the UPDATE
-    Kind kind = Kind::Text;     ///< Text: N'..' literal; Code and Number: plain literal
-    std::function<QString()> value;
-    bool secret = false;        ///< masked in error files
-};
-
-/// "INSERT INTO table ( [c1], ... ) VALUES ( v1, ... )" over every column.
-QString ServiceInsertSql(const QString &table, const QList<TServiceColumn> &columns);
-/// "UPDATE table SET [c] = v, ... WHERE [RecID] = 'recId'" over the columns marked update.
-QString ServiceUpdateSql(const QString &table, const QList<TServiceColumn> &columns, int recId);
-/// The non-empty values of the secret columns (masked in error files).
-QStringList ServiceSecrets(const QList<TServiceColumn> &columns);
 /// The columns of the two connection groups (Loc, then Rem): host, database, user, password
-/// (secret) and the Azure flag, whose codes come from locOnAzure and remOnAzure.
-QList<TServiceColumn> ConnectionColumns(const TMaintScreen *screen,
-                                        std::function<QString()> locOnAzure,
-                                        std::function<QString()> remOnAzure);
-/// The run indicators (written empty on insert only), the MAC-address restriction and the
-/// service program's path and name.
-QList<TServiceColumn> RunAndProgramColumns(const TMaintScreen *screen);
+/// and the Azure flag, as the statements write them.
+QStringList ServiceConnectionColumns();
+/// The run indicators, the MAC-address restriction and the service program's path and name.
+QStringList ServiceProgramColumns();
+/// Columns a service row is added with empty and that no save changes: the program's old
+/// paths and the run indicators (which the service itself and the reset button write).
+const QStringList &ServiceEmptyColumns();
+/// The non-empty values of the screen's secret fields (masked in error files).
+QStringList FieldSecrets(const TMaintScreen *screen);
 /// Queues the statements (mode "NEW") for the common database and runs them in one
 /// transaction; the secrets never reach an error file.
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);
 
-/// Inserts one row of a service table from its columns, secrets kept out of error files.
-bool InsertServiceRow(const QString &table, const QList<TServiceColumn> &columns);
-/// Updates the row recId of a service table from its columns marked update.
-bool UpdateServiceRow(const QString &table, const QList<TServiceColumn> &columns, int recId);
-/// Fills the fields that have a column, but the lookups, from the open row of query; the
-/// combos are chosen by the screen.
-void LoadServiceFields(TMaintScreen *screen, const crv::sql::Query &query);
 
 /// Fields of a connection group; prefix "Loc" or "Rem". withPort adds edRemDBPort.
 QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort);

@@ -35,7 +35,6 @@ using crv::sql::SqlQuoteN;
 using crv::ui::GridColumn;
 using crv::ui::LookupCombo;
 using Kind = TFieldDef::Kind;
-using CKind = TServiceColumn::Kind;
 
 namespace {
 
@@ -120,7 +119,6 @@ TListSpec TfrmVWYN090::MakeSpec()
     s.title = QStringLiteral("Settings : Services Settings");
     // Named in the grid's error text: "SQL Error on Table: vcServices :-" + CR + reason.
     s.table = QStringLiteral("vcServices :-");
-    s.selectSql = QStringLiteral("SELECT * FROM vcServices WITH (NOLOCK)");
     s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
     s.orderBy = QStringLiteral(" ORDER BY [SvrName] ");
     s.heightLess = 0;
@@ -136,43 +134,46 @@ TListSpec TfrmVWYN090::MakeSpec()
     GridColumn type;
     type.kind = GridColumn::Kind::Lookup;
     type.lookup = {{"H", "Head Office"}, {"B", "Branch"}, {"I", "Inter-Company"}};
-    auto c = [](GridColumn g, const char *field, const char *caption = "") {
-        g.field = QString::fromLatin1(field);
-        g.caption = QString::fromLatin1(caption);
-        return g;
-    };
     s.columns = {
-        c(hidden, "RecID"),
-        c({}, "SvrCatCode", "Category"),
-        c({}, "SvrName", "Service Name"),
-        c(type, "SvrType", "Svr.Type"),
-        c({}, "DBOnAzure", "On Azure"),
-        c({}, "DefCO", "Def.Comp."),
-        c({}, "DefBranch", "Def.Branch"),
-        c(hidden, "RunInterval0"),
-        c(hidden, "RunInterval1"),
-        c(hidden, "RunInterval2"),
-        c(hidden, "RunInterval3"),
-        c(hidden, "RunInterval4"),
-        c(hidden, "VReportPath"),
-        c(hidden, "VImagePath"),
-        c(hidden, "VTempPath"),
-        c(hidden, "VSQLPath"),
-        c(hidden, "VSyncPath"),
-        c(hidden, "LocDBHost"),
-        c(hidden, "LocDBDBase"),
-        c(hidden, "LocDBUser"),
-        c(hidden, "RemDBHost"),
-        c(hidden, "RemDBDBase"),
-        c(hidden, "RemDBUser"),
-        c({}, "StartTime"),
-        c({}, "EndTime"),
-        c(check, "AutoStart", "Auto Start"),
-        c({}, "SvrStartDate", "Start Date"),
-        c({}, "SvrStartTime", "Start Time"),
-        c({}, "SvrLastRunDate", "Last Run Date"),
-        c({}, "SvrLastRunTime", "Last Run Time"),
+        ListColumn(hidden, "RecID"),
+        ListColumn({}, "SvrCatCode", "Category"),
+        ListColumn({}, "SvrName", "Service Name"),
+        ListColumn(type, "SvrType", "Svr.Type"),
+        ListColumn({}, "DBOnAzure", "On Azure"),
+        ListColumn({}, "DefCO", "Def.Comp."),
+        ListColumn({}, "DefBranch", "Def.Branch"),
+        ListColumn(hidden, "RunInterval0"),
+        ListColumn(hidden, "RunInterval1"),
+        ListColumn(hidden, "RunInterval2"),
+        ListColumn(hidden, "RunInterval3"),
+        ListColumn(hidden, "RunInterval4"),
+        ListColumn(hidden, "VReportPath"),
+        ListColumn(hidden, "VImagePath"),
+        ListColumn(hidden, "VTempPath"),
+        ListColumn(hidden, "VSQLPath"),
+        ListColumn(hidden, "VSyncPath"),
+        ListColumn(hidden, "LocDBHost"),
+        ListColumn(hidden, "LocDBDBase"),
+        ListColumn(hidden, "LocDBUser"),
+        ListColumn(hidden, "RemDBHost"),
+        ListColumn(hidden, "RemDBDBase"),
+        ListColumn(hidden, "RemDBUser"),
+        ListColumn({}, "StartTime"),
+        ListColumn({}, "EndTime"),
+        ListColumn(check, "AutoStart", "Auto Start"),
+        ListColumn({}, "SvrStartDate", "Start Date"),
+        ListColumn({}, "SvrStartTime", "Start Time"),
+        ListColumn({}, "SvrLastRunDate", "Last Run Date"),
+        ListColumn({}, "SvrLastRunTime", "Last Run Time"),
     };
+    // The stored passwords and secrets never reach the grid, where a column chooser,
+    // customisation or export could show them: the SELECT names the grid's columns only.
+    QStringList names;
+    for (const GridColumn &g : std::as_const(s.columns))
+        names << col(g.field);
+    s.selectSql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
+                  + QStringLiteral(" FROM vcServices WITH (NOLOCK)");
+    s.maintCentred = true;
     return s;
 }
 
@@ -188,18 +189,6 @@ TfrmVWYN090::TfrmVWYN090(QWidget *parent)
     resize(1000, 520);
 }
 
-QString TfrmVWYN090::GridSql() const
-{
-    // The stored passwords and secrets never reach the grid, where a column chooser,
-    // customisation or export could show them.
-    QStringList columns;
-    for (const GridColumn &g : Spec().columns)
-        columns << col(g.field);
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
-           + QStringLiteral(" FROM vcServices WITH (NOLOCK)") + Spec().suiteWhere
-           + SqlQuote(gCurrentSuite) + Spec().orderBy;
-}
-
 void TfrmVWYN090::StatusBar1PanelClick(int panel)
 {
     if (panel == 1)
@@ -211,11 +200,6 @@ TMaintScreen *TfrmVWYN090::CreateMaintenance()
     return new TfrmVWYN090A;
 }
 
-void TfrmVWYN090::PlaceMaintenance(TMaintScreen *maint)
-{
-    centreOn(maint, window());
-}
-
 // ---- TfrmVWYN090A ------------------------------------------------------------------------------
 
 TMaintSpec TfrmVWYN090A::MakeSpec()
@@ -225,6 +209,7 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     s.title = QStringLiteral("Server Settings");
     s.table = QStringLiteral("vcServices");
     s.readErrorNo = QStringLiteral("090A-001");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcServices :-");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
         {"cmbSvrCategory", "Service Category", Kind::Lookup, 0, "", "SvrCatCode", {}, false,
@@ -255,13 +240,33 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
         {"edFtpPassword", "FTP Password", Kind::Password, 250, "", "FTPPassword"},
         {"edFtpPort", "FTP Port", Kind::Digits, 10, "21", "FTPPort", {}, false, {}, 110},
     };
+    s.suiteColumn = QStringLiteral("Suite");
+    s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
+    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
+    const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
+    const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
+    s.computedColumns = intervals + paths + lastRun + QStringList{"StartTime", "EndTime"};
+    s.insertColumns = QStringList{"Suite", "SvrCatCode", "SvrName", "SvrType", "DefCO",
+                                  "DefBranch", "RunInterval0"}
+                      + intervals + paths + ServiceConnectionColumns()
+                      + QStringList{"RemDBPort", "StartTime", "EndTime", "AutoStart",
+                                    "LocDBConnector", "RemDBConnector"}
+                      + ServiceProgramColumns()
+                      + QStringList{"AppType", "AppID", "AppName", "AppActive", "StoreURL",
+                                    "OAuthConsumerKey", "OAuthConsumerSecret", "FileURL",
+                                    "FileLocation", "FTPHost", "FTPUsername", "FTPPassword",
+                                    "FTPPort"};
+    // The suite, the first run interval's fixed twin, the paths and the run indicators are
+    // written by the insert only.
+    s.updateColumns = s.insertColumns;
+    for (const QString &c : QStringList{"Suite", "RunInterval1"} + paths + ServiceEmptyColumns())
+        s.updateColumns.removeAll(c);
     return s;
 }
 
 TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    cQuery1.setConnection(&cData.CorvaneCommon);
     cQuery2.setConnection(&cData.CorvaneCommon);
     SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090A"),
                            QStringLiteral("Services Settings"), ServicesHelpContext);
@@ -406,16 +411,12 @@ void TfrmVWYN090A::buildLayout()
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     GridColumn hidden;
     hidden.visible = false;
-    auto c = [](GridColumn g, const char *field, const char *caption = "") {
-        g.field = QString::fromLatin1(field);
-        g.caption = QString::fromLatin1(caption);
-        return g;
-    };
-    cxGrid1->setColumns({c(hidden, "RecID"), c({}, "CO", "Company"), c({}, "Branch"),
-                         c({}, "LocDBHost", "Local Host"), c({}, "LocDBDBase", "Local Database"),
-                         c({}, "RemDBHost", "Remote Host"),
-                         c({}, "RemDBDBase", "Remote Database"), c({}, "StartTime"),
-                         c({}, "EndTime")});
+    cxGrid1->setColumns({ListColumn(hidden, "RecID"), ListColumn({}, "CO", "Company"),
+                         ListColumn({}, "Branch"), ListColumn({}, "LocDBHost", "Local Host"),
+                         ListColumn({}, "LocDBDBase", "Local Database"),
+                         ListColumn({}, "RemDBHost", "Remote Host"),
+                         ListColumn({}, "RemDBDBase", "Remote Database"),
+                         ListColumn({}, "StartTime"), ListColumn({}, "EndTime")});
     cxGrid1->setGroupByBoxVisible(false);
     cxGrid1->setColumnFiltering(false);
     mv->addWidget(cxGrid1);
@@ -504,47 +505,13 @@ void TfrmVWYN090A::FormShow()
 
 bool TfrmVWYN090A::ExtractData()
 {
-    cQuery1.close();
-    cQuery1.setSql(QStringLiteral("SELECT * FROM vcServices WITH (NOLOCK)")
-                   + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID)));
-    if (!cQuery1.open()) {
-        ShowSystemError(QStringLiteral("090A-001"),
-                        QStringLiteral("SQL Error on Table: vcServices :-") + QChar(13)
-                            + cQuery1.lastError(),
-                        QStringLiteral("VWYN090A"), QStringLiteral("ExtractData"));
+    // The fields and combos take their columns; RowRead keeps what they do not show.
+    if (!TMaintScreen::ExtractData())
         return false;
-    }
-    if (cQuery1.isEmpty()) {
-        cQuery1.close();
+    if (sMainRecID == 0)
         return true;
-    }
-    auto str = [this](const char *name) { return cQuery1.fieldStr(QString::fromLatin1(name)); };
-    sMainRecID = cQuery1.field(QStringLiteral("RecID")).toInt();
-    // Edits and check boxes straight from their columns; the combos follow below.
-    LoadServiceFields(this, cQuery1);
-    sSvrCatCode = str("SvrCatCode");
-    sSvrType = str("SvrType");
-    sLocDBOnAzure = str("LocDBOnAzure");
-    sRemDBOnAzure = str("RemDBOnAzure");
-    sAutoStart = str("AutoStart");
-    sLocDBConnector = str("LocDBConnector");
-    sRemDBConnector = str("RemDBConnector");
-    sAppType = str("AppType");
-    sAppName = str("AppName");
-    sAppActive = str("AppActive");
-    SetTimeEditText(edStartTime, str("StartTime"));
-    SetTimeEditText(edEndTime, str("EndTime"));
-    cQuery1.close();
-
-    if (!sSvrType.trimmed().isEmpty()) {
-        selectComboCode(combo(this, "cmbSvrType"), sSvrType.trimmed());
+    if (!sSvrType.trimmed().isEmpty())
         ShowServiceType();
-    }
-    selectComboCode(combo(this, "cmbLocDBConnector"), sLocDBConnector);
-    selectComboCode(combo(this, "cmbRemDBConnector"), sRemDBConnector);
-    selectComboCode(combo(this, "cmbSvrCategory"), sSvrCatCode);
-    selectComboCode(combo(this, "cmbAppType"), sAppType);
-
     if (Text(QStringLiteral("edSvrName")) == QLatin1String("CCALLC")) {
         SetFieldLabel(this, QStringLiteral("edDefCO"), QStringLiteral("Main Company"));
         SetFieldLabel(this, QStringLiteral("edDefBranch"), QStringLiteral("Main Branch"));
@@ -554,6 +521,17 @@ bool TfrmVWYN090A::ExtractData()
             ->setTitle(QStringLiteral("[ Receiving Company Connection ]"));
     }
     return true;
+}
+
+void TfrmVWYN090A::RowRead(const crv::sql::Query &row)
+{
+    auto str = [&row](const char *name) { return row.fieldStr(QString::fromLatin1(name)); };
+    sMainRecID = row.field(QStringLiteral("RecID")).toInt();
+    sSvrCatCode = str("SvrCatCode");
+    sSvrType = str("SvrType");
+    sAppName = str("AppName");
+    SetTimeEditText(edStartTime, str("StartTime"));
+    SetTimeEditText(edEndTime, str("EndTime"));
 }
 
 void TfrmVWYN090A::ShowServiceType()
@@ -640,14 +618,10 @@ bool TfrmVWYN090A::ValidateData()
 {
     ResetStatusPanel(StatusBar1, 1);
     sSvrType = ComboCode(combo(this, "cmbSvrType"));
-    sLocDBConnector = ComboCode(combo(this, "cmbLocDBConnector"));
     sRemDBConnector = ComboCode(combo(this, "cmbRemDBConnector"));
     sSvrCatCode = ComboCode(combo(this, "cmbSvrCategory"));
     sAppType = ComboCode(combo(this, "cmbAppType"));
-    sAutoStart = Flag(QStringLiteral("chkAutoStart"));
     sAppActive = Flag(QStringLiteral("chkAppActive"));
-    sLocDBOnAzure = Flag(QStringLiteral("chkLocDBOnAzure"));
-    sRemDBOnAzure = Flag(QStringLiteral("chkRemDBOnAzure"));
     auto blank = [this](const char *name) {
         return Text(QString::fromLatin1(name)).trimmed().isEmpty();
     };
@@ -714,94 +688,47 @@ bool TfrmVWYN090A::ValidateData()
                       QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
                       AppSettings);
 
-    // An inter-company service keeps no timetable and no connection of its own: Columns()
+    // An inter-company service keeps no timetable and no connection of its own: ColumnLiteral
     // writes those empty, while the edits keep what was typed in case the save fails.
     m_interCompany = sSvrType == QLatin1String("I");
     return true;
 }
 
-QList<TServiceColumn> TfrmVWYN090A::Columns() const
+QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
 {
-    auto field = [this](const char *name) {
-        const QString n = QString::fromLatin1(name);
-        return [this, n] { return Text(n); };
-    };
-    auto fixed = [](const QString &v) { return [v] { return v; }; };
-    auto interval = [this] {
-        return m_interCompany ? QStringLiteral("0") : Text(QStringLiteral("edRunInterval0"));
-    };
-    // Written empty for an inter-company service, whatever the edit holds.
-    auto own = [this](const char *name) {
-        const QString n = QString::fromLatin1(name);
-        return [this, n] { return m_interCompany ? QString() : Text(n); };
-    };
-    // A time edit cannot show "no time": an inter-company service is saved without one.
-    auto time = [this](const QTimeEdit *edit) {
-        return [this, edit] { return m_interCompany ? QString() : TimeEditText(edit); };
-    };
-    const QString empty;
-    const QString zero = QStringLiteral("0");
-    QList<TServiceColumn> columns{
-        {"Suite", false, CKind::Text, [this] { return xSuite; }},
-        {"SvrCatCode", true, CKind::Text, [this] { return sSvrCatCode; }},
-        {"SvrName", true, CKind::Text, field("edSvrName")},
-        {"SvrType", true, CKind::Code, [this] { return sSvrType; }},
-        {"DefCO", true, CKind::Text, own("edDefCO")},
-        {"DefBranch", true, CKind::Text, own("edDefBranch")},
-        {"RunInterval0", true, CKind::Number, interval},
-        {"RunInterval1", false, CKind::Number, fixed(zero)},
-        {"RunInterval2", true, CKind::Number, interval},
-        {"RunInterval3", true, CKind::Number, interval},
-        {"RunInterval4", true, CKind::Number, interval},
-        {"VReportPath", false, CKind::Text, fixed(empty)},
-        {"VImagePath", false, CKind::Text, fixed(empty)},
-        {"VTempPath", false, CKind::Text, fixed(empty)},
-        {"VSQLPath", false, CKind::Text, fixed(empty)},
-        {"VSyncPath", false, CKind::Text, fixed(empty)},
-    };
-    QList<TServiceColumn> connection = ConnectionColumns(
-        this, [this] { return sLocDBOnAzure; }, [this] { return sRemDBOnAzure; });
-    for (TServiceColumn &c : connection) {
-        // Host, database, user and password; the Azure flags stay as they are.
-        if (c.kind == CKind::Text)
-            c.value = [this, edit = QStringLiteral("ed") + c.column] {
-                return m_interCompany ? QString() : Text(edit);
-            };
+    auto is = [&column](const char *name) { return column == QLatin1String(name); };
+    // Service type and application type are codes: plain literals.
+    if (is("SvrType"))
+        return SqlQuote(sSvrType);
+    if (is("AppType"))
+        return SqlQuote(sAppType);
+    if (is("RunInterval1"))
+        return SqlQuote(QStringLiteral("0"));
+    // The other run intervals follow the one shown; an inter-company service runs none.
+    if (column.startsWith(QLatin1String("RunInterval"))) {
+        const QString value = Text(QStringLiteral("edRunInterval0")).trimmed();
+        return SqlQuote(m_interCompany || value.isEmpty() ? QStringLiteral("0") : value);
     }
-    columns += connection;
-    columns += QList<TServiceColumn>{
-        {"RemDBPort", true, CKind::Text, field("edRemDBPort")},
-        {"StartTime", true, CKind::Text, time(edStartTime)},
-        {"EndTime", true, CKind::Text, time(edEndTime)},
-        {"AutoStart", true, CKind::Code,
-         [this] { return m_interCompany ? QStringLiteral("N") : sAutoStart; }},
-        {"LocDBConnector", true, CKind::Text,
-         [this] { return m_interCompany ? QString() : sLocDBConnector; }},
-        {"RemDBConnector", true, CKind::Text,
-         [this] { return m_interCompany ? QString() : sRemDBConnector; }},
-    };
-    columns += RunAndProgramColumns(this);
-    columns += QList<TServiceColumn>{
-        {"AppType", true, CKind::Code, [this] { return sAppType; }},
-        {"AppID", true, CKind::Number, field("edAppID")},
-        {"AppName", true, CKind::Text, field("edAppName")},
-        {"AppActive", true, CKind::Code, [this] { return sAppActive; }},
-        {"StoreURL", true, CKind::Text, field("edStoreURL")},
-        {"OAuthConsumerKey", true, CKind::Text, field("edOAuthConsumerKey")},
-        {"OAuthConsumerSecret", true, CKind::Text, field("edOAuthConsumerSecret"), true},
-        {"FileURL", true, CKind::Text, field("edFileUrl")},
-        {"FileLocation", true, CKind::Text, field("edFileLocation")},
-        {"FTPHost", true, CKind::Text, field("edFtpHost")},
-        {"FTPUsername", true, CKind::Text, field("edFtpUsername")},
-        {"FTPPassword", true, CKind::Text, field("edFtpPassword"), true},
-        {"FTPPort", true, CKind::Number, field("edFtpPort")},
-    };
-    return columns;
-}
-
-bool TfrmVWYN090A::InsertRecord()
-{
-    return InsertServiceRow(QStringLiteral("vcServices"), Columns());
+    if (ServiceEmptyColumns().contains(column))
+        return SqlQuoteN(QString());
+    // A time edit cannot show "no time": an inter-company service is saved without one.
+    if (is("StartTime") || is("EndTime"))
+        return SqlQuoteN(m_interCompany ? QString()
+                                        : TimeEditText(is("StartTime") ? edStartTime
+                                                                       : edEndTime));
+    if (m_interCompany) {
+        // An inter-company service keeps no timetable and no connection of its own, whatever
+        // the edits hold.
+        if (is("AutoStart"))
+            return SqlQuote(QStringLiteral("N"));
+        if (is("DefCO") || is("DefBranch") || is("LocDBConnector") || is("RemDBConnector")
+            || ((column.startsWith(QLatin1String("LocDB"))
+                 || column.startsWith(QLatin1String("RemDB")))
+                && !column.endsWith(QLatin1String("OnAzure"))
+                && !column.endsWith(QLatin1String("Port"))))
+            return SqlQuoteN(QString());
+    }
+    return TMaintScreen::ColumnLiteral(column);
 }
 
 // Moves the lines of the stored service recId to its new category and name (a null name keeps
@@ -827,12 +754,11 @@ static QString linesFollowServiceSql(int recId, const QString &category,
 
 bool TfrmVWYN090A::UpdateRecord()
 {
-    // A renamed service takes its lines along in the same transaction.
-    const QList<TServiceColumn> columns = Columns();
+    // A renamed service takes its lines along in the same transaction, moved before the
+    // service's own row changes name.
     const QString lines = linesFollowServiceSql(xRecID, sSvrCatCode,
                                                 Text(QStringLiteral("edSvrName")));
-    const QString service = ServiceUpdateSql(QStringLiteral("vcServices"), columns, xRecID);
-    return RunServiceBatch({lines, service}, ServiceSecrets(columns));
+    return RunServiceBatch({lines, UpdateStatement()}, FieldSecrets(this));
 }
 
 bool TfrmVWYN090A::DeleteRecord()
@@ -961,6 +887,7 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.title = QStringLiteral("Server Settings : Inter-Company");
     s.table = QStringLiteral("vcServicesIC");
     s.readErrorNo = QStringLiteral("999999");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcServicesIC :-");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
         {"edSvrName", "Service Name", Kind::Upper, 50, "", "", {}, true, {}, 330},
@@ -973,6 +900,21 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), false);
     s.fields += StartFieldDefs();
     s.fields += ProgramFieldDefs();
+    s.suiteColumn = QStringLiteral("Suite");
+    s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
+    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
+    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "StartTime", "EndTime",
+                                                "SvrLastRunDate", "SvrLastRunTime"};
+    s.insertColumns = QStringList{"Suite", "SvrName", "SvrCatCode", "CO", "Branch", "StartTime",
+                                  "EndTime", "RunInterval0"}
+                      + intervals + ServiceConnectionColumns()
+                      + QStringList{"LocDBConnector", "RemDBConnector", "AutoStart"}
+                      + ServiceProgramColumns();
+    // The line keeps its suite, service name and run indicators; its intervals but the first
+    // stay as added.
+    s.updateColumns = s.insertColumns;
+    for (const QString &c : QStringList{"Suite", "SvrName"} + intervals + ServiceEmptyColumns())
+        s.updateColumns.removeAll(c);
     return s;
 }
 
@@ -984,6 +926,28 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
                            ServicesHelpContext);
     connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
             [this](int panel) { StatusBar1PanelClick(panel); });
+    AddRequired(QStringLiteral("edDefCO"), QStringLiteral("Enter the Default Company"));
+    const QString interval = QStringLiteral("edRunInterval0");
+    AddRule(interval,
+            QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn),
+            [this, interval] { return DigitsBeyond(Text(interval).trimmed(), MaxIntColumn); });
+    AddRule(interval, QStringLiteral("Enter a Run Interval"),
+            [this, interval] { return Text(interval).trimmed().toLongLong() <= 0; });
+    AddRequired(QStringLiteral("edLocDBHost"), QStringLiteral("Enter the Local Host Address"));
+    AddRequired(QStringLiteral("edRemDBHost"), QStringLiteral("Enter the Remote Host Address"));
+    AddDuplicateCheck(
+        QStringLiteral("edDefCO"),
+        [this] {
+            return QStringLiteral("SELECT RECID FROM vcServicesIC ")
+                   + QStringLiteral(" WHERE Suite = ") + SqlQuote(xSuite)
+                   + QStringLiteral(" AND SvrName = ") + SqlQuote(xSvrName)
+                   + QStringLiteral(" AND SvrCatCode = ") + SqlQuote(xSvrCatCode)
+                   + QStringLiteral(" AND CO = ") + SqlQuote(Text(QStringLiteral("edDefCO")))
+                   + QStringLiteral(" AND Branch = ")
+                   + SqlQuote(Text(QStringLiteral("edDefBranch")));
+        },
+        QStringLiteral("vcServicesIC"),
+        [] { return QStringLiteral("Duplicate Service Setting Entered"); });
     buildLayout();
     m_system = new TSystemCommands(this, {Field(QStringLiteral("edLocDBUser")),
                                           Field(QStringLiteral("edLocDBPswd")),
@@ -1067,127 +1031,32 @@ void TfrmVWYN090B::FormShow()
         ShowDeleteLook();
 }
 
-bool TfrmVWYN090B::ExtractData()
+void TfrmVWYN090B::RowRead(const crv::sql::Query &row)
 {
-    Query1.close();
-    Query1.setSql(QStringLiteral("SELECT * FROM vcServicesIC ") + QStringLiteral(" WHERE RecID = ")
-                  + SqlQuote(QString::number(xRecID)));
-    if (!Query1.open()) {
-        ShowSystemError(QStringLiteral("999999"),
-                        QStringLiteral("SQL Error on Table: vcServicesIC :-") + QChar(13)
-                            + Query1.lastError(),
-                        QStringLiteral("VWYN090B"), QStringLiteral("ExtractData"));
-        return false;
-    }
-    if (Query1.isEmpty()) {
-        Query1.close();
-        return true;
-    }
-    LoadServiceFields(this, Query1);
-    sLocDBConnector = Query1.fieldStr(QStringLiteral("LocDBConnector"));
-    sRemDBConnector = Query1.fieldStr(QStringLiteral("RemDBConnector"));
-    sAutoStart = Query1.fieldStr(QStringLiteral("AutoStart"));
-    SetTimeEditText(edStartTime, Query1.fieldStr(QStringLiteral("StartTime")));
-    SetTimeEditText(edEndTime, Query1.fieldStr(QStringLiteral("EndTime")));
-    Query1.close();
-    selectComboCode(combo(this, "cmbLocDBConnector"), sLocDBConnector);
-    selectComboCode(combo(this, "cmbRemDBConnector"), sRemDBConnector);
-    return true;
+    SetTimeEditText(edStartTime, row.fieldStr(QStringLiteral("StartTime")));
+    SetTimeEditText(edEndTime, row.fieldStr(QStringLiteral("EndTime")));
 }
 
-bool TfrmVWYN090B::ValidateData()
+void TfrmVWYN090B::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
-    sLocDBConnector = ComboCode(combo(this, "cmbLocDBConnector"));
-    sRemDBConnector = ComboCode(combo(this, "cmbRemDBConnector"));
-    sAutoStart = Flag(QStringLiteral("chkAutoStart"));
-    sLocDBOnAzure = Flag(QStringLiteral("chkLocDBOnAzure"));
-    sRemDBOnAzure = Flag(QStringLiteral("chkRemDBOnAzure"));
-    auto fail = [this](const char *field, const QString &message) {
-        ShowStatus(QStringLiteral("Error"), message);
-        FocusField(QString::fromLatin1(field));
-        return false;
-    };
-    auto blank = [this](const char *name) {
-        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
-    };
-    if (blank("edDefCO"))
-        return fail("edDefCO", QStringLiteral("Enter the Default Company"));
-    const QString interval = Text(QStringLiteral("edRunInterval0")).trimmed();
-    if (DigitsBeyond(interval, MaxIntColumn))
-        return fail("edRunInterval0", QStringLiteral("The Run Interval may not exceed %1 seconds")
-                                          .arg(MaxIntColumn));
-    if (interval.toLongLong() <= 0)
-        return fail("edRunInterval0", QStringLiteral("Enter a Run Interval"));
-    if (blank("edLocDBHost"))
-        return fail("edLocDBHost", QStringLiteral("Enter the Local Host Address"));
-    if (blank("edRemDBHost"))
-        return fail("edRemDBHost", QStringLiteral("Enter the Remote Host Address"));
-    if (xFunction == 1) {
-        const QString dup = QStringLiteral("SELECT RECID FROM vcServicesIC ")
-                            + QStringLiteral(" WHERE Suite = ") + SqlQuote(xSuite)
-                            + QStringLiteral(" AND SvrName = ") + SqlQuote(xSvrName)
-                            + QStringLiteral(" AND SvrCatCode = ") + SqlQuote(xSvrCatCode)
-                            + QStringLiteral(" AND CO = ")
-                            + SqlQuote(Text(QStringLiteral("edDefCO")))
-                            + QStringLiteral(" AND Branch = ")
-                            + SqlQuote(Text(QStringLiteral("edDefBranch")));
-        if (slc_CheckDuplicates(dup, QStringLiteral("vcServicesIC")))
-            return fail("edDefCO",
-                        slc_DuplicateRefusal(QStringLiteral("Duplicate Service Setting Entered")));
-    }
-    return true;
 }
 
-QList<TServiceColumn> TfrmVWYN090B::Columns() const
+QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
 {
-    auto field = [this](const char *name) {
-        const QString n = QString::fromLatin1(name);
-        return [this, n] { return Text(n); };
-    };
-    auto fixed = [](const QString &v) { return [v] { return v; }; };
-    const QString zero = QStringLiteral("0");
-    QList<TServiceColumn> columns{
-        {"Suite", false, CKind::Text, [this] { return xSuite; }},
-        {"SvrName", false, CKind::Text, [this] { return xSvrName; }},
-        {"SvrCatCode", true, CKind::Text, [this] { return xSvrCatCode; }},
-        {"CO", true, CKind::Text, field("edDefCO")},
-        {"Branch", true, CKind::Text, field("edDefBranch")},
-        {"StartTime", true, CKind::Text, [this] { return TimeEditText(edStartTime); }},
-        {"EndTime", true, CKind::Text, [this] { return TimeEditText(edEndTime); }},
-        {"RunInterval0", true, CKind::Number, field("edRunInterval0")},
-        {"RunInterval1", false, CKind::Number, fixed(zero)},
-        {"RunInterval2", false, CKind::Number, fixed(zero)},
-        {"RunInterval3", false, CKind::Number, fixed(zero)},
-        {"RunInterval4", false, CKind::Number, fixed(zero)},
-    };
-    columns += ConnectionColumns(
-        this, [this] { return sLocDBOnAzure; }, [this] { return sRemDBOnAzure; });
-    columns += QList<TServiceColumn>{
-        {"LocDBConnector", true, CKind::Text, [this] { return sLocDBConnector; }},
-        {"RemDBConnector", true, CKind::Text, [this] { return sRemDBConnector; }},
-        {"AutoStart", true, CKind::Code, [this] { return sAutoStart; }},
-    };
-    columns += RunAndProgramColumns(this);
-    return columns;
-}
-
-bool TfrmVWYN090B::InsertRecord()
-{
-    return InsertServiceRow(QStringLiteral("vcServicesIC"), Columns());
-}
-
-bool TfrmVWYN090B::UpdateRecord()
-{
-    return UpdateServiceRow(QStringLiteral("vcServicesIC"), Columns(), xRecID);
-}
-
-bool TfrmVWYN090B::DeleteRecord()
-{
-    return RunServiceBatch({QStringLiteral("DELETE FROM vcServicesIC")
-                            + QStringLiteral(" WHERE RecID = ")
-                            + SqlQuote(QString::number(xRecID))},
-                           {});
+    auto is = [&column](const char *name) { return column == QLatin1String(name); };
+    // The owning service's name and category come from the service window.
+    if (is("SvrName"))
+        return SqlQuoteN(xSvrName);
+    if (is("SvrCatCode"))
+        return SqlQuoteN(xSvrCatCode);
+    if (is("StartTime") || is("EndTime"))
+        return SqlQuoteN(TimeEditText(is("StartTime") ? edStartTime : edEndTime));
+    if (column.startsWith(QLatin1String("RunInterval")) && !is("RunInterval0"))
+        return SqlQuote(QStringLiteral("0"));
+    if (ServiceEmptyColumns().contains(column))
+        return SqlQuoteN(QString());
+    return TMaintScreen::ColumnLiteral(column);
 }
 
 void TfrmVWYN090B::btnResetStartClick()

@@ -26,15 +26,11 @@ public:
     explicit TfrmVWYN090(QWidget *parent = nullptr);
 
     static TListSpec MakeSpec();
-    /// The grid's SELECT: every column but the stored passwords and secrets.
-    QString GridSql() const override;
     /// Help button of the status bar (panel 1): the screen's help, context 90000.
     void StatusBar1PanelClick(int panel);
 
 protected:
     TMaintScreen *CreateMaintenance() override;
-    /// The service screen opens centred on the main window.
-    void PlaceMaintenance(TMaintScreen *maint) override;
 };
 
 /// "Server Settings": adds, changes or deletes one service, with its inter-company lines
@@ -51,7 +47,7 @@ public:
 
     bool ExtractData() override;
     bool ValidateData() override;
-    bool InsertRecord() override;
+    /// Moves the service's lines along with a renamed service, then updates it, in one batch.
     bool UpdateRecord() override;
     /// Deletes the service and, in the same transaction, its inter-company lines.
     bool DeleteRecord() override;
@@ -79,8 +75,6 @@ public:
     void WindowMenuCommand(int command);
     void StatusBar1PanelClick(int panel);
 
-    /// The columns of vcServices as the INSERT and UPDATE write them.
-    QList<TServiceColumn> Columns() const;
 
     crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
     QTabWidget *Pages() const { return pgMain; }
@@ -91,6 +85,11 @@ public:
 
 protected:
     void FormShow() override;
+    /// The row's key, category, type, application name and times.
+    void RowRead(const crv::sql::Query &row) override;
+    /// Codes, times, the fixed intervals and the empty paths and run indicators; an
+    /// inter-company service's timetable and connection written empty.
+    QString ColumnLiteral(const QString &column) const override;
 
 private:
     void buildLayout();
@@ -99,7 +98,6 @@ private:
     bool refuse(const QString &field, const QString &message, const QString &page);
     void copyConnection(const QString &from, const QString &to);
 
-    crv::sql::Query cQuery1;
     crv::sql::Query cQuery2;
     QTabWidget *pgMain = nullptr;
     QWidget *tsSingle = nullptr;
@@ -128,11 +126,7 @@ private:
     QString sAppName;
     QString sSvrType;
     QString sSvrCatCode;
-    QString sAutoStart;
-    QString sLocDBConnector;
     QString sRemDBConnector;
-    QString sLocDBOnAzure;
-    QString sRemDBOnAzure;
     QString sAppActive;
     QString sAppType;
 };
@@ -154,11 +148,6 @@ public:
     /// Shows the service category's item text ("ALL - All Services").
     void SetCategoryText(const QString &text);
 
-    bool ExtractData() override;
-    bool ValidateData() override;
-    bool InsertRecord() override;
-    bool UpdateRecord() override;
-    bool DeleteRecord() override;
 
     void btnResetStartClick();
     void btnSvrStartMacIDClick();
@@ -166,8 +155,6 @@ public:
     void WindowMenuCommand(int command);
     void StatusBar1PanelClick(int panel);
 
-    /// The columns of vcServicesIC as the INSERT and UPDATE write them.
-    QList<TServiceColumn> Columns() const;
 
     TSystemCommands *SystemCommands() const { return m_system; }
     QTimeEdit *StartTimeEdit() const { return edStartTime; }
@@ -175,6 +162,13 @@ public:
 
 protected:
     void FormShow() override;
+    /// The message panel emptied before the rules run.
+    void BeforeValidate() override;
+    /// The start and stop times.
+    void RowRead(const crv::sql::Query &row) override;
+    /// The owning service's name and category, the times, the fixed intervals and the empty
+    /// run indicators.
+    QString ColumnLiteral(const QString &column) const override;
 
 private:
     void buildLayout();
@@ -185,10 +179,4 @@ private:
     QPushButton *btnSvrStartMacID = nullptr;
     QToolButton *btnSvrLocation = nullptr;
     TSystemCommands *m_system = nullptr;
-
-    QString sLocDBConnector;
-    QString sRemDBConnector;
-    QString sLocDBOnAzure;
-    QString sRemDBOnAzure;
-    QString sAutoStart;
 };

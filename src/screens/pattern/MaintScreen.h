@@ -226,8 +226,8 @@ protected:
     /// The delete look: entries disabled, "Save" reads "DELETE", deletePrompt on the status
     /// bar in kind "Error", the focus on "DELETE" so that F10 and Esc still reach the window.
     void ShowDeleteLook();
-    /// Called by ExtractData with the row still open, after the fields took its values: for
-    /// what no field shows (radio buttons of the screen's own, stored credentials).
+    /// Called by ExtractData with the row still open, after the fields took its values, for
+    /// what no field shows (a time edit, stored credentials); not called when there is no row.
     virtual void RowRead(const crv::sql::Query &row) { Q_UNUSED(row) }
     /// Called by ValidateData before the rules (the suite takes its flags here).
     virtual void BeforeValidate() {}
