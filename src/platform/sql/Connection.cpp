@@ -128,8 +128,10 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
                                    v.toDate().toString(QStringLiteral("yyyy-MM-dd")).utf16(), -1,
                                    SQLITE_TRANSIENT);
     default: {
-        const QString s = v.toString();
-        return sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        // In the database's own encoding: the engine then copies the bytes and converts none
+        // each time the value is compared or stored.
+        const QByteArray s = v.toString().toUtf8();
+        return sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -858,6 +860,9 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
             continue;
         const int count = prepared.userParams;
         for (int i = 1; i <= count; ++i) {
+            // A step of a larger batch uses some of its values only: the others stay unbound.
+            if (!sqlite3_bind_parameter_name(st, i))
+                continue;
             if (bindValue(st, i, binds.value(i - 1)) != SQLITE_OK) {
                 m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
                 finishStep(prepared);
