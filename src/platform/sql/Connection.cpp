@@ -805,6 +805,20 @@ bool Connection::recoverLostConnection(LostCause cause, const std::function<bool
     return rerun();
 }
 
+namespace {
+
+/// True when the steps run one statement at most, whichever way their IF tests go.
+bool runsOneStatement(const QList<SqlStep> &steps)
+{
+    if (steps.size() > 1)
+        return false;
+    if (steps.isEmpty() || !steps.first().isCondition)
+        return true;
+    return runsOneStatement(steps.first().thenSteps) && runsOneStatement(steps.first().elseSteps);
+}
+
+} // namespace
+
 bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
                              QStringList *columns, QList<QVariantList> *rows)
 {
@@ -828,7 +842,9 @@ bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
     // Each call is a batch of its own: SCOPE_IDENTITY() starts empty, as on the server.
     if (!m_inStatementList)
         sqlite3_set_last_insert_rowid(m_handle, 0);
-    const bool several = tr.steps.size() > 1 || tr.steps.first().isCondition;
+    // A text that may run more than one statement is undone whole when one fails; a single
+    // statement (after any IF tests, which only read) is undone by the engine on its own.
+    const bool several = !runsOneStatement(tr.steps);
     if (several && !execRaw("SAVEPOINT crv_batch"))
         return false;
     const bool ok = runSteps(tr.steps, binds, columns, rows);
