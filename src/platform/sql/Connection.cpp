@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QTemporaryFile>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -86,7 +87,9 @@ int declaredType(sqlite3_stmt *st, int column)
     return SQLITE_TEXT;
 }
 
-int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
+/// Binds one value. With held, a text is bound in place from held, which the caller keeps
+/// until the statement is reset or finalised; without it the engine takes a copy.
+int bindValue(sqlite3_stmt *st, int index, const QVariant &v, QByteArray *held = nullptr)
 {
     if (!v.isValid() || v.isNull()) {
         if (v.typeId() == QMetaType::QByteArray)
@@ -130,6 +133,11 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
     default: {
         // In the database's own encoding: the engine then copies the bytes and converts none
         // each time the value is compared or stored.
+        if (held) {
+            *held = v.toString().toUtf8();
+            return sqlite3_bind_text(st, index, held->constData(), int(held->size()),
+                                     SQLITE_STATIC);
+        }
         const QByteArray s = v.toString().toUtf8();
         return sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
     }
@@ -875,11 +883,13 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
         if (!st)
             continue;
         const int count = prepared.userParams;
+        // The texts bound in place: kept until finishStep() below releases the statement.
+        QVarLengthArray<QByteArray, 32> held(count);
         for (int i = 1; i <= count; ++i) {
             // A step of a larger batch uses some of its values only: the others stay unbound.
             if (!sqlite3_bind_parameter_name(st, i))
                 continue;
-            if (bindValue(st, i, binds.value(i - 1)) != SQLITE_OK) {
+            if (bindValue(st, i, binds.value(i - 1), &held[i - 1]) != SQLITE_OK) {
                 m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
                 finishStep(prepared);
                 return false;
