@@ -54,10 +54,16 @@ void writeErrorFile(const QString &path, const TSqlBatch &batch)
         if (binds.isEmpty())
             continue;
         QStringList values;
-        for (const QVariant &v : binds)
-            values << (v.isNull() && v.typeId() != QMetaType::QString
-                           ? QStringLiteral("NULL")
-                           : crv::sql::SqlQuoteN(v.toString()));
+        for (const QVariant &v : binds) {
+            const int type = v.typeId();
+            const bool number = type == QMetaType::Int || type == QMetaType::UInt
+                                || type == QMetaType::LongLong || type == QMetaType::ULongLong
+                                || type == QMetaType::Double;
+            if (v.isNull() && type != QMetaType::QString)
+                values << QStringLiteral("NULL");
+            else
+                values << (number ? v.toString() : crv::sql::SqlQuoteN(v.toString()));
+        }
         lines.append(TSqlBatch::maskSecrets(QStringLiteral("-- values: ")
                                                 + values.join(QStringLiteral(", ")),
                                             batch.secrets()));
