@@ -47,8 +47,27 @@ void writeErrorFile(const QString &path, const TSqlBatch &batch)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QStringList lines;
     lines.reserve(batch.count());
-    for (const QString &line : batch.lines())
-        lines.append(TSqlBatch::maskSecrets(line, batch.secrets()));
+    for (int i = 0; i < batch.count(); ++i) {
+        lines.append(TSqlBatch::maskSecrets(batch.lines().at(i), batch.secrets()));
+        // A bound statement's values follow it, as the literals they stand for.
+        const QVariantList binds = batch.binds(i);
+        if (binds.isEmpty())
+            continue;
+        QStringList values;
+        for (const QVariant &v : binds) {
+            const int type = v.typeId();
+            const bool number = type == QMetaType::Int || type == QMetaType::UInt
+                                || type == QMetaType::LongLong || type == QMetaType::ULongLong
+                                || type == QMetaType::Double;
+            if (v.isNull() && type != QMetaType::QString)
+                values << QStringLiteral("NULL");
+            else
+                values << (number ? v.toString() : crv::sql::SqlQuoteN(v.toString()));
+        }
+        lines.append(TSqlBatch::maskSecrets(QStringLiteral("-- values: ")
+                                                + values.join(QStringLiteral(", ")),
+                                            batch.secrets()));
+    }
     crv::os::writeCodePageLines(path, lines, true);
 }
 
@@ -79,10 +98,10 @@ QHash<const crv::sql::Connection *, qint64> &batchIdentities()
 /// server batch: the only place where it names the row of this insert, not one a trigger or
 /// a later batch made. The embedded engine's last-insert id, read at once, is the same thing.
 bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &statement,
-                               qint64 *identity)
+                               const QVariantList &binds, qint64 *identity)
 {
     if (connection.engine() == crv::sql::Engine::Embedded) {
-        if (!connection.exec(statement))
+        if (!connection.exec(statement, binds))
             return false;
         const QVariant h = connection.db().driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
@@ -95,7 +114,7 @@ bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &
     QStringList columns;
     QList<QVariantList> rows;
     if (!connection.select(statement + QStringLiteral("\r\nSELECT SCOPE_IDENTITY() AS RecID"),
-                           {}, columns, rows))
+                           binds, columns, rows))
         return false;
     if (!rows.isEmpty() && !rows.last().isEmpty() && !rows.last().first().isNull())
         *identity = rows.last().first().toLongLong();
@@ -113,10 +132,12 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
     updQuery.setSql(batch.text());
 
     bool ok = true;
-    for (const QString &line : batch.lines()) {
+    for (int i = 0; i < batch.count(); ++i) {
+        const QString &line = batch.lines().at(i);
+        const QVariantList binds = batch.binds(i);
         const bool done = isInsert(line)
-                              ? execInsertKeepingIdentity(connection, line, &identity)
-                              : connection.exec(line);
+                              ? execInsertKeepingIdentity(connection, line, binds, &identity)
+                              : connection.exec(line, binds);
         if (!done) {
             ok = false;
             break;

@@ -9,9 +9,11 @@ QString TSqlBatch::text() const
     return m_lines.join(QStringLiteral("\r\n"));
 }
 
-void TSqlBatch::append(const QString &line, const QStringList &secrets)
+void TSqlBatch::append(const QString &line, const QStringList &secrets,
+                       const QVariantList &binds)
 {
     m_lines.append(line);
+    m_binds.append(binds);
     for (const QString &secret : secrets) {
         if (!secret.isEmpty() && !m_secrets.contains(secret))
             m_secrets.append(secret);
@@ -21,6 +23,7 @@ void TSqlBatch::append(const QString &line, const QStringList &secrets)
 void TSqlBatch::clear()
 {
     m_lines.clear();
+    m_binds.clear();
     m_secrets.clear();
 }
 
@@ -68,6 +71,12 @@ bool AddSQL(const QString &statement, const QString &mode, const QStringList &se
     if (mode.toUpper() == u"NEW")
         gSQLBatch.clear();
     gSQLBatch.append(statement + QStringLiteral(" ;"), secrets);
+    return true;
+}
+
+bool AddSQL(const QString &statement, const QVariantList &binds)
+{
+    gSQLBatch.append(statement + QStringLiteral(" ;"), {}, binds);
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <QVariantList>
 
 /// The database a batch was filled for. Any: not tagged, every executor takes it.
 enum class TSqlTarget { Any, Common, Company, Remote };
@@ -17,11 +19,14 @@ public:
     bool isEmpty() const { return m_lines.isEmpty(); }
     /// The lines joined by CR LF: the batch's text.
     QString text() const;
+    /// The values bound to the "?" placeholders of line i (empty for a line without any).
+    QVariantList binds(int i) const { return m_binds.value(i); }
     /// Values that error files must not show.
     const QStringList &secrets() const { return m_secrets; }
     TSqlTarget target() const { return m_target; }
 
-    void append(const QString &line, const QStringList &secrets = {});
+    void append(const QString &line, const QStringList &secrets = {},
+                const QVariantList &binds = {});
     /// Marks the batch as filled for one database (kept until set again).
     void setTarget(TSqlTarget target) { m_target = target; }
     /// Empties lines and secrets; the target stays.
@@ -36,6 +41,7 @@ public:
 private:
     QStringList m_lines;
     QStringList m_secrets;
+    QList<QVariantList> m_binds; // one entry per line
     TSqlTarget m_target = TSqlTarget::Any;
 };
 
@@ -57,5 +63,8 @@ extern TSqlBatch gSQLBatch;
 /// inside the statement (passwords) that error files mask. Returns true.
 bool AddSQL(const QString &statement, const QString &mode = QString(),
             const QStringList &secrets = {});
+/// Queues one statement whose "?" placeholders take the values in order, as bound parameters:
+/// one text serves many rows, so the engine prepares it once.
+bool AddSQL(const QString &statement, const QVariantList &binds);
 /// Empties the batch.
 void ClearSQL();

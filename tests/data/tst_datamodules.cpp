@@ -40,6 +40,7 @@ private slots:
     void emptyBatchCompanyRemote();
     void failingSecondStatement_data();
     void failingSecondStatement();
+    void boundStatementsRunAndAreListedOnFailure();
     void transactionThatCannotStartReachesCaller();
     void batchForAnotherDatabaseRefused();
     void closeQueryRemote();
@@ -324,6 +325,37 @@ void TestDataModules::failingSecondStatement()
                         "INSERT INTO NoSuchTable (X) VALUES (1) ;\r\n"
                         "INSERT INTO T1 (Code, Pswd) VALUES ('C', 'plain') ;\r\n"));
     QVERIFY(!crv::os::isReadableByOthers(path));
+}
+
+void TestDataModules::boundStatementsRunAndAreListedOnFailure()
+{
+    QVERIFY(m_env->createDatabase("Company01", crv::sql::SchemaKind::Company));
+    QVERIFY(m_env->connectCompany("Company01"));
+    crv::sql::Connection *conn = &gData.Corvane;
+    QVERIFY(m_env->exec("CREATE TABLE T1 (Code nvarchar(10), Pswd nvarchar(20))", conn));
+    const QString insert = "INSERT INTO T1 (Code, Pswd) VALUES (?, ?)";
+    ClearSQL();
+    AddSQL(insert, QVariantList{"A", "it's; DROP TABLE T1"});
+    AddSQL(insert, QVariantList{"B", "two"});
+    QVERIFY(gData.crv_ExecSQL(1));
+    QCOMPARE(m_env->scalar("SELECT Pswd FROM T1 WHERE Code = 'A'", conn).toString(),
+             QString("it's; DROP TABLE T1"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM T1", conn).toInt(), 2);
+
+    QFile::remove(gExePath + "SQL/SQLError-Corvane.TXT");
+    AddSQL(insert, QVariantList{"C", "three"});
+    AddSQL("INSERT INTO NoSuchTable (X) VALUES (?)", QVariantList{1});
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept();
+    QVERIFY(!gData.crv_ExecSQL(1));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM T1", conn).toInt(), 2);
+    QFile file(gExePath + "SQL/SQLError-Corvane.TXT");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("INSERT INTO T1 (Code, Pswd) VALUES (?, ?) ;\r\n"
+                        "-- values: N'C', N'three'\r\n"
+                        "INSERT INTO NoSuchTable (X) VALUES (?) ;\r\n"
+                        "-- values: 1\r\n"));
 }
 
 void TestDataModules::transactionThatCannotStartReachesCaller()

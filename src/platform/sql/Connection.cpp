@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QSysInfo>
 #include <QTemporaryFile>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -86,7 +87,9 @@ int declaredType(sqlite3_stmt *st, int column)
     return SQLITE_TEXT;
 }
 
-int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
+/// Binds one value. With held, a text is bound in place from held, which the caller keeps
+/// until the statement is reset or finalised; without it the engine takes a copy.
+int bindValue(sqlite3_stmt *st, int index, const QVariant &v, QByteArray *held = nullptr)
 {
     if (!v.isValid() || v.isNull()) {
         if (v.typeId() == QMetaType::QByteArray)
@@ -128,8 +131,15 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
                                    v.toDate().toString(QStringLiteral("yyyy-MM-dd")).utf16(), -1,
                                    SQLITE_TRANSIENT);
     default: {
-        const QString s = v.toString();
-        return sqlite3_bind_text16(st, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        // In the database's own encoding: the engine then copies the bytes and converts none
+        // each time the value is compared or stored.
+        if (held) {
+            *held = v.toString().toUtf8();
+            return sqlite3_bind_text(st, index, held->constData(), int(held->size()),
+                                     SQLITE_STATIC);
+        }
+        const QByteArray s = v.toString().toUtf8();
+        return sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -803,6 +813,20 @@ bool Connection::recoverLostConnection(LostCause cause, const std::function<bool
     return rerun();
 }
 
+namespace {
+
+/// True when the steps run one statement at most, whichever way their IF tests go.
+bool runsOneStatement(const QList<SqlStep> &steps)
+{
+    if (steps.size() > 1)
+        return false;
+    if (steps.isEmpty() || !steps.first().isCondition)
+        return true;
+    return runsOneStatement(steps.first().thenSteps) && runsOneStatement(steps.first().elseSteps);
+}
+
+} // namespace
+
 bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
                              QStringList *columns, QList<QVariantList> *rows)
 {
@@ -826,7 +850,9 @@ bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
     // Each call is a batch of its own: SCOPE_IDENTITY() starts empty, as on the server.
     if (!m_inStatementList)
         sqlite3_set_last_insert_rowid(m_handle, 0);
-    const bool several = tr.steps.size() > 1 || tr.steps.first().isCondition;
+    // A text that may run more than one statement is undone whole when one fails; a single
+    // statement (after any IF tests, which only read) is undone by the engine on its own.
+    const bool several = !runsOneStatement(tr.steps);
     if (several && !execRaw("SAVEPOINT crv_batch"))
         return false;
     const bool ok = runSteps(tr.steps, binds, columns, rows);
@@ -857,8 +883,13 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
         if (!st)
             continue;
         const int count = prepared.userParams;
+        // The texts bound in place: kept until finishStep() below releases the statement.
+        QVarLengthArray<QByteArray, 32> held(count);
         for (int i = 1; i <= count; ++i) {
-            if (bindValue(st, i, binds.value(i - 1)) != SQLITE_OK) {
+            // A step of a larger batch uses some of its values only: the others stay unbound.
+            if (!sqlite3_bind_parameter_name(st, i))
+                continue;
+            if (bindValue(st, i, binds.value(i - 1), &held[i - 1]) != SQLITE_OK) {
                 m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
                 finishStep(prepared);
                 return false;

@@ -376,14 +376,7 @@ bool TfrmVWYN900::Process_SysTxTp()
 {
     if (m_snapshot && !m_txTpUpserts.isEmpty()) {
         // Later databases of one run get the rows read for the first: one consistent copy.
-        TSqlBatchScope scope(TSqlTarget::Company);
-        ClearSQL();
-        for (const QString &sql : std::as_const(m_txTpUpserts))
-            AddSQL(sql);
-        if (gData.crv_ExecSQL(1))
-            return true;
-        m_lastReason = gData.Corvane.lastError();
-        return false;
+        return runTxTpUpserts();
     }
     crv::sql::Query &src = cData.vcQuery1;
     src.close();
@@ -404,59 +397,59 @@ bool TfrmVWYN900::Process_SysTxTp()
         return false;
     }
 
-    TSqlBatchScope scope(TSqlTarget::Company);
-    ClearSQL();
     if (src.columns() == m_txTpColumns && src.rows() == m_txTpRows) {
-        // The same rows as for the database before: the same statements, built once.
-        for (const QString &sql : std::as_const(m_txTpUpserts))
-            AddSQL(sql);
+        // The same rows as for the database before: the same values, taken once.
         src.close();
-        if (gData.crv_ExecSQL(1))
-            return true;
-        m_lastReason = gData.Corvane.lastError();
-        return false;
+        return runTxTpUpserts();
     }
     m_txTpColumns.clear();
     m_txTpRows.clear();
     m_txTpUpserts.clear();
-    QStringList built;
+    QList<QVariantList> upserts;
+    upserts.reserve(src.recordCount());
     for (src.first(); !src.eof(); src.next()) {
-        auto v = [&src](const char *column) { return SqlQuoteN(src.fieldStr(column)); };
-        const QString modCode = v("ModCode");
-        const QString txTp = v("TxTp");
-        const QString numRange = SqlQuote(QString::number(src.field("NumRange").toLongLong()));
-        const QString sql
-            = QStringLiteral("IF EXISTS ( ")
-              + QStringLiteral("SELECT RECID FROM SYSTxTp WITH (NOLOCK)")
-              + QStringLiteral(" WHERE [ModCode] = ") + modCode
-              + QStringLiteral(" AND [TxTp] = ") + txTp + QStringLiteral(" ) ")
-              + QStringLiteral("UPDATE SYSTxTp SET ")
-              + QStringLiteral("[TxTpDesc] = ") + v("TxTpDesc") + QStringLiteral(",")
-              + QStringLiteral("[DrCr] = ") + v("DrCr") + QStringLiteral(",")
-              + QStringLiteral("[ApplyTax] = ") + v("ApplyTax") + QStringLiteral(",")
-              + QStringLiteral("[AllowDiscount] = ") + v("AllowDiscount") + QStringLiteral(",")
-              + QStringLiteral("[AllowGL] = ") + v("AllowGL") + QStringLiteral(",")
-              + QStringLiteral("[TxTpType] = ") + v("TxTpType") + QStringLiteral(",")
-              + QStringLiteral("[DefSeqNo] = ") + numRange
-              + QStringLiteral(" WHERE [ModCode] = ") + modCode
-              + QStringLiteral(" AND [TxTp] = ") + txTp
-              + QStringLiteral(" ELSE ")
-              + QStringLiteral("INSERT INTO SYSTXTP ( ")
-              + QStringLiteral("[ModCode], [TxTp], [TxTpdesc], [DrCr], [ApplyTax], "
-                               "[AllowDiscount], [AllowGL],  ")
-              + QStringLiteral("[TxTpType], [DefSeqNo]   ")
-              + QStringLiteral(" ) VALUES ( ")
-              + QStringList{modCode, txTp, v("TxTpDesc"), v("DrCr"), v("ApplyTax"),
-                            v("AllowDiscount"), v("AllowGL"), v("TxTpType"), numRange}
-                    .join(QLatin1Char(','))
-              + QStringLiteral(")");
-        AddSQL(sql);
-        built << sql;
+        // Text values as the text they hold (an empty one for NULL), the number as a number.
+        auto v = [&src](const char *column) {
+            const QString text = src.fieldStr(column);
+            return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
+        };
+        const QVariant modCode = v("ModCode"), txTp = v("TxTp");
+        const QVariantList values{v("TxTpDesc"), v("DrCr"),     v("ApplyTax"), v("AllowDiscount"),
+                                  v("AllowGL"),  v("TxTpType"),
+                                  QVariant(src.field("NumRange").toLongLong())};
+        // In the order of the upsert's placeholders: key, the values set, key, the row.
+        upserts << QVariantList{modCode, txTp} + values + QVariantList{modCode, txTp, modCode, txTp}
+                       + values;
     }
     m_txTpColumns = src.columns();
     m_txTpRows = src.rows();
-    m_txTpUpserts = built;
+    m_txTpUpserts = upserts;
     src.close();
+    return runTxTpUpserts();
+}
+
+bool TfrmVWYN900::runTxTpUpserts()
+{
+    // One statement text for every row, its values bound: the engine prepares it once per
+    // database. The values are given in the order of the placeholders.
+    static const QString sql
+        = QStringLiteral("IF EXISTS ( ")
+          + QStringLiteral("SELECT RECID FROM SYSTxTp WITH (NOLOCK)")
+          + QStringLiteral(" WHERE [ModCode] = ? AND [TxTp] = ? ) ")
+          + QStringLiteral("UPDATE SYSTxTp SET ")
+          + QStringLiteral("[TxTpDesc] = ?,[DrCr] = ?,[ApplyTax] = ?,[AllowDiscount] = ?,"
+                           "[AllowGL] = ?,[TxTpType] = ?,[DefSeqNo] = ?")
+          + QStringLiteral(" WHERE [ModCode] = ? AND [TxTp] = ?")
+          + QStringLiteral(" ELSE ")
+          + QStringLiteral("INSERT INTO SYSTXTP ( ")
+          + QStringLiteral("[ModCode], [TxTp], [TxTpdesc], [DrCr], [ApplyTax], "
+                           "[AllowDiscount], [AllowGL],  ")
+          + QStringLiteral("[TxTpType], [DefSeqNo]   ")
+          + QStringLiteral(" ) VALUES ( ?,?,?,?,?,?,?,?,? )");
+    TSqlBatchScope scope(TSqlTarget::Company);
+    ClearSQL();
+    for (const QVariantList &binds : std::as_const(m_txTpUpserts))
+        AddSQL(sql, binds);
     if (gData.crv_ExecSQL(1))
         return true;
     m_lastReason = gData.Corvane.lastError();

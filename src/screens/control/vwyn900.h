@@ -57,6 +57,8 @@ public:
     bool ProcessDB(int recId);
     /// Queues and runs the upserts of the suite's transaction types on the connected database.
     bool Process_SysTxTp();
+    /// Runs the kept transaction types on the company database, one upsert a row.
+    bool runTxTpUpserts();
     /// Queues and runs the upsert of the service's application settings.
     bool Process_SysAppSettings();
     /// Esc: closes the window (not while a sync runs).
@@ -107,5 +109,5 @@ private:
     bool m_snapshot = false; // a "Sync.ALL" run reads the source rows once, for every database
     QStringList m_txTpColumns;
     QList<QVariantList> m_txTpRows;
-    QStringList m_txTpUpserts;
+    QList<QVariantList> m_txTpUpserts; // the values bound to the upsert, one list per row
 };

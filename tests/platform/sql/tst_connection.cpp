@@ -37,6 +37,7 @@ private slots:
     void identitiesAreNeverReused();
     void repeatedWritesReadBackExactly();
     void mergeWithNamedParameters();
+    void boundConditionalUpsert();
     void queryNavigation();
     void streamedRowsMatchSelect_data();
     void streamedRowsMatchSelect();
@@ -308,6 +309,51 @@ void TstConnection::mergeWithNamedParameters()
     QCOMPARE(q.fieldStr(QStringLiteral("GridSettings")), QStringLiteral("second; with 'quotes'"));
     QVERIFY(!company.exec(merge, {"CO1"}));
     QVERIFY(company.lastError().contains(QLatin1String("parameters")));
+}
+
+void TstConnection::boundConditionalUpsert()
+{
+    Connection company(QStringLiteral("Corvane"));
+    QVERIFY2(company.open(m_srv.connectionString(EmbeddedServer::CompanyDb1)),
+             qPrintable(company.lastError()));
+    // The test runs before the write, the placeholders number across the whole text.
+    const QString upsert = QStringLiteral(
+        "IF EXISTS ( SELECT RECID FROM SYSTxTp WITH (NOLOCK) WHERE [ModCode] = ? AND [TxTp] = ? )"
+        " UPDATE SYSTxTp SET [TxTpDesc] = ?, [DefSeqNo] = ? WHERE [ModCode] = ? AND [TxTp] = ?"
+        " ELSE INSERT INTO SYSTXTP ( [ModCode], [TxTp], [TxTpDesc], [DefSeqNo] )"
+        " VALUES ( ?, ?, ?, ? ) ;");
+    const auto row = [](const QString &mod, const QString &tp, const QVariant &desc,
+                        const QVariant &seq) {
+        return QVariantList{mod, tp, desc, seq, mod, tp, mod, tp, desc, seq};
+    };
+    QVERIFY2(company.exec(upsert, row("UPS", "T1", QStringLiteral("Caf\u00e9 \u20ac"), 7)),
+             qPrintable(company.lastError()));
+    QVERIFY(company.exec(upsert, row("ups", "t1", QStringLiteral("second; 'quoted'"), 8)));
+    QVERIFY(company.exec(upsert, row("UPS", "T2", QString(), qint64(9))));
+    // A failing write inside a transaction leaves the transaction usable and the row as it was.
+    QVERIFY(company.beginTransaction());
+    QVERIFY(!company.exec(upsert, row("UPS", "T3", QVariant(), 1)));
+    QVERIFY(company.exec(upsert, row("UPS", "T4", QStringLiteral("kept \u00e9\u20ac"), 2)));
+    QVERIFY(company.commit());
+    // Two writes in one text are still undone together when the second fails.
+    QVERIFY(!company.exec(QStringLiteral("UPDATE SYSTxTp SET [TxTpDesc] = ? WHERE [TxTp] = 'T4';"
+                                         " INSERT INTO vcNoSuchTable ( [X] ) VALUES ('1')"),
+                          {QStringLiteral("lost")}));
+    Query q(&company);
+    q.setSql(QStringLiteral("SELECT [TxTp], [TxTpDesc], [DefSeqNo] FROM SYSTxTp WITH (NOLOCK)"
+                            " WHERE [ModCode] = 'UPS' ORDER BY [TxTp]"));
+    QVERIFY(q.open());
+    QCOMPARE(q.recordCount(), 3);
+    QCOMPARE(q.fieldStr(QStringLiteral("TxTp")), QStringLiteral("T1"));
+    QCOMPARE(q.fieldStr(QStringLiteral("TxTpDesc")), QStringLiteral("second; 'quoted'"));
+    QCOMPARE(q.fieldInt(QStringLiteral("DefSeqNo")), 8);
+    q.next();
+    QCOMPARE(q.fieldStr(QStringLiteral("TxTpDesc")), QString(QLatin1String("")));
+    QVERIFY(!q.field(QStringLiteral("TxTpDesc")).isNull());
+    QCOMPARE(q.fieldInt(QStringLiteral("DefSeqNo")), 9);
+    q.next();
+    QCOMPARE(q.fieldStr(QStringLiteral("TxTp")), QStringLiteral("T4"));
+    QCOMPARE(q.fieldStr(QStringLiteral("TxTpDesc")), QStringLiteral("kept \u00e9\u20ac"));
 }
 
 void TstConnection::queryNavigation()
