@@ -21,6 +21,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/ListScreen.h"
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
@@ -428,12 +429,7 @@ bool TfrmVWYN290A::BuildGrid()
                         kHeaderCode, QStringLiteral("BuildGrid"));
         return false;
     }
-    if (gRelocateRow) {
-        if (gRecID != 0 && cxGrid1->locate(QStringLiteral("RecID"), gRecID))
-            cxGrid1->scrollToTop(cxGrid1->focusedRow());
-        gRelocateRow = false;
-        gRecID = 0;
-    }
+    RelocateThroughGlobals(cxGrid1, QStringLiteral("RecID"));
     SetScreenCursor(QStringLiteral("RESET"));
     cxGrid1->setFocus();
     return true;

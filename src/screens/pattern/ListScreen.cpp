@@ -42,6 +42,16 @@ crv::ui::GridColumn ListColumn(crv::ui::GridColumn column, const char *field, co
     return column;
 }
 
+void RelocateThroughGlobals(crv::ui::DataGrid *grid, const QString &keyField)
+{
+    if (!gRelocateRow)
+        return;
+    if (gRecID != 0 && grid->locate(keyField, gRecID))
+        grid->scrollToTop(grid->focusedRow());
+    gRelocateRow = false;
+    gRecID = 0;
+}
+
 TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     : TScreen(parent), m_spec(spec)
 {
@@ -320,12 +330,8 @@ bool TListScreen::BuildGrid()
                         QStringLiteral("BuildGrid"));
         return false;
     }
-    if (m_spec.relocation == TRelocate::Globals && m_spec.relocateByKey && gRelocateRow) {
-        if (gRecID != 0 && cxGrid1->locate(m_spec.keyField, gRecID))
-            cxGrid1->scrollToTop(cxGrid1->focusedRow());
-        gRelocateRow = false;
-        gRecID = 0;
-    }
+    if (m_spec.relocation == TRelocate::Globals && m_spec.relocateByKey)
+        RelocateThroughGlobals(cxGrid1, m_spec.keyField);
     cxGrid1->view()->setFocus(Qt::OtherFocusReason);
     return true;
 }

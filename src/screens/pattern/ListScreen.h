@@ -127,6 +127,10 @@ struct TListSpec
 crv::ui::GridColumn ListColumn(crv::ui::GridColumn column, const char *field,
                                const char *caption = "", int width = 0);
 
+/// Moves the grid to the row gRecID when gRelocateRow is set, scrolls it to the top of the view
+/// and clears both: the way a list finds a row named by the window it opened.
+void RelocateThroughGlobals(crv::ui::DataGrid *grid, const QString &keyField);
+
 /// Base of every list screen: grid over the table, suite combo, "Options" (Add, Update,
 /// Delete, Exit), "Utilities", keys, toolbar commands, relocation and the CSV export.
 /// A screen passes its spec and makes its maintenance screen in CreateMaintenance.
