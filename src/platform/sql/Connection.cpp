@@ -662,6 +662,7 @@ bool Connection::openSqlServer(const QString &user, const QString &password, int
 void Connection::close()
 {
     releaseSteps(m_handle); // kept statements would keep the file open
+    m_noUpsert.clear();
     if (!m_qtName.isEmpty()) {
         {
             QSqlDatabase d = QSqlDatabase::database(m_qtName, false);
@@ -827,6 +828,59 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 
 } // namespace
 
+namespace {
+
+/// Binds a step's values; a step of a larger batch uses some of them only, the others stay
+/// unbound. Texts are bound in place from held, which must outlive the statement's run.
+bool bindStep(sqlite3_stmt *st, int count, const QVariantList &binds, QByteArray *held)
+{
+    for (int i = 1; i <= count; ++i) {
+        if (!sqlite3_bind_parameter_name(st, i))
+            continue;
+        if (bindValue(st, i, binds.value(i - 1), &held[i - 1]) != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool *failed)
+{
+    // Both paths must test and write the same key and values: the same values bound alike.
+    for (const auto &[a, b] : step.sameParams) {
+        const QVariant &x = binds.at(a - 1), &y = binds.at(b - 1);
+        if (x.typeId() != y.typeId() || x.isNull() != y.isNull() || x != y)
+            return false;
+    }
+    if (m_noUpsert.contains(step.upsertSql))
+        return false;
+    const PreparedStep prepared = prepareStep(m_handle, step.upsertSql, false);
+    if (prepared.rc != SQLITE_OK || !prepared.statement) {
+        // No unique index on exactly the key columns (or none with their text rule).
+        m_noUpsert.insert(step.upsertSql);
+        finishStep(prepared);
+        return false;
+    }
+    sqlite3_stmt *st = prepared.statement;
+    QVarLengthArray<QByteArray, 32> held(prepared.userParams);
+    const bool wasInTransaction = !sqlite3_get_autocommit(m_handle);
+    const bool ok = bindStep(st, prepared.userParams, binds, held.data())
+                    && sqlite3_step(st) == SQLITE_DONE;
+    if (!ok)
+        m_lastError = embeddedError(m_handle);
+    finishStep(prepared);
+    if (ok) {
+        ++m_upsertsRun;
+        return true;
+    }
+    // Only a write that went through is trusted: on a failure (a constraint of the row that
+    // the update alone would not meet) the engine undid the statement and the steps decide.
+    // An error that ended the whole transaction ends the batch here.
+    *failed = wasInTransaction && sqlite3_get_autocommit(m_handle);
+    return false;
+}
+
 bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
                              QStringList *columns, QList<QVariantList> *rows)
 {
@@ -873,8 +927,15 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
                           QStringList *columns, QList<QVariantList> *rows)
 {
     for (const SqlStep &step : steps) {
+        if (!step.upsertSql.isEmpty()) {
+            bool failed = false;
+            if (runUpsert(step, binds, &failed))
+                continue;
+            if (failed)
+                return false;
+        }
         // Writes and conditions are kept prepared, their literals bound as values.
-        const PreparedStep prepared = prepareStep(m_handle, step.sql.toUtf8(), step.isCondition);
+        const PreparedStep prepared = prepareStep(m_handle, step.sql, step.isCondition);
         sqlite3_stmt *st = prepared.statement;
         if (prepared.rc != SQLITE_OK) {
             m_lastError = embeddedError(m_handle);
@@ -882,18 +943,12 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
         }
         if (!st)
             continue;
-        const int count = prepared.userParams;
         // The texts bound in place: kept until finishStep() below releases the statement.
-        QVarLengthArray<QByteArray, 32> held(count);
-        for (int i = 1; i <= count; ++i) {
-            // A step of a larger batch uses some of its values only: the others stay unbound.
-            if (!sqlite3_bind_parameter_name(st, i))
-                continue;
-            if (bindValue(st, i, binds.value(i - 1), &held[i - 1]) != SQLITE_OK) {
-                m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
-                finishStep(prepared);
-                return false;
-            }
+        QVarLengthArray<QByteArray, 32> held(prepared.userParams);
+        if (!bindStep(st, prepared.userParams, binds, held.data())) {
+            m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            finishStep(prepared);
+            return false;
         }
         if (step.isCondition) {
             const int rc = sqlite3_step(st);

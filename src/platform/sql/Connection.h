@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -163,6 +164,9 @@ public:
     }
     /// Test seam: the next statement fails as on a lost connection.
     void failNextCallAsLost() { m_failNextAsLost = true; }
+    /// How many "IF EXISTS ... UPDATE ... ELSE INSERT" texts ran as one upsert statement on the
+    /// embedded engine since the connection was made (for tests and measurements).
+    quint64 upsertsRun() const { return m_upsertsRun; }
 
     /// Runs T-SQL and returns the rows of its last result set (every row fetched).
     bool select(const QString &tsql, const QVariantList &binds, QStringList &columns,
@@ -190,6 +194,10 @@ private:
                      QList<QVariantList> *rows);
     bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
                   QList<QVariantList> *rows);
+    /// Runs a condition's one-statement upsert where it serves: true when it ran and wrote;
+    /// false when the condition's steps must run instead (*failed then holds an error that
+    /// ends the batch, such as a transaction the engine gave up).
+    bool runUpsert(const SqlStep &step, const QVariantList &binds, bool *failed);
     /// Commits or rolls back the open transaction on the engine in use.
     bool endTransaction(bool commit);
     /// Sends one batch to SQL Server (placeholders in order, NOCOUNT on); false with the error.
@@ -215,6 +223,9 @@ private:
     QString m_connectionString;
     ConnectionLostHandler m_lostHandler;
     bool m_failNextAsLost = false;
+    /// Upserts whose table has no unique index on their key: not tried again on this handle.
+    QSet<QString> m_noUpsert;
+    quint64 m_upsertsRun = 0;
 };
 
 /// A read-only data set over one SELECT, every row fetched at open (the suite's "FetchAll").

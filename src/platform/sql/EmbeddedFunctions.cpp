@@ -581,6 +581,9 @@ struct StepCache
     static constexpr qsizetype maxStatements = 64;
     QHash<QByteArray, sqlite3_stmt *> statements;
     QHash<sqlite3_stmt *, bool> inUse;
+    /// Kept statements of texts without literals, by the text as the caller gave it: found
+    /// again without converting or scanning the text.
+    QHash<QString, sqlite3_stmt *> plain;
 };
 
 QMutex &cacheMutex()
@@ -745,6 +748,7 @@ PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
             return prepareAsIs(db, sql);
         }
         if (cache.statements.size() >= StepCache::maxStatements) {
+            cache.plain.clear();
             for (auto it = cache.statements.begin(); it != cache.statements.end();) {
                 if (cache.inUse.value(it.value())) {
                     ++it;
@@ -770,6 +774,31 @@ PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
     step.statement = st;
     step.userParams = own;
     step.kept = true;
+    return step;
+}
+
+PreparedStep prepareStep(sqlite3 *db, const QString &sql, bool condition)
+{
+    {
+        QMutexLocker lock(&cacheMutex());
+        StepCache &cache = caches()[db];
+        sqlite3_stmt *st = cache.plain.value(sql);
+        if (st && !cache.inUse.value(st)) {
+            cache.inUse.insert(st, true);
+            PreparedStep step;
+            step.statement = st;
+            step.userParams = sqlite3_bind_parameter_count(st);
+            step.kept = true;
+            return step;
+        }
+    }
+    const QByteArray text = sql.toUtf8();
+    PreparedStep step = prepareStep(db, text, condition);
+    if (step.kept && step.userParams == sqlite3_bind_parameter_count(step.statement)) {
+        // No literal was turned into a value: the text is the statement's own.
+        QMutexLocker lock(&cacheMutex());
+        caches()[db].plain.insert(sql, step.statement);
+    }
     return step;
 }
 

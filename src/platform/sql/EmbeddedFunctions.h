@@ -40,6 +40,9 @@ struct PreparedStep
 /// the connection with their string literals turned into bound values, so the same statement
 /// with other values runs without being compiled again; any other text is prepared as it is.
 PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition);
+/// The same for text as the translator gives it; a text without literals is found again on
+/// its own, without being converted or scanned.
+PreparedStep prepareStep(sqlite3 *db, const QString &sql, bool condition);
 /// Hands a statement from prepareStep back: reset for its next run, or finalized.
 void finishStep(const PreparedStep &step);
 /// Runs one fixed statement (BEGIN, COMMIT, SAVEPOINT, RELEASE ...) kept prepared on the

@@ -3,6 +3,7 @@
 #include "platform/sql/EmbeddedCollation.h"
 
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QSet>
 
@@ -509,6 +510,8 @@ public:
 
 private:
     QList<SqlStep> ifStatement(const SqlTokens &all, int from, int to);
+    void fuseUpsert(const SqlTokens &cond, const SqlTokens &then, const SqlTokens &otherwise,
+                    SqlStep &step);
     QList<SqlStep> simpleStatement(const SqlTokens &t);
     QList<SqlStep> merge(const SqlTokens &t);
     QString createTable(const SqlTokens &t);
@@ -671,8 +674,198 @@ QList<SqlStep> Rewriter::ifStatement(const SqlTokens &all, int from, int to)
         if (elseAt + 1 >= to)
             refuse(QStringLiteral("ELSE without a statement"));
         step.elseSteps = statement(all, elseAt + 1, to);
+        if (step.thenSteps.size() == 1 && step.elseSteps.size() == 1
+            && !step.thenSteps.first().isCondition && !step.elseSteps.first().isCondition)
+            fuseUpsert(cond, all.mid(k, elseAt - k), all.mid(elseAt + 1, to - elseAt - 1), step);
     }
     return {step};
+}
+
+namespace {
+
+// One value of an upsert: a parameter, a literal, or NULL where no key is compared.
+bool plainValue(const SqlToken &t, bool key)
+{
+    return t.kind == SqlToken::Param || t.kind == SqlToken::String || t.kind == SqlToken::Number
+           || (!key && t.is("NULL"));
+}
+
+// Whether two plain values are the same value: literals by their text, parameters by the
+// values bound to them, which the executor compares (the pair is noted).
+bool sameValue(const SqlToken &a, const SqlToken &b, QList<std::pair<int, int>> *pairs)
+{
+    if (a.kind != b.kind)
+        return false;
+    if (a.kind == SqlToken::Param) {
+        if (a.ordinal != b.ordinal)
+            pairs->append({a.ordinal, b.ordinal});
+        return true;
+    }
+    return a.text == b.text && a.national == b.national;
+}
+
+// A table reference of plain names and dots, with at most a hint such as WITH (NOLOCK) after
+// it; returns the index past it, or -1.
+int tableRef(const SqlTokens &t, int i, QString *name)
+{
+    const int start = i;
+    while (i < t.size() && (t[i].isName() || t[i].isOp("."))
+           && !(t[i].kind == SqlToken::Ident
+                && (t[i].is("WITH") || t[i].is("WHERE") || t[i].is("SET")))) {
+        ++i;
+    }
+    if (i == start)
+        return -1;
+    *name = tableName(t.mid(start, i - start)).toUpper();
+    if (i + 1 < t.size() && t[i].is("WITH") && t[i + 1].isOp("(")) {
+        int j = i + 2;
+        while (j < t.size() && (isHint(t[j], false) || t[j].isOp(",")))
+            ++j;
+        if (j >= t.size() || !t[j].isOp(")") || j == i + 2)
+            return -1;
+        i = j + 1;
+    }
+    return i;
+}
+
+struct KeyTerm
+{
+    SqlToken column;
+    SqlToken value;
+};
+
+// "c = v AND c = v ..." from i to the end, each c a column named once and each v a plain value.
+bool keyTerms(const SqlTokens &t, int i, QMap<QString, KeyTerm> *terms)
+{
+    for (;;) {
+        if (i + 3 > t.size() || !t[i].isName() || !t[i + 1].isOp("=")
+            || !plainValue(t[i + 2], true))
+            return false;
+        const QString key = t[i].name().toUpper();
+        if (terms->contains(key))
+            return false;
+        terms->insert(key, {t[i], t[i + 2]});
+        i += 3;
+        if (i == t.size())
+            return true;
+        if (!t[i].is("AND"))
+            return false;
+        ++i;
+    }
+}
+
+} // namespace
+
+// IF EXISTS (SELECT ... FROM T WHERE k = v AND ...) UPDATE T SET c = v, ... WHERE k = v AND ...
+// ELSE INSERT INTO T (k, ..., c, ...) VALUES (...): the form every sync writes. Given the same
+// values on both paths it is also one INSERT ... ON CONFLICT (k, ...) DO UPDATE SET c = v, ...
+void Rewriter::fuseUpsert(const SqlTokens &cond, const SqlTokens &then,
+                          const SqlTokens &otherwise, SqlStep &step)
+{
+    QList<std::pair<int, int>> pairs;
+    // The condition.
+    if (cond.size() < 8 || !cond[0].is("EXISTS") || !cond[1].isOp("(")
+        || matchParen(cond, 1) != cond.size() - 1 || !cond[2].is("SELECT"))
+        return;
+    const SqlTokens inner = cond.mid(2, cond.size() - 3);
+    int i = 1;
+    while (i < inner.size() && !inner[i].is("FROM")) {
+        const SqlToken &tk = inner[i];
+        if (!(tk.isName() || tk.isOp("*") || tk.isOp(",") || tk.kind == SqlToken::Number)
+            || tk.is("TOP") || tk.is("DISTINCT"))
+            return;
+        ++i;
+    }
+    QString table;
+    i = i < inner.size() ? tableRef(inner, i + 1, &table) : -1;
+    QMap<QString, KeyTerm> tested;
+    if (i < 0 || i >= inner.size() || !inner[i].is("WHERE") || !keyTerms(inner, i + 1, &tested))
+        return;
+
+    // The update.
+    QString updated;
+    i = then.size() > 1 && then[0].is("UPDATE") ? tableRef(then, 1, &updated) : -1;
+    if (i < 0 || updated != table || i >= then.size() || !then[i].is("SET"))
+        return;
+    int where = i + 1;
+    while (where < then.size() && !then[where].is("WHERE"))
+        ++where;
+    QList<KeyTerm> sets;
+    for (const SqlTokens &a : splitCommas(then.mid(i + 1, where - i - 1))) {
+        if (a.size() != 3 || !a[0].isName() || !a[1].isOp("=") || !plainValue(a[2], false))
+            return;
+        sets.append({a[0], a[2]});
+    }
+    QMap<QString, KeyTerm> updatedKeys;
+    if (sets.isEmpty() || where >= then.size() || !keyTerms(then, where + 1, &updatedKeys)
+        || updatedKeys.keys() != tested.keys())
+        return;
+    for (auto it = tested.cbegin(); it != tested.cend(); ++it)
+        if (!sameValue(it->value, updatedKeys.value(it.key()).value, &pairs))
+            return;
+
+    // The insert: every key and every column set, nothing else, with the same values.
+    QString inserted;
+    i = otherwise.size() > 2 && otherwise[0].is("INSERT") ? 1 : -1;
+    if (i > 0 && otherwise[i].is("INTO"))
+        ++i;
+    i = i > 0 ? tableRef(otherwise, i, &inserted) : -1;
+    if (i < 0 || inserted != table || i >= otherwise.size() || !otherwise[i].isOp("("))
+        return;
+    const int colsEnd = matchParen(otherwise, i);
+    if (colsEnd + 2 >= otherwise.size() || !otherwise[colsEnd + 1].is("VALUES")
+        || !otherwise[colsEnd + 2].isOp("(")
+        || matchParen(otherwise, colsEnd + 2) != otherwise.size() - 1)
+        return;
+    const QList<SqlTokens> cols = splitCommas(otherwise.mid(i + 1, colsEnd - i - 1));
+    const QList<SqlTokens> vals
+        = splitCommas(otherwise.mid(colsEnd + 3, otherwise.size() - colsEnd - 4));
+    if (cols.size() != vals.size() || cols.size() != tested.size() + sets.size())
+        return;
+    QHash<QString, SqlToken> insertedValue;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (cols[c].size() != 1 || !cols[c][0].isName() || vals[c].size() != 1
+            || !plainValue(vals[c][0], false))
+            return;
+        const QString key = cols[c][0].name().toUpper();
+        if (insertedValue.contains(key))
+            return;
+        insertedValue.insert(key, vals[c][0]);
+    }
+    for (auto it = tested.cbegin(); it != tested.cend(); ++it)
+        if (!insertedValue.contains(it.key())
+            || !sameValue(it->value, insertedValue.value(it.key()), &pairs))
+            return;
+    for (const KeyTerm &s : std::as_const(sets)) {
+        const QString key = s.column.name().toUpper();
+        if (tested.contains(key) || !insertedValue.contains(key)
+            || !sameValue(s.value, insertedValue.value(key), &pairs))
+            return;
+    }
+
+    // INSERT ... ON CONFLICT (keys) DO UPDATE SET ..., through the same rewriting.
+    SqlTokens up = otherwise;
+    up << raw(QStringLiteral("ON CONFLICT")) << opToken(QStringLiteral("("));
+    bool first = true;
+    for (const KeyTerm &k : std::as_const(tested)) {
+        if (!first)
+            up << opToken(QStringLiteral(","));
+        first = false;
+        up << k.column;
+    }
+    up << opToken(QStringLiteral(")")) << raw(QStringLiteral("DO UPDATE SET"));
+    // The values set are the row's own (checked above): taken from it, each bound once.
+    SqlToken excluded;
+    excluded.kind = SqlToken::Ident;
+    excluded.text = QStringLiteral("excluded");
+    for (int s = 0; s < sets.size(); ++s) {
+        if (s > 0)
+            up << opToken(QStringLiteral(","));
+        up << sets[s].column << opToken(QStringLiteral("=")) << excluded
+           << opToken(QStringLiteral(".")) << sets[s].column;
+    }
+    step.upsertSql = text(up);
+    step.sameParams = pairs;
 }
 
 // MERGE runs as: remember the unmatched source rows, update or delete the matched ones, insert

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace crv::sql {
 
 /// One lexical token of T-SQL text. Literals, quoted names and comments are single tokens, so
@@ -40,6 +42,12 @@ struct SqlStep
     bool isCondition = false;
     QList<SqlStep> thenSteps;
     QList<SqlStep> elseSteps;
+    /// A condition that tests for a row by key and then updates it or inserts it, writing the
+    /// same values either way, may also run as this one statement (INSERT ... ON CONFLICT (key)
+    /// DO UPDATE). It serves only where the table has a unique index on exactly those key
+    /// columns and the values bound to each pair in sameParams agree; the steps serve otherwise.
+    QString upsertSql;
+    QList<std::pair<int, int>> sameParams; ///< 1-based parameter numbers bound alike
 };
 
 /// Result of translating one T-SQL text.

@@ -1,6 +1,7 @@
 // One row per translator rule: T-SQL in, the result on a real embedded database out.
 #include "support/EmbeddedServer.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/TsqlTranslator.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -55,6 +56,8 @@ class TstTranslator : public QObject
 private slots:
     void rule_data();
     void rule();
+    void upsert_data();
+    void upsert();
 };
 
 void TstTranslator::rule_data()
@@ -303,6 +306,112 @@ void TstTranslator::rule()
         return;
     }
     QVERIFY2(ok, qPrintable(c.lastError()));
+    QCOMPARE(render(rows), expected);
+}
+
+// The sync's "IF EXISTS ... UPDATE ... ELSE INSERT" with bound values may run as one upsert
+// statement: only where that gives what the two paths give.
+void TstTranslator::upsert_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QVariantList>("binds");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("fused"); // statements that ran as one upsert
+
+    const QString grid = QStringLiteral(
+        "IF EXISTS ( SELECT 1 FROM SysSaveGrids WITH (NOLOCK) WHERE [CO] = ? AND [UserCode] = ? "
+        "AND [ScreenID] = ? ) UPDATE SysSaveGrids SET [GridSettings] = ? WHERE [CO] = ? AND "
+        "[UserCode] = ? AND [ScreenID] = ? ELSE INSERT INTO SYSSAVEGRIDS ( [ScreenID], "
+        "[UserCode], [CO], [GridSettings] ) VALUES ( ?, ?, ?, ? )");
+    const QString seed = QStringLiteral(
+        "INSERT INTO SysSaveGrids (CO, UserCode, ScreenID, GridSettings) VALUES ('CO', 'ADMIN', "
+        "'S1', 'old')");
+    const QString all = QStringLiteral(
+        "SELECT CO, UserCode, ScreenID, GridSettings FROM SysSaveGrids ORDER BY ScreenID");
+    auto row = [](const char *co, const char *user, const char *screen, const char *value,
+                  const char *insCo = nullptr) {
+        return QVariantList{co, user, screen, value, co, user, screen, screen, user,
+                            insCo ? insCo : co, value};
+    };
+    QTest::newRow("new row") << seed << grid << row("CO", "ADMIN", "S2", "new") << all
+                             << "CO|ADMIN|S1|old;CO|ADMIN|S2|new" << 1;
+    QTest::newRow("row there, key in other case and with trailing blanks")
+        << seed << grid << row("co", "admin ", "s1", "new") << all << "CO|ADMIN|S1|new" << 1;
+    QTest::newRow("insert names another key than the test: the two paths run")
+        << seed << grid << row("CO", "ADMIN", "S1", "new", "C2") << all << "CO|ADMIN|S1|new"
+        << 0;
+    QTest::newRow("a number bound against the same text: the two paths run")
+        << QStringLiteral("CREATE TABLE N ([K] nvarchar(5) NOT NULL PRIMARY KEY, [V] int NOT "
+                          "NULL DEFAULT 0); INSERT INTO N (K, V) VALUES ('7', 1)")
+        << QStringLiteral("IF EXISTS (SELECT 1 FROM N WHERE K = ?) UPDATE N SET V = ? WHERE "
+                          "K = ? ELSE INSERT INTO N (K, V) VALUES (?, ?)")
+        << QVariantList{7, 2, QStringLiteral("7"), 7, 2} << "SELECT K, V FROM N" << "7|2" << 0;
+    QTest::newRow("literals, no unique index on the key: the two paths run")
+        << QString()
+        << QStringLiteral("IF EXISTS ( SELECT RECID FROM T WITH (NOLOCK) WHERE [Code] = N'A' ) "
+                          "UPDATE T SET [Name] = N'Apricot' WHERE [Code] = N'A' ELSE INSERT "
+                          "INTO T ([Code], [Name]) VALUES (N'A', N'Apricot')")
+        << QVariantList{} << "SELECT COUNT(*), MAX(Name) FROM T WHERE Code = 'A'"
+        << "1|Apricot" << 0;
+    const QString u = QStringLiteral(
+        "CREATE TABLE U ([K] nvarchar(5) NOT NULL, [A] nvarchar(5) NOT NULL, [B] nvarchar(5) "
+        "NOT NULL, CONSTRAINT PK_U PRIMARY KEY ([K])); INSERT INTO U (K, A, B) VALUES ('k', "
+        "'a', 'b')");
+    QTest::newRow("literals, unique key")
+        << u
+        << QStringLiteral("IF EXISTS (SELECT [K] FROM U WHERE [K] = N'K') UPDATE U SET [A] = "
+                          "N'a2', [B] = N'b2' WHERE [K] = N'K' ELSE INSERT INTO U ([K], [A], "
+                          "[B]) VALUES (N'K', N'a2', N'b2')")
+        << QVariantList{} << "SELECT K, A, B FROM U" << "k|a2|b2" << 1;
+    QTest::newRow("row there, a column the insert would leave NULL: the update runs")
+        << u
+        << QStringLiteral("IF EXISTS (SELECT [K] FROM U WHERE [K] = ?) UPDATE U SET [A] = ? "
+                          "WHERE [K] = ? ELSE INSERT INTO U ([K], [A]) VALUES (?, ?)")
+        << QVariantList{"k", "a3", "k", "k", "a3"} << "SELECT K, A, B FROM U" << "k|a3|b" << 0;
+    QTest::newRow("value too long: refused as by either path")
+        << u
+        << QStringLiteral("IF EXISTS (SELECT [K] FROM U WHERE [K] = ?) UPDATE U SET [A] = ?, "
+                          "[B] = ? WHERE [K] = ? ELSE INSERT INTO U ([K], [A], [B]) VALUES (?, "
+                          "?, ?)")
+        << QVariantList{"k", "abcdef", "b", "k", "k", "abcdef", "b"} << QString()
+        << "ERROR:String or binary data would be truncated" << 0;
+}
+
+void TstTranslator::upsert()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, statement);
+    QFETCH(QVariantList, binds);
+    QFETCH(QString, query);
+    QFETCH(QString, expected);
+    QFETCH(int, fused);
+
+    QVERIFY2(!crv::sql::TsqlTranslator::translate(statement).steps.value(0).upsertSql.isEmpty(),
+             "the text should have an upsert form");
+    EmbeddedServer srv;
+    QVERIFY(srv.createEmptyDatabase(QStringLiteral("Rules")));
+    Connection c(QStringLiteral("rules"));
+    QVERIFY2(c.open(srv.connectionString(QStringLiteral("Rules"))), qPrintable(c.lastError()));
+    QVERIFY2(c.exec(QString::fromUtf8(kBase)), qPrintable(c.lastError()));
+    if (!setup.isEmpty())
+        QVERIFY2(c.exec(setup), qPrintable(c.lastError()));
+    // Twice in one transaction, as a sync runs it: the second run finds what the first wrote.
+    QVERIFY(c.beginTransaction());
+    const bool ok = c.exec(statement, binds) && c.exec(statement, binds);
+    if (expected.startsWith(QLatin1String("ERROR:"))) {
+        QVERIFY(!ok);
+        QVERIFY2(c.lastError().contains(expected.mid(6)), qPrintable(c.lastError()));
+        QVERIFY(c.rollback());
+        return;
+    }
+    QVERIFY2(ok, qPrintable(c.lastError()));
+    QVERIFY2(c.commit(), qPrintable(c.lastError()));
+    QCOMPARE(int(c.upsertsRun()), fused * 2);
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(c.select(query, {}, columns, rows), qPrintable(c.lastError()));
     QCOMPARE(render(rows), expected);
 }
 
