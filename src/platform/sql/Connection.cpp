@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringEncoder>
 #include <QSysInfo>
 #include <QTemporaryFile>
 #include <QVarLengthArray>
@@ -831,13 +832,34 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 namespace {
 
 /// Binds a step's values; a step of a larger batch uses some of them only, the others stay
-/// unbound. Texts are bound in place from held, which must outlive the statement's run.
-bool bindStep(sqlite3_stmt *st, int count, const QVariantList &binds, QByteArray *held)
+/// unbound. Texts are bound in place, all encoded into one buffer, arena, which must outlive
+/// the statement's run.
+bool bindStep(sqlite3_stmt *st, int count, const QVariantList &binds, QByteArray *arena)
 {
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const int n = std::min(count, int(binds.size()));
+    qsizetype need = 0;
+    for (int i = 0; i < n; ++i) {
+        const QVariant &v = binds.at(i);
+        if (v.typeId() == QMetaType::QString)
+            need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size());
+    }
+    *arena = QByteArray(need, Qt::Uninitialized);
+    char *out = arena->data();
     for (int i = 1; i <= count; ++i) {
         if (!sqlite3_bind_parameter_name(st, i))
             continue;
-        if (bindValue(st, i, binds.value(i - 1), &held[i - 1]) != SQLITE_OK)
+        const QVariant &v = i <= n ? binds.at(i - 1) : QVariant();
+        int rc;
+        if (v.typeId() == QMetaType::QString) {
+            // A null text binds as an empty one, as bindValue() binds it.
+            char *end = utf8.appendToBuffer(out, *static_cast<const QString *>(v.constData()));
+            rc = sqlite3_bind_text(st, i, end == out ? "" : out, int(end - out), SQLITE_STATIC);
+            out = end;
+        } else {
+            rc = bindValue(st, i, v);
+        }
+        if (rc != SQLITE_OK)
             return false;
     }
     return true;
@@ -850,10 +872,20 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool 
     // Both paths must test and write the same key and values: the same values bound alike.
     for (const auto &[a, b] : step.sameParams) {
         const QVariant &x = binds.at(a - 1), &y = binds.at(b - 1);
-        if (x.typeId() != y.typeId() || x.isNull() != y.isNull() || x != y)
+        const int type = x.typeId();
+        if (type != y.typeId())
             return false;
+        if (type == QMetaType::QString) {
+            // Texts (the usual values) compared as such, a null one only with a null one.
+            const QString &s = *static_cast<const QString *>(x.constData());
+            const QString &t = *static_cast<const QString *>(y.constData());
+            if (s.isNull() != t.isNull() || s != t)
+                return false;
+        } else if (x.isNull() != y.isNull() || x != y) {
+            return false;
+        }
     }
-    if (m_noUpsert.contains(step.upsertSql))
+    if (!m_noUpsert.isEmpty() && m_noUpsert.contains(step.upsertSql))
         return false;
     const PreparedStep prepared = prepareStep(m_handle, step.upsertSql, false);
     if (prepared.rc != SQLITE_OK || !prepared.statement) {
@@ -863,9 +895,9 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool 
         return false;
     }
     sqlite3_stmt *st = prepared.statement;
-    QVarLengthArray<QByteArray, 32> held(prepared.userParams);
+    QByteArray held;
     const bool wasInTransaction = !sqlite3_get_autocommit(m_handle);
-    const bool ok = bindStep(st, prepared.userParams, binds, held.data())
+    const bool ok = bindStep(st, prepared.userParams, binds, &held)
                     && sqlite3_step(st) == SQLITE_DONE;
     if (!ok)
         m_lastError = embeddedError(m_handle);
@@ -944,8 +976,8 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
         if (!st)
             continue;
         // The texts bound in place: kept until finishStep() below releases the statement.
-        QVarLengthArray<QByteArray, 32> held(prepared.userParams);
-        if (!bindStep(st, prepared.userParams, binds, held.data())) {
+        QByteArray held;
+        if (!bindStep(st, prepared.userParams, binds, &held)) {
             m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
             finishStep(prepared);
             return false;

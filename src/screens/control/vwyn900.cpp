@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -279,12 +280,18 @@ void TfrmVWYN900::dxSyncALLClick()
     try {
         cxGrid1->first();
         const int rows = cxGrid1->rowCount();
+        QElapsedTimer shown;
         for (int row = 0; row < rows; ++row) {
             cxGrid1->setFocusedRow(row);
             const int recId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
             const QString name = cxGrid1->focusedValue(QStringLiteral("DisplayName")).toString();
-            showStatus(QStringLiteral("Msg"), QStringLiteral("Processing : ") + name);
-            crv::ui::Modal::processPendingEvents();
+            // The window shows where the run is, redrawn at most ten times a second: quick
+            // databases would otherwise spend more time drawing than syncing.
+            if (!shown.isValid() || shown.elapsed() >= 100) {
+                showStatus(QStringLiteral("Msg"), QStringLiteral("Processing : ") + name);
+                crv::ui::Modal::processPendingEvents();
+                shown.start();
+            }
             // One database that fails, even one that cannot be reached, never stops the run.
             if (!ProcessDB(recId))
                 m_failures << name + QStringLiteral(" - ") + oneLine(m_lastReason);
