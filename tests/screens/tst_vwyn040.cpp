@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -62,6 +63,7 @@ private slots:
     void deleteMode();
     void changeRelocatesAndToolbarCommandsMove();
     void longListCommandsSeeEveryRow();
+    void closedWhileReadingLeavesNothingBehind();
     void escHidesFindPanelFirst();
     void customiseThenPrintTheGridAsShown();
     void spreadsheetExportSaysWhereTheFileIs();
@@ -382,6 +384,43 @@ void TestVWYN040::longListCommandsSeeEveryRow()
     QCOMPARE(grid->focusedValue("ModName").toString(), QString("CHANGED"));
     QCOMPARE(grid->focusedRow(), Rows - 1);
     QCOMPARE(grid->rowCount(), Rows);
+}
+
+void TestVWYN040::closedWhileReadingLeavesNothingBehind()
+{
+    // Esc while the rows are still being read: the window goes at once, the reader stops,
+    // and the database is free for a writer. (The sanitizer run of this test also checks
+    // that nothing of the list or its reader is left in memory.)
+    constexpr int Rows = 20000;
+    crv::sql::Connection &db = cData.CorvaneCommon;
+    QVERIFY(db.beginTransaction());
+    for (int i = 0; i < Rows; ++i) {
+        QVERIFY2(db.exec("INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, Display, Swop,"
+                         " AccessNo, ParamNo, EXEName, TimeOut, ProcessGL) VALUES ('CORVANE', ?,"
+                         " ?, 'N', 'Y', 'N', 5, 7, 'STK.EXE', 30, 'Y')",
+                         {QString::number(i, 36).toUpper(), QString("MODULE %1").arg(i)}),
+                 qPrintable(db.lastError()));
+    }
+    QVERIFY(db.commit());
+    for (int round = 0; round < 3; ++round) {
+        QPointer<TfrmVWYN040> list = openList();
+        QVERIFY(list);
+        QPointer<crv::ui::DataGrid> grid = list->Grid();
+        if (!grid->isLoading())
+            qWarning("the rows were read before the window looked");
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list);
+        QVERIFY(!grid);
+        QVERIFY(std::none_of(gOpenForms.cbegin(), gOpenForms.cend(), [](const TOpenForm &f) {
+            return f.FormName == QLatin1String("VWYN040");
+        }));
+        QVERIFY2(db.exec("UPDATE vcModules SET ModName = 'CLOSED' WHERE ModCode = '0'"),
+                 qPrintable(db.lastError()));
+    }
+    // Opened again, the list reads every row.
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list->Grid()->waitForLoad());
+    QCOMPARE(list->Grid()->rowCount(), Rows);
 }
 
 void TestVWYN040::customiseThenPrintTheGridAsShown()
