@@ -675,8 +675,16 @@ QList<SqlStep> Rewriter::ifStatement(const SqlTokens &all, int from, int to)
             refuse(QStringLiteral("ELSE without a statement"));
         step.elseSteps = statement(all, elseAt + 1, to);
         if (step.thenSteps.size() == 1 && step.elseSteps.size() == 1
-            && !step.thenSteps.first().isCondition && !step.elseSteps.first().isCondition)
-            fuseUpsert(cond, all.mid(k, elseAt - k), all.mid(elseAt + 1, to - elseAt - 1), step);
+            && !step.thenSteps.first().isCondition && !step.elseSteps.first().isCondition) {
+            try {
+                fuseUpsert(cond, all.mid(k, elseAt - k), all.mid(elseAt + 1, to - elseAt - 1),
+                           step);
+            } catch (const Refused &) {
+                // Whatever the upsert form cannot hold, the two paths run as written.
+                step.upsertSql.clear();
+                step.sameParams.clear();
+            }
+        }
     }
     return {step};
 }
@@ -791,9 +799,14 @@ void Rewriter::fuseUpsert(const SqlTokens &cond, const SqlTokens &then,
     while (where < then.size() && !then[where].is("WHERE"))
         ++where;
     QList<KeyTerm> sets;
+    QSet<QString> setNames;
     for (const SqlTokens &a : splitCommas(then.mid(i + 1, where - i - 1))) {
         if (a.size() != 3 || !a[0].isName() || !a[1].isOp("=") || !plainValue(a[2], false))
             return;
+        const QString key = a[0].name().toUpper();
+        if (setNames.contains(key))
+            return;
+        setNames.insert(key);
         sets.append({a[0], a[2]});
     }
     QMap<QString, KeyTerm> updatedKeys;

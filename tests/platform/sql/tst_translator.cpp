@@ -58,6 +58,8 @@ private slots:
     void rule();
     void upsert_data();
     void upsert();
+    void noUpsertForm_data();
+    void noUpsertForm();
 };
 
 void TstTranslator::rule_data()
@@ -413,6 +415,55 @@ void TstTranslator::upsert()
     QList<QVariantList> rows;
     QVERIFY2(c.select(query, {}, columns, rows), qPrintable(c.lastError()));
     QCOMPARE(render(rows), expected);
+}
+
+// Texts that look like the sync's but would not write the same either way keep their two
+// paths only.
+void TstTranslator::noUpsertForm_data()
+{
+    QTest::addColumn<QString>("statement");
+    const QString head = "IF EXISTS (SELECT 1 FROM U WHERE K = ?) ";
+    QTest::newRow("alias in the test")
+        << "IF EXISTS (SELECT 1 FROM U x WHERE K = ?) UPDATE U SET A = ? WHERE K = ? ELSE "
+           "INSERT INTO U (K, A) VALUES (?, ?)";
+    QTest::newRow("NOT EXISTS")
+        << "IF NOT EXISTS (SELECT 1 FROM U WHERE K = ?) INSERT INTO U (K, A) VALUES (?, ?) "
+           "ELSE UPDATE U SET A = ? WHERE K = ?";
+    QTest::newRow("another table updated")
+        << head + "UPDATE V SET A = ? WHERE K = ? ELSE INSERT INTO U (K, A) VALUES (?, ?)";
+    QTest::newRow("another key updated")
+        << head + "UPDATE U SET A = ? WHERE A = ? ELSE INSERT INTO U (K, A) VALUES (?, ?)";
+    QTest::newRow("insert writes a column the update does not")
+        << head + "UPDATE U SET A = ? WHERE K = ? ELSE INSERT INTO U (K, A, B) VALUES (?, ?, ?)";
+    QTest::newRow("update sets a column the insert does not")
+        << head + "UPDATE U SET A = ?, B = ? WHERE K = ? ELSE INSERT INTO U (K, A) VALUES (?, ?)";
+    QTest::newRow("column set twice")
+        << head + "UPDATE U SET A = ?, A = ? WHERE K = ? ELSE INSERT INTO U (K, A, B) VALUES "
+                  "(?, ?, ?)";
+    QTest::newRow("key set too")
+        << head + "UPDATE U SET K = ?, A = ? WHERE K = ? ELSE INSERT INTO U (K, A) VALUES (?, ?)";
+    QTest::newRow("expression as a value")
+        << head + "UPDATE U SET A = ? + 1 WHERE K = ? ELSE INSERT INTO U (K, A) VALUES (?, ? + 1)";
+    QTest::newRow("other literal in the insert")
+        << QString("IF EXISTS (SELECT 1 FROM U WHERE K = 'a') UPDATE U SET A = 'x' WHERE K = "
+                   "'a' ELSE INSERT INTO U (K, A) VALUES ('a', 'y')");
+    QTest::newRow("update joins another table")
+        << head + "UPDATE U SET A = ? FROM U JOIN V ON V.K = U.K WHERE U.K = ? ELSE INSERT INTO "
+                  "U (K, A) VALUES (?, ?)";
+}
+
+void TstTranslator::noUpsertForm()
+{
+    QFETCH(QString, statement);
+    const crv::sql::SqlTranslation tr = crv::sql::TsqlTranslator::translateText(statement);
+    if (statement.contains(QLatin1String("JOIN"))) {
+        QVERIFY(!tr.ok()); // UPDATE ... FROM is refused as a whole, as before
+        return;
+    }
+    QVERIFY2(tr.ok(), qPrintable(tr.error));
+    QCOMPARE(tr.steps.size(), 1);
+    QVERIFY(tr.steps.first().isCondition);
+    QCOMPARE(tr.steps.first().upsertSql, QString());
 }
 
 QTEST_GUILESS_MAIN(TstTranslator)
