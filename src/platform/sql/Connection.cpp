@@ -16,7 +16,6 @@
 #include <QStringEncoder>
 #include <QSysInfo>
 #include <QTemporaryFile>
-#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -88,9 +87,8 @@ int declaredType(sqlite3_stmt *st, int column)
     return SQLITE_TEXT;
 }
 
-/// Binds one value. With held, a text is bound in place from held, which the caller keeps
-/// until the statement is reset or finalised; without it the engine takes a copy.
-int bindValue(sqlite3_stmt *st, int index, const QVariant &v, QByteArray *held = nullptr)
+/// Binds one value; the engine takes a copy of a text (bindStep binds many in place).
+int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
 {
     if (!v.isValid() || v.isNull()) {
         if (v.typeId() == QMetaType::QByteArray)
@@ -134,11 +132,6 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v, QByteArray *held =
     default: {
         // In the database's own encoding: the engine then copies the bytes and converts none
         // each time the value is compared or stored.
-        if (held) {
-            *held = v.toString().toUtf8();
-            return sqlite3_bind_text(st, index, held->constData(), int(held->size()),
-                                     SQLITE_STATIC);
-        }
         const QByteArray s = v.toString().toUtf8();
         return sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
     }
