@@ -30,6 +30,17 @@ const char *kMerge =
     "[GridSettings] = '%1'   WHEN NOT MATCHED THEN INSERT ([CO], [UserCode], [ScreenID], "
     "[GridSettings]) VALUES ('CO', 'ADMIN', 'S1', '%1');";
 
+// A fresh database holding the base tables and rows; the error, empty when it worked.
+QString openBase(EmbeddedServer &srv, Connection &c)
+{
+    if (!srv.createEmptyDatabase(QStringLiteral("Rules")))
+        return QStringLiteral("cannot create the database");
+    if (!c.open(srv.connectionString(QStringLiteral("Rules")))
+        || !c.exec(QString::fromUtf8(kBase)))
+        return c.lastError();
+    return QString();
+}
+
 QString render(const QList<QVariantList> &rows)
 {
     QStringList out;
@@ -283,10 +294,9 @@ void TstTranslator::rule()
     QFETCH(QString, expected);
 
     EmbeddedServer srv;
-    QVERIFY(srv.createEmptyDatabase(QStringLiteral("Rules")));
     Connection c(QStringLiteral("rules"));
-    QVERIFY2(c.open(srv.connectionString(QStringLiteral("Rules"))), qPrintable(c.lastError()));
-    QVERIFY2(c.exec(QString::fromUtf8(kBase)), qPrintable(c.lastError()));
+    const QString failed = openBase(srv, c);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     const bool wantError = expected.startsWith(QLatin1String("ERROR:"));
     for (int i = 0; i < execs.size(); ++i) {
@@ -393,10 +403,9 @@ void TstTranslator::upsert()
     QVERIFY2(!crv::sql::TsqlTranslator::translate(statement).steps.value(0).upsertSql.isEmpty(),
              "the text should have an upsert form");
     EmbeddedServer srv;
-    QVERIFY(srv.createEmptyDatabase(QStringLiteral("Rules")));
     Connection c(QStringLiteral("rules"));
-    QVERIFY2(c.open(srv.connectionString(QStringLiteral("Rules"))), qPrintable(c.lastError()));
-    QVERIFY2(c.exec(QString::fromUtf8(kBase)), qPrintable(c.lastError()));
+    const QString failed = openBase(srv, c);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     if (!setup.isEmpty())
         QVERIFY2(c.exec(setup), qPrintable(c.lastError()));
     // Twice in one transaction, as a sync runs it: the second run finds what the first wrote.
