@@ -1,0 +1,151 @@
+// A grid's shown rows as a spreadsheet and as a plain printout.
+
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/GridModel.h"
+#include "platform/ui/GridValue.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QPrinter>
+#include <QTableView>
+#include <QTextDocument>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+
+namespace crv::ui {
+
+using namespace grid;
+
+bool DataGrid::exportToXlsx(const QString &path, QString *error) const
+{
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    // A sheet holds 1,048,576 rows, one of them taken by the captions.
+    constexpr int MaxRows = 1048575;
+    constexpr int MaxCellText = 32767;
+    settle();
+    if (m_model->rowCount() > MaxRows)
+        return fail(tr("The grid holds %1 rows; a spreadsheet takes at most %2.")
+                        .arg(m_model->rowCount())
+                        .arg(MaxRows));
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *book = workbook_new_opt(file.constData(), &options);
+    if (!book)
+        return fail(tr("Cannot create the spreadsheet %1.").arg(path));
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format *bold = workbook_add_format(book);
+    format_set_bold(bold);
+
+    QList<int> shown;
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < m_model->columns.size(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (!m_view->isColumnHidden(c))
+            shown.append(c);
+    }
+    QHash<int, lxw_format *> numberFormats;
+    for (int i = 0; i < shown.size(); ++i) {
+        const int c = shown.at(i);
+        const GridColumn &col = m_model->columns.at(c);
+        const QString caption = col.caption.isEmpty() ? col.field : col.caption;
+        worksheet_write_string(sheet, 0, lxw_col_t(i), caption.toUtf8().constData(), bold);
+        worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
+                             std::max(8.0, m_view->columnWidth(c) / 7.0), nullptr);
+        const NumberFormat nf = parseNumberFormat(col.displayFormat);
+        if (nf.valid && col.kind == GridColumn::Kind::Text) {
+            QString excel = nf.grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+            if (nf.decimals > 0)
+                excel += QLatin1Char('.') + QString(nf.decimals, QLatin1Char('0'));
+            lxw_format *f = workbook_add_format(book);
+            format_set_num_format(f, excel.toUtf8().constData());
+            numberFormats.insert(c, f);
+        }
+    }
+    QString cellError;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const int dataRow = m_model->dataRow(r);
+        for (int i = 0; i < shown.size(); ++i) {
+            const int c = shown.at(i);
+            const GridColumn &col = m_model->columns.at(c);
+            const QVariant v = m_model->cellValue(dataRow, c);
+            const ValueType t = typeOf(v);
+            if (t == ValueType::Null)
+                continue;
+            const lxw_row_t row = lxw_row_t(r + 1);
+            if (col.kind == GridColumn::Kind::Text
+                && (t == ValueType::Int || t == ValueType::Double)) {
+                worksheet_write_number(sheet, row, lxw_col_t(i), v.toDouble(),
+                                       numberFormats.value(c, nullptr));
+                continue;
+            }
+            // Text always goes as a string, so "=1+1" stays text and never becomes a formula.
+            QString text = m_model->cellText(dataRow, c);
+            if (text.size() > MaxCellText) {
+                text.truncate(MaxCellText);
+                if (cellError.isEmpty())
+                    cellError = tr("Text longer than %1 characters was cut.").arg(MaxCellText);
+            }
+            worksheet_write_string(sheet, row, lxw_col_t(i), text.toUtf8().constData(),
+                                   nullptr);
+        }
+    }
+    const lxw_error rc = workbook_close(book);
+    if (rc != LXW_NO_ERROR)
+        return fail(tr("Cannot write the spreadsheet %1: %2")
+                        .arg(path, QString::fromUtf8(lxw_strerror(rc))));
+    if (error)
+        *error = cellError;
+    return true;
+}
+
+void DataGrid::setPrintHandler(std::function<bool(DataGrid &)> handler)
+{
+    m_printHandler = std::move(handler);
+}
+
+bool DataGrid::print()
+{
+    settle();
+    return m_printHandler ? m_printHandler(*this) : false;
+}
+
+void DataGrid::printTo(QPrinter *printer) const
+{
+    if (!printer)
+        return;
+    settle();
+    QList<int> shown;
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < m_model->columns.size(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (!m_view->isColumnHidden(c))
+            shown.append(c);
+    }
+    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    for (int c : std::as_const(shown)) {
+        const GridColumn &col = m_model->columns.at(c);
+        html += QStringLiteral("<th>%1</th>")
+                    .arg((col.caption.isEmpty() ? col.field : col.caption).toHtmlEscaped());
+    }
+    html += QStringLiteral("</tr>");
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const int dataRow = m_model->dataRow(r);
+        html += QStringLiteral("<tr>");
+        for (int c : std::as_const(shown))
+            html += QStringLiteral("<td>%1</td>").arg(m_model->cellText(dataRow, c).toHtmlEscaped());
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    QTextDocument doc;
+    doc.setHtml(html);
+    doc.print(printer);
+}
+
+} // namespace crv::ui
