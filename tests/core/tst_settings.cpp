@@ -1,6 +1,7 @@
 #include "core/MachineConfig.h"
 #include "core/Settings.h"
 #include "platform/os/Paths.h"
+#include "support/FullDisk.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +19,7 @@ private slots:
     void cleanup();
 
     void saveAndLoadOwnerOnly();
+    void fullDiskKeepsTheSettings();
     void passwords_data();
     void passwords();
     void hashesAreSaltedAndNotClear();
@@ -105,6 +107,26 @@ void TestSettings::saveAndLoadOwnerOnly()
     QVERIFY(again.Load(m_path, &error));
     QCOMPARE(again.AccountCodes(), QStringList({"SUPER"}));
     QVERIFY(!crv::os::isReadableByOthers(m_path));
+}
+
+void TestSettings::fullDiskKeepsTheSettings()
+{
+    FullDisk disk;
+    const QString path = disk.path() + "/crvWYN.conf";
+    QString error;
+    if (disk.isMounted())
+        QVERIFY2(sample().Save(path, &error), qPrintable(error));
+    CRV_NEED_FULL_DISK(disk);
+
+    // The whole file fits in the write buffer: the failure shows only when it is flushed.
+    TSettings changed = sample();
+    changed.AddAccount("THIRD", "9999");
+    QVERIFY(!changed.Save(path, &error));
+    QVERIFY2(error.startsWith("Cannot write " + path + ": "), qPrintable(error));
+    TSettings loaded;
+    QVERIFY2(loaded.Load(path, &error), qPrintable(error));
+    QCOMPARE(loaded.AccountCodes(), QStringList({"SETUP", "SUPER"}));
+    QVERIFY(loaded.VerifyPassword("SUPER", "s3cr3t;'x"));
 }
 
 void TestSettings::passwords_data()

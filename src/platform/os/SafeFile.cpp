@@ -1,0 +1,96 @@
+#include "platform/os/SafeFile.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace crv::os {
+
+SafeFile::SafeFile(const QString &path, QFileDevice::Permissions permissions)
+    : m_path(path), m_permissions(permissions), m_file(path)
+{
+    m_file.setDirectWriteFallback(false);
+}
+
+SafeFile::~SafeFile()
+{
+    if (!m_done)
+        cancel();
+}
+
+bool SafeFile::fail(const QString &reason)
+{
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("Cannot write %1: %2")
+                      .arg(QDir::toNativeSeparators(m_path),
+                           reason.isEmpty() ? QStringLiteral("unknown error") : reason);
+    cancel();
+    return false;
+}
+
+bool SafeFile::open()
+{
+    m_error.clear();
+    m_done = false;
+    if (!m_file.open(QIODevice::WriteOnly))
+        return fail(m_file.errorString());
+    if (m_permissions.toInt() != 0 && !m_file.setPermissions(m_permissions))
+        return fail(m_file.errorString());
+    return true;
+}
+
+bool SafeFile::write(const QByteArray &data)
+{
+    if (failed() || m_done)
+        return false;
+    if (!m_file.isOpen())
+        return fail(QStringLiteral("the file is not open"));
+    if (m_file.write(data) != data.size())
+        return fail(m_file.errorString());
+    return true;
+}
+
+bool SafeFile::commit()
+{
+    if (failed() || m_done)
+        return false;
+    if (!m_file.isOpen())
+        return fail(QStringLiteral("the file is not open"));
+    // What sits in the buffer is written here, where its failure can still be seen.
+    if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+        return fail(m_file.errorString());
+    if (::fsync(m_file.handle()) != 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    m_done = true;
+    if (!m_file.commit()) {
+        m_done = false;
+        return fail(m_file.errorString());
+    }
+    return true;
+}
+
+void SafeFile::cancel()
+{
+    if (m_file.isOpen()) {
+        // A cancelled commit only removes the temporary file.
+        m_file.cancelWriting();
+        m_file.commit();
+    }
+    m_done = true;
+}
+
+bool WriteFileChecked(const QString &path, const QByteArray &data, QString *error,
+                      QFileDevice::Permissions permissions)
+{
+    SafeFile file(path, permissions);
+    if (file.open() && file.write(data) && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
+} // namespace crv::os
