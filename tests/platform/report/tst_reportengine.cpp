@@ -3,6 +3,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
+#include "support/FullDisk.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -129,6 +130,8 @@ private slots:
     void formats_data();
     void formats();
     void htmlOutput();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void printsOnPrinterWithoutDialog();
     void previewZoomAndPages();
     void shippedExampleTemplateIsValid();
@@ -517,6 +520,37 @@ void TstReportEngine::htmlOutput()
     QVERIFY(!error.isEmpty());
 }
 
+void TstReportEngine::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("html, one row") << false << 1;
+    QTest::newRow("pdf, one row") << true << 1;
+    QTest::newRow("pdf, many pages") << true << 400;
+}
+
+void TstReportEngine::fullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, pdf);
+    QFETCH(int, rows);
+    const ReportDocument doc = layoutReport(loadTemplate(QStringLiteral("simple.xml")),
+                                            {simpleRows(rows)});
+    FullDisk disk(2 * 1024 * 1024);
+    const QString file = disk.path() + (pdf ? "/CorvaneRelease.PDF" : "/CorvaneRelease.HTML");
+    if (disk.isMounted()) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    CRV_NEED_FULL_DISK(disk);
+    QString error;
+    QVERIFY(pdf ? !writePdf(doc, file, &error) : !writeHtml(doc, file, &error));
+    QVERIFY2(error.startsWith("Cannot write " + file + ": "), qPrintable(error));
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier"));
+}
+
 void TstReportEngine::printsOnPrinterWithoutDialog()
 {
     const ReportDocument doc = layoutReport(loadTemplate(QStringLiteral("simple.xml")),
@@ -540,7 +574,9 @@ void TstReportEngine::printsOnPrinterWithoutDialog()
     QString fileError;
     QVERIFY(writePdf(doc, dir.filePath(QStringLiteral("direct.pdf")), &fileError));
     QVERIFY(!writePdf(doc, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &fileError));
-    QVERIFY(fileError.contains(QStringLiteral("cannot be written")));
+    QVERIFY2(fileError.startsWith(QStringLiteral("Cannot write ")
+                                  + dir.filePath(QStringLiteral("no/such/dir/x.pdf"))),
+             qPrintable(fileError));
 }
 
 void TstReportEngine::previewZoomAndPages()
