@@ -1,13 +1,31 @@
 #include "platform/os/SafeFile.h"
 
 #include <QDir>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace crv::os {
+
+namespace {
+
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot write %1: %2")
+        .arg(QDir::toNativeSeparators(path),
+             reason.isEmpty() ? QStringLiteral("unknown error") : reason);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
 
 SafeFile::SafeFile(const QString &path, QFileDevice::Permissions permissions)
     : m_path(path), m_permissions(permissions), m_file(path)
@@ -24,9 +42,7 @@ SafeFile::~SafeFile()
 bool SafeFile::fail(const QString &reason)
 {
     if (m_error.isEmpty())
-        m_error = QStringLiteral("Cannot write %1: %2")
-                      .arg(QDir::toNativeSeparators(m_path),
-                           reason.isEmpty() ? QStringLiteral("unknown error") : reason);
+        m_error = cannotWrite(m_path, reason);
     cancel();
     return false;
 }
@@ -63,7 +79,7 @@ bool SafeFile::commit()
     if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
         return fail(m_file.errorString());
     if (::fsync(m_file.handle()) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+        return fail(systemError(errno));
     m_done = true;
     if (!m_file.commit()) {
         m_done = false;
@@ -80,6 +96,50 @@ void SafeFile::cancel()
         m_file.commit();
     }
     m_done = true;
+}
+
+StagedFile::StagedFile(const QString &path) : m_path(path)
+{
+    // A name of our own beside the target, so that the final rename stays on one disk.
+    QTemporaryFile staging(path + QStringLiteral(".XXXXXX"));
+    staging.setAutoRemove(false);
+    if (!staging.open()) {
+        fail(staging.errorString());
+        return;
+    }
+    m_staging = staging.fileName();
+}
+
+StagedFile::~StagedFile()
+{
+    if (!m_staging.isEmpty())
+        QFile::remove(m_staging);
+}
+
+bool StagedFile::fail(const QString &reason)
+{
+    if (m_error.isEmpty())
+        m_error = cannotWrite(m_path, reason);
+    return false;
+}
+
+bool StagedFile::commit()
+{
+    if (m_staging.isEmpty())
+        return fail(QStringLiteral("no file was written"));
+    const QByteArray staging = QFile::encodeName(m_staging);
+    const int fd = ::open(staging.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemError(errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int syncError = errno;
+    ::close(fd);
+    if (!synced)
+        return fail(systemError(syncError));
+    if (::rename(staging.constData(), QFile::encodeName(m_path).constData()) != 0)
+        return fail(systemError(errno));
+    m_staging.clear();
+    return true;
 }
 
 bool WriteFileChecked(const QString &path, const QByteArray &data, QString *error,

@@ -52,6 +52,32 @@ private:
     bool m_done = false;
 };
 
+/// For a library that writes a file by its name (a spreadsheet writer): it writes to
+/// stagingPath(), a new file beside the target, which commit() syncs and puts in place of the
+/// target only when the library said the file was written whole. Until then, and on any
+/// failure, the earlier file stays; the staging file never outlives the object.
+class StagedFile
+{
+public:
+    explicit StagedFile(const QString &path);
+    ~StagedFile();
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+
+    /// Empty when no staging file could be made (errorString() says why).
+    QString stagingPath() const { return m_staging; }
+    bool commit();
+    /// "Cannot write <file>: <reason>", empty while nothing failed.
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString &reason);
+
+    QString m_path;
+    QString m_staging;
+    QString m_error;
+};
+
 /// Writes data to path as a whole (see SafeFile); false with error naming the file, and the
 /// earlier file kept, when it cannot be written.
 bool WriteFileChecked(const QString &path, const QByteArray &data, QString *error = nullptr,

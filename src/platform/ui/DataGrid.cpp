@@ -1,5 +1,6 @@
 #include "platform/ui/DataGrid.h"
 
+#include "platform/os/SafeFile.h"
 #include "platform/sql/Connection.h"
 
 #include <QAbstractTableModel>
@@ -2516,7 +2517,11 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
                         .arg(MaxRows));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray file = QFile::encodeName(path);
+    // Written beside the target and put in its place only when whole.
+    crv::os::StagedFile staged(path);
+    const QByteArray file = QFile::encodeName(staged.stagingPath());
+    if (file.isEmpty())
+        return fail(staged.errorString());
     lxw_workbook *book = workbook_new_opt(file.constData(), &options);
     if (!book)
         return fail(tr("Cannot create the spreadsheet %1.").arg(path));
@@ -2581,6 +2586,8 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
     if (rc != LXW_NO_ERROR)
         return fail(tr("Cannot write the spreadsheet %1: %2")
                         .arg(path, QString::fromUtf8(lxw_strerror(rc))));
+    if (!staged.commit())
+        return fail(staged.errorString());
     if (error)
         *error = cellError;
     return true;

@@ -38,6 +38,7 @@ private slots:
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
     void missingFolderNamed();
+    void stagedByName();
 };
 
 void TestSafeFile::writesWhole()
@@ -134,6 +135,32 @@ void TestSafeFile::missingFolderNamed()
     QString error;
     QVERIFY(!crv::os::WriteFileChecked(path, "x", &error));
     QVERIFY2(error.startsWith("Cannot write " + path + ": "), qPrintable(error));
+}
+
+void TestSafeFile::stagedByName()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xlsx");
+    QVERIFY(putFile(path, "old"));
+    {
+        // Not committed (the writer failed): the earlier file stays, nothing is left over.
+        crv::os::StagedFile staged(path);
+        QVERIFY(!staged.stagingPath().isEmpty());
+        QVERIFY(putFile(staged.stagingPath(), "half"));
+    }
+    QCOMPARE(readAll(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xlsx"});
+    crv::os::StagedFile staged(path);
+    QVERIFY(putFile(staged.stagingPath(), "whole"));
+    QVERIFY2(staged.commit(), qPrintable(staged.errorString()));
+    QCOMPARE(readAll(path), QByteArray("whole"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xlsx"});
+
+    crv::os::StagedFile nowhere(dir.filePath("no/such/folder/book.xlsx"));
+    QVERIFY(nowhere.stagingPath().isEmpty());
+    QVERIFY(!nowhere.commit());
+    QVERIFY2(nowhere.errorString().startsWith("Cannot write " + dir.filePath("no/such/folder/book.xlsx")),
+             qPrintable(nowhere.errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
