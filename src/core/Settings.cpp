@@ -168,9 +168,9 @@ bool TSettings::Load(const QString &path, QString *error)
                                    "passwords: restrict it to its owner (chmod 600) and start "
                                    "again.").arg(QDir::toNativeSeparators(path)));
     crv::os::IniFile ini;
-    if (!ini.load(path))
-        return fail(QStringLiteral("The settings file %1 cannot be read.")
-                        .arg(QDir::toNativeSeparators(path)));
+    QString readError;
+    if (!ini.load(path, &readError))
+        return fail(readError);
 
     TSettings loaded;
     for (const QString &code : ini.keys(QStringLiteral("Accounts")))

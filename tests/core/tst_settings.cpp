@@ -3,6 +3,7 @@
 #include "platform/os/Paths.h"
 #include "support/FullDisk.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ private slots:
 
     void saveAndLoadOwnerOnly();
     void fullDiskKeepsTheSettings();
+    void oversizeFileRefused();
     void passwords_data();
     void passwords();
     void hashesAreSaltedAndNotClear();
@@ -127,6 +129,22 @@ void TestSettings::fullDiskKeepsTheSettings()
     QVERIFY2(loaded.Load(path, &error), qPrintable(error));
     QCOMPARE(loaded.AccountCodes(), QStringList({"SETUP", "SUPER"}));
     QVERIFY(loaded.VerifyPassword("SUPER", "s3cr3t;'x"));
+}
+
+void TestSettings::oversizeFileRefused()
+{
+    QString error;
+    QVERIFY2(sample().Save(m_path, &error), qPrintable(error));
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("; " + QByteArray(2 * 1024 * 1024, 'x') + "\r\n");
+    }
+    TSettings loaded;
+    QVERIFY(!loaded.Load(m_path, &error));
+    QCOMPARE(error, "The configuration file " + QDir::toNativeSeparators(m_path)
+                        + " is larger than 1 MB; it is not read.");
+    QVERIFY(loaded.AccountCodes().isEmpty());
 }
 
 void TestSettings::passwords_data()
