@@ -506,13 +506,15 @@ void TfrmMAIN000::FormShow()
     gCurrentSuite = QStringLiteral("CORVANE");
     InitGlobals();
 
-    if (!ReadMachineConfig()) {
-        ShowSystemError(QStringLiteral("100001"),
-                        QStringLiteral("The machine configuration file was not found.\r"
-                                       "Expected at: %1")
-                            .arg(QDir::toNativeSeparators(MachineConfigFolder()
-                                                          + QStringLiteral("/MSHelp16.cnf"))),
-                        QStringLiteral("MAIN000"), QStringLiteral("FormShow"));
+    QString configError;
+    if (!ReadMachineConfig(&configError)) {
+        if (configError.isEmpty())
+            configError = QStringLiteral("The machine configuration file was not found.\r"
+                                         "Expected at: %1")
+                              .arg(QDir::toNativeSeparators(MachineConfigFolder()
+                                                            + QStringLiteral("/MSHelp16.cnf")));
+        ShowSystemError(QStringLiteral("100001"), configError, QStringLiteral("MAIN000"),
+                        QStringLiteral("FormShow"));
         m_startResult = TStartResult::ConfigMissing;
         close();
         return;

@@ -71,13 +71,13 @@ QString MachineConfigFolder()
     return QFileInfo(linuxConfigFile()).absolutePath();
 }
 
-bool ReadMachineConfig()
+bool ReadMachineConfig(QString *error)
 {
     const QString file = MachineConfigFile();
     if (file.isEmpty())
         return false;
     crv::os::IniFile ini;
-    if (!ini.load(file))
+    if (!ini.load(file, error))
         return false;
 
     auto read = [&ini](const char *section, const char *key, const char *def = "") {

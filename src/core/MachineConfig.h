@@ -2,8 +2,9 @@
 
 #include <QString>
 
-/// Reads the machine configuration file into the global state; false when it was not found.
-bool ReadMachineConfig();
+/// Reads the machine configuration file into the global state; false when it was not found,
+/// or (error set) when it cannot be read or is too large.
+bool ReadMachineConfig(QString *error = nullptr);
 
 /// The machine configuration file that ReadMachineConfig reads, empty when there is none.
 /// With a program-files root set it is looked for the Windows way under that root ("Program

@@ -2,12 +2,12 @@
 
 #include "platform/os/CodePageText.h"
 #include "platform/os/Paths.h"
+#include "platform/os/SafeFile.h"
 #include "platform/sql/Connection.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <charconv>
@@ -457,16 +457,9 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     for (const QVariantList &row : rows)
         text += formatLine(table, fields, row) + QStringLiteral("\r\n");
     // Replace the file whole or not at all: a failed write leaves the earlier file.
-    QSaveFile file(result.path);
-    file.setDirectWriteFallback(false);
-    const QByteArray bytes = crv::os::encodeCodePage(text, m_codePage);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
-        result.error = QStringLiteral("Cannot write %1: %2")
-                           .arg(QDir::toNativeSeparators(result.path), file.errorString());
-        file.cancelWriting();
+    if (!crv::os::WriteFileChecked(result.path, crv::os::encodeCodePage(text, m_codePage),
+                                   &result.error))
         return record(result);
-    }
     result.status = ResourceFileResult::Status::Written;
     return record(result);
 }
@@ -495,7 +488,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     const CodePageMap map(m_codePage);
     LineBuffer buffer(map, m_codePage);
     std::vector<Cell> cells;
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<crv::os::SafeFile> file;
     bool refused = false; // the writer, not the SELECT, stopped the read
     bool started = false;
     QString slowText;     // lines of a code page that does not keep ASCII
@@ -511,11 +504,11 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         return v.toString();
     };
     auto fileError = [&] {
-        result.error = QStringLiteral("Cannot write %1: %2")
-                           .arg(QDir::toNativeSeparators(result.path),
-                                file ? file->errorString() : QString());
-        if (file)
-            file->cancelWriting();
+        result.error = file ? file->errorString() : QString();
+        if (result.error.isEmpty())
+            result.error = QStringLiteral("Cannot write %1.")
+                               .arg(QDir::toNativeSeparators(result.path));
+        file.reset();
     };
     // Replace the file whole or not at all: a failed write leaves the earlier file.
     auto flush = [&]() -> bool {
@@ -524,13 +517,12 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
             slowText.clear();
         }
         if (!file) {
-            file = std::make_unique<QSaveFile>(result.path);
-            file->setDirectWriteFallback(false);
-            if (!file->open(QIODevice::WriteOnly))
+            file = std::make_unique<crv::os::SafeFile>(result.path);
+            if (!file->open())
                 return false;
         }
         const QByteArray &bytes = buffer.bytes();
-        if (!bytes.isEmpty() && file->write(bytes) != bytes.size())
+        if (!bytes.isEmpty() && !file->write(bytes))
             return false;
         buffer.bytes().clear();
         return true;

@@ -4,15 +4,13 @@
 #include "platform/os/CodePageText.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Paths.h"
+#include "platform/os/SafeFile.h"
 #include "platform/sql/Connection.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
-
-#include <sys/stat.h>
 
 #include <openssl/evp.h>
 
@@ -170,9 +168,9 @@ bool TSettings::Load(const QString &path, QString *error)
                                    "passwords: restrict it to its owner (chmod 600) and start "
                                    "again.").arg(QDir::toNativeSeparators(path)));
     crv::os::IniFile ini;
-    if (!ini.load(path))
-        return fail(QStringLiteral("The settings file %1 cannot be read.")
-                        .arg(QDir::toNativeSeparators(path)));
+    QString readError;
+    if (!ini.load(path, &readError))
+        return fail(readError);
 
     TSettings loaded;
     for (const QString &code : ini.keys(QStringLiteral("Accounts")))
@@ -239,20 +237,10 @@ bool TSettings::Save(const QString &path, QString *error) const
                          .arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
     // Owner-only before a single secret is written.
-    ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
-    file.write(ini.toBytes());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+    if (!crv::os::WriteFileChecked(path, ini.toBytes(), error,
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    }
     crv::os::setOwnerOnly(path);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/ResourceFiles.h"
 #include "core/Settings.h"
 #include "platform/os/Paths.h"
+#include "platform/os/SafeFile.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Schema.h"
 
@@ -187,14 +188,11 @@ bool ensureMachineConfig(const QString &path, const QString &server)
         err() << "crvWYN-demo: cannot create the folder of " << path << "\n";
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        err() << "crvWYN-demo: cannot write " << path << ": " << f.errorString() << "\n";
-        return false;
-    }
-    f.write(lines.join(QStringLiteral("\r\n")).toUtf8());
-    if (!f.commit()) {
-        err() << "crvWYN-demo: cannot write " << path << ": " << f.errorString() << "\n";
+    // Owner-only, as it holds the database passwords once they are filled in.
+    QString error;
+    if (!crv::os::WriteFileChecked(path, lines.join(QStringLiteral("\r\n")).toUtf8(), &error,
+                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        err() << "crvWYN-demo: " << error << "\n";
         return false;
     }
     out() << "Machine configuration written: " << path << "\n";

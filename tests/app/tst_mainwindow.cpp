@@ -50,6 +50,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
 
+    void missingConfigurationEndsProgram_data();
     void missingConfigurationEndsProgram();
     void unreachableCommonDatabaseEndsProgram();
     void refusedLogInEndsProgram_data();
@@ -94,12 +95,28 @@ bool tst_MainWindow::seedSuites(crv::test::TestEnvironment &env)
                                       "VALUES ('ACCOUNTS', 'Corvane Accounting', 'Y')"));
 }
 
+void tst_MainWindow::missingConfigurationEndsProgram_data()
+{
+    QTest::addColumn<bool>("oversize");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << false << "The machine configuration file was not found.";
+    QTest::newRow("larger than 1 MB") << true << "is larger than 1 MB; it is not read.";
+}
+
 void tst_MainWindow::missingConfigurationEndsProgram()
 {
+    QFETCH(bool, oversize);
+    QFETCH(QString, message);
     crv::test::TestEnvironment env;
     QVERIFY2(env.isValid(), qPrintable(env.error()));
     cData.CloseDB_Common();
-    QVERIFY(QFile::remove(env.configFile()));
+    if (oversize) {
+        QFile file(env.configFile());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("; " + QByteArray(2 * 1024 * 1024, 'x') + "\r\n");
+    } else {
+        QVERIFY(QFile::remove(env.configFile()));
+    }
 
     crv::test::AppDriver driver;
     TfrmMAIN000 *main = driver.ShowMainWindow();
@@ -113,6 +130,7 @@ void tst_MainWindow::missingConfigurationEndsProgram()
     main->FormShow();
     QCOMPARE(main->StartResult(), TfrmMAIN000::TStartResult::ConfigMissing);
     QVERIFY2(errorNo.contains(QStringLiteral("100001")), qPrintable(errorNo));
+    QVERIFY2(errorNo.contains(message), qPrintable(errorNo));
     // No connection was tried and no log-in was shown.
     QVERIFY(!cData.CorvaneCommon.isOpen());
     QCOMPARE(modal.shown().size(), 1);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +28,8 @@ private slots:
     void keysAndDefaults();
     void emptyFileGivesDefaults();
     void environmentPath();
+    void oversizeFileRefused_data();
+    void oversizeFileRefused();
 
 private:
     QString makeTree(const QString &programFiles, const QByteArray &content);
@@ -47,6 +50,41 @@ void TestConfig::cleanup()
 {
     SetProgramFilesRoot(QString());
     qunsetenv("CRVWYN_CONFIG");
+}
+
+void TestConfig::oversizeFileRefused_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("1 MB") << crv::os::IniFile::MaxFileSize << true;
+    QTest::newRow("1 MB and a byte") << crv::os::IniFile::MaxFileSize + 1 << false;
+    QTest::newRow("one endless line") << qint64(8 * 1024 * 1024) << false;
+}
+
+void TestConfig::oversizeFileRefused()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    const QByteArray head = "[Common]\r\nDBName=BIG\r\nHost=";
+    const QString file = makeTree("Program Files", head + QByteArray(size - head.size(), 'x'));
+    QCOMPARE(QFileInfo(file).size(), size);
+
+    gCommonDBName = "untouched";
+    QString error;
+    QCOMPARE(ReadMachineConfig(&error), read);
+    if (read) {
+        QCOMPARE(gCommonDBName, QString("BIG"));
+        return;
+    }
+    QCOMPARE(gCommonDBName, QString("untouched"));
+    QCOMPARE(error, "The configuration file " + QDir::toNativeSeparators(file)
+                        + " is larger than 1 MB; it is not read.");
+
+    // A device that never ends is refused the same way, without filling memory.
+    crv::os::IniFile ini;
+    QVERIFY(!ini.load("/dev/zero", &error));
+    QVERIFY2(error.contains("larger than 1 MB"), qPrintable(error));
+    QVERIFY(ini.sections().isEmpty());
 }
 
 QString TestConfig::makeTree(const QString &programFiles, const QByteArray &content)

@@ -1,6 +1,7 @@
 #include "core/Globals.h"
 #include "platform/os/CodePageText.h"
 #include "platform/os/MachineFacts.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@ private slots:
     void computerNameCut();
 
     void codePageLines();
+    void codePageLinesOnAFullDisk();
 
 private:
     QTemporaryDir m_data;
@@ -213,6 +215,22 @@ void TestGlobals::codePageLines()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("M\xE4rz \x80\r\n?\r\na?b\r\n"));
     QCOMPARE(QFileInfo(path).permissions() & 0x0077, QFileDevice::Permissions());
+}
+
+void TestGlobals::codePageLinesOnAFullDisk()
+{
+    FullDisk disk;
+    const QString path = disk.path() + "/error.txt";
+    if (disk.isMounted())
+        QVERIFY(crv::os::writeCodePageLines(path, {"earlier"}, true));
+    CRV_NEED_FULL_DISK(disk);
+    QString error;
+    QVERIFY(!crv::os::writeCodePageLines(path, {"UPDATE x SET y = 1", "-- values: 2"}, true,
+                                         &error));
+    QVERIFY2(error.startsWith("Cannot write " + path + ": "), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("earlier\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestGlobals)

@@ -3,6 +3,7 @@
 #include "core/ResourceFiles.h"
 
 #include "support/EmbeddedServer.h"
+#include "support/FullDisk.h"
 #include "platform/sql/Connection.h"
 
 #include <QDir>
@@ -55,6 +56,8 @@ private slots:
     void streamedGoldenFiles();
     void streamedMatchesRowsWrite();
     void streamedFailures();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
 
 private:
     QTemporaryDir m_drive;
@@ -625,6 +628,46 @@ void TestResourceFiles::streamedFailures()
     QCOMPARE(skipped.status, ResourceFileResult::Status::Skipped);
     QCOMPARE(readAll(modules), QByteArray("old\r\n"));
     QCOMPARE(writer.failures().size(), 3);
+}
+
+void TestResourceFiles::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("rows") << false;
+    QTest::newRow("streamed from a SELECT") << true;
+}
+
+void TestResourceFiles::fullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, streamed);
+    const QStringList fields{"RecID", "SuiteName", "Suite", "Active"};
+    const Rows rows{{1, "Corvane Suite", "CORVANE", "Y"}, {2, "Other", "XY", "N"}};
+    QTemporaryDir dir;
+    crv::sql::Connection db("Scratch");
+    QString error;
+    QVERIFY2(makeTable(db, dir, fields, rows, &error), qPrintable(error));
+
+    FullDisk disk;
+    const QString path = disk.path() + "/Corvane/DBMods/DBResources/CORVANE/vcSysSuite.TXT";
+    if (disk.isMounted()) {
+        qputenv("CORVANE_DRIVE", disk.path().toUtf8());
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Old Suite|OLD|Y\r\n");
+    }
+    CRV_NEED_FULL_DISK(disk);
+
+    // Two short lines sit in the write buffer until the file is committed.
+    ResourceFileWriter writer("CORVANE");
+    const ResourceTable &suites = *FindResourceTable("vcSysSuite");
+    const ResourceFileResult r = streamed ? writer.write(suites, db, "SELECT * FROM Scratch")
+                                          : writer.write(suites, fields, rows);
+    qputenv("CORVANE_DRIVE", m_drive.path().toUtf8());
+    QCOMPARE(r.status, ResourceFileResult::Status::Failed);
+    QVERIFY2(r.error.startsWith("Cannot write " + path + ": "), qPrintable(r.error));
+    QCOMPARE(readAll(path), QByteArray("Old Suite|OLD|Y\r\n"));
+    QVERIFY(!writer.allSucceeded());
 }
 
 QTEST_GUILESS_MAIN(TestResourceFiles)

@@ -1,7 +1,9 @@
 #include "core/MachineConfig.h"
 #include "core/Settings.h"
 #include "platform/os/Paths.h"
+#include "support/FullDisk.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +20,8 @@ private slots:
     void cleanup();
 
     void saveAndLoadOwnerOnly();
+    void fullDiskKeepsTheSettings();
+    void oversizeFileRefused();
     void passwords_data();
     void passwords();
     void hashesAreSaltedAndNotClear();
@@ -105,6 +109,42 @@ void TestSettings::saveAndLoadOwnerOnly()
     QVERIFY(again.Load(m_path, &error));
     QCOMPARE(again.AccountCodes(), QStringList({"SUPER"}));
     QVERIFY(!crv::os::isReadableByOthers(m_path));
+}
+
+void TestSettings::fullDiskKeepsTheSettings()
+{
+    FullDisk disk;
+    const QString path = disk.path() + "/crvWYN.conf";
+    QString error;
+    if (disk.isMounted())
+        QVERIFY2(sample().Save(path, &error), qPrintable(error));
+    CRV_NEED_FULL_DISK(disk);
+
+    // The whole file fits in the write buffer: the failure shows only when it is flushed.
+    TSettings changed = sample();
+    changed.AddAccount("THIRD", "9999");
+    QVERIFY(!changed.Save(path, &error));
+    QVERIFY2(error.startsWith("Cannot write " + path + ": "), qPrintable(error));
+    TSettings loaded;
+    QVERIFY2(loaded.Load(path, &error), qPrintable(error));
+    QCOMPARE(loaded.AccountCodes(), QStringList({"SETUP", "SUPER"}));
+    QVERIFY(loaded.VerifyPassword("SUPER", "s3cr3t;'x"));
+}
+
+void TestSettings::oversizeFileRefused()
+{
+    QString error;
+    QVERIFY2(sample().Save(m_path, &error), qPrintable(error));
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("; " + QByteArray(2 * 1024 * 1024, 'x') + "\r\n");
+    }
+    TSettings loaded;
+    QVERIFY(!loaded.Load(m_path, &error));
+    QCOMPARE(error, "The configuration file " + QDir::toNativeSeparators(m_path)
+                        + " is larger than 1 MB; it is not read.");
+    QVERIFY(loaded.AccountCodes().isEmpty());
 }
 
 void TestSettings::passwords_data()

@@ -1,9 +1,8 @@
 #include "platform/os/CodePageText.h"
 
-#include <QSaveFile>
-#include <QStringEncoder>
+#include "platform/os/SafeFile.h"
 
-#include <sys/stat.h>
+#include <QStringEncoder>
 
 namespace crv::os {
 
@@ -51,24 +50,12 @@ QByteArray encodeCodePage(const QString &text, const QString &codePage)
 bool writeCodePageLines(const QString &path, const QStringList &lines, bool ownerOnly,
                         QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (ownerOnly)
-        ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
     QString text;
     for (const QString &line : lines)
         text += line + QStringLiteral("\r\n");
-    file.write(encodeCodePage(text));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileChecked(path, encodeCodePage(text), error,
+                            ownerOnly ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      : QFileDevice::Permissions());
 }
 
 } // namespace crv::os

@@ -15,7 +15,7 @@ void setTextCodePage(const QString &name);
 QByteArray encodeCodePage(const QString &text, const QString &codePage = textCodePage());
 
 /// Writes lines in the code page, each followed by CR LF. ownerOnly creates the file 0600.
-/// False with error set when it cannot be written.
+/// False with error set (naming the file) when it cannot be written; the earlier file stays.
 bool writeCodePageLines(const QString &path, const QStringList &lines, bool ownerOnly = false,
                         QString *error = nullptr);
 

@@ -1,5 +1,6 @@
 #include "platform/os/IniFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -22,14 +23,27 @@ QString IniFile::unquote(const QString &value)
     return value;
 }
 
-bool IniFile::load(const QString &path)
+bool IniFile::load(const QString &path, QString *error)
 {
+    m_lines.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_lines.clear();
+        if (error)
+            *error = QStringLiteral("The configuration file %1 cannot be read: %2")
+                         .arg(QDir::toNativeSeparators(path), file.errorString());
         return false;
     }
-    parse(file.readAll());
+    // Read one byte past the bound, so that neither a huge file nor an endless device is
+    // taken into memory.
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (bytes.size() > MaxFileSize) {
+        if (error)
+            *error = QStringLiteral("The configuration file %1 is larger than 1 MB; it is not "
+                                    "read.")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    parse(bytes);
     return true;
 }
 

@@ -15,8 +15,12 @@ class IniFile
 public:
     IniFile() = default;
 
-    /// Reads a file; false (and an empty document) when it cannot be read.
-    bool load(const QString &path);
+    /// No configuration file is near this size; a larger one is refused unread.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
+    /// Reads a file; false (an empty document, error naming the file) when it cannot be read
+    /// or is larger than MaxFileSize.
+    bool load(const QString &path, QString *error = nullptr);
     /// Parses bytes: UTF-8 (with or without BOM) when valid, else windows-1252.
     void parse(const QByteArray &bytes);
     /// Writes the document back in its encoding and line ends.

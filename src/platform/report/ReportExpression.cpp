@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace crv::report {
 
@@ -34,6 +35,20 @@ using NodePtr = std::shared_ptr<Expression::Node>;
 
 namespace {
 
+bool isAggregate(const QString &name)
+{
+    for (const char *aggregate : {"sum", "count", "avg", "min", "max"}) {
+        if (name.compare(QLatin1String(aggregate), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whole numbers are SQL Server's bigint; a result outside it is this error, as the server
+// reports it, rather than a wrapped number.
+const QString kBigintOverflow
+    = QStringLiteral("Arithmetic overflow error converting expression to data type bigint.");
+
 // Recursive descent over the source text; errors carry the character position so that a
 // report writer can find the fault in a long expression.
 class Parser
@@ -56,10 +71,11 @@ public:
     }
 
 private:
-    void fail(const QString &message)
+    void fail(const QString &message) { failAt(m_pos, message); }
+    void failAt(int pos, const QString &message)
     {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("%1 at position %2").arg(message).arg(m_pos + 1);
+            m_error = QStringLiteral("%1 at position %2").arg(message).arg(pos + 1);
     }
     void skipBlanks()
     {
@@ -231,6 +247,14 @@ private:
                         fail(QStringLiteral("\")\" expected"));
                 }
             }
+            // An aggregate runs over one value; Count alone counts the rows.
+            if (isAggregate(node->name)) {
+                if (node->args.size() > 1)
+                    failAt(start, QStringLiteral("%1 takes one value").arg(node->name));
+                else if (node->args.isEmpty()
+                         && node->name.compare(u"count", Qt::CaseInsensitive) != 0)
+                    failAt(start, QStringLiteral("%1 needs one value").arg(node->name));
+            }
             return node;
         }
         fail(QStringLiteral("unexpected \"%1\"").arg(c));
@@ -270,6 +294,16 @@ bool isIntegral(const QVariant &v)
 bool isNull(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
+}
+
+// A whole number (or NULL, as 0) as a bigint; false when it lies outside one.
+bool toBigint(const QVariant &v, qint64 *out)
+{
+    if ((v.typeId() == QMetaType::ULongLong || v.typeId() == QMetaType::ULong)
+        && v.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    *out = isNull(v) ? 0 : v.toLongLong();
+    return true;
 }
 
 bool isDateLike(const QVariant &v)
@@ -325,6 +359,10 @@ QVariant aggregate(const Expression::Node &node, const QString &fn, const EvalSc
         *error = QStringLiteral("%1 takes one value").arg(node.name);
         return {};
     }
+    if (node.args.isEmpty() && fn != u"count") {
+        *error = QStringLiteral("%1 needs one value").arg(node.name);
+        return {};
+    }
     if (!scope.tables)
         return {};
     int table = scope.mainTable;
@@ -349,7 +387,9 @@ QVariant aggregate(const Expression::Node &node, const QString &fn, const EvalSc
 
     qlonglong count = 0;
     double sum = 0;
+    qint64 wholeSum = 0;
     bool integral = true;
+    bool overflow = false;
     QVariant best;
     EvalScope inner = scope;
     for (int r = from; r <= to; ++r) {
@@ -364,7 +404,11 @@ QVariant aggregate(const Expression::Node &node, const QString &fn, const EvalSc
             continue;
         ++count;
         if (fn == u"sum" || fn == u"avg") {
+            qint64 whole = 0;
             integral = integral && isIntegral(v);
+            if (integral)
+                overflow = overflow || !toBigint(v, &whole)
+                           || __builtin_add_overflow(wholeSum, whole, &wholeSum);
             sum += v.toDouble();
         } else if (fn == u"min" || fn == u"max") {
             if (!best.isValid()) {
@@ -378,8 +422,12 @@ QVariant aggregate(const Expression::Node &node, const QString &fn, const EvalSc
     }
     if (fn == u"count")
         return count;
+    if (fn == u"sum" && integral && overflow) {
+        *error = kBigintOverflow;
+        return {};
+    }
     if (fn == u"sum")
-        return integral ? QVariant(qlonglong(std::llround(sum))) : QVariant(sum);
+        return integral ? QVariant(qlonglong(wholeSum)) : QVariant(sum);
     if (fn == u"avg")
         return count ? QVariant(sum / double(count)) : QVariant();
     return best;
@@ -417,8 +465,16 @@ QVariant eval(const Expression::Node &node, const EvalScope &scope, QString *err
     }
     case Expression::Node::Negate: {
         const QVariant v = eval(*node.args.first(), scope, error);
-        if (isIntegral(v))
-            return -v.toLongLong();
+        if (!error->isEmpty())
+            return {};
+        if (isIntegral(v)) {
+            qint64 x = 0;
+            if (!toBigint(v, &x) || x == std::numeric_limits<qint64>::min()) {
+                *error = kBigintOverflow;
+                return {};
+            }
+            return qlonglong(-x);
+        }
         return isNull(v) ? QVariant() : QVariant(-v.toDouble());
     }
     case Expression::Node::Binary: {
@@ -442,9 +498,18 @@ QVariant eval(const Expression::Node &node, const EvalScope &scope, QString *err
             return a.toDouble() / b.toDouble();
         }
         if (integral) {
-            const qlonglong x = a.toLongLong();
-            const qlonglong y = b.toLongLong();
-            return node.op == u'+' ? x + y : (node.op == u'-' ? x - y : x * y);
+            qint64 x = 0;
+            qint64 y = 0;
+            qint64 r = 0;
+            const bool outside = !toBigint(a, &x) || !toBigint(b, &y)
+                                 || (node.op == u'+'   ? __builtin_add_overflow(x, y, &r)
+                                     : node.op == u'-' ? __builtin_sub_overflow(x, y, &r)
+                                                       : __builtin_mul_overflow(x, y, &r));
+            if (outside) {
+                *error = kBigintOverflow;
+                return {};
+            }
+            return qlonglong(r);
         }
         const double x = a.toDouble();
         const double y = b.toDouble();

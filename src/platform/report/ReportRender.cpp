@@ -1,5 +1,7 @@
 #include "platform/report/ReportRender.h"
 
+#include "platform/os/SafeFile.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QPageLayout>
@@ -8,7 +10,6 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace crv::report {
 
@@ -141,19 +142,10 @@ bool writePdf(const ReportDocument &document, QIODevice *device, QString *error)
 
 bool writePdf(const ReportDocument &document, const QString &fileName, QString *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    if (!writePdf(document, &file, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString());
+    crv::os::SafeFile file(fileName);
+    if (!file.open() || !writePdf(document, file.device(), error) || !file.commit()) {
+        if (error && file.failed())
+            *error = file.errorString();
         return false;
     }
     return true;
@@ -320,19 +312,7 @@ QString toHtml(const ReportDocument &document)
 
 bool writeHtml(const ReportDocument &document, const QString &fileName, QString *error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    file.write(toHtml(document).toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString());
-        return false;
-    }
-    return true;
+    return crv::os::WriteFileChecked(fileName, toHtml(document).toUtf8(), error);
 }
 
 } // namespace crv::report

@@ -3,6 +3,7 @@
 #include "platform/sql/EmbeddedCollation.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -556,9 +557,32 @@ bool registerEmbeddedFunctions(sqlite3 *db, QString *error)
     return true;
 }
 
+namespace {
+
+// Another connection (another program, or another session of this one) writes to the
+// database and kept it locked past the wait: said so, with the database's name. Empty for
+// any other error.
+QString busyError(sqlite3 *db)
+{
+    const int code = sqlite3_errcode(db);
+    if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
+        return {};
+    const char *file = sqlite3_db_filename(db, "main");
+    const QString name = file && *file ? QFileInfo(QString::fromUtf8(file)).completeBaseName()
+                                       : QStringLiteral("main");
+    return QStringLiteral("Another program holds the database \"%1\" (%2). Try again when it "
+                          "has finished.")
+        .arg(name, QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+} // namespace
+
 QString embeddedError(sqlite3 *db)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString busy = busyError(db);
+    if (!busy.isEmpty())
+        return busy;
     static const QLatin1String noFunction("no such function: ");
     static const QLatin1String check("CHECK constraint failed: ");
     if (message.startsWith(noFunction))
@@ -840,8 +864,11 @@ bool execKept(sqlite3 *db, const char *sql, QString *error)
                 char *msg = nullptr;
                 if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK)
                     return true;
-                if (error)
-                    *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+                if (error) {
+                    *error = busyError(db);
+                    if (error->isEmpty())
+                        *error = QString::fromUtf8(msg ? msg : sqlite3_errmsg(db));
+                }
                 sqlite3_free(msg);
                 return false;
             }
@@ -856,8 +883,11 @@ bool execKept(sqlite3 *db, const char *sql, QString *error)
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     const bool ok = rc == SQLITE_DONE;
-    if (!ok && error)
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!ok && error) {
+        *error = busyError(db);
+        if (error->isEmpty())
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
     if (!kept) {
         sqlite3_finalize(st);
         return ok;

@@ -1,6 +1,7 @@
 // A grid's shown rows as a spreadsheet and as a plain printout.
 
 #include "platform/ui/DataGrid.h"
+#include "platform/os/SafeFile.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridValue.h"
 
@@ -35,7 +36,11 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
                         .arg(MaxRows));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray file = QFile::encodeName(path);
+    // Written beside the target and put in its place only when whole.
+    crv::os::StagedFile staged(path);
+    const QByteArray file = QFile::encodeName(staged.stagingPath());
+    if (file.isEmpty())
+        return fail(staged.errorString());
     lxw_workbook *book = workbook_new_opt(file.constData(), &options);
     if (!book)
         return fail(tr("Cannot create the spreadsheet %1.").arg(path));
@@ -100,6 +105,8 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
     if (rc != LXW_NO_ERROR)
         return fail(tr("Cannot write the spreadsheet %1: %2")
                         .arg(path, QString::fromUtf8(lxw_strerror(rc))));
+    if (!staged.commit())
+        return fail(staged.errorString());
     if (error)
         *error = cellError;
     return true;

@@ -3,6 +3,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
+#include "support/FullDisk.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -126,9 +127,13 @@ private slots:
     void expressions_data();
     void expressions();
     void expressionsNestedTooDeeply();
+    void aggregateWithoutValue_data();
+    void aggregateWithoutValue();
     void formats_data();
     void formats();
     void htmlOutput();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void printsOnPrinterWithoutDialog();
     void previewZoomAndPages();
     void shippedExampleTemplateIsValid();
@@ -416,6 +421,55 @@ void TstReportEngine::expressions_data()
     QTest::newRow("unknown dataset") << "[SQL05.X]" << 0 << QVariant()
                                      << "Unknown dataset SQL05";
     QTest::newRow("texts need +") << "'a' * 2" << 0 << QVariant() << "needs numbers";
+
+    // Whole numbers are SQL Server's bigint: going past it is an error, never a wrapped number.
+    const QString overflow
+        = QStringLiteral("Arithmetic overflow error converting expression to data type bigint.");
+    QTest::newRow("largest bigint") << "9223372036854775806 + 1" << 0
+                                    << QVariant(9223372036854775807LL) << "";
+    QTest::newRow("smallest bigint") << "-9223372036854775807 - 1" << 0
+                                     << QVariant(qlonglong(-9223372036854775807LL - 1)) << "";
+    QTest::newRow("plus overflow") << "9223372036854775807+1" << 0 << QVariant() << overflow;
+    QTest::newRow("minus overflow") << "-9223372036854775807 - 2" << 0 << QVariant() << overflow;
+    QTest::newRow("times overflow") << "[Qty] * 4611686018427387904" << 1 << QVariant()
+                                    << overflow;
+    QTest::newRow("negate overflow") << "-(-9223372036854775807 - 1)" << 0 << QVariant()
+                                     << overflow;
+    QTest::newRow("sum overflow") << "Sum([Qty] * 3074457345618258602)" << 0 << QVariant()
+                                  << overflow;
+    QTest::newRow("overflow inside a join") << "'x' & (9223372036854775807 * 3)" << 0
+                                            << QVariant() << overflow;
+}
+
+void TstReportEngine::aggregateWithoutValue_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Sum()") << "Sum()" << "Sum needs one value at position 1";
+    QTest::newRow("Avg()") << "Avg()" << "Avg needs one value at position 1";
+    QTest::newRow("Min") << "Min" << "Min needs one value at position 1";
+    QTest::newRow("max()") << "'a' & max()" << "max needs one value at position 7";
+    QTest::newRow("-Avg-4") << "-Avg-4" << "Avg needs one value at position 2";
+    QTest::newRow("two values") << "Sum([Qty], 2)" << "Sum takes one value at position 1";
+    QTest::newRow("Count of two") << "Count(1, 2)" << "Count takes one value at position 1";
+}
+
+void TstReportEngine::aggregateWithoutValue()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, error);
+    QString parseError;
+    QVERIFY(!Expression::parse(source, &parseError));
+    QCOMPARE(parseError, error);
+
+    // In a template it is a template error naming the expression, not a crash at print time.
+    QByteArray xml = "<CorvaneReport version=\"1\" name=\"x\"><dataset name=\"SQL01\"/>"
+                     "<band type=\"summary\" height=\"10\"><expression x=\"0\" y=\"0\" "
+                     "width=\"50\" height=\"5\" expr=\"";
+    xml += source.toHtmlEscaped().toUtf8() + "\"/></band></CorvaneReport>";
+    QString templateError;
+    QVERIFY(!ReportTemplate::parse(xml, &templateError));
+    QVERIFY2(templateError.contains(error), qPrintable(templateError));
 }
 
 void TstReportEngine::expressionsNestedTooDeeply()
@@ -517,6 +571,37 @@ void TstReportEngine::htmlOutput()
     QVERIFY(!error.isEmpty());
 }
 
+void TstReportEngine::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("html, one row") << false << 1;
+    QTest::newRow("pdf, one row") << true << 1;
+    QTest::newRow("pdf, many pages") << true << 400;
+}
+
+void TstReportEngine::fullDiskKeepsTheOldFile()
+{
+    QFETCH(bool, pdf);
+    QFETCH(int, rows);
+    const ReportDocument doc = layoutReport(loadTemplate(QStringLiteral("simple.xml")),
+                                            {simpleRows(rows)});
+    FullDisk disk(2 * 1024 * 1024);
+    const QString file = disk.path() + (pdf ? "/CorvaneRelease.PDF" : "/CorvaneRelease.HTML");
+    if (disk.isMounted()) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    CRV_NEED_FULL_DISK(disk);
+    QString error;
+    QVERIFY(pdf ? !writePdf(doc, file, &error) : !writeHtml(doc, file, &error));
+    QVERIFY2(error.startsWith("Cannot write " + file + ": "), qPrintable(error));
+    QFile kept(file);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier"));
+}
+
 void TstReportEngine::printsOnPrinterWithoutDialog()
 {
     const ReportDocument doc = layoutReport(loadTemplate(QStringLiteral("simple.xml")),
@@ -540,7 +625,9 @@ void TstReportEngine::printsOnPrinterWithoutDialog()
     QString fileError;
     QVERIFY(writePdf(doc, dir.filePath(QStringLiteral("direct.pdf")), &fileError));
     QVERIFY(!writePdf(doc, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &fileError));
-    QVERIFY(fileError.contains(QStringLiteral("cannot be written")));
+    QVERIFY2(fileError.startsWith(QStringLiteral("Cannot write ")
+                                  + dir.filePath(QStringLiteral("no/such/dir/x.pdf"))),
+             qPrintable(fileError));
 }
 
 void TstReportEngine::previewZoomAndPages()

@@ -10,6 +10,9 @@
 #include <QSqlDatabase>
 #include <QDir>
 #include <QtTest>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 using crv::sql::Connection;
 using crv::sql::ConnectionString;
@@ -28,6 +31,8 @@ private slots:
     void missingDatabaseIsAFailure();
     void databaseNameCannotLeaveTheFolder();
     void notOpenAndEmptyCommand();
+    void busyDatabaseIsNamed_data();
+    void busyDatabaseIsNamed();
 
     void runStatementsRollsBackOnFailure();
     void runStatementsCommits();
@@ -131,6 +136,52 @@ void TstConnection::notOpenAndEmptyCommand()
     QVERIFY(c.lastError().contains(QLatin1String("not open")));
     QVERIFY(!m_common.exec(QStringLiteral("  -- nothing\r\n ")));
     QVERIFY(m_common.lastError().contains(QLatin1String("Empty")));
+}
+
+void TstConnection::busyDatabaseIsNamed_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("insert") << "insert";
+    QTest::newRow("begin transaction") << "begin";
+    QTest::newRow("statement list") << "statements";
+}
+
+void TstConnection::busyDatabaseIsNamed()
+{
+    QFETCH(QString, action);
+    // Another program writes to the database and keeps it locked.
+    const QString file = QDir(m_srv.folder()).filePath(
+        QString::fromLatin1(EmbeddedServer::CommonDb) + QStringLiteral(".db"));
+    sqlite3 *other = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE,
+                             nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3 *own = *static_cast<sqlite3 *const *>(m_common.db().driver()->handle().constData());
+    sqlite3_busy_timeout(own, 20); // the program waits longer; the message is the same
+
+    const QString insert = QStringLiteral("INSERT INTO vcSysSuite (Suite, SuiteName, Active) "
+                                          "VALUES ('BSY', 'Busy', 'Y')");
+    bool ok = true;
+    if (action == u"insert")
+        ok = m_common.exec(insert);
+    else if (action == u"begin")
+        ok = m_common.beginTransaction();
+    else
+        ok = m_common.runStatements({insert});
+    const QString error = m_common.lastError();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    sqlite3_busy_timeout(own, 10000);
+    if (m_common.inTransaction())
+        m_common.rollback();
+
+    QVERIFY(!ok);
+    QCOMPARE(error, QStringLiteral("Another program holds the database \"CorvaneCommon\" "
+                                   "(database is locked). Try again when it has finished."));
+    // Once the other program has finished, the same write goes through.
+    QVERIFY2(m_common.exec(insert), qPrintable(m_common.lastError()));
+    QVERIFY(m_common.exec(QStringLiteral("DELETE FROM vcSysSuite WHERE Suite = 'BSY'")));
 }
 
 void TstConnection::runStatementsRollsBackOnFailure()

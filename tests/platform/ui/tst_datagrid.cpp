@@ -3,6 +3,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "support/EmbeddedServer.h"
+#include "support/FullDisk.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -68,6 +69,7 @@ private slots:
     void boxesSortingAndFilters();
     void layoutRoundTrip();
     void spreadsheetExport();
+    void spreadsheetOnAFullDisk();
     void storageKeepsValues();
     void millionRows();
     void fromEmbeddedQuery();
@@ -318,6 +320,26 @@ void TestDataGrid::spreadsheetExport()
 
     QVERIFY(!m_grid->exportToXlsx(dir.filePath("no/such/folder/grid.xlsx"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestDataGrid::spreadsheetOnAFullDisk()
+{
+    FullDisk disk;
+    const QString path = disk.path() + "/grid.xlsx";
+    if (disk.isMounted()) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    CRV_NEED_FULL_DISK(disk);
+    QString error;
+    QVERIFY(!m_grid->exportToXlsx(path, &error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("earlier"));
+    disk.release();
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"grid.xlsx"});
 }
 
 void TestDataGrid::storageKeepsValues()

@@ -1,0 +1,167 @@
+// Files replaced whole or not at all: a full disk leaves the earlier file and an error that
+// names the file, whatever the size of the write.
+#include "platform/os/SafeFile.h"
+
+#include "support/FullDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool putFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.flush();
+}
+
+} // namespace
+
+class TestSafeFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesWhole();
+    void ownerOnlyBeforeTheFirstByte();
+    void streamAndDevice();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
+    void missingFolderNamed();
+    void stagedByName();
+};
+
+void TestSafeFile::writesWhole()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    QVERIFY(putFile(path, "old"));
+    QString error;
+    QVERIFY2(crv::os::WriteFileChecked(path, "new text\r\n", &error), qPrintable(error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(readAll(path), QByteArray("new text\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.txt"});
+}
+
+void TestSafeFile::ownerOnlyBeforeTheFirstByte()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("secret.cnf");
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    crv::os::SafeFile file(path, ownerOnly);
+    QVERIFY(file.open());
+    // The new file already carries the mode while the secret is written.
+    struct stat st{};
+    QCOMPARE(::fstat(static_cast<QFileDevice *>(file.device())->handle(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    QVERIFY(file.write("Pswd=x\r\n"));
+    QVERIFY(file.commit());
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    QCOMPARE(readAll(path), QByteArray("Pswd=x\r\n"));
+}
+
+void TestSafeFile::streamAndDevice()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("s.txt");
+    crv::os::SafeFile file(path);
+    QVERIFY(file.open());
+    file << "one " << "two ";
+    QCOMPARE(file.device()->write("three"), qint64(5));
+    QVERIFY(file.commit());
+    QCOMPARE(readAll(path), QByteArray("one two three"));
+    // A second commit is refused rather than pretending.
+    QVERIFY(!file.commit());
+}
+
+void TestSafeFile::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("streamed");
+    // Small writes stay in the buffer until the commit; large ones fail at once.
+    QTest::newRow("small, one call") << 100 << false;
+    QTest::newRow("small, streamed") << 100 << true;
+    QTest::newRow("large, one call") << 1024 * 1024 << false;
+    QTest::newRow("large, streamed") << 1024 * 1024 << true;
+}
+
+void TestSafeFile::fullDiskKeepsTheOldFile()
+{
+    QFETCH(int, size);
+    QFETCH(bool, streamed);
+    FullDisk disk;
+    const QString path = disk.path() + "/settings.conf";
+    if (disk.isMounted())
+        QVERIFY(putFile(path, "old content\r\n"));
+    CRV_NEED_FULL_DISK(disk);
+
+    const QByteArray data(size, 'x');
+    QString error;
+    if (streamed) {
+        crv::os::SafeFile file(path);
+        QVERIFY(file.open());
+        for (qsizetype i = 0; i < data.size(); i += 10)
+            file << data.mid(i, 10);
+        QVERIFY(!file.commit());
+        error = file.errorString();
+    } else {
+        QVERIFY(!crv::os::WriteFileChecked(path, data, &error));
+    }
+    QVERIFY2(error.startsWith("Cannot write " + path + ": "), qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray("old content\r\n"));
+    disk.release();
+    QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.conf"});
+
+    // With room again the same write goes through.
+    QVERIFY2(crv::os::WriteFileChecked(path, "new\r\n", &error), qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray("new\r\n"));
+}
+
+void TestSafeFile::missingFolderNamed()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("no/such/folder/f.txt");
+    QString error;
+    QVERIFY(!crv::os::WriteFileChecked(path, "x", &error));
+    QVERIFY2(error.startsWith("Cannot write " + path + ": "), qPrintable(error));
+}
+
+void TestSafeFile::stagedByName()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.xlsx");
+    QVERIFY(putFile(path, "old"));
+    {
+        // Not committed (the writer failed): the earlier file stays, nothing is left over.
+        crv::os::StagedFile staged(path);
+        QVERIFY(!staged.stagingPath().isEmpty());
+        QVERIFY(putFile(staged.stagingPath(), "half"));
+    }
+    QCOMPARE(readAll(path), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xlsx"});
+    crv::os::StagedFile staged(path);
+    QVERIFY(putFile(staged.stagingPath(), "whole"));
+    QVERIFY2(staged.commit(), qPrintable(staged.errorString()));
+    QCOMPARE(readAll(path), QByteArray("whole"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"book.xlsx"});
+
+    crv::os::StagedFile nowhere(dir.filePath("no/such/folder/book.xlsx"));
+    QVERIFY(nowhere.stagingPath().isEmpty());
+    QVERIFY(!nowhere.commit());
+    QVERIFY2(nowhere.errorString().startsWith("Cannot write " + dir.filePath("no/such/folder/book.xlsx")),
+             qPrintable(nowhere.errorString()));
+}
+
+QTEST_GUILESS_MAIN(TestSafeFile)
+#include "tst_safefile.moc"
