@@ -91,22 +91,29 @@ bool everyPieceFitsALine(const QList<QByteArray> &pieces)
 }
 
 // Writes "Name:" and its pieces (each starting with a blank), folding before a piece that
-// would take the line past 78 octets. A piece longer than a line (only an address can be, at
-// most 256 octets) stays whole, so no line passes 998 octets.
+// would take the line past 78 octets. A piece longer than a line stays whole: only an address
+// or a message id can be (an address is at most 254 octets), so no line passes 998 octets.
 QByteArray folded(const QByteArray &head, const QList<QByteArray> &pieces)
 {
+    // RFC 2047 allows a line that holds an encoded word 76 characters.
+    constexpr int maxEncodedLine = 76;
     QByteArray out = head;
     qsizetype line = head.size();
+    bool lineEncoded = false;
     bool headOnly = true;
     for (const QByteArray &piece : pieces) {
+        const bool encoded = piece.contains("=?");
+        const int limit = lineEncoded || encoded ? maxEncodedLine : kMaxLine;
         // Folding right after the name only helps a piece that then fits its own line.
-        const bool helps = !headOnly || piece.size() <= kMaxLine;
-        if (line + piece.size() > kMaxLine && helps) {
+        const bool helps = !headOnly || piece.size() <= limit;
+        if (line + piece.size() > limit && helps) {
             out += kCrLf;
             line = 0;
+            lineEncoded = false;
         }
         out += piece;
         line += piece.size();
+        lineEncoded = lineEncoded || encoded;
         headOnly = false;
     }
     return out;
@@ -478,7 +485,8 @@ QByteArray encodeHeaderText(const QString &text, int used)
     const QString clean = withoutControls(text);
     if (clean.isEmpty())
         return {};
-    // `used` counts the blank after the colon; the pieces bring their own.
+    // Stands for the header name and colon: `used` counts the blank after the colon, and the
+    // pieces bring their own.
     const QByteArray head(qMax(used - 1, 0), 'x');
     QList<QByteArray> pieces = encodedWords(clean);
     // Plain text as is, folded at its blanks, when every run fits a line (the first beside the

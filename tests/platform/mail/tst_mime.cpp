@@ -144,6 +144,11 @@ void TestMime::mailboxHeaders_data()
                + QByteArray(39, 'n').toBase64() + "?=\r\n =?UTF-8?B?"
                + QByteArray(2, 'n').toBase64() + "?=" + address;
     QTest::newRow("no name") << "" << QByteArray("To: ann@example.com");
+    // A line that holds an encoded word stays within 76 characters: unfolded it would be 78.
+    QTest::newRow("line with an encoded word")
+        << QString::fromUtf8("\u00c5") + QString(29, 'x')
+        << "To: =?UTF-8?B?" + ("\xc3\x85" + QByteArray(29, 'x')).toBase64() + "?=\r\n"
+               + address;
 }
 
 void TestMime::mailboxHeaders()
@@ -175,11 +180,15 @@ void TestMime::everyHeaderLineFits()
     m.body = MimePart::multipart(
         "mixed", QString(60, 'b'),
         {MimePart::multipart("alternative", QString(60, 'c'), {MimePart::text("plain", "x")}),
-         MimePart::attachment(QString(200, QChar(0x00e9)) + ".pdf", "%PDF")});
+         MimePart::attachment(QString(200, QChar(0x00e9)) + ".pdf", "%PDF"),
+         MimePart::attachment("Grid.xlsx", "PK")});
     const QByteArray built = buildMessage(m);
     QVERIFY(!built.isEmpty());
     for (const QByteArray &line : built.split('\n'))
         QVERIFY2(line.size() <= 79, line.constData()); // 78 and the CR
+    // The longest content type goes on a line of its own after the name.
+    QVERIFY(built.contains("Content-Type:\r\n application/vnd.openxmlformats-officedocument."
+                           "spreadsheetml.sheet;\r\n name=\"Grid.xlsx\"\r\n"));
 }
 
 void TestMime::addressList_data()
