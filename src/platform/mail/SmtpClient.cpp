@@ -262,8 +262,9 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.constData());
-    // CURLOPT_MAIL_RCPT_ALLOWFAILS stays off: one refused recipient ends the exchange before
-    // DATA, so nobody gets a message that another listed recipient does not.
+    // CURLOPT_MAIL_RCPT_ALLLOWFAILS (so spelt in libcurl 7.88) stays off: one refused
+    // recipient ends the exchange before DATA, so nobody gets a message that another listed
+    // recipient does not.
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
