@@ -4,6 +4,9 @@
 Listens on 127.0.0.1, prints "PORT <n>" once it accepts connections, and writes what it
 receives into --out: msg-<n>.eml (the message as received), msg-<n>.json (envelope, TLS and
 log-in state) and auth.log (one line per AUTH attempt; passwords are compared, never written).
+--refuse-rcpt ADDR (repeatable), --refuse-mail-from ADDR and --refuse-data make it refuse that
+recipient, that sender, or every message after its content, with a 5xx reply; a refused message
+is not written.
 Exits when stdin closes or after --lifetime seconds, so a crashed test never leaves it behind.
 """
 import argparse
@@ -80,7 +83,24 @@ def run_smtp(args):
         return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
     class Handler:
+        async def handle_MAIL(self, server, session, envelope, address, mail_options):
+            if address in args.refuse_mail_from:
+                return "553 5.7.1 <%s>: Sender address rejected: not owned by user" % address
+            envelope.mail_from = address
+            envelope.mail_options.extend(mail_options)
+            return "250 OK"
+
+        async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+            if address in args.refuse_rcpt:
+                return "550 5.1.1 <%s>: Recipient address rejected: User unknown" % address
+            envelope.rcpt_tos.append(address)
+            envelope.rcpt_options.extend(rcpt_options)
+            return "250 OK"
+
         async def handle_DATA(self, server, session, envelope):
+            if args.refuse_data:
+                return ("554-5.7.1 Message refused by policy\r\n"
+                        "554 5.7.1 Ask the postmaster of this relay")
             with lock:
                 counter[0] += 1
                 n = counter[0]
@@ -143,6 +163,9 @@ def main():
     p.add_argument("--password", default="")
     p.add_argument("--lifetime", type=float, default=120)
     p.add_argument("--mute", action="store_true")
+    p.add_argument("--refuse-rcpt", action="append", default=[])
+    p.add_argument("--refuse-mail-from", action="append", default=[])
+    p.add_argument("--refuse-data", action="store_true")
     args = p.parse_args()
     if args.mute:
         run_mute(args)

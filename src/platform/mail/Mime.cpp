@@ -6,6 +6,8 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace crv::mail {
 
 namespace {
@@ -45,10 +47,12 @@ bool isAtomText(const QString &text)
     return true;
 }
 
-// Splits text into RFC 2047 "B" words of at most maxBytes UTF-8 bytes each, never inside a
-// character.
-QList<QByteArray> encodedWords(const QString &text, int maxBytes)
+// Splits text into RFC 2047 "B" words of at most 39 UTF-8 bytes each (64 characters, well
+// within the 75 allowed), never inside a character. Blanks go inside the words, so leading,
+// trailing and repeated blanks survive: the white space between two encoded words is not text.
+QList<QByteArray> encodedWords(const QString &text)
 {
+    constexpr int maxBytes = 39;
     QList<QByteArray> words;
     QByteArray chunk;
     const QList<uint> codePoints = text.toUcs4();
@@ -56,62 +60,108 @@ QList<QByteArray> encodedWords(const QString &text, int maxBytes)
         const QByteArray bytes = QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1)
                                      .toUtf8();
         if (!chunk.isEmpty() && chunk.size() + bytes.size() > maxBytes) {
-            words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+            words << " =?UTF-8?B?" + chunk.toBase64() + "?=";
             chunk.clear();
         }
         chunk += bytes;
     }
     if (!chunk.isEmpty())
-        words << "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        words << " =?UTF-8?B?" + chunk.toBase64() + "?=";
     return words;
 }
 
-QByteArray encodeDisplayName(const QString &name)
+// Cuts text into pieces that each start with a run of blanks (the first gets one put before
+// it): a header may fold before any piece, and unfolding gives back every blank.
+QList<QByteArray> blankPieces(const QByteArray &text)
+{
+    const QByteArray spaced = ' ' + text;
+    QList<QByteArray> pieces;
+    for (qsizetype i = 0; i < spaced.size(); ++i) {
+        if (spaced.at(i) == ' ' && (i == 0 || spaced.at(i - 1) != ' '))
+            pieces << QByteArray();
+        pieces.last() += spaced.at(i);
+    }
+    return pieces;
+}
+
+bool everyPieceFitsALine(const QList<QByteArray> &pieces)
+{
+    return std::all_of(pieces.cbegin(), pieces.cend(),
+                       [](const QByteArray &piece) { return piece.size() <= kMaxLine; });
+}
+
+// Writes "Name:" and its pieces (each starting with a blank), folding before a piece that
+// would take the line past 78 octets. A piece longer than a line stays whole: only an address
+// or a message id can be (an address is at most 254 octets), so no line passes 998 octets.
+QByteArray folded(const QByteArray &head, const QList<QByteArray> &pieces)
+{
+    // RFC 2047 allows a line that holds an encoded word 76 characters.
+    constexpr int maxEncodedLine = 76;
+    QByteArray out = head;
+    qsizetype line = head.size();
+    bool lineEncoded = false;
+    bool headOnly = true;
+    for (const QByteArray &piece : pieces) {
+        const bool encoded = piece.contains("=?");
+        const int limit = lineEncoded || encoded ? maxEncodedLine : kMaxLine;
+        // Folding right after the name only helps a piece that then fits its own line.
+        const bool helps = !headOnly || piece.size() <= limit;
+        if (line + piece.size() > limit && helps) {
+            out += kCrLf;
+            line = 0;
+            lineEncoded = false;
+        }
+        out += piece;
+        line += piece.size();
+        lineEncoded = lineEncoded || encoded;
+        headOnly = false;
+    }
+    return out;
+}
+
+// A display name as pieces: an atom phrase or a quoted string (both fold at their blanks) when
+// it is plain ASCII, else encoded words; also encoded words when a run without blanks is too
+// long for one line.
+QList<QByteArray> displayNamePieces(const QString &name)
 {
     const QString clean = withoutControls(name).trimmed();
+    if (clean.isEmpty())
+        return {};
     if (isPrintableAscii(clean) && !clean.contains(QLatin1String("=?"))) {
-        if (isAtomText(clean))
-            return clean.toLatin1();
-        QString quoted = clean;
-        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-        quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
-        return '"' + quoted.toLatin1() + '"';
+        QList<QByteArray> pieces;
+        // Readers join the words of a phrase with one blank; repeated blanks need quotes.
+        if (isAtomText(clean) && !clean.contains(QLatin1String("  "))) {
+            pieces = blankPieces(clean.toLatin1());
+        } else {
+            QString quoted = clean;
+            quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+            quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
+            pieces = blankPieces('"' + quoted.toLatin1() + '"');
+        }
+        if (everyPieceFitsALine(pieces))
+            return pieces;
     }
-    return encodedWords(clean, 39).join(kCrLf + ' ');
+    return encodedWords(clean);
 }
 
-QByteArray encodeMailbox(const MailAddress &mailbox)
+QList<QByteArray> mailboxPieces(const MailAddress &mailbox)
 {
     const QByteArray address = mailbox.address.toLatin1();
-    const QString name = withoutControls(mailbox.name).trimmed();
-    if (name.isEmpty())
-        return address;
-    return encodeDisplayName(name) + " <" + address + '>';
+    QList<QByteArray> pieces = displayNamePieces(mailbox.name);
+    pieces << (pieces.isEmpty() ? ' ' + address : " <" + address + '>');
+    return pieces;
 }
 
-// Joins items into one header, folding before an item that would pass the line limit.
-QByteArray foldedList(const QByteArray &head, const QList<QByteArray> &items)
+// A header of mailboxes separated by commas.
+QByteArray mailboxHeader(const QByteArray &head, const QList<MailAddress> &mailboxes)
 {
-    QByteArray result = head;
-    int lineLength = int(head.size());
-    for (int i = 0; i < items.size(); ++i) {
-        QByteArray item = items.at(i);
-        if (i + 1 < items.size())
-            item += ',';
-        const int firstLine = int(item.contains('\r') ? item.indexOf('\r') : item.size());
-        if (i > 0 && lineLength + 1 + firstLine > kMaxLine) {
-            result += kCrLf + ' ';
-            lineLength = 1;
-        } else {
-            result += ' ';
-            ++lineLength;
-        }
-        result += item;
-        const int lastBreak = int(item.lastIndexOf('\n'));
-        lineLength = lastBreak < 0 ? lineLength + int(item.size())
-                                   : int(item.size()) - lastBreak - 1;
+    QList<QByteArray> pieces;
+    for (const MailAddress &mailbox : mailboxes) {
+        if (!pieces.isEmpty())
+            pieces.last() += ',';
+        pieces << mailboxPieces(mailbox);
     }
-    return result;
+    return folded(head, pieces);
 }
 
 bool isAttrChar(char c)
@@ -130,23 +180,28 @@ QByteArray parameter(const QString &name, const QString &value)
         && !value.contains(QLatin1Char('\\')) && value.size() <= chunkLimit) {
         return ";" + kCrLf + ' ' + key + "=\"" + value.toLatin1() + '"';
     }
-    QList<QByteArray> chunks{QByteArray()};
+    QList<QByteArray> tokens;
+    qsizetype total = 0;
     for (char c : value.toUtf8()) {
-        QByteArray token;
         if (isAttrChar(c))
-            token = QByteArray(1, c);
+            tokens << QByteArray(1, c);
         else
-            token = '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
-        if (chunks.last().size() + token.size() > chunkLimit)
-            chunks << QByteArray();
-        chunks.last() += token;
+            tokens << '%' + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+        total += tokens.last().size();
     }
-    if (chunks.size() == 1)
-        return ";" + kCrLf + ' ' + key + "*=UTF-8''" + chunks.first();
+    if (total <= chunkLimit)
+        return ";" + kCrLf + ' ' + key + "*=UTF-8''" + tokens.join();
+    // Numbered continuations, each line with its ";" within 78 octets.
     QByteArray result;
-    for (int i = 0; i < chunks.size(); ++i) {
-        result += ";" + kCrLf + ' ' + key + '*' + QByteArray::number(i) + "*="
-                  + (i == 0 ? QByteArray("UTF-8''") : QByteArray()) + chunks.at(i);
+    qsizetype t = 0;
+    for (int i = 0; t < tokens.size(); ++i) {
+        const QByteArray head = ' ' + key + '*' + QByteArray::number(i) + "*="
+                                + (i == 0 ? QByteArray("UTF-8''") : QByteArray());
+        QByteArray chunk = tokens.at(t++);
+        while (t < tokens.size() && chunk.size() + tokens.at(t).size() <= chunkLimit
+               && head.size() + chunk.size() + tokens.at(t).size() + 1 <= kMaxLine)
+            chunk += tokens.at(t++);
+        result += ";" + kCrLf + head + chunk;
     }
     return result;
 }
@@ -163,7 +218,7 @@ bool serialise(const MimePart &part, QByteArray *out, QString *error)
     const bool multipart = part.contentType.startsWith(QLatin1String("multipart/"),
                                                        Qt::CaseInsensitive);
     QByteArray &o = *out;
-    o += "Content-Type: " + withoutControls(part.contentType).toLatin1();
+    const QByteArray type = ' ' + withoutControls(part.contentType).toLatin1();
     if (multipart) {
         if (!isValidBoundary(part.boundary)) {
             if (error)
@@ -175,7 +230,8 @@ bool serialise(const MimePart &part, QByteArray *out, QString *error)
                 *error = QStringLiteral("A multipart part has no parts");
             return false;
         }
-        o += "; boundary=\"" + part.boundary.toLatin1() + '"' + kCrLf + kCrLf;
+        o += folded("Content-Type:", {type + ';', " boundary=\"" + part.boundary.toLatin1() + '"'})
+             + kCrLf + kCrLf;
         for (const MimePart &child : part.parts) {
             o += "--" + part.boundary.toLatin1() + kCrLf;
             if (!serialise(child, out, error))
@@ -188,8 +244,12 @@ bool serialise(const MimePart &part, QByteArray *out, QString *error)
 
     const QString fileName = withoutControls(QFileInfo(part.fileName).fileName(),
                                              QLatin1Char('_'));
-    if (!part.charset.isEmpty())
-        o += "; charset=\"" + withoutControls(part.charset).toLatin1() + '"';
+    if (part.charset.isEmpty()) {
+        o += folded("Content-Type:", {type});
+    } else {
+        o += folded("Content-Type:", {type + ';', " charset=\"" + withoutControls(part.charset)
+                                                                     .toLatin1() + '"'});
+    }
     if (!fileName.isEmpty())
         o += parameter(QStringLiteral("name"), fileName);
     o += kCrLf;
@@ -322,7 +382,6 @@ QByteArray buildMessage(const MailMessage &message, QString *error)
                          .arg(withoutControls(message.from.address));
         return {};
     }
-    QList<QByteArray> recipients;
     for (const MailAddress &mailbox : message.to) {
         if (!isValidAddress(mailbox.address)) {
             if (error)
@@ -330,9 +389,8 @@ QByteArray buildMessage(const MailMessage &message, QString *error)
                              .arg(withoutControls(mailbox.address));
             return {};
         }
-        recipients << encodeMailbox(mailbox);
     }
-    if (recipients.isEmpty()) {
+    if (message.to.isEmpty()) {
         if (error)
             *error = QStringLiteral("No recipient");
         return {};
@@ -340,11 +398,11 @@ QByteArray buildMessage(const MailMessage &message, QString *error)
 
     QByteArray out;
     out += "Date: " + formatDate(message.date) + kCrLf;
-    out += foldedList("From:", {encodeMailbox(message.from)}) + kCrLf;
-    out += foldedList("To:", recipients) + kCrLf;
+    out += mailboxHeader("From:", {message.from}) + kCrLf;
+    out += mailboxHeader("To:", message.to) + kCrLf;
     out += "Subject: " + encodeHeaderText(message.subject, 9) + kCrLf;
-    out += "Message-ID: <" + withoutControls(message.messageId).remove(QLatin1Char(' '))
-                                 .toLatin1() + '>' + kCrLf;
+    const QByteArray id = withoutControls(message.messageId).remove(QLatin1Char(' ')).toLatin1();
+    out += folded("Message-ID:", {" <" + id + '>'}) + kCrLf;
     out += "MIME-Version: 1.0" + kCrLf;
     if (!serialise(message.body, &out, error))
         return {};
@@ -425,29 +483,21 @@ QByteArray encodeBase64Lines(const QByteArray &data)
 QByteArray encodeHeaderText(const QString &text, int used)
 {
     const QString clean = withoutControls(text);
-    if (isPrintableAscii(clean) && !clean.contains(QLatin1String("=?"))) {
-        if (used + clean.size() <= kMaxLine)
-            return clean.toLatin1();
-        // Long plain text folds at blanks; the blank stays as the fold's white space.
-        QByteArray out;
-        int length = used;
-        const QStringList words = clean.split(QLatin1Char(' '));
-        for (int i = 0; i < words.size(); ++i) {
-            const QByteArray word = words.at(i).toLatin1();
-            if (i > 0) {
-                if (length + 1 + word.size() > kMaxLine && length > 1) {
-                    out += kCrLf;
-                    length = 0;
-                }
-                out += ' ';
-                ++length;
-            }
-            out += word;
-            length += int(word.size());
-        }
-        return out;
+    if (clean.isEmpty())
+        return {};
+    // Stands for the header name and colon: `used` counts the blank after the colon, and the
+    // pieces bring their own.
+    const QByteArray head(qMax(used - 1, 0), 'x');
+    QList<QByteArray> pieces = encodedWords(clean);
+    // Plain text as is, folded at its blanks, when every run fits a line (the first beside the
+    // name). Outer blanks would be lost after the colon or in the fold: those texts are encoded.
+    if (isPrintableAscii(clean) && !clean.contains(QLatin1String("=?"))
+        && !clean.startsWith(QLatin1Char(' ')) && !clean.endsWith(QLatin1Char(' '))) {
+        const QList<QByteArray> plain = blankPieces(clean.toLatin1());
+        if (head.size() + plain.first().size() <= kMaxLine && everyPieceFitsALine(plain))
+            pieces = plain;
     }
-    return encodedWords(clean, 39).join(kCrLf + ' ');
+    return folded(head, pieces).mid(head.size() + 1);
 }
 
 QString contentTypeForFile(const QString &fileName)

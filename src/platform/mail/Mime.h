@@ -52,7 +52,8 @@ struct MailMessage
 };
 
 /// Serialises a message to RFC 5322 bytes with CR LF line ends. Header texts are encoded
-/// (RFC 2047 words, RFC 2231 file names) and never carry a raw CR or LF. Empty result with
+/// (RFC 2047 words, RFC 2231 file names) and never carry a raw CR or LF; header lines are
+/// folded to at most 78 octets wherever a blank allows it, and none passes 998. Empty result with
 /// *error set when an address is invalid or a container lacks a boundary.
 QByteArray buildMessage(const MailMessage &message, QString *error = nullptr);
 
@@ -64,8 +65,10 @@ QString newMessageId(const QString &domain);
 QByteArray encodeQuotedPrintable(const QByteArray &utf8);
 /// Base64 in lines of 76 characters joined by CR LF (no line break after the last).
 QByteArray encodeBase64Lines(const QByteArray &data);
-/// Header text as is when plain printable ASCII that fits, else RFC 2047 "B" words in
-/// UTF-8, folded; `used` is the length of the header name and ": " on the first line.
+/// Header text folded at its blanks into lines of at most 78 octets when it is plain printable
+/// ASCII whose every run fits a line and it has no outer blanks; else RFC 2047 "B" words in
+/// UTF-8 (64 characters each), one a line. `used` is the length of the header name and ": "
+/// on the first line (at most 14).
 QByteArray encodeHeaderText(const QString &text, int used);
 /// Content type of a file name by its extension; "application/octet-stream" when unknown.
 QString contentTypeForFile(const QString &fileName);

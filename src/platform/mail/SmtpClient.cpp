@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -38,20 +39,92 @@ size_t readMessage(char *buffer, size_t size, size_t count, void *user)
     return size_t(n);
 }
 
+bool isRefusal(const QString &replyLine)
+{
+    return replyLine.startsWith(QLatin1Char('4')) || replyLine.startsWith(QLatin1Char('5'));
+}
+
+// One command of the exchange and the server's reply lines to it. Only the verb is kept (with
+// the address of MAIL FROM and RCPT TO), so log-in lines never stay in memory.
+struct Exchange
+{
+    QByteArray verb;  // "MAIL", "RCPT", "DATA", "AUTH", "QUIT" ...; empty for other lines
+    QString address;  // MAIL FROM and RCPT TO
+    QStringList reply;
+};
+
 struct Transcript
 {
-    QStringList serverLines; // server replies only: they never hold our password
+    QList<Exchange> exchanges{Exchange()}; // the first holds the greeting
+
+    void sent(const QByteArray &line)
+    {
+        Exchange e;
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArray word = line.left(blank < 0 ? line.size() : blank).toUpper();
+        const QByteArray upper = line.toUpper();
+        if (upper.startsWith("MAIL FROM:") || upper.startsWith("RCPT TO:")) {
+            e.verb = word;
+            const qsizetype open = line.indexOf('<');
+            const qsizetype close = line.indexOf('>', open);
+            if (open >= 0 && close > open)
+                e.address = QString::fromLatin1(line.mid(open + 1, close - open - 1));
+        } else if (QByteArrayList{"EHLO", "HELO", "STARTTLS", "AUTH", "DATA", "QUIT", "RSET"}
+                       .contains(word)) {
+            e.verb = word;
+        }
+        exchanges << e;
+        if (exchanges.size() > 200)
+            exchanges.removeFirst();
+    }
+
+    void received(const QString &line)
+    {
+        QStringList &reply = exchanges.last().reply;
+        if (reply.size() < 20)
+            reply << line;
+    }
+
+    // The last answered exchange before the QUIT that follows a failure, when the server
+    // refused it (a 4xx or 5xx reply); nullptr when the failure was not a refusal.
+    const Exchange *refused() const
+    {
+        for (qsizetype i = exchanges.size() - 1; i >= 0; --i) {
+            const Exchange &e = exchanges.at(i);
+            if (e.verb == "QUIT" || e.reply.isEmpty())
+                continue;
+            const bool refusal = std::any_of(e.reply.cbegin(), e.reply.cend(), isRefusal);
+            return refusal ? &e : nullptr;
+        }
+        return nullptr;
+    }
 };
+
+// The refusal's own lines: from the first 4xx or 5xx line on (a DATA exchange holds the 354
+// before the final reply), joined into one line without control characters.
+QString refusalText(const Exchange &e)
+{
+    QStringList lines;
+    for (const QString &line : e.reply) {
+        if (!lines.isEmpty() || isRefusal(line))
+            lines << line;
+    }
+    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]"));
+    return lines.join(QLatin1Char(' ')).replace(controls, QStringLiteral(" "));
+}
 
 int collectReplies(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
-    if (type == CURLINFO_HEADER_IN) {
-        auto *transcript = static_cast<Transcript *>(user);
-        const QString text = QString::fromUtf8(data, qsizetype(size)).trimmed();
-        if (!text.isEmpty())
-            transcript->serverLines << text;
-        if (transcript->serverLines.size() > 20)
-            transcript->serverLines.removeFirst();
+    auto *transcript = static_cast<Transcript *>(user);
+    if (type == CURLINFO_HEADER_OUT) {
+        transcript->sent(QByteArray(data, qsizetype(size)).trimmed());
+    } else if (type == CURLINFO_HEADER_IN) {
+        const QStringList lines = QString::fromUtf8(data, qsizetype(size))
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            if (!line.trimmed().isEmpty())
+                transcript->received(line.trimmed());
+        }
     }
     return 0;
 }
@@ -189,6 +262,9 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.constData());
+    // CURLOPT_MAIL_RCPT_ALLLOWFAILS (so spelt in libcurl 7.88) stays off: one refused
+    // recipient ends the exchange before DATA, so nobody gets a message that another listed
+    // recipient does not.
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
@@ -208,11 +284,17 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
         return true;
 
     m_lastError = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
-    long reply = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
-    // The server's own words explain most refusals better than curl's summary does.
-    if (reply >= 400 && !transcript.serverLines.isEmpty())
-        m_lastError += QStringLiteral(" (server: %1)").arg(transcript.serverLines.last());
+    // The server's own words to the command it refused explain it better than curl's summary
+    // does; the reply to the QUIT that follows a failure explains nothing.
+    if (const Exchange *refused = transcript.refused()) {
+        const QString reply = refusalText(*refused);
+        if (refused->verb == "RCPT" || refused->verb == "MAIL")
+            m_lastError = refused->address + QStringLiteral(": ") + reply;
+        else if (refused->verb == "DATA")
+            m_lastError = reply;
+        else
+            m_lastError += QStringLiteral(" (server: %1)").arg(reply);
+    }
     return false;
 }
 

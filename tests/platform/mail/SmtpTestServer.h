@@ -20,6 +20,9 @@ struct SmtpTestOptions
     QString password;
     bool mute = false;      ///< accept connections and never answer
     QString certHost = QStringLiteral("DNS:localhost,IP:127.0.0.1"); ///< subjectAltName
+    QStringList refuseRecipients; ///< answered 550 on RCPT TO
+    QStringList refuseSenders;    ///< answered 553 on MAIL FROM
+    bool refuseData = false;      ///< every message refused after its content (554)
 };
 
 class SmtpTestServer
@@ -54,6 +57,12 @@ public:
         }
         if (!options.user.isEmpty())
             args << "--user" << options.user << "--password" << options.password;
+        for (const QString &address : options.refuseRecipients)
+            args << "--refuse-rcpt" << address;
+        for (const QString &address : options.refuseSenders)
+            args << "--refuse-mail-from" << address;
+        if (options.refuseData)
+            args << "--refuse-data";
 
         m_process.setProgram(python);
         m_process.setArguments(args);

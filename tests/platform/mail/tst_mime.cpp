@@ -13,6 +13,9 @@ private slots:
     void quotedPrintable();
     void headerText_data();
     void headerText();
+    void mailboxHeaders_data();
+    void mailboxHeaders();
+    void everyHeaderLineFits();
     void addressList_data();
     void addressList();
     void base64Lines();
@@ -22,6 +25,22 @@ private slots:
     void headerInjectionNeverReachesTheWire();
     void refusesBrokenTrees();
 };
+
+namespace {
+
+MailMessage sampleHeaders()
+{
+    MailMessage m;
+    m.from = {QStringLiteral("Corvane Software Release Notes"),
+              QStringLiteral("notes@corvane.co.za")};
+    m.to = {{QString(), QStringLiteral("ann@example.com")},
+            {QString::fromUtf8("J\u00fcrgen M\u00fcller"), QStringLiteral("jm@example.de")}};
+    m.date = QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7), QTimeZone(2 * 3600));
+    m.messageId = QStringLiteral("0123456789abcdef0123456789abcdef@corvane.co.za");
+    return m;
+}
+
+} // namespace
 
 void TestMime::quotedPrintable_data()
 {
@@ -75,6 +94,25 @@ void TestMime::headerText_data()
         << twenty
         << "=?UTF-8?B?" + QString(19, QChar(0xe9)).toUtf8().toBase64() + "?=\r\n =?UTF-8?B?"
                + QString(1, QChar(0xe9)).toUtf8().toBase64() + "?=";
+    // Readers drop the blanks after the colon and at a line's end: such texts are encoded.
+    QTest::newRow("outer blanks") << " x " << QByteArray("=?UTF-8?B?IHgg?=");
+    QTest::newRow("leading blank") << " x" << QByteArray("=?UTF-8?B?IHg=?=");
+    // A run too long for the first line (9 + 70 > 78) cannot fold: encoded words, one a line.
+    QTest::newRow("unbroken run")
+        << QString(70, 'a')
+        << "=?UTF-8?B?" + QByteArray(39, 'a').toBase64() + "?=\r\n =?UTF-8?B?"
+               + QByteArray(31, 'a').toBase64() + "?=";
+    QTest::newRow("run that fits a line of its own")
+        << "x " + QString(77, 'b') << "x\r\n " + QByteArray(77, 'b');
+    QTest::newRow("run one too long for a line of its own")
+        << "x " + QString(78, 'b')
+        << "=?UTF-8?B?" + ("x " + QByteArray(37, 'b')).toBase64() + "?=\r\n =?UTF-8?B?"
+               + QByteArray(39, 'b').toBase64() + "?=\r\n =?UTF-8?B?"
+               + QByteArray(2, 'b').toBase64() + "?=";
+    QTest::newRow("repeated blanks go to the next line whole")
+        << QString(60, 'a') + "   " + QString(10, 'b')
+        << QByteArray(60, 'a') + "\r\n   " + QByteArray(10, 'b');
+    QTest::newRow("empty") << "" << QByteArray();
 }
 
 void TestMime::headerText()
@@ -82,6 +120,75 @@ void TestMime::headerText()
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
     QCOMPARE(encodeHeaderText(text, 9), expected);
+}
+
+void TestMime::mailboxHeaders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray address = " <ann@example.com>";
+    QTest::newRow("short phrase") << "Ann Lee" << "To: Ann Lee" + address;
+    QTest::newRow("long phrase folds at its blanks")
+        << QString(40, 'a') + " " + QString(40, 'b')
+        << "To: " + QByteArray(40, 'a') + "\r\n " + QByteArray(40, 'b') + address;
+    // Quoted: the blanks inside the quotes are the name's, and the fold keeps them.
+    QTest::newRow("quoted string folds inside the quotes")
+        << "Smith, " + QString(40, 'a') + "  " + QString(30, 'b')
+        << "To: \"Smith, " + QByteArray(40, 'a') + "\r\n  " + QByteArray(30, 'b') + '"'
+               + address;
+    QTest::newRow("repeated blanks are quoted") << "Ann  Lee" << "To: \"Ann  Lee\"" + address;
+    QTest::newRow("unbroken run becomes encoded words")
+        << QString(80, 'n')
+        << "To: =?UTF-8?B?" + QByteArray(39, 'n').toBase64() + "?=\r\n =?UTF-8?B?"
+               + QByteArray(39, 'n').toBase64() + "?=\r\n =?UTF-8?B?"
+               + QByteArray(2, 'n').toBase64() + "?=" + address;
+    QTest::newRow("no name") << "" << QByteArray("To: ann@example.com");
+    // A line that holds an encoded word stays within 76 characters: unfolded it would be 78.
+    QTest::newRow("line with an encoded word")
+        << QString::fromUtf8("\u00c5") + QString(29, 'x')
+        << "To: =?UTF-8?B?" + ("\xc3\x85" + QByteArray(29, 'x')).toBase64() + "?=\r\n"
+               + address;
+}
+
+void TestMime::mailboxHeaders()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, expected);
+    MailMessage m;
+    m.from = {"Notes", "notes@corvane.co.za"};
+    m.to = {{name, "ann@example.com"}};
+    m.date = QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7), QTimeZone(0));
+    m.messageId = "id@corvane.co.za";
+    m.body = MimePart::text("plain", "x");
+    const QByteArray built = buildMessage(m);
+    const qsizetype start = built.indexOf("\r\nTo: ") + 2;
+    QCOMPARE(built.mid(start, built.indexOf("\r\nSubject: ") - start), expected);
+}
+
+// Long texts everywhere a header takes them: every header line stays within 78 octets.
+void TestMime::everyHeaderLineFits()
+{
+    MailMessage m = sampleHeaders();
+    m.from.name = QString(1400, 'F');
+    m.to.clear();
+    for (int i = 0; i < 30; ++i)
+        m.to << MailAddress{QStringLiteral("Reader %1").arg(i),
+                            QStringLiteral("r%1@example.com").arg(i)};
+    m.to << MailAddress{QString(977, 'T'), "t@example.com"};
+    m.subject = QString(990, 's');
+    m.body = MimePart::multipart(
+        "mixed", QString(60, 'b'),
+        {MimePart::multipart("alternative", QString(60, 'c'), {MimePart::text("plain", "x")}),
+         MimePart::attachment(QString(200, QChar(0x00e9)) + ".pdf", "%PDF"),
+         MimePart::attachment("Grid.xlsx", "PK")});
+    const QByteArray built = buildMessage(m);
+    QVERIFY(!built.isEmpty());
+    for (const QByteArray &line : built.split('\n'))
+        QVERIFY2(line.size() <= 79, line.constData()); // 78 and the CR
+    // The longest content type goes on a line of its own after the name.
+    QVERIFY(built.contains("Content-Type:\r\n application/vnd.openxmlformats-officedocument."
+                           "spreadsheetml.sheet;\r\n name=\"Grid.xlsx\"\r\n"));
 }
 
 void TestMime::addressList_data()
@@ -149,21 +256,6 @@ void TestMime::dateAndMessageId()
     QVERIFY(a.left(32) != b.left(32));
 }
 
-namespace {
-
-MailMessage sampleHeaders()
-{
-    MailMessage m;
-    m.from = {QStringLiteral("Corvane Software Release Notes"),
-              QStringLiteral("notes@corvane.co.za")};
-    m.to = {{QString(), QStringLiteral("ann@example.com")},
-            {QString::fromUtf8("J\u00fcrgen M\u00fcller"), QStringLiteral("jm@example.de")}};
-    m.date = QDateTime(QDate(2026, 12, 16), QTime(9, 5, 7), QTimeZone(2 * 3600));
-    m.messageId = QStringLiteral("0123456789abcdef0123456789abcdef@corvane.co.za");
-    return m;
-}
-
-} // namespace
 
 void TestMime::wholeMessageWithAttachment()
 {
@@ -189,7 +281,7 @@ void TestMime::wholeMessageWithAttachment()
         "Content-Type: multipart/mixed; boundary=\"----=_Mixed_20261216090507042\"\r\n"
         "\r\n"
         "------=_Mixed_20261216090507042\r\n"
-        "Content-Type: multipart/alternative;"
+        "Content-Type: multipart/alternative;\r\n"
         " boundary=\"----=_Alternative_20261216090507042\"\r\n"
         "\r\n"
         "------=_Alternative_20261216090507042\r\n"

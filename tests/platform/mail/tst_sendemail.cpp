@@ -26,12 +26,29 @@ void setMailGlobals(int port, bool ssl, bool startTls, const QString &auth)
     gSmtpStartTLS = startTls;
 }
 
+// Starts the test server and points the mail settings at it: STARTTLS, log-in, its certificate.
+bool useServer(SmtpTestServer &server, const SmtpTestOptions &options, QString *skip)
+{
+    if (!server.start(options, skip))
+        return false;
+    setMailGlobals(server.port(), false, true, "Login");
+    SetSmtpTrustFile(server.caFile());
+    return true;
+}
+
 // Reads a received message with Python's own e-mail parser: an independent view of the
 // structure, decoded headers and decoded payloads.
 QJsonObject parseWithPython(const QByteArray &eml)
 {
-    const char script[] = R"(import sys, json, email, email.policy
-msg = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)
+    const char script[] = R"py(import sys, json, re, email, email.policy
+raw = sys.stdin.buffer.read()
+msg = email.message_from_bytes(raw, policy=email.policy.default)
+# RFC 2047 (6.2): the white space between two adjacent encoded words is not text. Python
+# 3.11 drops it in unstructured texts such as the subject, but keeps it as a blank inside a
+# display name; the addresses are read from the headers with it taken out.
+head, sep, body = raw.partition(b"\r\n\r\n")
+joined = re.sub(rb"\?=(?:\r\n)?[ \t]+(?==\?)", b"?=", head) + sep + body
+addr = email.message_from_bytes(joined, policy=email.policy.default)
 def walk(part):
     node = {"type": part.get_content_type()}
     if part.is_multipart():
@@ -42,11 +59,17 @@ def walk(part):
         payload = part.get_payload(decode=True) or b""
         node["payload"] = payload.decode("utf-8", "replace")
     return node
+def names(header):
+    return [a.display_name for a in header.addresses] if header else []
+def addresses(header):
+    return [a.addr_spec for a in header.addresses] if header else []
 print(json.dumps({"subject": str(msg["subject"]), "from": str(msg["from"]),
                   "to": str(msg["to"]), "date": str(msg["date"] or ""),
+                  "from_names": names(addr["from"]), "from_addresses": addresses(addr["from"]),
+                  "to_names": names(addr["to"]), "to_addresses": addresses(addr["to"]),
                   "message_id": str(msg["message-id"] or ""),
                   "defects": len(msg.defects), "tree": walk(msg)}))
-)";
+)py";
     QProcess proc;
     proc.start("/usr/bin/python3", {"-c", QString::fromLatin1(script)});
     if (!proc.waitForStarted(10000))
@@ -77,6 +100,9 @@ private slots:
     void refusals_data();
     void refusals();
     void sendsThroughRealServer();
+    void longHeadersReadBackExactly_data();
+    void longHeadersReadBackExactly();
+    void refusedRecipientIsNamedAndNothingGoes();
     void serverWithoutStartTlsGetsNoPassword();
     void releaseNoteSettings();
     void releaseNotesThroughLocalRelayWithoutTls();
@@ -180,7 +206,8 @@ void TestSendEMail::composedMessageByteForByte()
         "Content-Type: multipart/mixed; boundary=\"----=_Mixed_" + s + "\"\r\n"
         "\r\n"
         "------=_Mixed_" + s + "\r\n"
-        "Content-Type: multipart/alternative; boundary=\"----=_Alternative_" + s + "\"\r\n"
+        "Content-Type: multipart/alternative;\r\n"
+        " boundary=\"----=_Alternative_" + s + "\"\r\n"
         "\r\n"
         "------=_Alternative_" + s + "\r\n"
         "Content-Type: text/plain; charset=\"UTF-8\"\r\n"
@@ -280,10 +307,8 @@ void TestSendEMail::sendsThroughRealServer()
 {
     SmtpTestServer server;
     QString skip;
-    if (!server.start({true, kUser, kPassword}, &skip))
+    if (!useServer(server, {true, kUser, kPassword}, &skip))
         QSKIP(qPrintable(skip));
-    setMailGlobals(server.port(), false, true, "Login");
-    SetSmtpTrustFile(server.caFile());
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QString::fromUtf8("Release \u00e9.pdf"));
@@ -339,6 +364,104 @@ void TestSendEMail::sendsThroughRealServer()
     QCOMPARE(attachment.value("filename").toString(), QString::fromUtf8("Release \u00e9.pdf"));
     QCOMPARE(attachment.value("payload").toString().toLatin1().size(), pdf.size());
     QVERIFY(eml.contains(pdf.left(8).toBase64().left(8)));
+}
+
+void TestSendEMail::longHeadersReadBackExactly_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("fromName");
+    QTest::addColumn<QString>("toName");
+
+    QString digits;
+    for (int i = 0; i < 99; ++i)
+        digits += QStringLiteral("0123456789");
+    const QString release = QStringLiteral("Corvane Software Release Notes");
+    QString letters;
+    for (int i = 0; i < 1400; ++i)
+        letters += QChar('a' + i % 26);
+    QString nonAscii;
+    while (nonAscii.size() < 1000)
+        nonAscii += QString::fromUtf8("R\u00e9sum\u00e9 \u2013 \u2713 \u00fc ");
+    nonAscii.truncate(1000);
+    QString words;
+    for (int i = 0; words.size() < 900; ++i)
+        words += QStringLiteral("word%1 ").arg(i);
+    words = words.trimmed();
+    QString emoji;
+    for (int i = 0; i < 300; ++i)
+        emoji += QString::fromUtf8("\U0001F600");
+
+    QTest::newRow("990-character one-word subject") << digits << release << "Ann";
+    QTest::newRow("1,400-character names in To and From") << "Notes" << letters << letters;
+    QTest::newRow("subject with outer blanks") << " x " << release << "Ann";
+    QTest::newRow("1,000-character non-ASCII subject") << nonAscii << release << "Ann";
+    QTest::newRow("long subject of words") << words << release << "Ann";
+    QTest::newRow("characters outside the BMP") << emoji << emoji << emoji;
+    // Quoted strings fold at their blanks and keep every one of them.
+    QString quoted = QStringLiteral("Smith,  Bob");
+    while (quoted.size() < 1400)
+        quoted += QStringLiteral("  ") + letters.left(50);
+    quoted.truncate(1400);
+    QTest::newRow("quoted names with repeated blanks")
+        << "a  b   c" << quoted << "Lee,   " + quoted.left(970);
+    // A run too long for a line in a name with a comma: encoded words, the comma inside them.
+    QTest::newRow("encoded names with a comma")
+        << "Notes" << "Smith, " + letters << "Lee, " + letters.left(977);
+}
+
+void TestSendEMail::longHeadersReadBackExactly()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, fromName);
+    QFETCH(QString, toName);
+    SmtpTestServer server;
+    QString skip;
+    if (!useServer(server, {true, kUser, kPassword}, &skip))
+        QSKIP(qPrintable(skip));
+    gSmtpFromName = fromName;
+    // The recipients text as a user types it: a name with a comma goes in quotes.
+    QString quotedTo = toName;
+    quotedTo.replace("\\", "\\\\").replace("\"", "\\\"");
+    QVERIFY2(SendEMail("\"" + quotedTo + "\" <ann@example.com>, bob@example.org", subject,
+                       "<p>Notes</p>", "Notes", ""),
+             qPrintable(gErrorMessage));
+
+    const QByteArray eml = server.message(1);
+    QVERIFY(!eml.isEmpty());
+    const QByteArray head = eml.left(eml.indexOf("\r\n\r\n"));
+    for (const QByteArray &line : eml.split('\n'))
+        QVERIFY2(line.size() <= 999, line.left(80).constData()); // 998 and the CR
+    // Every header line here can fold: none passes 78.
+    for (const QByteArray &line : head.split('\n'))
+        QVERIFY2(line.size() <= 79, line.left(100).constData());
+
+    const QJsonObject parsed = parseWithPython(eml);
+    if (parsed.isEmpty())
+        QSKIP("cannot run /usr/bin/python3 to read the message back");
+    QCOMPARE(parsed.value("defects").toInt(), 0);
+    QCOMPARE(parsed.value("subject").toString(), subject);
+    QCOMPARE(parsed.value("from_names").toVariant().toStringList(), QStringList{fromName});
+    QCOMPARE(parsed.value("from_addresses").toVariant().toStringList(),
+             QStringList{"notes@corvane.test"});
+    QCOMPARE(parsed.value("to_names").toVariant().toStringList(), QStringList({toName, ""}));
+    QCOMPARE(parsed.value("to_addresses").toVariant().toStringList(),
+             QStringList({"ann@example.com", "bob@example.org"}));
+}
+
+void TestSendEMail::refusedRecipientIsNamedAndNothingGoes()
+{
+    SmtpTestServer server;
+    SmtpTestOptions options{true, kUser, kPassword};
+    options.refuseRecipients = {"bob@example.org"};
+    QString skip;
+    if (!useServer(server, options, &skip))
+        QSKIP(qPrintable(skip));
+    QVERIFY(!SendEMail("Ann <ann@example.com>, bob@example.org", "Notes", "<p>n</p>", "n", ""));
+    QCOMPARE(gErrorMessage, QString("Indy SMTP Error: bob@example.org: 550 5.1.1 "
+                                    "<bob@example.org>: Recipient address rejected: User "
+                                    "unknown"));
+    // All or nothing: Ann, whom the server accepted, gets nothing either.
+    QCOMPARE(server.messageCount(), 0);
 }
 
 void TestSendEMail::serverWithoutStartTlsGetsNoPassword()

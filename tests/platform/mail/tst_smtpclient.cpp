@@ -49,6 +49,8 @@ class TestSmtpClient : public QObject
 private slots:
     void deliversOverStartTlsWithLogin();
     void wrongPasswordFails();
+    void refusalNamesTheAddressAndTheReply_data();
+    void refusalNamesTheAddressAndTheReply();
     void serverWithoutStartTlsGetsNoPassword();
     void untrustedOrWrongHostCertificateGetsNoPassword();
     void refusesLogInWithoutTls();
@@ -98,6 +100,55 @@ void TestSmtpClient::wrongPasswordFails()
     QVERIFY(!client.send("notes@corvane.test", {"ann@example.com"}, smallMessage()));
     QVERIFY(!client.lastError().isEmpty());
     QVERIFY(!client.lastError().contains("wrong"));
+    // The reply to the log-in, not the one to the QUIT that follows it.
+    QVERIFY2(client.lastError().contains("(server: 535 "), qPrintable(client.lastError()));
+    QVERIFY(!client.lastError().contains("221"));
+    QCOMPARE(server.messageCount(), 0);
+}
+
+void TestSmtpClient::refusalNamesTheAddressAndTheReply_data()
+{
+    QTest::addColumn<QStringList>("refuseRecipients");
+    QTest::addColumn<QStringList>("refuseSenders");
+    QTest::addColumn<bool>("refuseData");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("second recipient")
+        << QStringList{"bob@example.org"} << QStringList{} << false
+        << "bob@example.org: 550 5.1.1 <bob@example.org>: Recipient address rejected: User "
+           "unknown";
+    QTest::newRow("first recipient")
+        << QStringList{"ann@example.com"} << QStringList{} << false
+        << "ann@example.com: 550 5.1.1 <ann@example.com>: Recipient address rejected: User "
+           "unknown";
+    QTest::newRow("sender") << QStringList{} << QStringList{"notes@corvane.test"} << false
+                            << "notes@corvane.test: 553 5.7.1 <notes@corvane.test>: Sender "
+                               "address rejected: not owned by user";
+    // A reply of two lines after the content: both lines, not the 354 before them.
+    QTest::newRow("message after its content")
+        << QStringList{} << QStringList{} << true
+        << "554-5.7.1 Message refused by policy 554 5.7.1 Ask the postmaster of this relay";
+}
+
+void TestSmtpClient::refusalNamesTheAddressAndTheReply()
+{
+    QFETCH(QStringList, refuseRecipients);
+    QFETCH(QStringList, refuseSenders);
+    QFETCH(bool, refuseData);
+    QFETCH(QString, error);
+    SmtpTestServer server;
+    SmtpTestOptions options{true, kUser, kPassword};
+    options.refuseRecipients = refuseRecipients;
+    options.refuseSenders = refuseSenders;
+    options.refuseData = refuseData;
+    QString skip;
+    if (!server.start(options, &skip))
+        QSKIP(qPrintable(skip));
+    SmtpClient client(settingsFor(server));
+    QVERIFY(!client.send("notes@corvane.test", {"ann@example.com", "bob@example.org"},
+                         smallMessage()));
+    QCOMPARE(client.lastError(), error);
+    // All or nothing: no recipient gets the message when one is refused.
     QCOMPARE(server.messageCount(), 0);
 }
 
