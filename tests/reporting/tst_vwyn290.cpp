@@ -76,6 +76,7 @@ private slots:
     void reportKeepsTheListSuite();
     void deleteSaysWhatHappened_data();
     void deleteSaysWhatHappened();
+    void deleteReadErrorDeletesNothing();
     void updateAndExitReselect();
     void lineDeletedFromHeader();
     void hostileVersion();
@@ -707,6 +708,21 @@ void TestVWYN290::deleteSaysWhatHappened()
     }
     QCOMPARE(stayedOpen, headerStaysOpen);
     QCOMPARE(count("vcSysUpgradeDet", "RETAIL"), 1);
+}
+
+void TestVWYN290::deleteReadErrorDeletesNothing()
+{
+    addTwinReleases();
+    TfrmVWYN290 *list = openList();
+    QVERIFY(m_env->exec("DROP TABLE vcSysUpgradeDet", m_cloud.get()));
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").click("btnClose");
+    list->dxDeleteClick();
+    QCOMPARE(modal.shown().size(), 2);
+    QCOMPARE(modal.shown().at(1).field("lblRoutine"), QString("dxDeleteClick"));
+    QVERIFY(modal.shown().at(1).field("edMessage").contains("vcSysUpgradeHdr :-"));
+    QCOMPARE(count("vcSysUpgradeHdr", "CORVANE"), 1);
 }
 
 void TestVWYN290::updateAndExitReselect()
