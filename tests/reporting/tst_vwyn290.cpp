@@ -1278,9 +1278,17 @@ void TestVWYN290::screenshots()
     setImage(line, crv::test::PictureFile(crv::test::QuartersImage(320, 200), "PNG"));
     cloudExec(QString("UPDATE vcSysUpgradeDet SET Notes = 'Stock take totals are now rounded"
                       " per line.' WHERE RecID = %1").arg(line));
-    withReport([&](TfrmVWYN290D *r, ModalResponder &) {
+    addReports();
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
         r->SetTicked(0, true);
         QVERIFY(SaveScreenshot(r, folder, "VWYN290D.png"));
+        // The release notes as the viewer previews them.
+        modal.expect("TfrmVWYN950").then([&](QDialog *v) {
+            v->resize(1100, 900);
+            QVERIFY(SaveScreenshot(v, folder, "WYN290A-preview.png"));
+            v->reject();
+        });
+        QTest::keyClick(r, Qt::Key_F1);
     });
     withLine(2, 12, line, [&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, folder, "VWYN290B.png"));
