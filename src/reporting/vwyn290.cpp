@@ -43,6 +43,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -121,6 +122,51 @@ void ShowPdf(QWidget *owner, const QByteArray &bytes)
     delete view;
 }
 
+/// What deleting a release came to.
+enum class TReleaseDelete { Deleted, NothingFound, Failed };
+
+/// Deletes a release of a suite with its task lines in one batch and tells the user what
+/// happened: the release and the number of its lines when the batch committed, "nothing was
+/// deleted" when no row matched; a failure shows its error and deletes nothing.
+TReleaseDelete DeleteRelease(const QString &suite, const QString &release,
+                             const QString &program, const QString &routine)
+{
+    const QString filter = QStringLiteral(" WHERE [Suite] = ") + SqlQuote(suite)
+                           + QStringLiteral(" AND [ReleaseID] = ") + SqlQuote(release);
+    // The batch runs without row counts, so the rows are counted first, on the same filter.
+    crv::sql::Query count(&gData.RemoteDB);
+    count.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM vcSysUpgradeHdr WITH (NOLOCK) ")
+                 + filter
+                 + QStringLiteral(") AS Headers, (SELECT COUNT(*) FROM vcSysUpgradeDet "
+                                  "WITH (NOLOCK) ")
+                 + filter + QStringLiteral(") AS Lines"));
+    if (!count.open() || count.eof()) {
+        ShowSystemError(QStringLiteral("999999"), HeaderGridError() + count.lastError(),
+                        program, routine);
+        return TReleaseDelete::Failed;
+    }
+    const int headers = count.fieldInt(QStringLiteral("Headers"));
+    const int lines = count.fieldInt(QStringLiteral("Lines"));
+    count.close();
+    if (headers == 0 && lines == 0) {
+        ShowSystemMessage(QStringLiteral("Release : ") + release
+                          + QStringLiteral(" was not found: nothing was deleted"));
+        return TReleaseDelete::NothingFound;
+    }
+    AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeHdr ") + filter, QStringLiteral("NEW"));
+    AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeDet ") + filter);
+    if (!gData.rem_ExecSQL(1)) {
+        // The executor has shown the database's error; the batch was rolled back.
+        ShowSystemMessage(QStringLiteral("Release : ") + release
+                          + QStringLiteral(" was NOT deleted: nothing was deleted"));
+        return TReleaseDelete::Failed;
+    }
+    ShowSystemMessage(QStringLiteral("Release : ") + release + QStringLiteral(" DELETED with ")
+                      + QString::number(lines)
+                      + (lines == 1 ? QStringLiteral(" task line") : QStringLiteral(" task lines")));
+    return TReleaseDelete::Deleted;
+}
+
 } // namespace
 
 // ---- TfrmVWYN290 -------------------------------------------------------------------------------
@@ -156,6 +202,7 @@ TfrmVWYN290::TfrmVWYN290(QWidget *parent)
 
 void TfrmVWYN290::FormShow()
 {
+    sSuite = gCurrentSuite;
     TCloudControlOptions options;
     options.program = kListCode;
     options.owner = this;
@@ -177,6 +224,11 @@ void TfrmVWYN290::FormClose()
     ReleaseCloudControl(this);
 }
 
+QString TfrmVWYN290::GridSql() const
+{
+    return Spec().selectSql + Spec().suiteWhere + SqlQuote(sSuite) + Spec().orderBy;
+}
+
 void TfrmVWYN290::HandleToolbarCommand(int code)
 {
     Q_UNUSED(code)
@@ -188,21 +240,19 @@ void TfrmVWYN290::OpenMaintenance(int mode)
         return;
     if (mode == 3) {
         const QString release = cxGrid1->focusedValue(QStringLiteral("ReleaseID")).toString();
+        const QString suite = cxGrid1->focusedValue(QStringLiteral("Suite")).toString();
         if (!ShowSystemPrompt(QStringLiteral("Release Notes"),
                               QStringLiteral("DELETE Release : ") + release
                                   + QStringLiteral(" ?")))
             return;
-        const QString filter = QStringLiteral(" WHERE [Suite] = ") + SqlQuote(gCurrentSuite)
-                               + QStringLiteral(" AND [ReleaseID] = ") + SqlQuote(release);
-        AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeHdr ") + filter, QStringLiteral("NEW"));
-        AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeDet ") + filter);
-        gData.rem_ExecSQL(1);
+        DeleteRelease(suite, release, kListCode, QStringLiteral("dxDeleteClick"));
         BuildGrid();
         return;
     }
     auto *form = new TfrmVWYN290A(this);
     form->xFunction = mode;
     form->xRecID = 0;
+    form->xSuite = sSuite;
     if (mode == 2) {
         gRecID = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
         form->xRecID = gRecID;
@@ -225,6 +275,7 @@ void TfrmVWYN290::dxViewPDFClick()
 void TfrmVWYN290::dxPrintClick()
 {
     auto *report = new TfrmVWYN290D(this);
+    report->xSuite = sSuite;
     crv::ui::Modal::exec(report);
     delete report;
 }
@@ -348,6 +399,8 @@ void TfrmVWYN290A::FormShow()
 {
     dxNavBar1->setItemVisible(QStringLiteral("dxViewPDF"), false);
     acViewPDF->setEnabled(false);
+    if (xSuite.isEmpty())
+        xSuite = gCurrentSuite;
     if (xFunction == 1) {
         NewRelease();
     } else {
@@ -369,7 +422,7 @@ void TfrmVWYN290A::NewRelease()
            QStringLiteral("NEW"));
     AddSQL(QStringLiteral("INSERT INTO vcSysUpgradeHdr ( [Suite], [ReleaseID], [Version], "
                           "[ReleaseDate], [UploadDate], [UploadTime], [Download]  ) SELECT ")
-           + SqlQuoteN(gCurrentSuite)
+           + SqlQuoteN(xSuite)
            + QStringLiteral(", ISNULL((SELECT Number FROM vcNumbers WHERE TxTp = 'RELID'), 0)")
            + QStringLiteral(", '', ") + SqlQuote(date) + QStringLiteral(", '', '', 'N'"));
     xRecID = 0;
@@ -401,6 +454,7 @@ bool TfrmVWYN290A::ExtractData()
     if (qryHeader.eof())
         return false;
     sReleaseID = qryHeader.fieldInt(QStringLiteral("ReleaseID"));
+    xSuite = qryHeader.fieldStr(QStringLiteral("Suite"));
     edReleaseID->setText(QString::number(sReleaseID));
     edVersion->setText(qryHeader.fieldStr(QStringLiteral("Version")));
     edReleaseDate->setValue(qryHeader.fieldStr(QStringLiteral("ReleaseDate")));
@@ -417,7 +471,7 @@ bool TfrmVWYN290A::BuildGrid()
 {
     SetScreenCursor(QStringLiteral("BUSY"));
     const QString sql = QStringLiteral("SELECT * FROM vcSysUpgradeDet WITH (NOLOCK) ")
-                        + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(gCurrentSuite)
+                        + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
                         + QStringLiteral(" AND [ReleaseID] = ")
                         + SqlQuote(QString::number(sReleaseID))
                         + QStringLiteral(" ORDER BY [ModCode], [TaskID] ");
@@ -442,7 +496,7 @@ void TfrmVWYN290A::OpenLine(int mode)
     auto *line = new TfrmVWYN290B(this);
     line->xReleaseID = sReleaseID;
     line->xFunction = mode;
-    line->xSuite = gCurrentSuite;
+    line->xSuite = xSuite;
     line->xRecID = 0;
     if (mode != 1) {
         line->xRecID = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
@@ -491,13 +545,10 @@ void TfrmVWYN290A::dxDeleteAllClick()
     const QString release = QString::number(sReleaseID);
     if (!ShowSystemPrompt(QStringLiteral("DELETE"), QStringLiteral("Delete Release : ") + release))
         return;
-    const QString filter = QStringLiteral(" WHERE Suite = ") + SqlQuote(gCurrentSuite)
-                           + QStringLiteral(" AND ReleaseID = ") + SqlQuote(release);
-    AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeHdr ") + filter, QStringLiteral("NEW"));
-    AddSQL(QStringLiteral("DELETE FROM vcSysUpgradeDet ") + filter);
-    gData.rem_ExecSQL(1);
-    ShowSystemMessage(QStringLiteral("Release : ") + release + QStringLiteral(" DELETED"));
-    close();
+    // A failed delete leaves the release as it was, and the form open on it.
+    if (DeleteRelease(xSuite, release, kHeaderCode, QStringLiteral("dxDeleteAllClick"))
+        != TReleaseDelete::Failed)
+        close();
 }
 
 void TfrmVWYN290A::dxExitClick()
@@ -642,7 +693,12 @@ TfrmVWYN290B::TfrmVWYN290B(QWidget *parent)
 
 void TfrmVWYN290B::FormShow()
 {
-    TPlainMaintScreen::FormShow();
+    {
+        // The module list is the release's suite's, whatever suite the main window shows.
+        const QScopedValueRollback<QString> suite(gCurrentSuite,
+                                                  xSuite.isEmpty() ? gCurrentSuite : xSuite);
+        TPlainMaintScreen::FormShow();
+    }
     if (xFunction == 3) {
         dxNavBar1->setGroupVisible(QStringLiteral("dxFunctions"), false);
         for (QAction *action : std::as_const(m_functions))
@@ -961,6 +1017,8 @@ void TfrmVWYN290D::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    if (xSuite.isEmpty())
+        xSuite = gCurrentSuite;
     RunGuarded(kReportCode, QStringLiteral("FormShow"), [this] { BuildGrid(); });
     // The releases first: the customer is optional, and leaving its number empty opens the
     // picker.
@@ -972,7 +1030,7 @@ bool TfrmVWYN290D::BuildGrid()
     SetScreenCursor(QStringLiteral("BUSY"));
     crv::sql::Query q(&gData.RemoteDB);
     q.setSql(QStringLiteral("SELECT * FROM vcSysUpgradeHdr WITH (NOLOCK) ")
-             + QStringLiteral(" WHERE Suite = ") + SqlQuote(gCurrentSuite)
+             + QStringLiteral(" WHERE Suite = ") + SqlQuote(xSuite)
              + QStringLiteral(" ORDER BY ReleaseID DESC "));
     if (!q.open()) {
         SetScreenCursor(QStringLiteral("RESET"));
@@ -1100,7 +1158,7 @@ bool TfrmVWYN290D::CopyLines()
                                  " INNER JOIN vcSysUpgradeDet T1 WITH (NOLOCK) \n"
                                  " ON T0.[Suite] = T1.[Suite]\n"
                                  " AND T0.[ReleaseID] = T1.[ReleaseID] \n")
-                  + QStringLiteral(" WHERE T0.[Suite] = ") + SqlQuote(gCurrentSuite)
+                  + QStringLiteral(" WHERE T0.[Suite] = ") + SqlQuote(xSuite)
                   + QStringLiteral("\n AND T0.[ReleaseID] IN (") + sSelectedRel
                   + QStringLiteral(")");
     const int custId = m_customer->CustID();

@@ -21,13 +21,19 @@ class OfficeStatusBar;
 } // namespace crv::ui
 
 /// "Release Notes": the release headers of the current suite on the cloud control database
-/// (vcSysUpgradeHdr), with their documents and the release-notes report.
+/// (vcSysUpgradeHdr), with their documents and the release-notes report. The suite is the one
+/// current when the list opens: a later change of the main window's suite does not reach the
+/// list or the windows it opens, which work on the release row's own suite.
 class TfrmVWYN290 : public TPlainListScreen
 {
     Q_OBJECT
 
 public:
     explicit TfrmVWYN290(QWidget *parent = nullptr);
+
+    /// The suite whose releases the list shows.
+    QString Suite() const { return sSuite; }
+    QString GridSql() const override;
 
     /// Add and Update open the header form; Delete asks and removes the release and its lines.
     void OpenMaintenance(int mode) override;
@@ -41,10 +47,12 @@ protected:
     TMaintScreen *CreateMaintenance() override { return nullptr; }
     void FormShow() override;
     void FormClose() override;
+    QString MaintenanceSuite() const override { return sSuite; }
 
 private:
     QLabel *lblConnection = nullptr;
     TCloudServer sCloud;
+    QString sSuite;
 };
 
 /// "Release Note Details": one release header and the grid of its task lines. A new release
@@ -58,6 +66,9 @@ public:
 
     int xFunction = 1;  ///< 1 new release, 2 existing release
     int xRecID = 0;     ///< RecID of the header (set for a new one once it is written)
+    /// Suite of a new release; an existing release's own suite replaces it when it is read.
+    /// Empty: the current suite when the form opens.
+    QString xSuite;
 
     int ReleaseID() const { return sReleaseID; }
     crv::ui::DataGrid *Grid() const { return cxGrid1; }
@@ -67,7 +78,8 @@ public:
     void OpenLine(int mode);
     void dxUploadPDFClick();
     void dxViewPDFClick();
-    /// Ctrl+X: deletes the whole release after the prompt and closes.
+    /// Ctrl+X: deletes the whole release after the prompt, says what was deleted and closes;
+    /// stays open when the delete failed.
     void dxDeleteAllClick();
     void dxExitClick();
     bool BuildGrid();
@@ -164,6 +176,10 @@ class TfrmVWYN290D : public QDialog
 
 public:
     explicit TfrmVWYN290D(QWidget *parent = nullptr);
+
+    /// Suite whose releases are offered and printed; empty: the current suite when the form
+    /// opens.
+    QString xSuite;
 
     QTableWidget *Releases() const { return grdReleases; }
     /// Ticks or unticks a release row (from 0).

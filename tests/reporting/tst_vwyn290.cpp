@@ -13,7 +13,9 @@
 #include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/NavBar.h"
+#include "core/Lookups.h"
 #include "reporting/vwyn290.h"
 #include "reporting/vwyn920.h"
 #include "reporting/vwyn950.h"
@@ -68,6 +70,13 @@ private slots:
     void closingKeepsEntryAndReleasesCloud();
     void failedConnectionCloses();
     void ctrlXThenCloseWritesNothing();
+    void listKeepsItsSuite();
+    void headerAndLinesKeepTheReleaseSuite();
+    void ctrlXDeletesTheReleaseSuite();
+    void reportKeepsTheListSuite();
+    void deleteSaysWhatHappened_data();
+    void deleteSaysWhatHappened();
+    void deleteReadErrorDeletesNothing();
     void updateAndExitReselect();
     void lineDeletedFromHeader();
     void hostileVersion();
@@ -123,6 +132,36 @@ private:
                           " TaskType, CustID, CustName) VALUES ('%1', %2, 'STK', 'Title %3',"
                           " '%3', 'Bug Fix', 7, 'Acme')").arg(suite).arg(release).arg(task));
         return cloud("SELECT MAX(RecID) FROM vcSysUpgradeDet").toInt();
+    }
+    // Release 1 in two suites: CORVANE's "C-1" with three lines, RETAIL's "R-1" with one;
+    // each suite has a module of its own.
+    void addTwinReleases()
+    {
+        QVERIFY(m_env->exec("INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('RETAIL',"
+                            " 'POS', 'POINT OF SALE')"));
+        addHeader("CORVANE", 1, "C-1");
+        addHeader("RETAIL", 1, "R-1");
+        for (const char *task : {"C1", "C2", "C3"})
+            addLine("CORVANE", 1, task);
+        addLine("RETAIL", 1, "R1");
+    }
+    int count(const QString &table, const QString &suite)
+    {
+        return cloud(QString("SELECT COUNT(*) FROM %1 WHERE Suite = '%2' AND ReleaseID = 1")
+                         .arg(table, suite)).toInt();
+    }
+    // Chooses a suite in the main window's suite combo, as a user does.
+    void switchSuite(const QString &suite)
+    {
+        auto *combo = m_app->Main()->findChild<crv::ui::LookupCombo *>("cmbMainSuite");
+        QVERIFY(combo);
+        if (combo->count() == 0)
+            slc_LoadCombo("vcSysSuite", combo, "N");
+        const int index = combo->indexOfCode(suite);
+        QVERIFY2(index >= 0, qPrintable(suite));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        QCOMPARE(gCurrentSuite, suite);
     }
     // Opens the header form from the list (add or update) and runs act on it.
     void withHeader(TfrmVWYN290 *list, int mode, const std::function<void(TfrmVWYN290A *)> &act)
@@ -429,9 +468,12 @@ void TestVWYN290::deleteInListRemovesLines()
     QVERIFY(list->Grid()->locate("ReleaseID", 5));
     ModalResponder modal;
     modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").click("btnClose");
     list->dxDeleteClick();
     QCOMPARE(modal.shown().value(0).field("memMessage").trimmed(),
              QString("DELETE Release : 5 ?"));
+    QCOMPARE(modal.shown().value(1).field("edMessage").trimmed(),
+             QString("Release : 5 DELETED with 2 task lines"));
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeHdr").toInt(), 1);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet WHERE ReleaseID = 5").toInt(), 1);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet WHERE ReleaseID = 6").toInt(), 1);
@@ -492,10 +534,195 @@ void TestVWYN290::ctrlXThenCloseWritesNothing()
     modal.expect("TfrmCMN004").click("btnYes");
     modal.expect("TfrmCMN003").click("btnClose");
     list->OpenMaintenance(2);
-    QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(), QString("Release : 8 DELETED"));
+    QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(),
+             QString("Release : 8 DELETED with 1 task line"));
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeHdr").toInt(), 0);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet").toInt(), 0);
     QCOMPARE(list->Grid()->rowCount(), 0);
+}
+
+void TestVWYN290::listKeepsItsSuite()
+{
+    addTwinReleases();
+    TfrmVWYN290 *list = openList();
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    switchSuite("RETAIL");
+    // Back from a header, the list reads its own suite's releases again.
+    withHeader(list, 2, [](TfrmVWYN290A *) {});
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    QCOMPARE(list->Grid()->focusedValue("Version").toString(), QString("C-1"));
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").click("btnClose");
+    list->dxDeleteClick();
+    QCOMPARE(modal.shown().value(1).field("edMessage").trimmed(),
+             QString("Release : 1 DELETED with 3 task lines"));
+    QCOMPARE(count("vcSysUpgradeHdr", "CORVANE") + count("vcSysUpgradeDet", "CORVANE"), 0);
+    QCOMPARE(count("vcSysUpgradeHdr", "RETAIL"), 1);
+    QCOMPARE(count("vcSysUpgradeDet", "RETAIL"), 1);
+    // A release added now belongs to the list's suite.
+    withHeader(list, 1, [](TfrmVWYN290A *) {});
+    QCOMPARE(count("vcSysUpgradeHdr", "RETAIL"), 1);
+    QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeHdr WHERE Suite = 'CORVANE'").toInt(), 1);
+}
+
+void TestVWYN290::headerAndLinesKeepTheReleaseSuite()
+{
+    addTwinReleases();
+    TfrmVWYN290 *list = openList();
+    switchSuite("RETAIL");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        auto *f = qobject_cast<TfrmVWYN290A *>(d);
+        QCOMPARE(f->Grid()->rowCount(), 3);
+        modal.expect("TfrmVWYN290B").then([&](QDialog *line) {
+            auto *modules = AppDriver::Find<crv::ui::LookupCombo>(line, "cmbModules");
+            QVERIFY(modules->indexOfCode("STK") >= 0);
+            QVERIFY(modules->indexOfCode("POS") < 0);
+            choose(line, "cmbModules", "STK");
+            // The task number of RETAIL's line is free in this release of CORVANE.
+            type(line, "edTaskID", "R1");
+            type(line, "edCustID", "7");
+            QTest::keyClick(line, Qt::Key_F10);
+            QVERIFY(!line->isVisible());
+        });
+        QTest::keyClick(d, Qt::Key_Insert);
+        QCOMPARE(f->Grid()->rowCount(), 4);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->OpenMaintenance(2);
+    QCOMPARE(modal.shown().size(), 2);
+    QCOMPARE(count("vcSysUpgradeDet", "CORVANE"), 4);
+    QCOMPARE(cloud("SELECT ModCode FROM vcSysUpgradeDet WHERE Suite = 'CORVANE'"
+                   " AND TaskID = 'R1'").toString(), QString("STK"));
+    QCOMPARE(count("vcSysUpgradeDet", "RETAIL"), 1);
+}
+
+void TestVWYN290::ctrlXDeletesTheReleaseSuite()
+{
+    addTwinReleases();
+    TfrmVWYN290 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        switchSuite("RETAIL");
+        QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
+        QVERIFY(!d->isVisible());
+    });
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").click("btnClose");
+    list->OpenMaintenance(2);
+    QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(),
+             QString("Release : 1 DELETED with 3 task lines"));
+    QCOMPARE(count("vcSysUpgradeHdr", "CORVANE") + count("vcSysUpgradeDet", "CORVANE"), 0);
+    QCOMPARE(count("vcSysUpgradeHdr", "RETAIL"), 1);
+    QCOMPARE(count("vcSysUpgradeDet", "RETAIL"), 1);
+}
+
+void TestVWYN290::reportKeepsTheListSuite()
+{
+    addReports();
+    addTwinReleases();
+    TfrmVWYN290 *list = openList();
+    switchSuite("RETAIL");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290D").then([&](QDialog *d) {
+        auto *r = qobject_cast<TfrmVWYN290D *>(d);
+        QCOMPARE(r->Releases()->rowCount(), 1);
+        QCOMPARE(r->Releases()->item(0, 1)->text(), QString("C-1"));
+        r->SetTicked(0, true);
+        modal.expect("TfrmVWYN950").then([](QDialog *v) {
+            QStringList tasks = column(qobject_cast<TfrmVWYN950 *>(v), "TaskID");
+            tasks.sort();
+            QCOMPARE(tasks, QStringList({"C1", "C2", "C3"}));
+            v->reject();
+        });
+        QTest::keyClick(r, Qt::Key_F2);
+        d->reject();
+    });
+    QTest::keyClick(list->Grid(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(modal.shown().size(), 2);
+}
+
+void TestVWYN290::deleteSaysWhatHappened_data()
+{
+    QTest::addColumn<bool>("fromHeader");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("headerStaysOpen");
+    const QString none = "Release : 1 was not found: nothing was deleted";
+    const QString failed = "Release : 1 was NOT deleted: nothing was deleted";
+    QTest::newRow("list, no rows") << false << false << none << false;
+    QTest::newRow("list, batch fails") << false << true << failed << false;
+    QTest::newRow("Ctrl+X, no rows") << true << false << none << false;
+    QTest::newRow("Ctrl+X, batch fails") << true << true << failed << true;
+}
+
+void TestVWYN290::deleteSaysWhatHappened()
+{
+    QFETCH(bool, fromHeader);
+    QFETCH(bool, fails);
+    QFETCH(QString, message);
+    QFETCH(bool, headerStaysOpen);
+    addTwinReleases();
+    TfrmVWYN290 *list = openList();
+    // Either the rows go behind the screen's back, or the lines cannot be deleted.
+    const auto prepare = [&] {
+        if (fails) {
+            QSqlQuery q(m_cloud->db());
+            QVERIFY(q.exec("CREATE TRIGGER KeepLines BEFORE DELETE ON vcSysUpgradeDet"
+                           " BEGIN SELECT RAISE(ABORT, 'lines are kept'); END"));
+        } else {
+            cloudExec("DELETE FROM vcSysUpgradeDet WHERE Suite = 'CORVANE'");
+            cloudExec("DELETE FROM vcSysUpgradeHdr WHERE Suite = 'CORVANE'");
+        }
+    };
+    ModalResponder modal;
+    bool stayedOpen = false;
+    if (fromHeader) {
+        modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+            prepare();
+            QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
+            stayedOpen = d->isVisible();
+            if (stayedOpen)
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+    } else {
+        prepare();
+    }
+    modal.expect("TfrmCMN004").click("btnYes");
+    if (fails)
+        modal.expect("QMessageBox").accept();
+    modal.expect("TfrmCMN003").click("btnClose");
+    if (fromHeader)
+        list->OpenMaintenance(2);
+    else
+        list->dxDeleteClick();
+    const auto shown = modal.shown("TfrmCMN003");
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).field("edMessage").trimmed(), message);
+    if (fails) {
+        QVERIFY(modal.shown("QMessageBox").at(0).field("text").contains("lines are kept"));
+        // Rolled back: the release and its lines are all there.
+        QCOMPARE(count("vcSysUpgradeHdr", "CORVANE"), 1);
+        QCOMPARE(count("vcSysUpgradeDet", "CORVANE"), 3);
+    }
+    QCOMPARE(stayedOpen, headerStaysOpen);
+    QCOMPARE(count("vcSysUpgradeDet", "RETAIL"), 1);
+}
+
+void TestVWYN290::deleteReadErrorDeletesNothing()
+{
+    addTwinReleases();
+    TfrmVWYN290 *list = openList();
+    QVERIFY(m_env->exec("DROP TABLE vcSysUpgradeDet", m_cloud.get()));
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").click("btnClose");
+    list->dxDeleteClick();
+    QCOMPARE(modal.shown().size(), 2);
+    QCOMPARE(modal.shown().at(1).field("lblRoutine"), QString("dxDeleteClick"));
+    QVERIFY(modal.shown().at(1).field("edMessage").contains("vcSysUpgradeHdr :-"));
+    QCOMPARE(count("vcSysUpgradeHdr", "CORVANE"), 1);
 }
 
 void TestVWYN290::updateAndExitReselect()
@@ -1051,9 +1278,17 @@ void TestVWYN290::screenshots()
     setImage(line, crv::test::PictureFile(crv::test::QuartersImage(320, 200), "PNG"));
     cloudExec(QString("UPDATE vcSysUpgradeDet SET Notes = 'Stock take totals are now rounded"
                       " per line.' WHERE RecID = %1").arg(line));
-    withReport([&](TfrmVWYN290D *r, ModalResponder &) {
+    addReports();
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
         r->SetTicked(0, true);
         QVERIFY(SaveScreenshot(r, folder, "VWYN290D.png"));
+        // The release notes as the viewer previews them.
+        modal.expect("TfrmVWYN950").then([&](QDialog *v) {
+            v->resize(1100, 900);
+            QVERIFY(SaveScreenshot(v, folder, "WYN290A-preview.png"));
+            v->reject();
+        });
+        QTest::keyClick(r, Qt::Key_F1);
     });
     withLine(2, 12, line, [&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, folder, "VWYN290B.png"));

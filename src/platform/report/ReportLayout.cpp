@@ -33,12 +33,12 @@ qreal pxToMm(qreal px)
 
 QFont makeFont(const FontSpec &spec)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    return font;
+    return reportFont(spec, spec.size);
+}
+
+qreal mmToPx(qreal mm)
+{
+    return mm / 25.4 * kMeasureDpi;
 }
 
 struct Atom
@@ -83,7 +83,9 @@ public:
         EvalScope all = scope(rows > 0 ? 0 : -1, 0, rows - 1);
         m_pageScope = all;
         startPage();
-        placeBand(m_t.band(BandKind::Title), all);
+        const ReportBand *title = m_t.band(BandKind::Title);
+        if (title && !title->abovePageHeader)
+            placeBand(title, all);
 
         const QStringList groups = m_t.groupFields();
         QList<int> columns;
@@ -125,9 +127,10 @@ public:
 
         const int count = m_doc.pageCount();
         for (const auto &[page, item] : m_pageNumbers) {
-            QString &text = m_doc.pages[page].items[item].text;
-            text.replace(QStringLiteral("{page}"), QString::number(page + 1));
-            text.replace(QStringLiteral("{pages}"), QString::number(count));
+            PageItem &number = m_doc.pages[page].items[item];
+            number.text.replace(QStringLiteral("{page}"), QString::number(page + 1));
+            number.text.replace(QStringLiteral("{pages}"), QString::number(count));
+            number.text = fitText(number.text, number.font, number.rect.size());
         }
         return m_doc;
     }
@@ -250,7 +253,11 @@ private:
             item.color = e.color;
             item.background = e.background;
             item.penWidth = e.penWidth;
-            switch (e.kind) {
+            const bool wraps = e.kind == ElementKind::Memo
+                               || (e.wrap && (e.kind == ElementKind::Text
+                                              || e.kind == ElementKind::Field
+                                              || e.kind == ElementKind::Expression));
+            switch (wraps ? ElementKind::Memo : e.kind) {
             case ElementKind::Text:
             case ElementKind::Field:
             case ElementKind::Expression:
@@ -262,14 +269,17 @@ private:
                     item.text = valueText(e, s);
                 item.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
                 item.text.replace(u'\r', u'\n');
+                // A page number is fitted once its numbers are known.
+                if (e.kind != ElementKind::PageNumber)
+                    item.text = fitText(item.text, item.font, item.rect.size());
                 atoms.append({item.rect.top(), item.rect.height(), item,
                               e.kind == ElementKind::PageNumber});
                 break;
             }
             case ElementKind::Memo: {
                 qreal lineHeight = 0;
-                const QStringList lines = wrapText(valueText(e, s), e.font, e.rect.width(),
-                                                   &lineHeight);
+                const QString text = e.kind == ElementKind::Text ? e.text : valueText(e, s);
+                const QStringList lines = wrapText(text, e.font, e.rect.width(), &lineHeight);
                 item.kind = PageItem::Text;
                 item.penWidth = 0;
                 item.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
@@ -325,6 +335,16 @@ private:
     {
         m_doc.pages.append(ReportPage());
         m_y = m_t.margins.top();
+        // A title that heads the document comes first on the first page, over the page
+        // header; it sees every row, as a title below the page header does.
+        const ReportBand *title = m_t.band(BandKind::Title);
+        if (m_doc.pages.size() == 1 && title && title->abovePageHeader) {
+            qreal height = 0;
+            const QList<Atom> atoms = buildAtoms(*title, m_pageScope, &height);
+            for (const Atom &atom : atoms)
+                emitAtom(atom, m_y);
+            m_y += height;
+        }
         if (const ReportBand *header = m_t.band(BandKind::PageHeader)) {
             qreal height = 0;
             const QList<Atom> atoms = buildAtoms(*header, m_pageScope, &height);
@@ -410,6 +430,63 @@ private:
 
 } // namespace
 
+QStringList fallbackFamilies()
+{
+    // DejaVu covers Latin, Greek, Cyrillic and many symbols; Noto Sans CJK the Chinese,
+    // Japanese and Korean scripts; the Noto symbol fonts what is left where installed.
+    return {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Symbols"),
+            QStringLiteral("Noto Sans Symbols2"), QStringLiteral("Noto Sans Math")};
+}
+
+QFont reportFont(const FontSpec &spec, qreal pointSize)
+{
+    QStringList families{spec.family};
+    for (const QString &family : fallbackFamilies()) {
+        if (!families.contains(family, Qt::CaseInsensitive))
+            families.append(family);
+    }
+    QFont font;
+    font.setFamilies(families);
+    font.setPointSizeF(qMax<qreal>(0.1, pointSize));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    return font;
+}
+
+qreal textWidth(const QString &text, const FontSpec &font)
+{
+    const QFontMetricsF metrics(makeFont(font), &measureDevice());
+    qreal widest = 0;
+    for (const QString &line : text.split(u'\n'))
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    return pxToMm(widest);
+}
+
+QString fitText(const QString &text, const FontSpec &font, const QSizeF &sizeMm)
+{
+    if (text.isEmpty())
+        return text;
+    const QFontMetricsF metrics(makeFont(font), &measureDevice());
+    const qreal width = mmToPx(sizeMm.width());
+    QStringList lines = text.split(u'\n');
+    const int room = qMax(1, int((sizeMm.height() + 0.01) / pxToMm(metrics.lineSpacing())));
+    const bool cut = lines.size() > room;
+    if (cut)
+        lines = lines.mid(0, room);
+    const QChar ellipsis(0x2026);
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (cut && i == lines.size() - 1)
+            line = line.trimmed() + ellipsis;
+        if (metrics.horizontalAdvance(line) > width)
+            line = metrics.elidedText(line, Qt::ElideRight, width);
+        lines[i] = line;
+    }
+    return lines.join(u'\n');
+}
+
 QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
                      qreal *lineHeightMm)
 {
@@ -433,6 +510,9 @@ QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
             continue;
         }
         QTextLayout layout(paragraph, qfont, &measureDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(widthPx);

@@ -2,6 +2,7 @@
 
 #include "platform/report/ReportTemplate.h"
 
+#include <QFont>
 #include <QImage>
 #include <QLineF>
 #include <QList>
@@ -54,8 +55,22 @@ struct ReportDocument
 /// more.
 ReportDocument layoutReport(const ReportTemplate &report, const QList<DataTable> &datasets);
 
-/// Splits text into lines that fit width mm in the given font (memo wrapping).
+/// The font a text element prints with, at pointSize: the template's family first, then
+/// families with wide coverage (Latin, Greek, Cyrillic, CJK, symbols), so that a character the
+/// template's font lacks comes from one that has it instead of printing as an empty box.
+QFont reportFont(const FontSpec &spec, qreal pointSize);
+/// The families reportFont() tries after the template's own, in order.
+QStringList fallbackFamilies();
+
+/// Splits text into lines that fit width mm in the given font (memo wrapping); a word wider
+/// than the width is broken where it reaches the edge.
 QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
                      qreal *lineHeightMm = nullptr);
+/// The part of text that a box of size mm shows without painting outside it: the lines that
+/// fit its height (always the first), each cut with an ellipsis where it is wider than the
+/// box, and an ellipsis on the last line shown when lines were left out.
+QString fitText(const QString &text, const FontSpec &font, const QSizeF &sizeMm);
+/// Width in mm of the widest line of text in the given font, as the layout measures it.
+qreal textWidth(const QString &text, const FontSpec &font);
 
 } // namespace crv::report

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -80,14 +81,18 @@ void renderPage(QPainter &painter, const ReportDocument &document, int page,
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(box);
             }
-            QFont font(item.font.family);
-            font.setPointSizeF(qMax<qreal>(0.1, item.font.size * fontScale));
-            font.setBold(item.font.bold);
-            font.setItalic(item.font.italic);
-            font.setUnderline(item.font.underline);
+            const QFont font = reportFont(item.font, item.font.size * fontScale);
             painter.setFont(font);
             painter.setPen(item.color);
+            // The layout fitted the text to its box; the clip keeps a device's rounding from
+            // painting over a neighbour. A box lower than one line still shows that line.
+            const qreal lineHeight = QFontMetricsF(font, painter.device()).height();
+            painter.save();
+            painter.setClipRect(QRectF(box.left(), box.top(), box.width(),
+                                       qMax(box.height(), lineHeight)),
+                                Qt::IntersectClip);
             painter.drawText(box, int(item.align) | Qt::TextDontClip, item.text);
+            painter.restore();
             break;
         }
         case PageItem::Line:
@@ -233,11 +238,15 @@ QString toHtml(const ReportDocument &document)
         for (const PageItem &item : document.pages.at(p).items) {
             switch (item.kind) {
             case PageItem::Text: {
+                QStringList families;
+                for (const QString &family : reportFont(item.font, item.font.size).families())
+                    families.append(u'\'' + family.toHtmlEscaped() + u'\'');
                 QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;"
-                                               "font-family:'%5';font-size:%6pt;color:%7;")
+                                               "overflow:hidden;"
+                                               "font-family:%5;font-size:%6pt;color:%7;")
                                     .arg(mm(item.rect.left()), mm(item.rect.top()),
                                          mm(item.rect.width()), mm(item.rect.height()),
-                                         item.font.family.toHtmlEscaped())
+                                         families.join(u','))
                                     .arg(item.font.size)
                                     .arg(htmlColour(item.color));
                 if (item.font.bold)

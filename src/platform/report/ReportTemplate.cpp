@@ -351,6 +351,9 @@ private:
         band.height = number(n, QStringLiteral("height"), 0, true);
         band.groupField = n.attr(QStringLiteral("field")).trimmed();
         band.newPage = flag(n, QStringLiteral("newPage"), false);
+        band.abovePageHeader = flag(n, QStringLiteral("abovePageHeader"), false);
+        if (band.abovePageHeader && band.kind != BandKind::Title)
+            fail(QStringLiteral("\"abovePageHeader\" is for the title band only"));
         if ((band.kind == BandKind::GroupHeader || band.kind == BandKind::GroupFooter)
             && band.groupField.isEmpty())
             fail(QStringLiteral("a group band needs \"field\""));
@@ -437,6 +440,13 @@ private:
         else if (valign != u"top")
             fail(QStringLiteral("\"valign\" must be top, middle or bottom"));
         e.align = h | v;
+
+        if (n.has(QStringLiteral("wrap"))) {
+            if (e.kind != ElementKind::Text && e.kind != ElementKind::Field
+                && e.kind != ElementKind::Expression && e.kind != ElementKind::Memo)
+                fail(QStringLiteral("\"wrap\" is for text, field, expression and memo"));
+            e.wrap = flag(n, QStringLiteral("wrap"), false);
+        }
 
         const QString body = n.has(QStringLiteral("text")) ? n.attr(QStringLiteral("text"))
                                                            : n.body;

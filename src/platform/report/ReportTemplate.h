@@ -47,6 +47,9 @@ struct ReportElement
     QString format;        ///< format of a Field, Expression or Memo value
     QString file;          ///< image file name (relative names start at the template's folder)
     bool keepAspect = true;
+    /// Text, Field, Expression: wrap to the width and grow the band as a memo does; otherwise
+    /// what does not fit the box is cut with an ellipsis.
+    bool wrap = false;
     std::shared_ptr<const Expression> value; ///< Field, Expression, Memo, Image from a field
 };
 
@@ -57,6 +60,8 @@ struct ReportBand
     qreal height = 0;
     QString groupField;  ///< group header/footer: the field whose change starts a group
     bool newPage = false; ///< group header: start each group on a new page
+    /// Title: printed at the top of the first page, above the page header.
+    bool abovePageHeader = false;
     QList<ReportElement> elements;
 };
 

@@ -1,0 +1,211 @@
+// The three release-notes templates as a customer receives them: page 1 laid out over lines
+// whose version, task number and title are as long as their columns allow, with notes in
+// Chinese and Greek, written as PDF, read back with QtPdf and checked without pixels.
+
+#include "core/Globals.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportRender.h"
+#include "platform/report/ReportTemplate.h"
+#include "reporting/ReportFunctions.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QtTest>
+
+using namespace crv::report;
+
+namespace {
+
+const QString kVersion = QStringLiteral("2026.12.17-RC.00042X");        // 20 characters
+const QString kTaskId = QStringLiteral("CRV-WYN-2026-0001234");         // 20 characters
+// Chinese without the characters that are also Kangxi radicals: a PDF maps such a glyph back
+// to the radical, so the text would not read back as written.
+const QString kNotes = QStringLiteral("库存报表的合计错误已修复。\r\n"
+                                      "Διορθώθηκε το σφάλμα στρογγυλοποίησης.");
+const QString kChinese = QStringLiteral("库存报表的合计错误已修复");
+const QString kGreek = QStringLiteral("Διορθώθηκε το σφάλμα");
+
+// A title of 200 characters without a blank to break at.
+QString longTitle()
+{
+    QString title = QStringLiteral("StocktakeTotalsRoundedPerLine");
+    while (title.size() < 200)
+        title += QStringLiteral("AndPerWarehouse");
+    return title.left(200);
+}
+
+DataTable releaseLines()
+{
+    DataTable t;
+    t.name = QStringLiteral("SQL01");
+    t.columns = {"RecID",  "ReleaseID", "Version", "ReleaseDate", "CustID", "CustName",
+                 "ModCode", "TaskID",   "TaskType", "Title",      "Notes"};
+    const QString customer = QStringLiteral("Acme Stores (Pty) Ltd");
+    t.rows.append({1, 12, kVersion, "2026/12/17", 7, customer, "STK", kTaskId, "New Feature",
+                   longTitle(), kNotes});
+    t.rows.append({2, 12, kVersion, "2026/12/17", 7, customer, "STK", "T-2", "Bug Fix",
+                   "Second task", QString()});
+    return t;
+}
+
+// The texts of the column in which a text starting with prefix begins, from the top down.
+QString columnText(const QList<PageItem> &texts, const QString &prefix)
+{
+    qreal left = -1;
+    for (const PageItem &item : texts) {
+        if (item.text.startsWith(prefix)) {
+            left = item.rect.left();
+            break;
+        }
+    }
+    QList<PageItem> column;
+    for (const PageItem &item : texts) {
+        if (qAbs(item.rect.left() - left) < 0.01)
+            column.append(item);
+    }
+    std::stable_sort(column.begin(), column.end(), [](const PageItem &a, const PageItem &b) {
+        return a.rect.top() < b.rect.top();
+    });
+    QString joined;
+    for (const PageItem &item : std::as_const(column))
+        joined += item.text;
+    return joined;
+}
+
+struct Found
+{
+    int index = -1;
+    QRectF bounds; ///< points, from the top left of the page
+};
+
+} // namespace
+
+class TestWYN290Print : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstPageReadsAsADocument_data();
+    void firstPageReadsAsADocument();
+};
+
+void TestWYN290Print::initTestCase()
+{
+    RegisterReportFunctions();
+    gUserCode = QStringLiteral("ADMIN");
+    gLoginUser = QStringLiteral("JOHN");
+    gCompanyCode = QStringLiteral("CRV");
+}
+
+void TestWYN290Print::firstPageReadsAsADocument_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("headings");
+    QTest::newRow("grouped by customer")
+        << "WYN290A" << "Release Grouped by Customer"
+        << QStringList({"Module", "Task", "Type", "Version", "Title"});
+    QTest::newRow("full summary")
+        << "WYN290B" << "Full Release Summary"
+        << QStringList({"Version", "Released", "Module", "Task", "Type", "Title", "Customer"});
+    QTest::newRow("customer list")
+        << "WYN290C" << "Customer List (Multiple Releases)"
+        << QStringList({"Module", "Task", "Type", "Title"});
+}
+
+void TestWYN290Print::firstPageReadsAsADocument()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, title);
+    QFETCH(QStringList, headings);
+    // The viewer sets these from the report's row before it lays the template out.
+    gReportCode = report;
+    gReportName = title;
+    QString error;
+    const std::optional<ReportTemplate> t = ReportTemplate::load(
+        QStringLiteral(CRV_SOURCE_DIR "/resources/reports/") + report + ".xml", &error);
+    QVERIFY2(t, qPrintable(error));
+    const ReportDocument document = layoutReport(*t, {releaseLines()});
+    QVERIFY2(document.errors.isEmpty(), qPrintable(document.errors.join('\n')));
+    // With CRV_REPORT_DUMP set to a folder the PDF is kept there to be looked at (pdftoppm).
+    QByteArray pdf = pdfData(document);
+    if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP")) {
+        QFile out(qEnvironmentVariable("CRV_REPORT_DUMP") + '/' + report + ".pdf");
+        if (out.open(QIODevice::WriteOnly))
+            out.write(pdf);
+    }
+
+    // Laid out: no text is wider than its box, and no two text boxes share any room.
+    QList<PageItem> texts;
+    for (const PageItem &item : document.pages.value(0).items) {
+        if (item.kind == PageItem::Text && !item.text.isEmpty())
+            texts.append(item);
+    }
+    for (const PageItem &item : std::as_const(texts)) {
+        QVERIFY2(textWidth(item.text, item.font) <= item.rect.width() + 0.05,
+                 qPrintable(QString("wider than its box: %1").arg(item.text)));
+    }
+    for (int a = 0; a < texts.size(); ++a) {
+        for (int b = a + 1; b < texts.size(); ++b) {
+            const QRectF common = texts.at(a).rect.intersected(texts.at(b).rect);
+            QVERIFY2(common.width() < 0.01 || common.height() < 0.01,
+                     qPrintable(QString("\"%1\" overlaps \"%2\"")
+                                    .arg(texts.at(a).text, texts.at(b).text)));
+        }
+    }
+    // The long identifiers and the title wrap inside their columns: nothing of them is lost.
+    // The customer list shows the version in its group heading.
+    QStringList values{kTaskId, longTitle()};
+    if (report == "WYN290C")
+        QVERIFY(document.pageText(0).contains("Version " + kVersion));
+    else
+        values << kVersion;
+    for (const QString &value : std::as_const(values))
+        QVERIFY2(columnText(texts, value.left(3)).contains(value),
+                 qPrintable(value + " in " + columnText(texts, value.left(3))));
+
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument read;
+    read.load(&buffer);
+    QCOMPARE(read.status(), QPdfDocument::Status::Ready);
+    const QSizeF page = read.pagePointSize(0);
+    const QImage image = read.render(0, (page * 2).toSize());
+    QVERIFY(!image.isNull());
+
+    const QString text = read.getAllText(0).text();
+    const auto find = [&](const QString &what) {
+        Found f;
+        f.index = text.indexOf(what);
+        if (f.index >= 0)
+            f.bounds = read.getSelectionAtIndex(0, f.index, int(what.size())).boundingRectangle();
+        return f;
+    };
+    // A title that names the document, and no company field left empty.
+    const Found heading = find(title);
+    QVERIFY2(heading.index >= 0, qPrintable(text));
+    QVERIFY2(!text.contains("CRV -") && !text.contains("CRV - "), qPrintable(text));
+    // Title, then the headings on one line below it, then the first task below them.
+    const Found first = find(QStringLiteral("STK"));
+    QVERIFY(first.index >= 0);
+    qreal headingsTop = -1;
+    for (const QString &name : std::as_const(headings)) {
+        const Found h = find(name);
+        QVERIFY2(h.index >= 0, qPrintable(name));
+        QVERIFY2(h.bounds.top() > heading.bounds.bottom(), qPrintable(name));
+        QVERIFY2(h.bounds.bottom() < first.bounds.top(), qPrintable(name));
+        if (headingsTop < 0)
+            headingsTop = h.bounds.top();
+        QVERIFY2(qAbs(h.bounds.top() - headingsTop) < 1, qPrintable(name));
+    }
+    // Notes outside the Latin script print with glyphs that read back.
+    QVERIFY2(text.contains(kChinese), qPrintable(text));
+    QVERIFY2(text.contains(kGreek), qPrintable(text));
+}
+
+QTEST_MAIN(TestWYN290Print)
+#include "tst_wyn290print.moc"
