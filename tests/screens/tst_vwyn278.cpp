@@ -624,7 +624,7 @@ void TestVWYN278::roundTrip()
     QVERIFY(list->Grid()->locate("RecID", id));
     list->dxFieldsClick();
     auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
-    fieldList->MakeMaintenance()->VerifyStatements();
+    std::unique_ptr<TMaintScreen>(fieldList->MakeMaintenance())->VerifyStatements();
     faults = RunRoundTrip(fieldList, "TfrmVWYN277A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

@@ -317,7 +317,7 @@ void TestVWYN300::roundTrip()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     const int sub = addSub("A", "S1");
     withSubs(list, id, [&](TfrmVWYN300B *subs) {
-        subs->MakeMaintenance()->VerifyStatements();
+        std::unique_ptr<TMaintScreen>(subs->MakeMaintenance())->VerifyStatements();
         target.table = "vcDelMthdDet";
         target.recId = sub;
         faults = RunRoundTrip(subs, "TfrmVWYN300C", target);

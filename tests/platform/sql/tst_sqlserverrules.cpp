@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 using crv::sql::Connection;
 using crv::sql::TsqlTranslator;
@@ -47,6 +49,44 @@ QString nested(const QString &open, const QString &middle, const QString &close,
 {
     return open.repeated(depth) + middle + close.repeated(depth);
 }
+
+// Cost that grows faster than the input is found by comparing two sizes in the same run, not
+// by a clock limit that a loaded machine breaks: the larger input is Scale times the smaller,
+// and may take at most MaxGrowth times as long (a linear cost takes Scale to twice Scale
+// times, caches favouring the small input; a quadratic one Scale * Scale).
+constexpr int Scale = 8;
+constexpr double MaxGrowth = 4.0 * Scale;
+
+// The best of three runs: one run on a busy machine says little.
+qint64 bestTime(const std::function<void()> &run)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        best = std::min(best, timer.nsecsElapsed());
+    }
+    return best;
+}
+
+// How many times longer the large input took than the small one. Times below a millisecond
+// are counted as one, so that timer noise on tiny inputs makes no ratio.
+double growth(const std::function<void()> &small, const std::function<void()> &large)
+{
+    constexpr qint64 floorNs = 1000 * 1000;
+    const qint64 smallNs = std::max(bestTime(small), floorNs);
+    const qint64 largeNs = std::max(bestTime(large), floorNs);
+    qDebug("%s: small %.1f ms, large %.1f ms", QTest::currentDataTag(), smallNs / 1e6,
+           largeNs / 1e6);
+    return double(largeNs) / double(smallNs);
+}
+
+#define CHECK_GROWTH(small, large)                                                              \
+    do {                                                                                        \
+        const double g = growth(small, large);                                                  \
+        QVERIFY2(g < MaxGrowth, qPrintable(QStringLiteral("%1 times longer").arg(g)));          \
+    } while (false)
 
 } // namespace
 
@@ -370,15 +410,15 @@ void TstSqlServerRules::nestingLimit()
     const QString atLimit = prefix + nested(open, middle, close, limit / levelsPerStep);
     const QString past = prefix + nested(open, middle, close, limit / levelsPerStep + 1);
 
-    QElapsedTimer timer;
-    timer.start();
     const auto ok = TsqlTranslator::translateText(atLimit);
     QVERIFY2(ok.ok(), qPrintable(ok.error));
     const auto refused = TsqlTranslator::translateText(past);
     QVERIFY(!refused.ok());
     QVERIFY2(refused.error.contains(QStringLiteral("deeper than %1 levels").arg(limit)),
              qPrintable(refused.error));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    const QString shallow = prefix + nested(open, middle, close, limit / levelsPerStep / Scale);
+    CHECK_GROWTH([&] { TsqlTranslator::translateText(shallow); },
+                 [&] { TsqlTranslator::translateText(atLimit); });
     if (!runs)
         return;
     // Statements at the limit run on the engine.
@@ -396,24 +436,30 @@ void TstSqlServerRules::nestingLimit()
 
 void TstSqlServerRules::deepNestingIsRefusedQuickly()
 {
-    // Depths that once exhausted the stack or took minutes: refused at once, whatever the form.
-    const QStringList texts = {
-        nested(QStringLiteral("BEGIN "), QStringLiteral("SELECT 1"), QStringLiteral(" END"),
-               10000),
-        nested(QStringLiteral("IF 1 = 1 BEGIN "), QStringLiteral("SELECT 1"),
-               QStringLiteral(" END"), 3000),
-        nested(QStringLiteral("IF 1 = 0 SELECT 0 ELSE "), QStringLiteral("SELECT 1"), QString(),
-               3000),
-        QStringLiteral("SELECT ")
-            + nested(QStringLiteral("CAST("), QStringLiteral("1"), QStringLiteral(" AS int)"),
-                     5000)};
-    for (const QString &text : texts) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto r = TsqlTranslator::translateText(text);
-        QVERIFY(!r.ok());
-        QVERIFY2(r.error.contains(QLatin1String("levels")), qPrintable(r.error));
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    // Depths that once exhausted the stack or took minutes: refused, at a cost that grows no
+    // faster than the text, whatever the form.
+    const auto texts = [](int scale) {
+        return QStringList{
+            nested(QStringLiteral("BEGIN "), QStringLiteral("SELECT 1"), QStringLiteral(" END"),
+                   10000 * scale),
+            nested(QStringLiteral("IF 1 = 1 BEGIN "), QStringLiteral("SELECT 1"),
+                   QStringLiteral(" END"), 3000 * scale),
+            nested(QStringLiteral("IF 1 = 0 SELECT 0 ELSE "), QStringLiteral("SELECT 1"),
+                   QString(), 3000 * scale),
+            QStringLiteral("SELECT ")
+                + nested(QStringLiteral("CAST("), QStringLiteral("1"),
+                         QStringLiteral(" AS int)"), 5000 * scale)};
+    };
+    const QStringList small = texts(1);
+    const QStringList large = texts(Scale);
+    for (qsizetype i = 0; i < small.size(); ++i) {
+        for (const QString &text : {small.at(i), large.at(i)}) {
+            const auto r = TsqlTranslator::translateText(text);
+            QVERIFY(!r.ok());
+            QVERIFY2(r.error.contains(QLatin1String("levels")), qPrintable(r.error));
+        }
+        CHECK_GROWTH([&] { TsqlTranslator::translateText(small.at(i)); },
+                     [&] { TsqlTranslator::translateText(large.at(i)); });
     }
 }
 
@@ -447,64 +493,72 @@ void TstSqlServerRules::largeStatementsTranslateQuickly()
     QFETCH(QString, unit);
     QFETCH(QString, head);
     QFETCH(QString, separator);
-    QString text = head;
-    text.reserve(1 << 20);
-    while (text.size() < (1 << 20))
-        text += unit + separator;
-    text.chop(separator.size());
-    if (head.endsWith(QLatin1String("('x', ")))
-        text += QLatin1Char(')');
-    QElapsedTimer timer;
-    timer.start();
-    const auto r = TsqlTranslator::translateText(text);
-    const qint64 ms = timer.elapsed();
+    const auto text = [&](qsizetype size) {
+        QString t = head;
+        t.reserve(size + unit.size() + separator.size() + 1);
+        while (t.size() < size)
+            t += unit + separator;
+        t.chop(separator.size());
+        if (head.endsWith(QLatin1String("('x', ")))
+            t += QLatin1Char(')');
+        return t;
+    };
+    const QString large = text(1 << 20);
+    const QString small = text((1 << 20) / Scale);
+    const auto r = TsqlTranslator::translateText(large);
     QVERIFY2(r.error.isEmpty() || r.error.contains(QLatin1String("string concatenation")),
              qPrintable(r.error.left(200)));
-    qDebug("%s: %lld ms for %lld characters", QTest::currentDataTag(), ms,
-           qint64(text.size()));
-    QVERIFY2(ms < 700, qPrintable(QString::number(ms)));
+    CHECK_GROWTH([&] { TsqlTranslator::translateText(small); },
+                 [&] { TsqlTranslator::translateText(large); });
 }
 
 void TstSqlServerRules::deepAroundLargeTranslatesQuickly_data()
 {
-    // Nesting just inside the limit around 1 MB: each level once copied or rescanned the text.
-    QString list = QStringLiteral("'x'");
-    while (list.size() < (1 << 20))
-        list += QStringLiteral(", Code, 'CODE 1234'");
-    const int depth = TsqlTranslator::MaxNesting - 2;
-    QTest::addColumn<QString>("text");
-    QTest::newRow("IF ... ELSE") << QStringLiteral("IF 1 = 0 SELECT 0 ELSE ").repeated(depth)
-                                        + QStringLiteral("SELECT CONCAT(") + list
-                                        + QStringLiteral(") FROM T");
-    QTest::newRow("IF ... BEGIN")
-        << nested(QStringLiteral("IF 1 = 1 BEGIN "),
-                  QStringLiteral("SELECT CONCAT(") + list + QStringLiteral(") FROM T"),
-                  QStringLiteral(" END"), depth / 2);
-    QTest::newRow("IF without ELSE")
-        << QStringLiteral("IF 1 = 1 ").repeated(depth) + QStringLiteral("SELECT CONCAT(") + list
-               + QStringLiteral(") FROM T");
-    QTest::newRow("CAST") << QStringLiteral("SELECT ")
-                                 + nested(QStringLiteral("CAST("),
-                                          QStringLiteral("CONCAT(") + list + QLatin1Char(')'),
-                                          QStringLiteral(" AS nvarchar(10))"), depth)
-                                 + QStringLiteral(" FROM T");
-    QTest::newRow("ISNULL") << QStringLiteral("SELECT ")
-                                   + nested(QStringLiteral("ISNULL("),
-                                            QStringLiteral("CONCAT(") + list + QLatin1Char(')'),
-                                            QStringLiteral(", '')"), depth)
-                                   + QStringLiteral(" FROM T");
+    QTest::addColumn<QString>("form");
+    for (const char *form : {"IF ... ELSE", "IF ... BEGIN", "IF without ELSE", "CAST", "ISNULL"})
+        QTest::newRow(form) << QString::fromLatin1(form);
 }
 
 void TstSqlServerRules::deepAroundLargeTranslatesQuickly()
 {
-    QFETCH(QString, text);
-    QElapsedTimer timer;
-    timer.start();
-    const auto r = TsqlTranslator::translateText(text);
-    const qint64 ms = timer.elapsed();
+    // Nesting just inside the limit around 1 MB: each level once copied or rescanned the text,
+    // so the cost grew with the depth times the size. The same text a few levels deep must
+    // cost about as much as at the full depth.
+    QFETCH(QString, form);
+    QString list = QStringLiteral("'x'");
+    while (list.size() < (1 << 20))
+        list += QStringLiteral(", Code, 'CODE 1234'");
+    const auto text = [&](int depth) {
+        const QString concat = QStringLiteral("CONCAT(") + list + QLatin1Char(')');
+        if (form == u"IF ... ELSE")
+            return QStringLiteral("IF 1 = 0 SELECT 0 ELSE ").repeated(depth)
+                   + QStringLiteral("SELECT ") + concat + QStringLiteral(" FROM T");
+        if (form == u"IF ... BEGIN")
+            return nested(QStringLiteral("IF 1 = 1 BEGIN "),
+                          QStringLiteral("SELECT ") + concat + QStringLiteral(" FROM T"),
+                          QStringLiteral(" END"), depth / 2);
+        if (form == u"IF without ELSE")
+            return QStringLiteral("IF 1 = 1 ").repeated(depth) + QStringLiteral("SELECT ")
+                   + concat + QStringLiteral(" FROM T");
+        if (form == u"CAST")
+            return QStringLiteral("SELECT ")
+                   + nested(QStringLiteral("CAST("), concat, QStringLiteral(" AS nvarchar(10))"),
+                            depth)
+                   + QStringLiteral(" FROM T");
+        return QStringLiteral("SELECT ")
+               + nested(QStringLiteral("ISNULL("), concat, QStringLiteral(", '')"), depth)
+               + QStringLiteral(" FROM T");
+    };
+    const int depth = TsqlTranslator::MaxNesting - 2;
+    const QString deep = text(depth);
+    const QString shallow = text(depth / Scale);
+    const auto r = TsqlTranslator::translateText(deep);
     QVERIFY2(r.ok(), qPrintable(r.error));
-    qDebug("%s: %lld ms", QTest::currentDataTag(), ms);
-    QVERIFY2(ms < 700, qPrintable(QString::number(ms)));
+    // The deep text is Scale times as deep and no larger: a cost per level and byte would take
+    // about Scale times as long; here it may take at most half that.
+    const double g = growth([&] { TsqlTranslator::translateText(shallow); },
+                            [&] { TsqlTranslator::translateText(deep); });
+    QVERIFY2(g < Scale / 2.0, qPrintable(QStringLiteral("%1 times longer").arg(g)));
 }
 
 void TstSqlServerRules::nulCharacter()

@@ -130,10 +130,9 @@ void TstModal::selfClosedWhileShowingDoesNotHang()
 {
     ModalResponder modal;
     SelfClosingDialog d;
-    QElapsedTimer t;
-    t.start();
     QCOMPARE(Modal::exec(&d), 7);
-    QVERIFY(t.elapsed() < 1000);
+    // A hang would have lasted until the responder's deadline, which counts as a failure.
+    QVERIFY(modal.failures().isEmpty());
     QVERIFY(modal.shown().isEmpty());
 }
 
@@ -167,12 +166,10 @@ void TstModal::deadlineClosesForgottenDialog()
     } recorder;
     crv::ui::ModalHook *before = Modal::setHook(&recorder);
     TestDialog d;
-    QElapsedTimer t;
-    t.start();
     QCOMPARE(Modal::exec(&d), int(QDialog::Rejected));
     Modal::setHook(before);
     QCOMPARE(recorder.expired, 1);
-    QVERIFY(t.elapsed() < 3000);
+    QVERIFY(!d.isVisible());
 }
 
 void TstModal::unexpectedDialogFailsAndCloses()
