@@ -617,8 +617,6 @@ void TstConnection::sqlServerConnectsThroughItsOwnSection()
 {
     // FreeTDS reads the connection's section: it tries the host and port given there (a closed
     // port here), and the password is in no file.
-    if (!QSqlDatabase::isDriverAvailable("QODBC"))
-        QSKIP("no QODBC plug-in");
     if (!QFileInfo::exists("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")
         && !QFileInfo::exists("/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so"))
         QSKIP("no FreeTDS ODBC driver");
