@@ -634,7 +634,7 @@ void TdsServer::setCredentials(const QString &user, const QString &password)
     QMutexLocker lock(&m_mutex);
     m_user = user;
     m_password = password;
-    m_checkCredentials = true;
+    m_checkCredentials = !user.isEmpty();
 }
 
 void TdsServer::dropConnections()
@@ -781,7 +781,7 @@ void TdsServer::serve(int fd, int number)
         m_logins << login;
     }
     if (!failure.isEmpty()) {
-        error(w, login.database.isEmpty() ? 18456 : 4060, failure, 14);
+        error(w, failure.startsWith(QLatin1String("Login failed")) ? 18456 : 4060, failure, 14);
         done(w, kDone, kDoneError);
         sendMessage(fd, kReply, w.data);
         return finish();
@@ -828,6 +828,11 @@ void TdsServer::serve(int fd, int number)
                 QStringLiteral("SELECT\\s+SCOPE_IDENTITY\\(\\)(\\s+AS\\s+\\w+)?\\s*;?\\s*$"),
                 QRegularExpression::CaseInsensitiveOption);
             QString text = part;
+            // The embedded engine wants statements apart; SQL Server takes a line break.
+            static const QRegularExpression identityLine(
+                QStringLiteral("\\s*\\n\\s*(SELECT\\s+SCOPE_IDENTITY\\(\\))"),
+                QRegularExpression::CaseInsensitiveOption);
+            text.replace(identityLine, QStringLiteral(";\n\\1"));
             if (text.contains(QLatin1String("@@SPID"), Qt::CaseInsensitive))
                 text = QStringLiteral("SELECT %1").arg(50 + number);
             if (!db->select(text, binds, columns, rows)) {

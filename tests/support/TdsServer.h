@@ -74,7 +74,7 @@ public:
     /// "127.0.0.1,<port>": the host of a connection string.
     QString host() const;
 
-    /// Log-ins succeed only with this user and password (default: any).
+    /// Log-ins succeed only with this user and password; an empty user: any (the default).
     void setCredentials(const QString &user, const QString &password);
     /// Encryption offered in the pre-login (default NotSupported). On: the server then closes
     /// the connection at the client's first TLS message, as a failed handshake does.

@@ -329,13 +329,26 @@ bool OdbcConnection::execute(const QString &sql, const QVariantList &binds,
         return false;
     }
     bool resetable = false;
-    if (runOnce(sql, binds, columns, row, &resetable))
-        return true;
+    bool ok = runOnce(sql, binds, columns, row, &resetable);
     // "Invalid cursor state" before anything ran: a statement of an earlier failure still
     // held the session. Its statement is gone now; run once more on a fresh one.
-    if (!resetable || state() != u"24000")
-        return false;
-    return runOnce(sql, binds, columns, row, &resetable);
+    if (!ok && resetable && state() == u"24000")
+        ok = runOnce(sql, binds, columns, row, &resetable);
+    if (!ok && !m_stopped && !state().startsWith(QLatin1String("08")) && isDead()) {
+        // The driver often reports a broken socket as an unknown error: the connection's own
+        // state tells, and is given as the standard SQLSTATE of a lost link.
+        m_diagnostics.prepend(OdbcDiagnostic{QStringLiteral("08S01"), 0,
+                                             QStringLiteral("The connection to the server was "
+                                                            "lost")});
+    }
+    return ok;
+}
+
+bool OdbcConnection::isDead() const
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN rc = SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+    return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
 }
 
 bool OdbcConnection::runOnce(const QString &sql, const QVariantList &binds,

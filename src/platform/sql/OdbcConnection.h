@@ -57,6 +57,8 @@ public:
     QString error() const;
     /// True when the last execute() was ended by its reader.
     bool stopped() const { return m_stopped; }
+    /// True when the driver found the session gone (SQL_ATTR_CONNECTION_DEAD).
+    bool isDead() const;
 
 private:
     bool runOnce(const QString &sql, const QVariantList &binds, const Columns &columns,
