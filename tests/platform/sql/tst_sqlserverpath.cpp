@@ -59,6 +59,7 @@ private slots:
     void everyPrintableCharacterLogsIn();
     void givenPortWinsOverInstance();
     void queryTimeoutCancelsAHungStatement();
+    void tlsFailureSaysSo_data();
     void tlsFailureSaysSo();
     void severalResultsAndRowCounts();
     void failedStatementLeavesTheSessionUsable();
@@ -300,12 +301,21 @@ void TstSqlServerPath::queryTimeoutCancelsAHungStatement()
     QCOMPARE(rows.first().first().toInt(), 0);
 }
 
+void TstSqlServerPath::tlsFailureSaysSo_data()
+{
+    QTest::addColumn<bool>("serverOffersTls");
+    QTest::newRow("handshake broken off") << true;
+    QTest::newRow("server without TLS") << false;
+}
+
 void TstSqlServerPath::tlsFailureSaysSo()
 {
+    QFETCH(bool, serverOffersTls);
     crv::sql::TlsSettings tls;
     tls.encryption = crv::sql::TlsSettings::Encryption::Require;
     Connection::setTlsSettings(tls);
-    m_tds->setEncryption(TdsServer::Encryption::On);
+    m_tds->setEncryption(serverOffersTls ? TdsServer::Encryption::On
+                                         : TdsServer::Encryption::NotSupported);
     Connection conn("Tls");
     const bool opened = conn.open(connectionString());
     m_tds->setEncryption(TdsServer::Encryption::NotSupported);
