@@ -183,6 +183,10 @@ bool TSettings::Load(const QString &path, QString *error)
     const QString trust = ini.value("Database", "TrustServerCertificate").trimmed().toLower();
     loaded.sqlTrustServerCertificate = trust == u"yes" || trust == u"true" || trust == u"1";
     loaded.sqlCaFile = ini.value("Database", "CAFile");
+    bool timeoutOk = false;
+    const int timeout = ini.value("Database", "QueryTimeout", "60").toInt(&timeoutOk);
+    // A hung server must never hold the window for good: 0 or nonsense keeps the default.
+    loaded.sqlQueryTimeout = timeoutOk && timeout > 0 ? timeout : 60;
     loaded.defaultTsPassword = ini.value("TerminalServer", "DefaultPassword");
     loaded.mailHost = ini.value("Mail", "Host");
     bool ok = false;
@@ -219,6 +223,7 @@ bool TSettings::Save(const QString &path, QString *error) const
     ini.setValue("Database", "TrustServerCertificate",
                  sqlTrustServerCertificate ? QStringLiteral("yes") : QStringLiteral("no"));
     ini.setValue("Database", "CAFile", sqlCaFile);
+    ini.setValue("Database", "QueryTimeout", QString::number(sqlQueryTimeout));
     ini.setValue("TerminalServer", "DefaultPassword", defaultTsPassword);
     ini.setValue("Mail", "Host", mailHost);
     ini.setValue("Mail", "Port", QString::number(mailPort));
@@ -268,6 +273,7 @@ bool LoadSettings(QString *error)
     if (!gSettings.odbcDriver.isEmpty())
         crv::sql::Connection::setOdbcDriver(gSettings.odbcDriver);
     crv::sql::Connection::setTlsSettings(SqlTlsSettings(gSettings));
+    crv::sql::Connection::setQueryTimeout(gSettings.sqlQueryTimeout);
     crv::os::setTextCodePage(gSettings.codePage);
     return true;
 }

@@ -55,6 +55,8 @@ public:
     /// True: the server's certificate is not checked (only for a self-signed test server).
     bool sqlTrustServerCertificate = false;
     QString sqlCaFile;           ///< CA certificates (PEM) of the servers; empty: the system's
+    /// Seconds a SQL Server statement may run before it is cancelled (never unlimited).
+    int sqlQueryTimeout = 60;
     QString codePage;            ///< 8-bit code page of text files, empty: windows-1252
 
     /// Hash text "pbkdf2-sha256$iterations$salt$hash" (base64) of a password with a new salt.

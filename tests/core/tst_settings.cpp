@@ -77,6 +77,7 @@ TSettings TestSettings::sample() const
     s.mailTls = TMailTls::Implicit;
     s.mailRecipient = "all@example.com";
     s.odbcDriver = "FreeTDS";
+    s.sqlQueryTimeout = 300;
     return s;
 }
 
@@ -100,6 +101,7 @@ void TestSettings::saveAndLoadOwnerOnly()
     QCOMPARE(loaded.mailTls, TMailTls::Implicit);
     QCOMPARE(loaded.mailRecipient, QString("all@example.com"));
     QCOMPARE(loaded.odbcDriver, QString("FreeTDS"));
+    QCOMPARE(loaded.sqlQueryTimeout, 300);
     QVERIFY(loaded.VerifyPassword("SUPER", "s3cr3t;'x"));
 
     // Saving again keeps the file owner-only and the accounts.
@@ -255,16 +257,23 @@ void TestSettings::sqlServerEncryption_data()
     QTest::addColumn<int>("encryption");
     QTest::addColumn<bool>("trust");
     QTest::addColumn<QString>("caFile");
+    QTest::addColumn<int>("queryTimeout");
     using E = crv::sql::TlsSettings::Encryption;
-    QTest::newRow("not set: required and checked") << "" << int(E::Require) << false << "";
-    QTest::newRow("request") << "Encryption=request" << int(E::Request) << false << "";
-    QTest::newRow("off") << "Encryption = OFF" << int(E::Off) << false << "";
+    QTest::newRow("not set: required and checked") << "" << int(E::Require) << false << "" << 60;
+    QTest::newRow("request") << "Encryption=request" << int(E::Request) << false << "" << 60;
+    QTest::newRow("off") << "Encryption = OFF" << int(E::Off) << false << "" << 60;
     QTest::newRow("unknown word stays safe") << "Encryption=maybe" << int(E::Require) << false
-                                             << "";
+                                             << "" << 60;
     QTest::newRow("self-signed test server")
-        << "TrustServerCertificate=yes" << int(E::Require) << true << "";
+        << "TrustServerCertificate=yes" << int(E::Require) << true << "" << 60;
     QTest::newRow("own CA") << "CAFile=/etc/corvane/sql-ca.pem" << int(E::Require) << false
-                            << "/etc/corvane/sql-ca.pem";
+                            << "/etc/corvane/sql-ca.pem" << 60;
+    // A statement never waits for ever on a hung server.
+    QTest::newRow("query timeout") << "QueryTimeout=300" << int(E::Require) << false << "" << 300;
+    QTest::newRow("query timeout 0 keeps the default")
+        << "QueryTimeout=0" << int(E::Require) << false << "" << 60;
+    QTest::newRow("negative query timeout keeps the default")
+        << "QueryTimeout=-5" << int(E::Require) << false << "" << 60;
 }
 
 void TestSettings::sqlServerEncryption()
@@ -273,6 +282,7 @@ void TestSettings::sqlServerEncryption()
     QFETCH(int, encryption);
     QFETCH(bool, trust);
     QFETCH(QString, caFile);
+    QFETCH(int, queryTimeout);
     QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -286,6 +296,7 @@ void TestSettings::sqlServerEncryption()
     QCOMPARE(int(tls.encryption), encryption);
     QCOMPARE(tls.trustServerCertificate, trust);
     QCOMPARE(tls.caFile, caFile);
+    QCOMPARE(loaded.sqlQueryTimeout, queryTimeout);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

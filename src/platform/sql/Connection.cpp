@@ -1,6 +1,7 @@
 #include "platform/sql/Connection.h"
 
 #include "platform/sql/EmbeddedFunctions.h"
+#include "platform/sql/OdbcConnection.h"
 #include "platform/sql/TsqlTranslator.h"
 
 #include <QAtomicInt>
@@ -11,11 +12,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringEncoder>
-#include <QSysInfo>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -30,12 +27,6 @@
 namespace crv::sql {
 
 namespace {
-
-QString &driverSetting()
-{
-    static QString driver = QStringLiteral("FreeTDS");
-    return driver;
-}
 
 // Database names come from rows and configuration files: they must never reach outside the
 // server folder.
@@ -53,13 +44,6 @@ bool validDatabaseName(const QString &name, QString *error)
         return false;
     }
     return true;
-}
-
-QString braced(const QString &value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + v + QLatin1Char('}');
 }
 
 QVariant nullOf(int declType)
@@ -313,101 +297,6 @@ QString SqlQuoteN(const QString &text)
     return QLatin1Char('N') + SqlQuote(text);
 }
 
-namespace {
-
-TlsSettings &tlsSetting()
-{
-    static TlsSettings tls;
-    return tls;
-}
-
-bool onlyOf(const QString &text, const QString &extra)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (!(c.isLetterOrNumber() && c.unicode() < 128) && !extra.contains(c))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-QString freetdsServerSection(const QString &section, const QString &server,
-                             const TlsSettings &tls, QString *error)
-{
-    QString host = server.trimmed();
-    QString port;
-    QString instance;
-    const int comma = int(host.indexOf(QLatin1Char(',')));
-    if (comma > 0) {
-        port = host.mid(comma + 1).trimmed();
-        host = host.left(comma).trimmed();
-    }
-    if (host.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
-        host = host.mid(4);
-    const int slash = int(host.indexOf(QLatin1Char('\\')));
-    if (slash > 0) {
-        instance = host.mid(slash + 1);
-        host = host.left(slash);
-    }
-    // The section is a file of lines: nothing from a setting may start another line or key.
-    if (!onlyOf(section, QStringLiteral("_")) || !onlyOf(host, QStringLiteral(".-_:"))
-        || (!port.isEmpty() && !onlyOf(port, QString()))
-        || (!instance.isEmpty() && !onlyOf(instance, QStringLiteral("_$#-")))) {
-        *error = QStringLiteral("The server name \"%1\" is not a host, host,port or "
-                                "host\\instance").arg(server);
-        return QString();
-    }
-    if (tls.caFile.contains(QLatin1Char('\n')) || tls.caFile.contains(QLatin1Char('\r'))) {
-        *error = QStringLiteral("The CA file name holds a line break");
-        return QString();
-    }
-    QStringList lines{QStringLiteral("[%1]").arg(section), QStringLiteral("host = ") + host};
-    if (!instance.isEmpty())
-        lines << QStringLiteral("instance = ") + instance;
-    else if (!port.isEmpty())
-        lines << QStringLiteral("port = ") + port;
-    lines << QStringLiteral("tds version = 7.4");
-    switch (tls.encryption) {
-    case TlsSettings::Encryption::Require:
-        lines << QStringLiteral("encryption = require");
-        break;
-    case TlsSettings::Encryption::Request:
-        lines << QStringLiteral("encryption = request");
-        break;
-    case TlsSettings::Encryption::Off:
-        lines << QStringLiteral("encryption = off");
-        break;
-    }
-    if (tls.encryption != TlsSettings::Encryption::Off && !tls.trustServerCertificate) {
-        // "system": the CA store of the machine (GnuTLS's system trust).
-        lines << QStringLiteral("ca file = ")
-                     + (tls.caFile.trimmed().isEmpty() ? QStringLiteral("system")
-                                                       : tls.caFile.trimmed())
-              << QStringLiteral("check certificate hostname = yes");
-    }
-    error->clear();
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-bool isConnectionLostError(const QString &errorText)
-{
-    // Qt's ODBC driver reports the diagnostic texts, not the SQL states: look for both.
-    static const char *const marks[] = {
-        "08S01", "08003", "08007", "Communication link failure", "Connection does not exist",
-        "Connection not open", "Connection failure during transaction",
-        "Read from the server failed", "Write to the server failed",
-        "Unexpected EOF from the server", "Server closed the connection",
-        "DBPROCESS is dead",
-    };
-    for (const char *mark : marks)
-        if (errorText.contains(QLatin1String(mark), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 Connection::Connection(const QString &name)
@@ -420,26 +309,6 @@ Connection::~Connection()
     close();
 }
 
-void Connection::setOdbcDriver(const QString &driver)
-{
-    driverSetting() = driver.trimmed().isEmpty() ? QStringLiteral("FreeTDS") : driver.trimmed();
-}
-
-QString Connection::odbcDriver()
-{
-    return driverSetting();
-}
-
-void Connection::setTlsSettings(const TlsSettings &tls)
-{
-    tlsSetting() = tls;
-}
-
-TlsSettings Connection::tlsSettings()
-{
-    return tlsSetting();
-}
-
 QSqlDatabase Connection::db() const
 {
     return m_qtName.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_qtName, false);
@@ -447,6 +316,8 @@ QSqlDatabase Connection::db() const
 
 bool Connection::isOpen() const
 {
+    if (m_engine == Engine::SqlServer)
+        return isOdbcOpen();
     return m_engine != Engine::None && db().isOpen();
 }
 
@@ -589,74 +460,11 @@ bool Connection::openEmbedded(const QString &folder)
     return true;
 }
 
-bool Connection::openSqlServer(const QString &user, const QString &password, int timeoutSeconds)
-{
-    static QAtomicInt counter;
-    const int number = counter.fetchAndAddRelaxed(1);
-    // Encryption and the certificate check are FreeTDS settings that a connection string
-    // cannot carry: the connection names a section of a configuration file of its own, which
-    // FreeTDS reads while it connects. The file holds no user name or password.
-    const QString section = QStringLiteral("crvwyn_%1").arg(number);
-    QString err;
-    const QString config = freetdsServerSection(section, m_server, tlsSetting(), &err);
-    if (config.isEmpty()) {
-        m_lastError = err;
-        return false;
-    }
-    QTemporaryFile configFile(
-        QDir::temp().filePath(QStringLiteral("crvwyn-freetds-XXXXXX.conf")));
-    if (!configFile.open() || configFile.write(config.toUtf8()) < 0 || !configFile.flush()) {
-        m_lastError = QStringLiteral("Cannot write the connection settings: ")
-                      + configFile.errorString();
-        return false;
-    }
-    // FreeTDS knows only braces for quoting; user and password go into the string ourselves
-    // because Qt appends them unquoted.
-    QString conn = QStringLiteral("DRIVER=%1;SERVERNAME=%2;").arg(braced(odbcDriver()), section);
-    conn += QStringLiteral("DATABASE=%1;").arg(braced(m_database));
-    if (!user.isEmpty())
-        conn += QStringLiteral("UID=%1;PWD=%2;").arg(braced(user), braced(password));
-    conn += QStringLiteral("ClientCharset=UTF-8;APP=%1;WSID=%2;")
-                .arg(braced(QStringLiteral("crvWYN")), braced(QSysInfo::machineHostName()));
-    m_qtName = QStringLiteral("crv:%1:odbc%2").arg(m_name).arg(number);
-    bool ok = false;
-    {
-        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_qtName);
-        d.setDatabaseName(conn);
-        d.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;"
-                                           "SQL_ATTR_LOGIN_TIMEOUT=%1")
-                                .arg(timeoutSeconds));
-        const QByteArray previous = qgetenv("FREETDSCONF");
-        const bool hadPrevious = qEnvironmentVariableIsSet("FREETDSCONF");
-        qputenv("FREETDSCONF", QFile::encodeName(configFile.fileName()));
-        ok = d.open();
-        if (hadPrevious)
-            qputenv("FREETDSCONF", previous);
-        else
-            qunsetenv("FREETDSCONF");
-        if (!ok) {
-            m_lastError = d.lastError().text();
-        } else {
-            QSqlQuery q(d);
-            q.setForwardOnly(true);
-            if (q.exec(QStringLiteral("SELECT @@SPID")) && q.next())
-                m_sessionId = q.value(0).toInt();
-        }
-    }
-    if (!ok) {
-        const QString error = m_lastError;
-        close();
-        m_lastError = error;
-        return false;
-    }
-    m_engine = Engine::SqlServer;
-    return true;
-}
-
 void Connection::close()
 {
     releaseSteps(m_handle); // kept statements would keep the file open
     m_noUpsert.clear();
+    closeOdbc();
     if (!m_qtName.isEmpty()) {
         {
             QSqlDatabase d = QSqlDatabase::database(m_qtName, false);
@@ -692,10 +500,7 @@ bool Connection::beginTransaction()
     if (m_engine == Engine::Embedded) {
         ok = execRaw("BEGIN IMMEDIATE");
     } else {
-        QSqlDatabase d = db();
-        ok = d.transaction();
-        if (!ok)
-            m_lastError = d.lastError().text();
+        ok = beginOdbcTransaction();
     }
     m_inTransaction = ok;
     return ok;
@@ -730,11 +535,7 @@ bool Connection::endTransaction(bool commit)
         // The engine may already have rolled back after an error; that ends it too.
         return sqlite3_get_autocommit(m_handle) ? true : execRaw("ROLLBACK");
     }
-    QSqlDatabase d = db();
-    const bool ok = commit ? d.commit() : d.rollback();
-    if (!ok)
-        m_lastError = d.lastError().text();
-    return ok;
+    return endOdbcTransaction(commit);
 }
 
 bool Connection::exec(const QString &tsql, const QVariantList &binds)
@@ -759,7 +560,8 @@ bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList
     }
     if (runOnce(tsql, binds, columns, rows))
         return true;
-    if (!isConnectionLostError(m_lastError))
+    // The session's SQLSTATE tells first; the text only where there is none.
+    if (!isConnectionLost(m_lastState, m_lastError))
         return false;
     // A statement that returns rows opens a data set; anything else executes.
     const LostCause cause = rows ? LostCause::Open : LostCause::Execute;
@@ -769,8 +571,10 @@ bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList
 bool Connection::runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
                          QList<QVariantList> *rows)
 {
+    m_lastState.clear();
     if (m_failNextAsLost) {
         m_failNextAsLost = false;
+        m_lastState = QStringLiteral("08S01");
         m_lastError = QStringLiteral("Communication link failure (the session was dropped)");
         return false;
     }
@@ -1020,72 +824,6 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
     return true;
 }
 
-bool Connection::execOdbcBatch(const QString &tsql, const QVariantList &binds, QSqlQuery &q)
-{
-    QList<int> order;
-    QString err;
-    const QString text = TsqlTranslator::positionalPlaceholders(tsql, &order, &err);
-    if (!err.isEmpty()) {
-        m_lastError = err;
-        return false;
-    }
-    if (text.trimmed().isEmpty()) {
-        m_lastError = QStringLiteral("Empty command text");
-        return false;
-    }
-    // Row counts of INSERT/UPDATE would otherwise come before a SELECT's rows.
-    const QString batch = QStringLiteral("SET NOCOUNT ON;\r\n") + text;
-    q.setForwardOnly(true);
-    bool ok;
-    if (order.isEmpty()) {
-        ok = q.exec(batch);
-    } else {
-        ok = q.prepare(batch);
-        for (int index : std::as_const(order))
-            q.addBindValue(binds.value(index));
-        ok = ok && q.exec();
-    }
-    if (!ok) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
-bool Connection::runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
-                         QList<QVariantList> *rows)
-{
-    QSqlQuery q(db());
-    if (!execOdbcBatch(tsql, binds, q))
-        return false;
-    // Drain every result: an error in a later statement only surfaces when it is reached.
-    do {
-        if (q.isSelect() && rows) {
-            columns->clear();
-            rows->clear();
-            const QSqlRecord rec = q.record();
-            for (int c = 0; c < rec.count(); ++c)
-                *columns << rec.fieldName(c);
-            while (q.next()) {
-                QVariantList row;
-                row.reserve(rec.count());
-                for (int c = 0; c < rec.count(); ++c)
-                    row << q.value(c);
-                rows->append(std::move(row));
-            }
-        }
-        if (q.lastError().isValid()) {
-            m_lastError = q.lastError().text();
-            return false;
-        }
-    } while (q.nextResult());
-    if (q.lastError().isValid()) {
-        m_lastError = q.lastError().text();
-        return false;
-    }
-    return true;
-}
-
 bool Connection::runStatements(const QStringList &statements)
 {
     if (!isOpen()) {
@@ -1164,8 +902,6 @@ bool Connection::createEmbeddedDatabase(const QString &folder, const QString &da
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-
-const char *const kReadStopped = "The read was stopped by its reader";
 
 RowView::Type typeOfVariant(const QVariant &v)
 {
@@ -1258,7 +994,7 @@ bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
         if (names.isEmpty())
             return true;
         if (columns && !columns(names)) {
-            m_lastError = QString::fromLatin1(kReadStopped);
+            m_lastError = QString::fromLatin1(ReadStopped);
             return false;
         }
         RowView view;
@@ -1266,7 +1002,7 @@ bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
         for (const QVariantList &row : std::as_const(all)) {
             view.m_values = &row;
             if (rows && !rows(view)) {
-                m_lastError = QString::fromLatin1(kReadStopped);
+                m_lastError = QString::fromLatin1(ReadStopped);
                 return false;
             }
         }
@@ -1302,7 +1038,7 @@ bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
             types.push_back(declaredType(st, c));
         }
         if (columns && !columns(names)) {
-            m_lastError = QString::fromLatin1(kReadStopped);
+            m_lastError = QString::fromLatin1(ReadStopped);
             return false;
         }
     }
@@ -1313,54 +1049,12 @@ bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (ncol > 0 && rows && !rows(view)) {
-            m_lastError = QString::fromLatin1(kReadStopped);
+            m_lastError = QString::fromLatin1(ReadStopped);
             return false;
         }
     }
     if (rc != SQLITE_DONE) {
         m_lastError = embeddedError(m_handle);
-        return false;
-    }
-    return true;
-}
-
-bool Connection::streamOdbc(const QString &tsql, const QVariantList &binds,
-                            const ColumnsSink &columns, const RowSink &rows)
-{
-    QSqlQuery q(db());
-    if (!execOdbcBatch(tsql, binds, q))
-        return false;
-    do {
-        if (q.isSelect()) {
-            const QSqlRecord rec = q.record();
-            QStringList names;
-            for (int c = 0; c < rec.count(); ++c)
-                names << rec.fieldName(c);
-            if (columns && !columns(names)) {
-                m_lastError = QString::fromLatin1(kReadStopped);
-                return false;
-            }
-            RowView view;
-            view.m_columns = rec.count();
-            QVariantList row;
-            view.m_values = &row;
-            while (q.next()) {
-                row.clear();
-                for (int c = 0; c < rec.count(); ++c)
-                    row << q.value(c);
-                if (rows && !rows(view)) {
-                    m_lastError = QString::fromLatin1(kReadStopped);
-                    return false;
-                }
-            }
-        }
-        if (q.lastError().isValid()) {
-            m_lastError = q.lastError().text();
-            return false;
-        }
-    } while (q.nextResult());
-    if (q.lastError().isValid()) {
-        m_lastError = q.lastError().text();
         return false;
     }
     return true;

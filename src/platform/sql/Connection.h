@@ -9,16 +9,16 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-class QSqlQuery;
-
 namespace crv::sql {
 
 struct SqlStep;
+class OdbcConnection;
 
 /// Key/value pairs of a connection string ("Provider Name=SQL Server;Server=...;...").
 /// Keys compare case-insensitively; the quoting rule that builds a string also parses it, so a
@@ -63,13 +63,14 @@ struct TlsSettings
 };
 
 /// The FreeTDS configuration section (freetds.conf form) that connects to server ("host",
-/// "host,port" or "host\INSTANCE") with the TLS settings. Empty with error set when a name
-/// holds characters that have no place there. It holds no user name or password.
+/// "host,port", "host\INSTANCE" or "host\INSTANCE,port": a port given wins over the instance)
+/// with the TLS settings. Empty with error set when a name holds characters that have no place
+/// there. It holds no user name or password.
 QString freetdsServerSection(const QString &section, const QString &server,
                              const TlsSettings &tls, QString *error);
 
-/// True when a server error means the session is gone (ODBC states 08S01, 08003, 08007 and
-/// FreeTDS's communication-link errors).
+/// True when an error text means the session is gone (ODBC states 08S01, 08003, 08007 and
+/// FreeTDS's communication-link errors), for errors that carry no SQLSTATE.
 bool isConnectionLostError(const QString &errorText);
 
 /// One row of a streamed result, read in place: valid only while the row sink runs.
@@ -103,7 +104,8 @@ using ColumnsSink = std::function<bool(const QStringList &columns)>;
 using RowSink = std::function<bool(const RowView &row)>;
 
 /// One named database connection. Server "sqlite:<folder>" is the embedded engine (the database
-/// is <folder>/<Database>.db and must exist); any other server is SQL Server through QODBC.
+/// is <folder>/<Database>.db and must exist); any other server is SQL Server through our own
+/// ODBC layer (OdbcConnection) on unixODBC and FreeTDS.
 /// Every statement given to it is T-SQL; on the embedded engine it is translated first.
 class Connection
 {
@@ -122,6 +124,9 @@ public:
     QString server() const { return m_server; }
     QString databaseName() const { return m_database; }
     QString lastError() const { return m_lastError; }
+    /// The SQLSTATE of the last error on SQL Server ("" on the embedded engine or when none).
+    QString lastState() const { return m_lastState; }
+    /// The Qt database of the embedded engine; an invalid one on SQL Server.
     QSqlDatabase db() const;
 
     /// Runs one T-SQL statement; binds are positional "?" values (blobs as QByteArray).
@@ -143,6 +148,12 @@ public:
                                        QString *error = nullptr);
     /// Default finite connect timeout in seconds, used where a string says "Connect Timeout=0".
     static constexpr int DefaultTimeoutSeconds = 15;
+    /// Default seconds a statement may run on SQL Server before it is cancelled.
+    static constexpr int DefaultQueryTimeoutSeconds = 60;
+    /// Seconds a statement may run on SQL Server connections opened from now on; a value
+    /// below 1 means the default (never unlimited).
+    static void setQueryTimeout(int seconds);
+    static int queryTimeout();
     /// The settings run on every embedded database at open (memory-mapped reads, page cache,
     /// temporary files); mapped reads are left out for a file on a network file system.
     static QByteArray embeddedSettings(bool mapped = true);
@@ -182,6 +193,8 @@ public:
                     const RowSink &rows);
 
 private:
+    static constexpr const char *ReadStopped = "The read was stopped by its reader";
+
     bool openEmbedded(const QString &folder);
     bool openSqlServer(const QString &user, const QString &password, int timeoutSeconds);
     bool run(const QString &tsql, const QVariantList &binds, QStringList *columns,
@@ -201,7 +214,14 @@ private:
     /// Commits or rolls back the open transaction on the engine in use.
     bool endTransaction(bool commit);
     /// Sends one batch to SQL Server (placeholders in order, NOCOUNT on); false with the error.
-    bool execOdbcBatch(const QString &tsql, const QVariantList &binds, QSqlQuery &q);
+    bool execOdbc(const QString &tsql, const QVariantList &binds, const ColumnsSink &columns,
+                  const std::function<bool(const QVariantList &row)> &row);
+    bool isOdbcOpen() const;
+    void closeOdbc();
+    bool beginOdbcTransaction();
+    bool endOdbcTransaction(bool commit);
+    /// Takes the ODBC layer's error and SQLSTATE as the connection's.
+    void takeOdbcError();
     bool runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
                  QList<QVariantList> *rows);
     bool execRaw(const char *sql);
@@ -221,6 +241,8 @@ private:
     bool m_inStatementList = false;
     int m_sessionId = 0;
     QString m_connectionString;
+    QString m_lastState;
+    std::unique_ptr<OdbcConnection> m_odbc;
     ConnectionLostHandler m_lostHandler;
     bool m_failNextAsLost = false;
     /// Upserts whose table has no unique index on their key: not tried again on this handle.

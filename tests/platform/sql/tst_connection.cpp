@@ -633,6 +633,11 @@ void TstConnection::freetdsServerSection_data()
     QTest::newRow("instance") << "tcp:10.0.0.5\\SQL2019" << int(E::Request) << false << ""
                               << "[s]\nhost = 10.0.0.5\ninstance = SQL2019\ntds version = 7.4\n"
                                  "encryption = request\n" + checked;
+    // A port given is where the server listens: the Browser service is not asked.
+    QTest::newRow("instance and port: the port wins")
+        << "10.0.0.5\\SQL2019,14330" << int(E::Require) << false << ""
+        << "[s]\nhost = 10.0.0.5\nport = 14330\ntds version = 7.4\nencryption = require\n"
+               + checked;
     QTest::newRow("own CA file") << "srv" << int(E::Require) << false << "/etc/ssl/sql-ca.pem"
                                  << "[s]\nhost = srv\ntds version = 7.4\nencryption = require\n"
                                     "ca file = /etc/ssl/sql-ca.pem\n"
@@ -668,8 +673,6 @@ void TstConnection::sqlServerConnectsThroughItsOwnSection()
 {
     // FreeTDS reads the connection's section: it tries the host and port given there (a closed
     // port here), and the password is in no file.
-    if (!QSqlDatabase::isDriverAvailable("QODBC"))
-        QSKIP("no QODBC plug-in");
     if (!QFileInfo::exists("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")
         && !QFileInfo::exists("/usr/lib/aarch64-linux-gnu/odbc/libtdsodbc.so"))
         QSKIP("no FreeTDS ODBC driver");

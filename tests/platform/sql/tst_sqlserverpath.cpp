@@ -1,0 +1,529 @@
+// The SQL Server path (ODBC and FreeTDS) against the TDS test server on 127.0.0.1: what the
+// client sends, and long values read back whole.
+#include "platform/sql/Connection.h"
+#include "platform/sql/OdbcConnection.h"
+#include "support/EmbeddedServer.h"
+#include "support/TdsServer.h"
+
+#include <QtTest>
+
+#include <thread>
+
+using crv::sql::Connection;
+
+namespace {
+
+const char *kDb = "PathTest";
+const char *kSchema =
+    "CREATE TABLE Memo (RecID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Code nvarchar(10) NOT NULL "
+    "DEFAULT N'', Body nvarchar(max) NULL, Picture varbinary(max) NULL, Made datetime NULL, "
+    "Amount float NULL, Qty int NULL)";
+
+QString mixedText(int length)
+{
+    // Greek, Polish, CJK, an emoji (two UTF-16 units) and ASCII, repeated to the length.
+    const QString unit = QString::fromUtf8("Ωμέγα Łódź 東京 😀 café € ");
+    QString s;
+    while (s.size() < length)
+        s += unit;
+    s.truncate(length);
+    if (s.back().isHighSurrogate())
+        s.back() = QLatin1Char('x');
+    return s;
+}
+
+QByteArray picture(int size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 131 + i / 7) & 0xFF);
+    return b;
+}
+
+} // namespace
+
+class TstSqlServerPath : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void textTravelsAsNvarchar_data();
+    void textTravelsAsNvarchar();
+    void longValuesReadBackWhole_data();
+    void longValuesReadBackWhole();
+    void nullsAreTypedByTheirKind();
+    void shortBindListIsRefused();
+    void everyPrintableCharacterLogsIn_data();
+    void everyPrintableCharacterLogsIn();
+    void givenPortWinsOverInstance();
+    void queryTimeoutCancelsAHungStatement();
+    void tlsFailureSaysSo_data();
+    void tlsFailureSaysSo();
+    void severalResultsAndRowCounts();
+    void failedStatementLeavesTheSessionUsable();
+    void transactions();
+    void streamingReadsForwardOnly();
+    void sameKindsAsTheEmbeddedEngine();
+    void lossIsClassifiedByStateFirst_data();
+    void lossIsClassifiedByStateFirst();
+    void lostSessionReconnects();
+    void connectsFromTwoThreadsAtOnce();
+
+private:
+    QString connectionString(const QString &user = QStringLiteral("u"),
+                             const QString &password = QStringLiteral("p")) const;
+    QList<TdsServer::Request> rpcs() const;
+
+    EmbeddedServer m_embedded;
+    std::unique_ptr<TdsServer> m_tds;
+    Connection m_conn{QStringLiteral("Path")};
+};
+
+void TstSqlServerPath::initTestCase()
+{
+    QVERIFY2(m_embedded.createEmptyDatabase(kDb), qPrintable(m_embedded.lastError()));
+    {
+        Connection setup(QStringLiteral("Setup"));
+        QVERIFY2(setup.open(m_embedded.connectionString(kDb)), qPrintable(setup.lastError()));
+        QVERIFY2(setup.exec(kSchema), qPrintable(setup.lastError()));
+    }
+    m_tds = std::make_unique<TdsServer>(m_embedded.folder());
+    QVERIFY(m_tds->start());
+    crv::sql::TlsSettings tls;
+    tls.encryption = crv::sql::TlsSettings::Encryption::Off;
+    Connection::setTlsSettings(tls);
+    QVERIFY2(m_conn.open(connectionString()), qPrintable(m_conn.lastError()));
+    QCOMPARE(m_conn.engine(), crv::sql::Engine::SqlServer);
+}
+
+void TstSqlServerPath::init()
+{
+    m_tds->setUnknownLength(false);
+    if (m_conn.isOpen())
+        QVERIFY2(m_conn.exec("DELETE FROM Memo"), qPrintable(m_conn.lastError()));
+    m_tds->clearLog();
+}
+
+QString TstSqlServerPath::connectionString(const QString &user, const QString &password) const
+{
+    crv::sql::ConnectionString cs;
+    cs.set("Provider Name", "SQL Server");
+    cs.set("Server", m_tds->host());
+    cs.set("Database", kDb);
+    cs.set("User ID", user);
+    cs.set("Password", password);
+    cs.set("Connect Timeout", "5");
+    return cs.toString();
+}
+
+QList<TdsServer::Request> TstSqlServerPath::rpcs() const
+{
+    QList<TdsServer::Request> out;
+    for (const TdsServer::Request &r : m_tds->statements())
+        if (r.kind == TdsServer::Request::Kind::Rpc)
+            out << r;
+    return out;
+}
+
+void TstSqlServerPath::textTravelsAsNvarchar_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("declared");
+    QTest::newRow("Latin-1") << QString::fromUtf8("café") << "nvarchar(4000)";
+    QTest::newRow("Polish") << QString::fromUtf8("Łódź") << "nvarchar(4000)";
+    QTest::newRow("Greek, CJK, emoji") << QString::fromUtf8("Ωμέγα 東京 😀") << "nvarchar(4000)";
+    QTest::newRow("4,000 characters") << mixedText(4000) << "nvarchar(4000)";
+    QTest::newRow("4,001 characters") << mixedText(4001) << "nvarchar(max)";
+}
+
+void TstSqlServerPath::textTravelsAsNvarchar()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, declared);
+    QVERIFY2(m_conn.exec("INSERT INTO Memo (Code, Body) VALUES (?, ?)", {"A", text}),
+             qPrintable(m_conn.lastError()));
+    const QList<TdsServer::Request> sent = rpcs();
+    QCOMPARE(sent.size(), 1);
+    const TdsServer::Request &r = sent.first();
+    QVERIFY2(r.declarations.contains(declared, Qt::CaseInsensitive), qPrintable(r.declarations));
+    QCOMPARE(r.params.size(), 2);
+    QCOMPARE(r.params.at(1).type, quint8(0xE7));
+    QCOMPARE(r.params.at(1).bytes,
+             QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(m_conn.select("SELECT Body FROM Memo WHERE Code = ?", {"A"}, columns, rows),
+             qPrintable(m_conn.lastError()));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().first().toString(), text);
+}
+
+void TstSqlServerPath::longValuesReadBackWhole_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("unknownLength");
+    for (int n : {300, 3000, 4001, 100000}) {
+        QTest::addRow("%d characters", n) << n << false;
+        QTest::addRow("%d characters, total not told", n) << n << true;
+    }
+}
+
+void TstSqlServerPath::longValuesReadBackWhole()
+{
+    QFETCH(int, length);
+    QFETCH(bool, unknownLength);
+    const QString text = mixedText(length);
+    const QByteArray bytes = picture(length == 100000 ? 1024 * 1024 : length * 3);
+    QVERIFY2(m_conn.exec("INSERT INTO Memo (Code, Body, Picture) VALUES ('L', ?, ?)",
+                         {text, bytes}),
+             qPrintable(m_conn.lastError()));
+    m_tds->setUnknownLength(unknownLength);
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(m_conn.select("SELECT Body, Picture FROM Memo", {}, columns, rows),
+             qPrintable(m_conn.lastError()));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().at(0).toString().size(), text.size());
+    QVERIFY(rows.first().at(0).toString() == text);
+    QCOMPARE(rows.first().at(1).toByteArray().size(), bytes.size());
+    QVERIFY(rows.first().at(1).toByteArray() == bytes);
+}
+
+void TstSqlServerPath::nullsAreTypedByTheirKind()
+{
+    const QVariantList binds{QVariant(), QVariant(QMetaType::fromType<qlonglong>()),
+                             QVariant(QMetaType::fromType<double>()),
+                             QVariant(QMetaType::fromType<QDateTime>()), QString(),
+                             QByteArray()};
+    QVERIFY2(m_conn.exec("INSERT INTO Memo (Code, Body, Qty, Amount, Made) "
+                         "VALUES ('N', ?, ?, ?, ?)",
+                         binds.mid(0, 4)),
+             qPrintable(m_conn.lastError()));
+    QVERIFY2(m_conn.exec("UPDATE Memo SET Code = ?, Picture = ? WHERE Code = 'N'",
+                         binds.mid(4)),
+             qPrintable(m_conn.lastError()));
+    const QList<TdsServer::Request> sent = rpcs();
+    QCOMPARE(sent.size(), 2);
+    // An untyped null as nvarchar (the server converts it to any type), never varbinary.
+    QVERIFY2(sent.at(0).declarations.startsWith("@P1 nvarchar(4000),@P2 bigint,@P3 float,"
+                                                 "@P4 datetime2", Qt::CaseInsensitive),
+             qPrintable(sent.at(0).declarations));
+    for (const TdsServer::Param &p : sent.at(0).params)
+        QVERIFY(p.isNull);
+    QCOMPARE(sent.at(0).params.at(0).type, quint8(0xE7));
+    // A null text or blob is an empty one, as on the embedded engine.
+    QVERIFY2(sent.at(1).declarations.startsWith("@P1 nvarchar(4000),@P2 varbinary",
+                                                 Qt::CaseInsensitive),
+             qPrintable(sent.at(1).declarations));
+    QVERIFY(!sent.at(1).params.at(0).isNull);
+    QVERIFY(!sent.at(1).params.at(1).isNull);
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(m_conn.select("SELECT Body, Qty, Amount, Made, Code FROM Memo", {}, columns, rows),
+             qPrintable(m_conn.lastError()));
+    QCOMPARE(rows.size(), 1);
+    for (int c = 0; c < 4; ++c)
+        QVERIFY(rows.first().at(c).isNull());
+    QCOMPARE(rows.first().at(4).toString(), QString());
+}
+
+void TstSqlServerPath::shortBindListIsRefused()
+{
+    QVERIFY(!m_conn.exec("INSERT INTO Memo (Code, Body) VALUES (?, ?)", {"A"}));
+    QCOMPARE(m_conn.lastError(), QString("The statement has 2 parameters, 1 values were given"));
+    QVERIFY(m_tds->statements().isEmpty());
+}
+
+void TstSqlServerPath::everyPrintableCharacterLogsIn_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    for (char c = 0x20; c < 0x7F; ++c) {
+        const QString ch(QLatin1Char{c});
+        QTest::addRow("password with 0x%02x", c) << "u" << "p" + ch + "w";
+        // "domain\\user" is a Windows log-in, which SQL logins cannot be named like.
+        if (c != '\\')
+            QTest::addRow("user with 0x%02x", c) << "u" + ch + "x" << "pw";
+    }
+    QTest::newRow("password of one brace") << "u" << "}";
+    QTest::newRow("password ending in a brace") << "u" << "pw}";
+    QTest::newRow("braces and semicolons") << "u{;}" << "p{w}}d;={x";
+    QTest::newRow("edge blanks") << " u " << " p w ";
+}
+
+void TstSqlServerPath::everyPrintableCharacterLogsIn()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    m_tds->setCredentials(user, password);
+    Connection conn("Login");
+    const bool opened = conn.open(connectionString(user, password));
+    m_tds->setCredentials({}, {});
+    QVERIFY2(opened, qPrintable(conn.lastError()));
+    const QList<TdsServer::Login> logins = m_tds->logins();
+    QCOMPARE(logins.size(), 1);
+    QCOMPARE(logins.first().user, user);
+    QCOMPARE(logins.first().password, password);
+}
+
+void TstSqlServerPath::givenPortWinsOverInstance()
+{
+    // No Browser service answers here: only the port given reaches the server.
+    crv::sql::ConnectionString cs = crv::sql::ConnectionString::parse(connectionString());
+    cs.set("Server", QString("127.0.0.1\\NOSUCH,%1").arg(m_tds->port()));
+    Connection conn("Instance");
+    QVERIFY2(conn.open(cs.toString()), qPrintable(conn.lastError()));
+    QCOMPARE(m_tds->logins().size(), 1);
+}
+
+void TstSqlServerPath::queryTimeoutCancelsAHungStatement()
+{
+    Connection::setQueryTimeout(1);
+    Connection conn("Timeout");
+    const bool opened = conn.open(connectionString());
+    Connection::setQueryTimeout(0);
+    QVERIFY2(opened, qPrintable(conn.lastError()));
+    QVERIFY(!conn.exec("WAITFOR DELAY '01:00:00'"));
+    QCOMPARE(conn.lastState(), QString("HYT00"));
+    QVERIFY2(conn.lastError().contains("timeout", Qt::CaseInsensitive),
+             qPrintable(conn.lastError()));
+    bool attention = false;
+    for (const TdsServer::Request &r : m_tds->requests())
+        attention = attention || r.kind == TdsServer::Request::Kind::Attention;
+    QVERIFY(attention);
+    // The session goes on.
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(conn.select("SELECT COUNT(*) FROM Memo", {}, columns, rows),
+             qPrintable(conn.lastError()));
+    QCOMPARE(rows.first().first().toInt(), 0);
+}
+
+void TstSqlServerPath::tlsFailureSaysSo_data()
+{
+    QTest::addColumn<bool>("serverOffersTls");
+    QTest::newRow("handshake broken off") << true;
+    QTest::newRow("server without TLS") << false;
+}
+
+void TstSqlServerPath::tlsFailureSaysSo()
+{
+    QFETCH(bool, serverOffersTls);
+    crv::sql::TlsSettings tls;
+    tls.encryption = crv::sql::TlsSettings::Encryption::Require;
+    Connection::setTlsSettings(tls);
+    m_tds->setEncryption(serverOffersTls ? TdsServer::Encryption::On
+                                         : TdsServer::Encryption::NotSupported);
+    Connection conn("Tls");
+    const bool opened = conn.open(connectionString());
+    m_tds->setEncryption(TdsServer::Encryption::NotSupported);
+    tls.encryption = crv::sql::TlsSettings::Encryption::Off;
+    Connection::setTlsSettings(tls);
+    QVERIFY(!opened);
+    QVERIFY2(conn.lastError().contains("certificate could not be verified, or TLS failed"),
+             qPrintable(conn.lastError()));
+    QVERIFY2(conn.lastError().contains("docs/configuration.md"), qPrintable(conn.lastError()));
+}
+
+void TstSqlServerPath::severalResultsAndRowCounts()
+{
+    // The test server sends every row count, NOCOUNT or not: the reader steps over them and
+    // the rows of the last result set are the result.
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(m_conn.select("INSERT INTO Memo (Code) VALUES ('A');\n"
+                           "SELECT Code FROM Memo;\n"
+                           "INSERT INTO Memo (Code) VALUES ('B');\n"
+                           "UPDATE Memo SET Qty = 1;\n"
+                           "SELECT Code, Qty FROM Memo ORDER BY Code",
+                           {}, columns, rows),
+             qPrintable(m_conn.lastError()));
+    QCOMPARE(columns, QStringList({"Code", "Qty"}));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(1).at(0).toString(), QString("B"));
+    QCOMPARE(rows.at(1).at(1).toLongLong(), 1);
+    // An error of a later statement of the batch fails the call.
+    QVERIFY(!m_conn.exec("UPDATE Memo SET Qty = 2;\nSELECT Nope FROM Missing"));
+    QVERIFY2(m_conn.lastError().contains("Missing"), qPrintable(m_conn.lastError()));
+}
+
+void TstSqlServerPath::failedStatementLeavesTheSessionUsable()
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(!m_conn.exec("INSERT INTO Missing (X) VALUES (?)", {QString::fromUtf8("Łódź")}));
+        QVERIFY(!m_conn.lastState().isEmpty());
+        QVERIFY2(!m_conn.lastError().contains("Invalid cursor state"),
+                 qPrintable(m_conn.lastError()));
+        QVERIFY2(m_conn.exec("INSERT INTO Memo (Code, Body) VALUES ('A', ?)",
+                             {QString::fromUtf8("Łódź")}),
+                 qPrintable(m_conn.lastError()));
+    }
+    QVERIFY2(m_conn.select("SELECT COUNT(*) FROM Memo", {}, columns, rows),
+             qPrintable(m_conn.lastError()));
+    QCOMPARE(rows.first().first().toInt(), 3);
+}
+
+void TstSqlServerPath::transactions()
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(m_conn.beginTransaction(), qPrintable(m_conn.lastError()));
+    QVERIFY(m_conn.exec("INSERT INTO Memo (Code) VALUES ('R')"));
+    QVERIFY2(m_conn.rollback(), qPrintable(m_conn.lastError()));
+    QVERIFY(m_conn.runStatements({"INSERT INTO Memo (Code) VALUES ('C1')",
+                                  "INSERT INTO Memo (Code) VALUES ('C2')"}));
+    QVERIFY(!m_conn.runStatements({"INSERT INTO Memo (Code) VALUES ('X1')",
+                                   "INSERT INTO Missing (Code) VALUES ('X2')"}));
+    QVERIFY2(m_conn.select("SELECT Code FROM Memo ORDER BY Code", {}, columns, rows),
+             qPrintable(m_conn.lastError()));
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).at(0).toString(), QString("C1"));
+    QCOMPARE(rows.at(1).at(0).toString(), QString("C2"));
+    int requests = 0;
+    for (const TdsServer::Request &r : m_tds->requests())
+        requests += r.kind == TdsServer::Request::Kind::Transaction;
+    QVERIFY(requests >= 3);
+}
+
+void TstSqlServerPath::streamingReadsForwardOnly()
+{
+    QVERIFY(m_conn.exec("INSERT INTO Memo (Code, Body) VALUES ('A', ?), ('B', ?), ('C', ?)",
+                        {mixedText(10), mixedText(5000), QString()}));
+    QStringList seen;
+    QStringList names;
+    QVERIFY2(m_conn.forEachRow(
+                 "SELECT Code, Body FROM Memo ORDER BY Code", {},
+                 [&](const QStringList &columns) {
+                     names = columns;
+                     return true;
+                 },
+                 [&](const crv::sql::RowView &row) {
+                     seen << row.value(0).toString() + QString::number(row.value(1).toString().size());
+                     return true;
+                 }),
+             qPrintable(m_conn.lastError()));
+    QCOMPARE(names, QStringList({"Code", "Body"}));
+    QCOMPARE(seen, QStringList({"A10", "B5000", "C0"}));
+    // The reader stops after the first row; the session stays usable.
+    int count = 0;
+    QVERIFY(!m_conn.forEachRow("SELECT Code FROM Memo", {}, nullptr,
+                               [&](const crv::sql::RowView &) { return ++count < 1; }));
+    QCOMPARE(count, 1);
+    QVERIFY2(m_conn.exec("DELETE FROM Memo WHERE Code = 'A'"), qPrintable(m_conn.lastError()));
+}
+
+void TstSqlServerPath::sameKindsAsTheEmbeddedEngine()
+{
+    // The same statements on both engines give the same kinds and the same texts, so screens
+    // and resource files show the same on both.
+    const QString insert = "INSERT INTO Memo (Code, Body, Picture, Made, Amount, Qty) "
+                           "VALUES ('K', ?, ?, ?, ?, ?); SELECT SCOPE_IDENTITY() AS RecID";
+    const QVariantList binds{QString::fromUtf8("Łódź"), QByteArray("\x01\x02", 2),
+                             QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7, 250)), 12.5, 7};
+    const QString read = "SELECT RecID, Code, Body, Picture, Made, Amount, Qty, "
+                         "CAST(NULL AS int) AS NoValue FROM Memo WHERE Code = 'K'";
+    Connection embedded("Embedded");
+    QVERIFY2(embedded.open(m_embedded.connectionString(kDb)), qPrintable(embedded.lastError()));
+    QList<QList<QVariantList>> results;
+    for (Connection *c : {&embedded, &m_conn}) {
+        QVERIFY2(c->exec("DELETE FROM Memo"), qPrintable(c->lastError()));
+        QStringList columns;
+        QList<QVariantList> identity, rows;
+        QVERIFY2(c->select(insert, binds, columns, identity), qPrintable(c->lastError()));
+        QVERIFY2(c->select(read, {}, columns, rows), qPrintable(c->lastError()));
+        QCOMPARE(rows.size(), 1);
+        rows.first().prepend(identity.first().first());
+        results << rows;
+    }
+    const QVariantList &a = results.at(0).first();
+    const QVariantList &b = results.at(1).first();
+    QCOMPARE(b.size(), a.size());
+    for (int i = 0; i < a.size(); ++i) {
+        QCOMPARE(QMetaType(b.at(i).typeId()).name(), QMetaType(a.at(i).typeId()).name());
+        QCOMPARE(b.at(i).isNull(), a.at(i).isNull());
+        if (i > 1) // the identities differ: each engine made its own row
+            QCOMPARE(b.at(i).toString(), a.at(i).toString());
+    }
+    QCOMPARE(b.at(5).toString(), QString("2024-02-29 13:45:07.250"));
+    QCOMPARE(b.at(0).typeId(), int(QMetaType::LongLong));
+}
+
+void TstSqlServerPath::lossIsClassifiedByStateFirst_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lost");
+    QTest::newRow("08S01") << "08S01" << "Write to the server failed" << true;
+    QTest::newRow("08003 without a known text") << "08003" << "gone" << true;
+    QTest::newRow("a syntax error quoting a lost text")
+        << "42000" << "Incorrect syntax near 'Communication link failure'" << false;
+    QTest::newRow("timeout") << "HYT00" << "Query timeout expired" << false;
+    QTest::newRow("generic state, lost text") << "HY000" << "DBPROCESS is dead" << true;
+    QTest::newRow("generic state, other text") << "HY000" << "Invalid cursor state" << false;
+    QTest::newRow("no state, lost text") << "" << "Read from the server failed" << true;
+}
+
+void TstSqlServerPath::lossIsClassifiedByStateFirst()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, text);
+    QFETCH(bool, lost);
+    QCOMPARE(crv::sql::isConnectionLost(state, text), lost);
+}
+
+void TstSqlServerPath::lostSessionReconnects()
+{
+    Connection conn("Lost");
+    QVERIFY2(conn.open(connectionString()), qPrintable(conn.lastError()));
+    int calls = 0;
+    conn.setConnectionLostHandler([&](crv::sql::LostCause, crv::sql::RetryMode &mode) {
+        ++calls;
+        mode = crv::sql::RetryMode::ReconnectExecute;
+    });
+    m_tds->dropConnections();
+    QVERIFY2(conn.exec("INSERT INTO Memo (Code) VALUES ('L')"), qPrintable(conn.lastError()));
+    QCOMPARE(calls, 1);
+    QCOMPARE(m_tds->logins().size(), 2);
+    // The shared connection went with the others: without a handler the loss is reported
+    // as such, by its SQLSTATE.
+    QVERIFY(!m_conn.exec("DELETE FROM Memo"));
+    QCOMPARE(m_conn.lastState(), QString("08S01"));
+    QVERIFY2(m_conn.lastError().contains("was lost"), qPrintable(m_conn.lastError()));
+    QVERIFY2(m_conn.open(connectionString()), qPrintable(m_conn.lastError()));
+}
+
+void TstSqlServerPath::connectsFromTwoThreadsAtOnce()
+{
+    // Each connection's FreeTDS settings name its own server: two threads connecting at once
+    // to two servers each reach their own.
+    EmbeddedServer otherFolder;
+    QVERIFY(otherFolder.createEmptyDatabase("Other"));
+    TdsServer other(otherFolder.folder());
+    QVERIFY(other.start());
+    auto connectMany = [&](const QString &host, const QString &database, QStringList *errors) {
+        for (int i = 0; i < 20; ++i) {
+            crv::sql::ConnectionString cs = crv::sql::ConnectionString::parse(connectionString());
+            cs.set("Server", host);
+            cs.set("Database", database);
+            Connection conn(QString("T%1%2").arg(database).arg(i));
+            if (!conn.open(cs.toString()))
+                *errors << conn.lastError();
+        }
+    };
+    QStringList errorsA, errorsB;
+    std::thread a(connectMany, m_tds->host(), QString(kDb), &errorsA);
+    std::thread b(connectMany, other.host(), QString("Other"), &errorsB);
+    a.join();
+    b.join();
+    QVERIFY2(errorsA.isEmpty(), qPrintable(errorsA.join('\n')));
+    QVERIFY2(errorsB.isEmpty(), qPrintable(errorsB.join('\n')));
+    QCOMPARE(m_tds->logins().size(), 20);
+    QCOMPARE(other.logins().size(), 20);
+}
+
+QTEST_GUILESS_MAIN(TstSqlServerPath)
+#include "tst_sqlserverpath.moc"

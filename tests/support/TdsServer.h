@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+/// A small TDS 7.4 server on 127.0.0.1 that stands in for SQL Server in tests: pre-login
+/// without TLS, log-in, SQL batches, RPC (sp_executesql, sp_prepexec, sp_prepare, sp_execute,
+/// sp_unprepare), transaction requests and attention. It logs what the client sends (texts,
+/// parameter declarations, the type and bytes of every parameter) and runs the statements on
+/// the embedded engine of a server folder, one database file per database name, so the
+/// program's own schema and rows answer. Results go back in SQL Server's types: int, bigint,
+/// float, nvarchar(4000) or nvarchar(max), varbinary(8000) or varbinary(max), datetime for
+/// texts that hold a date and time, numeric(38,0) for SCOPE_IDENTITY().
+///
+///     TdsServer tds(embedded.folder());
+///     QVERIFY(tds.start());
+///     conn.open(QString("Server=127.0.0.1,%1;Database=CorvaneCommon;...").arg(tds.port()));
+///
+/// Statements of a batch separated by ";" at a line's end come back as results of their own.
+/// "WAITFOR DELAY ..." answers nothing until the client sends attention.
+class TdsServer
+{
+public:
+    /// One parameter of an RPC as it arrived.
+    struct Param
+    {
+        QString name;
+        quint8 type = 0;      ///< TDS type byte (0xE7 NVARCHAR, 0xA5 VARBINARY, 0x26 INTN ...)
+        int maxLength = 0;    ///< declared length in bytes; 0xFFFF for a (max) type
+        bool isNull = false;
+        QByteArray bytes;     ///< the value's bytes as sent (UTF-16LE for NVARCHAR)
+        QVariant value;       ///< decoded
+    };
+    /// One request of the client.
+    struct Request
+    {
+        enum class Kind { Batch, Rpc, Transaction, Attention };
+        Kind kind = Kind::Batch;
+        QString text;          ///< batch text, or the statement of an RPC
+        QString procedure;     ///< RPC name ("sp_executesql" also for a procedure id)
+        QString declarations;  ///< the RPC's parameter declarations ("@P1 nvarchar(max),...")
+        QList<Param> params;   ///< the values (@P1 ...)
+        int transactionRequest = 0; ///< 5 begin, 7 commit, 8 rollback
+    };
+    /// One log-in as it arrived.
+    struct Login
+    {
+        QString user;
+        QString password;
+        QString database;
+        QString application;
+        bool accepted = false;
+    };
+    /// How the server answers the client's encryption request in the pre-login.
+    enum class Encryption { NotSupported, On };
+
+    /// folder: the embedded server folder ("<folder>/<database>.db").
+    explicit TdsServer(const QString &folder);
+    ~TdsServer();
+    TdsServer(const TdsServer &) = delete;
+    TdsServer &operator=(const TdsServer &) = delete;
+
+    /// Listens on 127.0.0.1 on a free port; false when no socket could be made.
+    bool start();
+    quint16 port() const { return m_port; }
+    /// "127.0.0.1,<port>": the host of a connection string.
+    QString host() const;
+
+    /// Log-ins succeed only with this user and password; an empty user: any (the default).
+    void setCredentials(const QString &user, const QString &password);
+    /// Encryption offered in the pre-login (default NotSupported). On: the server then closes
+    /// the connection at the client's first TLS message, as a failed handshake does.
+    void setEncryption(Encryption encryption) { m_encryption = encryption; }
+    /// Long values (max types) are sent with an unknown total length (default: known).
+    void setUnknownLength(bool unknown) { m_unknownLength = unknown; }
+    /// Closes every open client connection (the session is gone).
+    void dropConnections();
+
+    QList<Login> logins() const;
+    QList<Request> requests() const;
+    /// Requests other than the client's own session set-up (SELECT @@SPID).
+    QList<Request> statements() const;
+    void clearLog();
+
+private:
+    struct Client;
+    void acceptLoop();
+    void serve(int socket, int number);
+    void log(const Request &request);
+
+    QString m_folder;
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping{false};
+    std::atomic<Encryption> m_encryption{Encryption::NotSupported};
+    std::atomic<bool> m_unknownLength{false};
+    std::thread m_acceptThread;
+    mutable QMutex m_mutex;
+    std::vector<std::thread> m_threads;
+    std::vector<int> m_sockets;
+    QList<Login> m_logins;
+    QList<Request> m_requests;
+    QString m_user;
+    QString m_password;
+    bool m_checkCredentials = false;
+};
