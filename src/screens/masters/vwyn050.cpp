@@ -49,6 +49,7 @@ TMaintSpec MakeSpec()
     TMaintSpec s;
     s.code = QStringLiteral("VWYN050A");
     s.title = QStringLiteral("System Access Maintenance");
+    s.caption = QStringLiteral("Access Code Maintenance");
     s.table = QStringLiteral("vcSysAccess");
     s.readErrorNo = QStringLiteral("900014");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcSysAccess");

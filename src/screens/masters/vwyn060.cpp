@@ -40,6 +40,7 @@ TListSpec MakeListSpec()
     TListSpec s;
     s.code = QStringLiteral("VWYN060");
     s.title = QStringLiteral("System Parameter Control");
+    s.caption = QStringLiteral("Parameter Control");
     s.table = kParmName;
     s.selectSql = QStringLiteral("SELECT * FROM vcSysParmControl WITH (NOLOCK) ");
     s.heightLess = 200;
@@ -85,6 +86,7 @@ TMaintSpec MakeSpec()
     TMaintSpec s;
     s.code = QStringLiteral("VWYN060A");
     s.title = QStringLiteral("System Parameter Control");
+    s.caption = QStringLiteral("Parameter Control");
     s.table = kParmName;
     s.readErrorNo = QStringLiteral("900016");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcSysParmControl");

@@ -38,6 +38,7 @@ TMaintSpec MakeSpec()
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN100A"),
                                   QStringLiteral("CORVANE Setup : Suite Master Maintenance"),
                                   QStringLiteral("vcSysSuite"));
+    s.caption = QStringLiteral("Corvane : System Suites");
     s.keyField = QStringLiteral("edSuite");
     s.fields = {
         {"edSuite", "Suite Code", Kind::Upper, 20, "", "Suite"},

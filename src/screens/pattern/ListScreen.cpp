@@ -56,7 +56,7 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     : TScreen(parent), m_spec(spec)
 {
     setObjectName(QStringLiteral("frm") + spec.code);
-    setWindowTitle(spec.title);
+    setWindowTitle(spec.caption.isEmpty() ? spec.title : spec.caption);
     SetScreenCode(spec.code);
     SetToolbarFlags(spec.activationFlags);
     SetHandlesToolbarCommands(true);
@@ -385,7 +385,7 @@ int TListScreen::ExecModal(TListScreen *list, QWidget *parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("frm") + list->m_spec.code);
-    dialog.setWindowTitle(list->m_spec.title);
+    dialog.setWindowTitle(list->windowTitle());
     auto *layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     list->SetMdiChild(false);

@@ -75,7 +75,8 @@ enum class TRelocate {
 struct TListSpec
 {
     QString code;               ///< screen code, panel 0 ("VWYN040")
-    QString title;              ///< caption and panel 1 ("System Modules")
+    QString title;              ///< panel 1 ("System Modules"), and the caption unless set
+    QString caption;            ///< window caption when it differs from the panel text
     QString table;              ///< table named in errors ("vcModules")
     QString selectSql;          ///< "SELECT * FROM vcModules WITH (NOLOCK)"
     /// Filter on the current suite, followed by the quoted suite; empty: every row.
