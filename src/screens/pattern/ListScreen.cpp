@@ -164,7 +164,7 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
         // The suite's grid key handler: Enter changes the row, then opens the find panel.
         connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, [this] {
             dxUpdateClick();
-            if (!IsClosing())
+            if (m_spec.enterOpensFindPanel && !IsClosing())
                 cxGrid1->showFindPanel();
         });
     }

@@ -92,6 +92,8 @@ struct TListSpec
     /// true: the grid's key handler (Enter runs "Update", then every character key opens the
     /// find panel); false: Enter is a shortcut of "Update" and typing does not open the panel.
     bool gridKeyHandler = true;
+    /// With gridKeyHandler: Enter opens the find panel after "Update" (false: only typing does).
+    bool enterOpensFindPanel = true;
     bool exitHidesFindPanel = true;
     QString activationFlags = QStringLiteral("YYYYNYNNNN");
     bool restoreOn128 = false;  ///< command 128 runs acGridRestoreExecute
