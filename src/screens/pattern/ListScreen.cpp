@@ -119,10 +119,10 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     cxGrid1->setIncrementalSearch(spec.searchFields);
     body->addWidget(cxGrid1, 1);
 
-    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxAdd"), QStringLiteral("Add")},
-                                           {QStringLiteral("dxUpdate"), QStringLiteral("Update")},
-                                           {QStringLiteral("dxDelete"), QStringLiteral("Delete")},
-                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
+    QList<QPair<QString, QString>> options;
+    for (const QString &name : spec.options)
+        options.append({name, name.mid(2)});    // "dxUpdate" reads "Update"
+    dxNavBar1 = CreateOptionsNavBar(this, options);
     body->addWidget(dxNavBar1, 0);
     outer->addLayout(body, 1);
 

@@ -123,6 +123,9 @@ struct TListSpec
     QString gridErrorText;
     QString exportErrorNo = QStringLiteral("999999");
     TListExport exportCsv;
+    /// The items of "Options" in the order shown ("dxAdd", "dxUpdate", "dxDelete", "dxExit").
+    QStringList options{QStringLiteral("dxAdd"), QStringLiteral("dxUpdate"),
+                        QStringLiteral("dxDelete"), QStringLiteral("dxExit")};
 };
 
 /// A grid column made from a template column (kind, visibility, alignment) with its field,
