@@ -645,14 +645,20 @@ void TestVWYN400::typeChangeAndPages()
         QCOMPARE(f->Pager()->currentIndex(), 5);
         QCOMPARE(AppDriver::Find<QLabel>(f, "lblMode")->text(), QString("UPDATE MODE"));
         QVERIFY(nav->item("dxUpdate")->isHidden());
-        // Update mode: a "C" field's three memos can be typed in, the others cannot.
-        for (const char *name : {"memSQL01", "memAnd01", "memOrderBy01"})
+        // Update mode: a "C" field's three memos can be typed in; every other field's values
+        // memo too, its AND and ORDER BY memos not.
+        for (const char *name : {"memSQL01", "memAnd01", "memOrderBy01", "memSQL02"})
             QVERIFY2(!memo(f, name)->isReadOnly(), name);
-        QVERIFY(memo(f, "memSQL02")->isReadOnly());
         QVERIFY(memo(f, "memAND02")->isReadOnly());
+        QVERIFY(memo(f, "memOrderBy02")->isReadOnly());
         setType(f, 2, "C");
         QVERIFY(!memo(f, "memAND02")->isReadOnly());
         QVERIFY(!memo(f, "memSQL02")->toolTip().isEmpty());
+        // A type change decides all three by the type.
+        setType(f, 2, "N");
+        for (const char *name : {"memSQL02", "memAND02", "memOrderBy02"})
+            QVERIFY2(memo(f, name)->isReadOnly(), name);
+        setType(f, 2, "C");
         // Ctrl+Left in a memo is "Previous Tab", not a word move.
         f->Pager()->setCurrentIndex(1);
         memo(f, "memAnd01")->setFocus(Qt::OtherFocusReason);

@@ -39,6 +39,7 @@
 
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
+using crv::test::ShownDialog;
 
 class TestVWYN050 : public crv::test::ScreenTest
 {
@@ -58,6 +59,8 @@ private slots:
     void parameterExportRefusesMultiLineMemos();
     void parameterListEnterFocusAndSuiteGroup();
     void parameterWindowFitsASmallScreen();
+    void exportErrorsNameTheirRoutine_data();
+    void exportErrorsNameTheirRoutine();
     void versionPartsAndStamps();
     void menuEntriesKeepTheirDatabaseAndIndex();
     void suitesAreFolderNames();
@@ -398,6 +401,35 @@ void TestVWYN050::parameterWindowFitsASmallScreen()
     QCOMPARE(heights.size(), 5);
     for (int h : heights)
         QVERIFY2(h <= 680, qPrintable(QString::number(h)));
+}
+
+void TestVWYN050::exportErrorsNameTheirRoutine_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("routine");
+    QTest::newRow("access codes") << "VWYN050" << "vcSysAccess" << "dxExportClick";
+    QTest::newRow("suites") << "VWYN100" << "vcSysSuite" << "dxExportToCSVClick";
+}
+
+void TestVWYN050::exportErrorsNameTheirRoutine()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, table);
+    QFETCH(QString, routine);
+    TListScreen *list = open(code);
+    QSqlQuery rename(cData.CorvaneCommon.db());
+    QVERIFY2(rename.exec(QString("ALTER TABLE %1 RENAME TO %1Gone").arg(table)),
+             qPrintable(rename.lastError().text()));
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").accept();
+    list->dxExportCSVClick();
+    QVERIFY(rename.exec(QString("ALTER TABLE %1Gone RENAME TO %1").arg(table)));
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    const ShownDialog error = modal.shown("TfrmCMN001").first();
+    QVERIFY2(error.fields.values().contains(routine),
+             qPrintable(QStringList(error.fields.values()).join("|")));
 }
 
 void TestVWYN050::versionPartsAndStamps()

@@ -32,6 +32,7 @@ TListSpec MakeListSpec()
     s.gridErrorNo = QStringLiteral("900013");
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysAccess");
     s.exportCsv.table = QStringLiteral("vcSysAccess");
+    s.exportCsv.routine = QStringLiteral("dxExportClick");
     s.size = {900, 560};
     GridColumn hidden;
     hidden.visible = false;

@@ -29,6 +29,7 @@ TListSpec MakeListSpec()
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysSuites :-");
     // Every suite goes into the current suite's folder.
     s.exportCsv.table = QStringLiteral("vcSysSuite");
+    s.exportCsv.routine = QStringLiteral("dxExportToCSVClick");
     s.exportCsv.sql = kSelect + QStringLiteral(" ORDER BY Suite ");
     return s;
 }

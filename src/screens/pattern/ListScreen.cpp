@@ -543,13 +543,13 @@ void TListScreen::dxExportCSVClick()
         ShowSystemError(m_spec.exportErrorNo,
                         QStringLiteral("SQL Error on Table: ") + m_spec.table
                             + QStringLiteral(" :-") + QChar(13) + Query2.lastError(),
-                        m_spec.code, QStringLiteral("dxExportCSVClick"));
+                        m_spec.code, ex.routine);
         return;
     }
     if (Query2.isEmpty() && !ex.noRowsMessage.isEmpty()) {
         Query2.close();
         ShowSystemError(QStringLiteral("999-99"), ex.noRowsMessage + gCurrentSuite, m_spec.code,
-                        QStringLiteral("dxExportCSVClick"));
+                        ex.routine);
         return;
     }
     const ResourceTable *table = FindResourceTable(ex.table);
@@ -567,7 +567,7 @@ void TListScreen::dxExportCSVClick()
         // An earlier export's "Complete" must not stand beside this failure.
         ResetStatusPanel(StatusBar1, 1);
         ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
-                        QStringLiteral("dxExportCSVClick"));
+                        ex.routine);
         return;
     }
     ShowStatus(QStringLiteral("Msg"), QStringLiteral("Export to CSV File Complete"));

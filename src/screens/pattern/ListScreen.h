@@ -34,6 +34,8 @@ struct TListExport
     /// Text of the "999-99" error when the SELECT returns no row (+ the suite); empty: the
     /// resource rule of the table decides.
     QString noRowsMessage;
+    /// Routine named in the export's error messages.
+    QString routine = QStringLiteral("dxExportCSVClick");
 };
 
 /// An extra command of the "Utilities" group.
