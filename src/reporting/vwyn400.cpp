@@ -344,6 +344,9 @@ void TfrmVWYN400A::OpenBrowse()
     crv::ui::Modal::exec(&browse);
     SetText(QStringLiteral("edReport"), browse.xReport);
     SetText(QStringLiteral("edDescription"), browse.xDescription);
+    // The window takes the keys again, with the focus where Enter saves.
+    activateWindow();
+    FocusField(QStringLiteral("edDescription"));
 }
 
 void TfrmVWYN400A::dxSaveClick()

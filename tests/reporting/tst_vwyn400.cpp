@@ -64,6 +64,7 @@ private slots:
     void closingReleasesOnlyItsHold();
     void listShowsOnlyKnownReports();
     void browseFromQuestionMark();
+    void enterInDescriptionSavesAfterTheBrowse();
     void unknownReportKeepsTheDescription();
     void changeAltersOnlyTheReportName();
     void deleteModeReadsNoRow();
@@ -399,6 +400,37 @@ void TestVWYN400::browseFromQuestionMark()
     QCOMPARE(suiteAfter, QString("CORVANE"));
     QVERIFY(says(modal.shown("TfrmCMN004").value(0), "Select Report?"));
     QCOMPARE(count(true), 0);
+}
+
+void TestVWYN400::enterInDescriptionSavesAfterTheBrowse()
+{
+    TfrmVWYN400 *list = openList(true);
+    ModalResponder modal;
+    bool closed = false;
+    QString focused;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        // "?" and Tab: the browse fills both edits; Enter where the focus then is saves.
+        type(d, "edReport", "?");
+        QTest::keyClick(edit(d, "edReport"), Qt::Key_Tab);
+        QCOMPARE(edit(d, "edReport")->text(), QString("REP1"));
+        // The window has the keys again (the focus of the application is in it).
+        QVERIFY(QTest::qWaitForWindowActive(d, 1000));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && d->isAncestorOf(focus));
+        focused = FocusedField(d);
+        QTest::keyClick(focus, Qt::Key_Return);
+        closed = !d->isVisible();
+        if (!closed)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    modal.expect("TfrmVWYN401").then([&](QDialog *b) { QTest::keyClick(b, Qt::Key_Return); });
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").accept();
+    list->dxAddClick();
+    QCOMPARE(focused, QString("edDescription"));
+    QVERIFY(closed);
+    QCOMPARE(count(true), 1);
 }
 
 void TestVWYN400::unknownReportKeepsTheDescription()
