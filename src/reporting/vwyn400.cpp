@@ -344,6 +344,9 @@ void TfrmVWYN400A::OpenBrowse()
     crv::ui::Modal::exec(&browse);
     SetText(QStringLiteral("edReport"), browse.xReport);
     SetText(QStringLiteral("edDescription"), browse.xDescription);
+    // The window takes the keys again, with the focus where Enter saves.
+    activateWindow();
+    FocusField(QStringLiteral("edDescription"));
 }
 
 void TfrmVWYN400A::dxSaveClick()
@@ -800,14 +803,16 @@ void TfrmVWYN400B::SetViewMode(bool view)
         ApplyFieldEditing(n);
 }
 
-void TfrmVWYN400B::ApplyFieldEditing(int n)
+void TfrmVWYN400B::ApplyFieldEditing(int n, bool valuesByType)
 {
     const TPromptField &f = m_fields.at(n - 1);
     const bool combo = TypeCode(n) == QLatin1String("C");
     const bool editable = sUpdateMode && combo;
     for (QPlainTextEdit *memo : {f.memSQL, f.memAnd, f.memOrderBy}) {
-        memo->setReadOnly(!editable);
-        memo->setFocusPolicy(editable ? Qt::StrongFocus : Qt::ClickFocus);
+        // Update mode opens every values memo; a type change then decides it by the type.
+        const bool open = memo == f.memSQL && !valuesByType ? sUpdateMode : editable;
+        memo->setReadOnly(!open);
+        memo->setFocusPolicy(open ? Qt::StrongFocus : Qt::ClickFocus);
     }
     // The hints show only while the field is a combo.
     f.memSQL->setToolTip(combo ? QStringLiteral("1#SELECT Field1, Field2 FROM TableName# OR\n\n"
@@ -820,7 +825,7 @@ void TfrmVWYN400B::ApplyFieldEditing(int n)
 void TfrmVWYN400B::SetFieldEditing(int n)
 {
     QApplication::processEvents();
-    ApplyFieldEditing(n);
+    ApplyFieldEditing(n, true);
     if (TypeCode(n) == QLatin1String("C"))
         m_fields.at(n - 1).memSQL->setFocus(Qt::OtherFocusReason);
 }

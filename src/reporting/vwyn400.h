@@ -147,8 +147,9 @@ private:
     /// Applies a field's type to its memos (the type combo's change).
     void SetFieldEditing(int n);
     /// Which memos can be typed in, by mode and type: none in view mode; in update mode the
-    /// three of a "C" field.
-    void ApplyFieldEditing(int n);
+    /// three of a "C" field, and the values memo of every field unless valuesByType (a type
+    /// change: the values memo follows the type as well).
+    void ApplyFieldEditing(int n, bool valuesByType = false);
     /// The exit check of field n's values memo; true when it passed (or the field is no combo).
     bool memSQLExit(int n);
     QString TypeCode(int n) const;

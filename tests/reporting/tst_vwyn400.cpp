@@ -64,6 +64,7 @@ private slots:
     void closingReleasesOnlyItsHold();
     void listShowsOnlyKnownReports();
     void browseFromQuestionMark();
+    void enterInDescriptionSavesAfterTheBrowse();
     void unknownReportKeepsTheDescription();
     void changeAltersOnlyTheReportName();
     void deleteModeReadsNoRow();
@@ -401,6 +402,37 @@ void TestVWYN400::browseFromQuestionMark()
     QCOMPARE(count(true), 0);
 }
 
+void TestVWYN400::enterInDescriptionSavesAfterTheBrowse()
+{
+    TfrmVWYN400 *list = openList(true);
+    ModalResponder modal;
+    bool closed = false;
+    QString focused;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        // "?" and Tab: the browse fills both edits; Enter where the focus then is saves.
+        type(d, "edReport", "?");
+        QTest::keyClick(edit(d, "edReport"), Qt::Key_Tab);
+        QCOMPARE(edit(d, "edReport")->text(), QString("REP1"));
+        // The window has the keys again (the focus of the application is in it).
+        QVERIFY(QTest::qWaitForWindowActive(d, 1000));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && d->isAncestorOf(focus));
+        focused = FocusedField(d);
+        QTest::keyClick(focus, Qt::Key_Return);
+        closed = !d->isVisible();
+        if (!closed)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    modal.expect("TfrmVWYN401").then([&](QDialog *b) { QTest::keyClick(b, Qt::Key_Return); });
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN003").accept();
+    list->dxAddClick();
+    QCOMPARE(focused, QString("edDescription"));
+    QVERIFY(closed);
+    QCOMPARE(count(true), 1);
+}
+
 void TestVWYN400::unknownReportKeepsTheDescription()
 {
     const int id = addDefinition(true, "CORVANE", "REP1");
@@ -645,14 +677,20 @@ void TestVWYN400::typeChangeAndPages()
         QCOMPARE(f->Pager()->currentIndex(), 5);
         QCOMPARE(AppDriver::Find<QLabel>(f, "lblMode")->text(), QString("UPDATE MODE"));
         QVERIFY(nav->item("dxUpdate")->isHidden());
-        // Update mode: a "C" field's three memos can be typed in, the others cannot.
-        for (const char *name : {"memSQL01", "memAnd01", "memOrderBy01"})
+        // Update mode: a "C" field's three memos can be typed in; every other field's values
+        // memo too, its AND and ORDER BY memos not.
+        for (const char *name : {"memSQL01", "memAnd01", "memOrderBy01", "memSQL02"})
             QVERIFY2(!memo(f, name)->isReadOnly(), name);
-        QVERIFY(memo(f, "memSQL02")->isReadOnly());
         QVERIFY(memo(f, "memAND02")->isReadOnly());
+        QVERIFY(memo(f, "memOrderBy02")->isReadOnly());
         setType(f, 2, "C");
         QVERIFY(!memo(f, "memAND02")->isReadOnly());
         QVERIFY(!memo(f, "memSQL02")->toolTip().isEmpty());
+        // A type change decides all three by the type.
+        setType(f, 2, "N");
+        for (const char *name : {"memSQL02", "memAND02", "memOrderBy02"})
+            QVERIFY2(memo(f, name)->isReadOnly(), name);
+        setType(f, 2, "C");
         // Ctrl+Left in a memo is "Previous Tab", not a word move.
         f->Pager()->setCurrentIndex(1);
         memo(f, "memAnd01")->setFocus(Qt::OtherFocusReason);

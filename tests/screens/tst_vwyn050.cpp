@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,6 +39,7 @@
 
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
+using crv::test::ShownDialog;
 
 class TestVWYN050 : public crv::test::ScreenTest
 {
@@ -55,6 +57,10 @@ private slots:
     void parameterCounterAndComboHelpers();
     void parameterSavesOnceOnF10InTheDefault();
     void parameterExportRefusesMultiLineMemos();
+    void parameterListEnterFocusAndSuiteGroup();
+    void parameterWindowFitsASmallScreen();
+    void exportErrorsNameTheirRoutine_data();
+    void exportErrorsNameTheirRoutine();
     void versionPartsAndStamps();
     void menuEntriesKeepTheirDatabaseAndIndex();
     void suitesAreFolderNames();
@@ -340,6 +346,90 @@ void TestVWYN050::parameterExportRefusesMultiLineMemos()
     QFile file(resourceFile("CORVANE", "vcSysParmControl.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("CORVANE|OLD\r\n"));
+}
+
+void TestVWYN050::parameterListEnterFocusAndSuiteGroup()
+{
+    addModule("STK", 0, 0);
+    addModule("POS", 0, 0);
+    m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
+                " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
+                " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'E', 'N', '',"
+                " '', '', '')");
+    auto *list = qobject_cast<TfrmVWYN060 *>(open("VWYN060"));
+    // The suite combo has its group box.
+    auto *grpSuite = list->findChild<QGroupBox *>("grpSuite");
+    QVERIFY(grpSuite);
+    QCOMPARE(grpSuite->title(), QString("Select Suite"));
+    QVERIFY(grpSuite->isAncestorOf(AppDriver::Find<QComboBox>(list, "cmbSuite")));
+    // Module and User hand the focus to the module combo, also from one to the other.
+    auto *modules = AppDriver::Find<QComboBox>(list, "cmbModules");
+    for (const char *radio : {"rbModule", "rbUser", "rbModule"}) {
+        QTest::mouseClick(list->findChild<QRadioButton *>(radio), Qt::LeftButton);
+        QVERIFY2(modules->hasFocus(), radio);
+        QVERIFY(modules->isEnabled());
+    }
+    // Enter in the grid changes the row and opens no find panel.
+    loadLevel(list, "rbCompany");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN060A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    QCOMPARE(modal.shown("TfrmVWYN060A").size(), 1);
+    QVERIFY(!list->Grid()->isFindPanelVisible());
+}
+
+void TestVWYN050::parameterWindowFitsASmallScreen()
+{
+    // On a 1366 x 768 screen the window, its title bar and the task bar share 768 pixels:
+    // with every helper shown the status bar, where each message appears, must stay on it.
+    auto *list = qobject_cast<TfrmVWYN060 *>(open("VWYN060"));
+    loadLevel(list, "rbCompany");
+    ModalResponder modal;
+    QList<int> heights;
+    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+        heights << d->height();
+        choose(d, "cmbFieldType", "C");
+        choose(d, "cmbRunSQL", "Y");
+        QCoreApplication::processEvents();
+        heights << d->height() << d->minimumSizeHint().height();
+        choose(d, "cmbRunSQL", "N");
+        QCoreApplication::processEvents();
+        heights << d->height() << d->minimumSizeHint().height();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(heights.size(), 5);
+    for (int h : heights)
+        QVERIFY2(h <= 680, qPrintable(QString::number(h)));
+}
+
+void TestVWYN050::exportErrorsNameTheirRoutine_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("routine");
+    QTest::newRow("access codes") << "VWYN050" << "vcSysAccess" << "dxExportClick";
+    QTest::newRow("suites") << "VWYN100" << "vcSysSuite" << "dxExportToCSVClick";
+}
+
+void TestVWYN050::exportErrorsNameTheirRoutine()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, table);
+    QFETCH(QString, routine);
+    TListScreen *list = open(code);
+    QSqlQuery rename(cData.CorvaneCommon.db());
+    QVERIFY2(rename.exec(QString("ALTER TABLE %1 RENAME TO %1Gone").arg(table)),
+             qPrintable(rename.lastError().text()));
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").accept();
+    list->dxExportCSVClick();
+    QVERIFY(rename.exec(QString("ALTER TABLE %1Gone RENAME TO %1").arg(table)));
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    const ShownDialog error = modal.shown("TfrmCMN001").first();
+    QVERIFY2(error.fields.values().contains(routine),
+             qPrintable(QStringList(error.fields.values()).join("|")));
 }
 
 void TestVWYN050::versionPartsAndStamps()

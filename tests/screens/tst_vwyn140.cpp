@@ -326,9 +326,9 @@ void TestVWYN140::pickingLeavesThePicture_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("status");
-    // Nothing to say: the message panel keeps the window's title.
-    QTest::newRow("cancelled") << "cancel" << "Maintain System Images";
-    QTest::newRow("missing file") << "missing" << "Maintain System Images";
+    // Nothing to say: the message panel keeps its text.
+    QTest::newRow("cancelled") << "cancel" << "System Images";
+    QTest::newRow("missing file") << "missing" << "System Images";
     QTest::newRow("not a picture") << "metafile"
                                    << "Not a picture that can be shown: chart.wmf";
 }

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QApplication>
+#include <QGroupBox>
 #include <QTest>
 
 using crv::test::AppDriver;
@@ -46,6 +48,8 @@ private slots:
     void vatCodeDuplicatesPerSuite();
     void vatCodeUsageAndRate();
     void vatCodeChangeComesToTheTop();
+    void listsFindTheRowAfterExit_data();
+    void listsFindTheRowAfterExit();
     void emptyListsOpenNothing();
     void timerNamesIgnoreCaseAndEnterSaves();
     void timerDeleteRunsNoChecks();
@@ -178,6 +182,18 @@ void TestVWYN150::boxesKeepTheirSectionAndType()
                      headerType = d->findChild<QRadioButton *>("rbInputVAT")->isChecked()
                                       ? "I" : "O";
                      QVERIFY(!d->findChild<QRadioButton *>("rbInputVAT")->isEnabled());
+                     // The box's entries in their group, Tab going through them in order.
+                     auto *group = d->findChild<QGroupBox *>("grpVATBox");
+                     QVERIFY(group);
+                     QCOMPARE(group->title(), QString("[ VAT Box Definition ]"));
+                     for (const char *name : {"edVATBoxNo", "edDescription", "cmbTotalSection"})
+                         QVERIFY2(group->findChild<QWidget *>(name), name);
+                     QVERIFY(!group->findChild<QWidget *>("edSectionCode"));
+                     QCOMPARE(FocusedField(d), QString("edVATBoxNo"));
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                     QCOMPARE(FocusedField(d), QString("edDescription"));
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                     QCOMPARE(FocusedField(d), QString("cmbTotalSection"));
                      type(d, "edVATBoxNo", "2");
                      type(d, "edDescription", "New box");
                  }).stillOpen);
@@ -320,6 +336,42 @@ void TestVWYN150::vatCodeChangeComesToTheTop()
         QTest::keyClick(d, Qt::Key_F10);
     });
     list->dxUpdateClick();
+    QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+    QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
+    QVERIFY(!gRelocateRow);
+    QCOMPARE(gRecID, 0);
+}
+
+void TestVWYN150::listsFindTheRowAfterExit_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("VAT code, Esc out of a change") << "VWYN154" << 2;
+    QTest::newRow("VAT code, Esc out of a delete") << "VWYN154" << 3;
+    QTest::newRow("timer, Esc out of a change") << "VWYN155" << 2;
+    QTest::newRow("timer, Esc out of a delete") << "VWYN155" << 3;
+}
+
+void TestVWYN150::listsFindTheRowAfterExit()
+{
+    QFETCH(QString, code);
+    QFETCH(int, mode);
+    for (int i = 0; i < 60; ++i) {
+        const QString key = QString("%1").arg(i, 2, 10, QChar('0'));
+        addVatCode("CORVANE", key);
+        m_env->exec(QString("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime)"
+                            " VALUES ('CORVANE', '%1', 'Program %1', 5)").arg(key));
+    }
+    TListScreen *list = open(code);
+    QVERIFY(list->Grid()->locate(code == "VWYN154" ? "VATCode" : "PgmName", "20"));
+    const int id = list->Grid()->focusedValue("RecID").toInt();
+    ModalResponder modal;
+    modal.expect("Tfrm" + code + "A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    if (mode == 2)
+        list->dxUpdateClick();
+    else
+        list->dxDeleteClick();
+    QCOMPARE(modal.shown().size(), 1);
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
     QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
     QVERIFY(!gRelocateRow);

@@ -9,6 +9,7 @@
 #include "data/DataModules.h"
 #include "screens/control/vwyn250.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -164,7 +165,11 @@ void TestVWYN250::opensWithEveryBoxTickedAndFixed()
     QCOMPARE(screen->Path(), folder("CORVANE"));
     QVERIFY(QDir(folder("CORVANE")).exists());   // made when the screen opened
     QCOMPARE(gOpenForms.size(), 1);
-    QTest::keyClick(screen, Qt::Key_Escape);
+    // Esc where the focus is when the screen opens closes it.
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY(focus == screen || screen->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(gOpenForms.size(), 0);
 }

@@ -294,10 +294,15 @@ void TestVWYN278::connectNeedsThisMachinesRow_data()
     QTest::addColumn<QString>("branch");
     QTest::addColumn<bool>("listed");
     QTest::addColumn<bool>("connected");
-    QTest::newRow("this machine") << "CORVANE" << "01" << "001" << true << true;
-    QTest::newRow("other company") << "CORVANE" << "02" << "001" << true << false;
-    QTest::newRow("other branch") << "CORVANE" << "01" << "002" << true << false;
-    QTest::newRow("other suite") << "RETAIL" << "01" << "001" << false << false;
+    QTest::addColumn<bool>("retailLogin");
+    QTest::newRow("this machine") << "CORVANE" << "01" << "001" << true << true << false;
+    QTest::newRow("other company") << "CORVANE" << "02" << "001" << true << false << false;
+    QTest::newRow("other branch") << "CORVANE" << "01" << "002" << true << false << false;
+    QTest::newRow("other suite") << "RETAIL" << "01" << "001" << false << false << false;
+    // The login of this machine's company and branch for that database, whichever suite
+    // keeps it.
+    QTest::newRow("login kept by another suite")
+        << "CORVANE" << "02" << "001" << true << true << true;
 }
 
 void TestVWYN278::connectNeedsThisMachinesRow()
@@ -307,7 +312,10 @@ void TestVWYN278::connectNeedsThisMachinesRow()
     QFETCH(QString, branch);
     QFETCH(bool, listed);
     QFETCH(bool, connected);
+    QFETCH(bool, retailLogin);
     const int id = addSettings(suite, company, branch, kCompanyDb);
+    if (retailLogin)
+        addSettings("RETAIL", "01", "001", kCompanyDb);
     TfrmVWYN278 *list = openList();
     ModalResponder modal;
     if (connected)

@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/NavBar.h"
 #include "screens/masters/vwyn300.h"
 
 #include <QCheckBox>
@@ -96,6 +97,12 @@ void TestVWYN300::subCountFollowsTheSubMethods()
     QString heading;
     withSubs(list, id, [&](TfrmVWYN300B *sub) {
         heading = edit(sub, "edDelMthd")->text();
+        // The sub-methods' Options read in their own order.
+        auto *bar = sub->findChild<crv::ui::NavBar *>("dxNavBar1");
+        QStringList captions;
+        for (const QString &name : bar->itemNames())
+            captions << bar->itemCaption(name);
+        QCOMPARE(captions, QStringList({"Add", "Delete", "Update", "Exit"}));
         QVERIFY(edit(sub, "edDelMthd")->isReadOnly());
         QCOMPARE(sub->Grid()->rowCount(), 0);
         QVERIFY(!TryAdd(sub, "TfrmVWYN300C", [](QDialog *d) {
@@ -106,6 +113,8 @@ void TestVWYN300::subCountFollowsTheSubMethods()
         QCOMPARE(sub->Grid()->rowCount(), 1);
     });
     QCOMPARE(heading, QString("[DEL]  -  Method DEL"));
+    auto *bar = list->findChild<crv::ui::NavBar *>("dxNavBar1");
+    QCOMPARE(bar->itemNames().mid(0, 4), QStringList({"dxAdd", "dxUpdate", "dxDelete", "dxExit"}));
     QCOMPARE(subs(), QString("COL:A:Sub A,DEL:X1:Express"));
     QVERIFY(list->Grid()->locate("RecID", id));
     QCOMPARE(list->Grid()->displayText(list->Grid()->focusedRow(), "SubCount"), QString("1"));

@@ -118,7 +118,8 @@ TMaintSpec TfrmVWYN140A::MakeSpec()
 {
     TMaintSpec s;
     s.code = kCode;
-    s.title = QStringLiteral("Maintain System Images");
+    s.title = QStringLiteral("System Images");
+    s.caption = QStringLiteral("Maintain System Images");
     s.table = kTable;
     s.keyField = QStringLiteral("edImageCode");
     s.changeFocus = QStringLiteral("edImageName");

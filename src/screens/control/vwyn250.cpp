@@ -29,6 +29,8 @@ TfrmVWYN250::TfrmVWYN250(QWidget *parent)
     setWindowTitle(QStringLiteral("Resource Files"));
     SetScreenCode(kCode);
     SetToolbarFlags(QStringLiteral("NNNNNNNNNN"));
+    // Nothing inside can hold the focus: the screen holds it, so F10 and Esc reach it.
+    setFocusPolicy(Qt::StrongFocus);
     Query1.setConnection(&cData.CorvaneCommon);
 
     auto *outer = new QVBoxLayout(this);
@@ -93,6 +95,7 @@ void TfrmVWYN250::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    setFocus(Qt::OtherFocusReason);
     ResourceFileWriter writer(gCurrentSuite);
     sPath = writer.folder();
     // A folder that cannot be made now is reported by the run that needs it.

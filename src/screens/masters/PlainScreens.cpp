@@ -102,19 +102,28 @@ QList<GridColumn> PlainGridColumns(const QList<QPair<QString, QString>> &columns
     return out;
 }
 
-TPlainListScreen::TPlainListScreen(const TListSpec &spec, const QString &caption, QWidget *parent)
-    : TListScreen(spec, parent)
+namespace {
+
+template <typename Spec>
+Spec withCaption(Spec spec, const QString &caption)
 {
-    setWindowTitle(caption);
+    spec.caption = caption;
+    return spec;
+}
+
+} // namespace
+
+TPlainListScreen::TPlainListScreen(const TListSpec &spec, const QString &caption, QWidget *parent)
+    : TListScreen(withCaption(spec, caption), parent)
+{
     // These lists serve no toolbar command.
     SetHandlesToolbarCommands(false);
 }
 
 TPlainMaintScreen::TPlainMaintScreen(const TMaintSpec &spec, const QString &caption,
                                    const QString &explanation, QWidget *parent)
-    : TMaintScreen(spec, parent)
+    : TMaintScreen(withCaption(spec, caption), parent)
 {
-    setWindowTitle(caption);
     if (explanation.isEmpty())
         return;
     auto *label = new QLabel(explanation, pnlMain);

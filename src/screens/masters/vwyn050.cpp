@@ -32,6 +32,7 @@ TListSpec MakeListSpec()
     s.gridErrorNo = QStringLiteral("900013");
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysAccess");
     s.exportCsv.table = QStringLiteral("vcSysAccess");
+    s.exportCsv.routine = QStringLiteral("dxExportClick");
     s.size = {900, 560};
     GridColumn hidden;
     hidden.visible = false;
@@ -49,6 +50,7 @@ TMaintSpec MakeSpec()
     TMaintSpec s;
     s.code = QStringLiteral("VWYN050A");
     s.title = QStringLiteral("System Access Maintenance");
+    s.caption = QStringLiteral("Access Code Maintenance");
     s.table = QStringLiteral("vcSysAccess");
     s.readErrorNo = QStringLiteral("900014");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcSysAccess");

@@ -40,9 +40,11 @@ TListSpec MakeListSpec()
     TListSpec s;
     s.code = QStringLiteral("VWYN060");
     s.title = QStringLiteral("System Parameter Control");
+    s.caption = QStringLiteral("Parameter Control");
     s.table = kParmName;
     s.selectSql = QStringLiteral("SELECT * FROM vcSysParmControl WITH (NOLOCK) ");
     s.heightLess = 200;
+    s.enterOpensFindPanel = false;
     s.relocation = TRelocate::None;
     s.maintTopSteps = 2;
     s.gridErrorNo = QStringLiteral("900015");
@@ -85,6 +87,7 @@ TMaintSpec MakeSpec()
     TMaintSpec s;
     s.code = QStringLiteral("VWYN060A");
     s.title = QStringLiteral("System Parameter Control");
+    s.caption = QStringLiteral("Parameter Control");
     s.table = kParmName;
     s.readErrorNo = QStringLiteral("900016");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcSysParmControl");
@@ -145,8 +148,13 @@ TfrmVWYN060::TfrmVWYN060(QWidget *parent) : TListScreen(MakeListSpec(), parent)
         auto *button = new QRadioButton(QString::fromLatin1(caption), group);
         button->setObjectName(QString::fromLatin1(name));
         row->addWidget(button);
-        connect(button, &QRadioButton::toggled, this, [this](bool) {
-            RunGuarded(Spec().code, QStringLiteral("rbClick"), [this] { ParmTypeClicked(); });
+        connect(button, &QRadioButton::toggled, this, [this, button](bool on) {
+            RunGuarded(Spec().code, QStringLiteral("rbClick"), [this, button, on] {
+                ParmTypeClicked();
+                // "Module" and "User" hand the focus to the module combo when chosen.
+                if (on && (button == rbModule || button == rbUser))
+                    cmbModules->setFocus(Qt::OtherFocusReason);
+            });
         });
         return button;
     };
@@ -168,7 +176,17 @@ TfrmVWYN060::TfrmVWYN060(QWidget *parent) : TListScreen(MakeListSpec(), parent)
     row->addWidget(cmbModules);
     row->addWidget(load);
     row->addStretch(1);
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, group);
+    // The suite combo sits in its own group box beside the level's.
+    auto *suiteRow = qobject_cast<QHBoxLayout *>(layout()->itemAt(0)->layout());
+    suiteRow->removeWidget(lblSuite);
+    suiteRow->removeWidget(cmbSuite);
+    lblSuite->hide();
+    auto *grpSuite = new QGroupBox(QStringLiteral("Select Suite"), this);
+    grpSuite->setObjectName(QStringLiteral("grpSuite"));
+    auto *suiteBox = new QHBoxLayout(grpSuite);
+    suiteBox->addWidget(cmbSuite);
+    suiteRow->insertWidget(0, group);
+    suiteRow->insertWidget(1, grpSuite);
     AddGuardedAction(this, Spec().code, QStringLiteral("acExtract"), QKeySequence(Qt::Key_F10),
                      Qt::WidgetWithChildrenShortcut, [this] { btnExtractClick(); });
     AddGuardedAction(this, Spec().code, QStringLiteral("acDevComment"),
@@ -210,11 +228,8 @@ void TfrmVWYN060::cmbSuiteChange()
 void TfrmVWYN060::ParmTypeClicked()
 {
     const bool perModule = rbModule->isChecked() || rbUser->isChecked();
-    const bool changed = perModule != cmbModules->isEnabled();
     cmbModules->selectIndex(-1);
     cmbModules->setEnabled(perModule);
-    if (perModule && changed)
-        cmbModules->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmVWYN060::btnExtractClick()
@@ -318,6 +333,30 @@ TfrmVWYN060A::TfrmVWYN060A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
     memSQLNotes->setMinimumWidth(560);
     memSQLNotes->setFixedHeight(110);
     QGridLayout *grid = FieldLayout();
+    // The four memos two by two, each under its caption: with the notes shown the window
+    // still fits a 768-pixel screen.
+    const QList<QLabel *> labels = pnlMain->findChildren<QLabel *>();
+    auto *memos = new QGridLayout;
+    memos->setHorizontalSpacing(10);
+    int memoRow = -1;
+    int index = 0;
+    for (const char *name : {"memSQLString", "memSQLClause", "memSQLOrderBy", "memSQLAltString"}) {
+        QWidget *memo = Field(QString::fromLatin1(name));
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(memo), &row, &column, &rowSpan, &columnSpan);
+        memoRow = memoRow < 0 ? row : memoRow;
+        grid->removeWidget(memo);
+        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 4 + 12);
+        for (QLabel *label : labels) {
+            if (label->buddy() == memo) {
+                grid->removeWidget(label);
+                memos->addWidget(label, (index / 2) * 2, index % 2);
+            }
+        }
+        memos->addWidget(memo, (index / 2) * 2 + 1, index % 2);
+        ++index;
+    }
+    grid->addLayout(memos, memoRow, 0, 1, 3);
     int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
     grid->getItemPosition(grid->indexOf(Field(QStringLiteral("cmbFieldType"))), &row, &column,
                           &rowSpan, &columnSpan);

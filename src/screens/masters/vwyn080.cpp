@@ -55,6 +55,7 @@ TMaintSpec MakeSpec()
     TMaintSpec s;
     s.code = QStringLiteral("VWYN080A");
     s.title = QStringLiteral("Main Menu Options");
+    s.caption = QStringLiteral("Menu Options");
     s.table = QStringLiteral("vcMainMenu");
     s.readErrorNo = QStringLiteral("900022");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcMainMenu");

@@ -29,6 +29,7 @@ TListSpec MakeListSpec()
     s.gridErrorText = QStringLiteral("SQL Error on Table: vcSysSuites :-");
     // Every suite goes into the current suite's folder.
     s.exportCsv.table = QStringLiteral("vcSysSuite");
+    s.exportCsv.routine = QStringLiteral("dxExportToCSVClick");
     s.exportCsv.sql = kSelect + QStringLiteral(" ORDER BY Suite ");
     return s;
 }
@@ -38,6 +39,7 @@ TMaintSpec MakeSpec()
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN100A"),
                                   QStringLiteral("CORVANE Setup : Suite Master Maintenance"),
                                   QStringLiteral("vcSysSuite"));
+    s.caption = QStringLiteral("Corvane : System Suites");
     s.keyField = QStringLiteral("edSuite");
     s.fields = {
         {"edSuite", "Suite Code", Kind::Upper, 20, "", "Suite"},

@@ -7,7 +7,10 @@
 #include "platform/ui/RadioGroup.h"
 #include "screens/masters/vwyn150.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -158,6 +161,37 @@ TfrmVWYN153::TfrmVWYN153(QWidget *parent)
                    + SqlQuote(Text(QStringLiteral("edVATBoxNo")));
         },
         QStringLiteral("vcVATForm"), [] { return QStringLiteral("Duplicate VAT Box No Entered"); });
+
+    // The box's own entries sit in their group under the section's.
+    QGridLayout *grid = FieldLayout();
+    auto *group = new QGroupBox(QStringLiteral("[ VAT Box Definition ]"), pnlMain);
+    group->setObjectName(QStringLiteral("grpVATBox"));
+    auto *inner = new QGridLayout(group);
+    const QList<QLabel *> labels = pnlMain->findChildren<QLabel *>();
+    int firstRow = -1;
+    int row = 0;
+    for (const char *name : {"edVATBoxNo", "edDescription", "cmbTotalSection"}) {
+        QWidget *field = Field(QString::fromLatin1(name));
+        int at = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(field), &at, &column, &rowSpan, &columnSpan);
+        firstRow = firstRow < 0 ? at : firstRow;
+        grid->removeWidget(field);
+        QLabel *label = nullptr;
+        for (QLabel *l : labels) {
+            if (l->buddy() == field)
+                label = l;
+        }
+        if (label) {
+            grid->removeWidget(label);
+            inner->addWidget(label, row, 0);
+            inner->addWidget(field, row, 1, Qt::AlignLeft);
+        } else {
+            inner->addWidget(field, row, 0, 1, 2, Qt::AlignLeft);
+        }
+        ++row;
+    }
+    inner->setColumnStretch(1, 1);
+    grid->addWidget(group, firstRow, 0, 1, 3);
 }
 
 void TfrmVWYN153::FormShow()

@@ -64,7 +64,6 @@ TMaintSpec MakeSpec()
                        "SARSVATCode", "SARSVATDesc"};
     s.updateColumns = {"SeqNo", "VATDesc", "VATRate", "Usage", "SARSVATCode", "SARSVATDesc"};
     s.validateOnDelete = false;
-    s.setsRelocation = true;
     return s;
 }
 
@@ -73,6 +72,16 @@ TMaintSpec MakeSpec()
 TfrmVWYN154::TfrmVWYN154(QWidget *parent)
     : TPlainListScreen(MakeListSpec(), QStringLiteral("VAT Codes"), parent)
 {
+}
+
+void TfrmVWYN154::OpenMaintenance(int mode)
+{
+    if (mode != 1 && cxGrid1->focusedRow() < 0)
+        return;     // an empty list opens nothing to change
+    // The row shown, none on add; the maintenance screen asks for the relocation.
+    gRelocateRow = false;
+    gRecID = mode == 1 ? 0 : cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+    TPlainListScreen::OpenMaintenance(mode);
 }
 
 TMaintScreen *TfrmVWYN154::CreateMaintenance()
@@ -95,4 +104,10 @@ TfrmVWYN154A::TfrmVWYN154A(QWidget *parent)
                    + SqlQuote(Text(QStringLiteral("edVATCode")));
         },
         QStringLiteral("vcSysVATCodes"), [] { return QStringLiteral("Duplicate Code Entered"); });
+}
+
+void TfrmVWYN154A::FormShow()
+{
+    gRelocateRow = true;
+    TPlainMaintScreen::FormShow();
 }

@@ -10,6 +10,9 @@ class TfrmVWYN154 : public TPlainListScreen
 public:
     explicit TfrmVWYN154(QWidget *parent = nullptr);
 
+    /// Sets the row to find again (gRecID, gRelocateRow) before the maintenance screen opens.
+    void OpenMaintenance(int mode) override;
+
 protected:
     TMaintScreen *CreateMaintenance() override;
 };
@@ -21,4 +24,8 @@ class TfrmVWYN154A : public TPlainMaintScreen
 
 public:
     explicit TfrmVWYN154A(QWidget *parent = nullptr);
+
+protected:
+    /// The list finds the row again however the window closes (Save or Exit).
+    void FormShow() override;
 };

@@ -1,5 +1,7 @@
 #include "screens/masters/vwyn155.h"
 
+#include "core/Globals.h"
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -50,7 +52,6 @@ TMaintSpec MakeSpec()
     s.insertColumns = {"Suite", "PgmName", "Description", "LockTime"};
     s.updateColumns = {"Description", "LockTime"};
     s.validateOnDelete = false;
-    s.setsRelocation = true;
     return s;
 }
 
@@ -59,6 +60,16 @@ TMaintSpec MakeSpec()
 TfrmVWYN155::TfrmVWYN155(QWidget *parent)
     : TPlainListScreen(MakeListSpec(), kCaption, parent)
 {
+}
+
+void TfrmVWYN155::OpenMaintenance(int mode)
+{
+    if (mode != 1 && cxGrid1->focusedRow() < 0)
+        return;     // an empty list opens nothing to change
+    // A changed or deleted row is looked for again, whether saved or not; an add is not.
+    gRecID = mode == 1 ? 0 : cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+    gRelocateRow = mode != 1;
+    TPlainListScreen::OpenMaintenance(mode);
 }
 
 TMaintScreen *TfrmVWYN155::CreateMaintenance()

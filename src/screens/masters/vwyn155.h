@@ -11,6 +11,9 @@ class TfrmVWYN155 : public TPlainListScreen
 public:
     explicit TfrmVWYN155(QWidget *parent = nullptr);
 
+    /// Sets the row to find again (gRecID, gRelocateRow) before the maintenance screen opens.
+    void OpenMaintenance(int mode) override;
+
 protected:
     TMaintScreen *CreateMaintenance() override;
 };

@@ -306,8 +306,7 @@ bool TfrmVWYN278B::GetDatabaseDetails(TCsvDatabase &db)
                  + QStringLiteral(" WHERE [DefCO] = ") + SqlQuoteN(gCompanyCode)
                  + QStringLiteral(" AND [DefBranch] = ") + SqlQuoteN(gBranchCode)
                  + QStringLiteral(" AND [DBHost] = ") + SqlQuoteN(db.host)
-                 + QStringLiteral(" AND [DBDBase] = ") + SqlQuoteN(db.database)
-                 + QStringLiteral(" AND [Suite] = ") + SqlQuoteN(gCurrentSuite));
+                 + QStringLiteral(" AND [DBDBase] = ") + SqlQuoteN(db.database));
     if (!query.open()) {
         ShowSystemError(QStringLiteral("278B-03"),
                         QStringLiteral("Failed to connect to Table: vcSettings") + QChar(13)

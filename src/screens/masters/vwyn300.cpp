@@ -148,6 +148,8 @@ TListSpec MakeSubListSpec()
     s.busyCursor = true;
     s.relocateByKey = false;
     s.relocation = TRelocate::None;
+    s.options = {QStringLiteral("dxAdd"), QStringLiteral("dxDelete"), QStringLiteral("dxUpdate"),
+                 QStringLiteral("dxExit")};
     return s;
 }
 

@@ -56,7 +56,7 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     : TScreen(parent), m_spec(spec)
 {
     setObjectName(QStringLiteral("frm") + spec.code);
-    setWindowTitle(spec.title);
+    setWindowTitle(spec.caption.isEmpty() ? spec.title : spec.caption);
     SetScreenCode(spec.code);
     SetToolbarFlags(spec.activationFlags);
     SetHandlesToolbarCommands(true);
@@ -119,10 +119,10 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     cxGrid1->setIncrementalSearch(spec.searchFields);
     body->addWidget(cxGrid1, 1);
 
-    dxNavBar1 = CreateOptionsNavBar(this, {{QStringLiteral("dxAdd"), QStringLiteral("Add")},
-                                           {QStringLiteral("dxUpdate"), QStringLiteral("Update")},
-                                           {QStringLiteral("dxDelete"), QStringLiteral("Delete")},
-                                           {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
+    QList<QPair<QString, QString>> options;
+    for (const QString &name : spec.options)
+        options.append({name, name.mid(2)});    // "dxUpdate" reads "Update"
+    dxNavBar1 = CreateOptionsNavBar(this, options);
     body->addWidget(dxNavBar1, 0);
     outer->addLayout(body, 1);
 
@@ -164,7 +164,7 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
         // The suite's grid key handler: Enter changes the row, then opens the find panel.
         connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, [this] {
             dxUpdateClick();
-            if (!IsClosing())
+            if (m_spec.enterOpensFindPanel && !IsClosing())
                 cxGrid1->showFindPanel();
         });
     }
@@ -385,7 +385,7 @@ int TListScreen::ExecModal(TListScreen *list, QWidget *parent)
 {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("frm") + list->m_spec.code);
-    dialog.setWindowTitle(list->m_spec.title);
+    dialog.setWindowTitle(list->windowTitle());
     auto *layout = new QVBoxLayout(&dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     list->SetMdiChild(false);
@@ -543,13 +543,13 @@ void TListScreen::dxExportCSVClick()
         ShowSystemError(m_spec.exportErrorNo,
                         QStringLiteral("SQL Error on Table: ") + m_spec.table
                             + QStringLiteral(" :-") + QChar(13) + Query2.lastError(),
-                        m_spec.code, QStringLiteral("dxExportCSVClick"));
+                        m_spec.code, ex.routine);
         return;
     }
     if (Query2.isEmpty() && !ex.noRowsMessage.isEmpty()) {
         Query2.close();
         ShowSystemError(QStringLiteral("999-99"), ex.noRowsMessage + gCurrentSuite, m_spec.code,
-                        QStringLiteral("dxExportCSVClick"));
+                        ex.routine);
         return;
     }
     const ResourceTable *table = FindResourceTable(ex.table);
@@ -567,7 +567,7 @@ void TListScreen::dxExportCSVClick()
         // An earlier export's "Complete" must not stand beside this failure.
         ResetStatusPanel(StatusBar1, 1);
         ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
-                        QStringLiteral("dxExportCSVClick"));
+                        ex.routine);
         return;
     }
     ShowStatus(QStringLiteral("Msg"), QStringLiteral("Export to CSV File Complete"));

@@ -34,6 +34,8 @@ struct TListExport
     /// Text of the "999-99" error when the SELECT returns no row (+ the suite); empty: the
     /// resource rule of the table decides.
     QString noRowsMessage;
+    /// Routine named in the export's error messages.
+    QString routine = QStringLiteral("dxExportCSVClick");
 };
 
 /// An extra command of the "Utilities" group.
@@ -75,7 +77,8 @@ enum class TRelocate {
 struct TListSpec
 {
     QString code;               ///< screen code, panel 0 ("VWYN040")
-    QString title;              ///< caption and panel 1 ("System Modules")
+    QString title;              ///< panel 1 ("System Modules"), and the caption unless set
+    QString caption;            ///< window caption when it differs from the panel text
     QString table;              ///< table named in errors ("vcModules")
     QString selectSql;          ///< "SELECT * FROM vcModules WITH (NOLOCK)"
     /// Filter on the current suite, followed by the quoted suite; empty: every row.
@@ -91,6 +94,8 @@ struct TListSpec
     /// true: the grid's key handler (Enter runs "Update", then every character key opens the
     /// find panel); false: Enter is a shortcut of "Update" and typing does not open the panel.
     bool gridKeyHandler = true;
+    /// With gridKeyHandler: Enter opens the find panel after "Update" (false: only typing does).
+    bool enterOpensFindPanel = true;
     bool exitHidesFindPanel = true;
     QString activationFlags = QStringLiteral("YYYYNYNNNN");
     bool restoreOn128 = false;  ///< command 128 runs acGridRestoreExecute
@@ -120,6 +125,9 @@ struct TListSpec
     QString gridErrorText;
     QString exportErrorNo = QStringLiteral("999999");
     TListExport exportCsv;
+    /// The items of "Options" in the order shown ("dxAdd", "dxUpdate", "dxDelete", "dxExit").
+    QStringList options{QStringLiteral("dxAdd"), QStringLiteral("dxUpdate"),
+                        QStringLiteral("dxDelete"), QStringLiteral("dxExit")};
 };
 
 /// A grid column made from a template column (kind, visibility, alignment) with its field,

@@ -70,7 +70,7 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
     : QDialog(parent), m_spec(spec)
 {
     setObjectName(QStringLiteral("frm") + spec.code);
-    setWindowTitle(spec.title);
+    setWindowTitle(spec.caption.isEmpty() ? spec.title : spec.caption);
     setModal(true);
     Query1.setConnection(ScreenConnection(spec.db));
 

@@ -82,7 +82,8 @@ struct TFieldDef
 struct TMaintSpec
 {
     QString code;                   ///< screen code, panel 0 ("VWYN040A")
-    QString title;                  ///< caption and panel 1 ("Module Maintenance")
+    QString title;                  ///< panel 1 ("Module Maintenance"), and the caption unless set
+    QString caption;                ///< window caption when it differs from the panel text
     QString table;                  ///< maintained table ("vcModules")
     QString keyColumn = QStringLiteral("RecID");
     QList<TFieldDef> fields;
