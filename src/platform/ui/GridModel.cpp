@@ -147,7 +147,8 @@ void GridModel::forgetSort()
     sortedCount = -1;
 }
 
-std::unique_ptr<ViewJob> GridModel::startView(const std::vector<bool> &visibleColumns)
+std::unique_ptr<ViewJob> GridModel::startView(const std::vector<bool> &visibleColumns,
+                                              bool fromShown)
 {
     const bool filtering = !findText.isEmpty() || !filters.isEmpty();
     const std::vector<int> *order = sortedOrder();
@@ -155,40 +156,114 @@ std::unique_ptr<ViewJob> GridModel::startView(const std::vector<bool> &visibleCo
         identity = order == nullptr;
         rows = order ? *order : std::vector<int>();
         identityRows = table.rowCount();
+        shownFind.clear();
         return nullptr;
     }
     auto job = std::make_unique<ViewJob>();
     job->order = order;
     job->total = table.rowCount();
-    if (!findText.isEmpty()) {
-        for (int c = 0; c < columns.size(); ++c) {
-            if (size_t(c) < visibleColumns.size() && visibleColumns[size_t(c)]
-                && fieldOf[size_t(c)] >= 0)
-                job->find.push_back(findColumn(c));
-        }
+    job->text = findText;
+    findColumns(job->find, visibleColumns);
+    const bool fewShown = !identity && (!shownFind.isEmpty() || !filters.isEmpty())
+                          && rows.size() * 4 < size_t(job->total);
+    if (fromShown && fewShown && findText.contains(shownFind, Qt::CaseInsensitive)) {
+        // Every row the longer text finds holds the shorter one too; a long list is read
+        // through in data order instead, which is quicker than following the view's order.
+        job->everyRow = false;
+        job->recheck = rows;
+    } else {
+        job->kept.assign(size_t(job->total), 0);
     }
     return job;
 }
 
+void GridModel::narrowView(ViewJob &job, const std::vector<bool> &visibleColumns)
+{
+    if (job.everyRow) {
+        job.recheckFrom = 0;
+        job.recheckTo = job.scanned;
+        job.ordered = 0;
+        job.out.clear();
+    } else {
+        std::vector<int> recheck = std::move(job.out);
+        recheck.insert(recheck.end(), job.recheck.begin() + qsizetype(job.rechecked),
+                       job.recheck.end());
+        job.recheck = std::move(recheck);
+        job.rechecked = 0;
+        job.out.clear();
+    }
+    job.text = findText;
+    findColumns(job.find, visibleColumns);
+}
+
+void GridModel::findColumns(std::vector<FindColumn> &find,
+                            const std::vector<bool> &visibleColumns) const
+{
+    find.clear();
+    if (findText.isEmpty())
+        return;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (size_t(c) < visibleColumns.size() && visibleColumns[size_t(c)]
+            && fieldOf[size_t(c)] >= 0)
+            find.push_back(findColumn(c));
+    }
+}
+
 bool GridModel::runView(ViewJob &job, const QElapsedTimer *clock, qint64 deadline)
 {
-    while (job.next < job.total) {
-        const int end = std::min(job.total, job.next + 2048);
-        for (; job.next < end; ++job.next) {
-            const int r = job.order ? (*job.order)[size_t(job.next)] : job.next;
-            if (keeps(job, r))
+    constexpr int Step = 2048;
+    auto late = [&] { return clock && clock->elapsed() >= deadline; };
+    if (!job.everyRow) {
+        while (job.rechecked < job.recheck.size()) {
+            const size_t end = std::min(job.recheck.size(), job.rechecked + Step);
+            for (; job.rechecked < end; ++job.rechecked) {
+                const int r = job.recheck[job.rechecked];
+                if (keeps(job, r))
+                    job.out.push_back(r);
+            }
+            if (late())
+                return false;
+        }
+        return true;
+    }
+    while (job.recheckFrom < job.recheckTo) {
+        const int end = std::min(job.recheckTo, job.recheckFrom + Step);
+        for (int r = job.recheckFrom; r < end; ++r) {
+            if (job.kept[size_t(r)] && !keeps(job, r))
+                job.kept[size_t(r)] = 0;
+        }
+        job.recheckFrom = end;
+        if (late())
+            return false;
+    }
+    while (job.scanned < job.total) {
+        const int end = std::min(job.total, job.scanned + Step);
+        for (int r = job.scanned; r < end; ++r)
+            job.kept[size_t(r)] = keeps(job, r) ? 1 : 0;
+        job.scanned = end;
+        if (late())
+            return false;
+    }
+    // The marked rows in view order.
+    while (job.ordered < job.total) {
+        const int end = std::min(job.total, job.ordered + 16 * Step);
+        for (int i = job.ordered; i < end; ++i) {
+            const int r = job.order ? (*job.order)[size_t(i)] : i;
+            if (job.kept[size_t(r)])
                 job.out.push_back(r);
         }
-        if (clock && clock->elapsed() >= deadline)
-            break;
+        job.ordered = end;
+        if (late())
+            return false;
     }
-    return job.next >= job.total;
+    return true;
 }
 
 void GridModel::finishView(ViewJob &job)
 {
     identity = false;
     rows = std::move(job.out);
+    shownFind = job.text;
 }
 
 void GridModel::recompute(const std::vector<bool> &visibleColumns)

@@ -2,6 +2,7 @@
 // boxes, sorting and filtering, layouts, spreadsheet export, and a million rows.
 #include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridModel.h"
 #include "support/EmbeddedServer.h"
 
 #include <QAbstractButton>
@@ -84,6 +85,10 @@ private slots:
     void findWaitsForTheLastKey();
     void sortAndFindFollowTheTextRule_data();
     void sortAndFindFollowTheTextRule();
+    void findFollowsTheKeys_data();
+    void findFollowsTheKeys();
+    void findJobNarrowsExactly_data();
+    void findJobNarrowsExactly();
 
 private:
     DataGrid *m_grid = nullptr;
@@ -900,6 +905,127 @@ void TestDataGrid::sortAndFindFollowTheTextRule()
             seen << id;
     }
     QCOMPARE(seen, expected);
+}
+
+void TestDataGrid::findFollowsTheKeys_data()
+{
+    // Keys typed into the find panel ('<' is a backspace), and how long the window gets
+    // between two keys: one look at its events (the find only begun), or until the rows show.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("settle");
+    QTest::newRow("growing, between keys") << "name 12" << false;
+    QTest::newRow("growing, after the rows show") << "name 12" << true;
+    QTest::newRow("shrinking, between keys") << "name 123<<4" << false;
+    QTest::newRow("shrinking, after the rows show") << "name 123<<4" << true;
+    QTest::newRow("another text") << "zz<<<ame 7" << false;
+    QTest::newRow("case changes") << "NAME 4<<e 4" << false;
+    QTest::newRow("emptied") << "na<<" << false;
+}
+
+void TestDataGrid::findFollowsTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, settle);
+    // A long list, sorted: its rows are looked through between the window's events.
+    QList<QVariantList> rows;
+    for (int i = 0; i < 60000; ++i)
+        rows << QVariantList{i, "CORVANE", QString("C%1").arg(i % 50), QString("Name %1").arg(i),
+                             i % 2 ? "Y" : "N", QString::number(i % 3), i * 0.5};
+    m_grid->setRows(Fields, rows);
+    m_grid->sortBy("ModName", Qt::DescendingOrder);
+    QString text;
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('<'))
+            text.chop(1);
+        else
+            text += key;
+    }
+    const QStringList shown{"ModCode", "ModName", "MonthEnd", "Usage", "Rate"};
+    QList<int> wanted;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        bool hit = text.isEmpty();
+        for (const QString &field : shown)
+            hit = hit || m_grid->displayText(r, field).contains(text, Qt::CaseInsensitive);
+        if (hit)
+            wanted << m_grid->dataRow(r);
+    }
+    m_grid->showFindPanel();
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('<'))
+            QTest::keyClick(m_grid->findEdit(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(m_grid->findEdit(), QString(key));
+        if (settle)
+            QTRY_VERIFY(!m_grid->isBusy());
+        else
+            QCoreApplication::processEvents();
+    }
+    QCOMPARE(m_grid->findText(), text);
+    QTRY_VERIFY(!m_grid->isBusy());
+    const QAbstractItemModel *model = m_grid->view()->model();
+    QCOMPARE(model->rowCount(), int(wanted.size()));
+    for (int r = 0; r < int(wanted.size()); ++r)
+        QCOMPARE(m_grid->dataRow(r), wanted.at(r));
+}
+
+void TestDataGrid::findJobNarrowsExactly_data()
+{
+    // The texts one after the other, each given a first slice of the rows before the next
+    // comes; the rows shown before the first text were found by shown.
+    // Slices: how many a text gets (60,000 rows take 30 to look at, then 2 to order).
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("slices");
+    QTest::newRow("every row, growing") << "" << QStringList{"n", "na", "name 5", "name 52"} << 1;
+    QTest::newRow("every row, another case") << "" << QStringList{"NA", "name 1", "NAME 17"} << 3;
+    QTest::newRow("every row, while ordering") << "" << QStringList{"name", "name 5"} << 31;
+    QTest::newRow("shown rows, growing") << "name 1" << QStringList{"name 12", "name 123"} << 1;
+    QTest::newRow("shown rows, then more")
+        << "name 1" << QStringList{"name 1", "ame 1", "name 19"} << 1;
+}
+
+void TestDataGrid::findJobNarrowsExactly()
+{
+    QFETCH(QString, shown);
+    QFETCH(QStringList, texts);
+    QFETCH(int, slices);
+    crv::ui::GridModel model;
+    QList<QVariantList> rows;
+    for (int i = 0; i < 60000; ++i)
+        rows << QVariantList{i, "CORVANE", QString("C%1").arg(i % 50), QString("Name %1").arg(i),
+                             i % 2 ? "Y" : "N", QString::number(i % 3), i * 0.5};
+    model.table = GridTable::fromRows(Fields, rows);
+    model.defined = moduleColumns();
+    model.rebuildColumns();
+    model.sortColumn = 3;
+    model.sortOrder = Qt::DescendingOrder;
+    const std::vector<bool> visible{false, false, true, true, true, true, true};
+    auto found = [&](const QString &text) {
+        model.findText = text;
+        model.recompute(visible);
+        return model.rows;
+    };
+    const std::vector<int> wanted = found(texts.last());
+    found(shown);
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<crv::ui::ViewJob> job;
+    for (const QString &text : texts) {
+        model.findText = text;
+        if (job && text.contains(job->text, Qt::CaseInsensitive))
+            model.narrowView(*job, visible);
+        else
+            job = model.startView(visible, true);
+        QVERIFY(job);
+        // A slice already past its time looks at one step of rows only.
+        for (int i = 0; i < slices; ++i)
+            QVERIFY(!model.runView(*job, &clock, 0));
+    }
+    while (!model.runView(*job, &clock, 0)) {
+    }
+    model.finishView(*job);
+    QCOMPARE(model.rows, wanted);
+    QCOMPARE(model.shownFind, texts.last());
 }
 
 QTEST_MAIN(TestDataGrid)
