@@ -8,16 +8,19 @@
 // is their order. Equal rows keep their order throughout.
 
 #include "platform/ui/GridColumnStore.h"
+#include "platform/ui/GridThreads.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace crv::ui {
 
@@ -225,24 +228,50 @@ void radixSort(TextKey *a, TextKey *b, size_t n, size_t byte, bool descending, b
     }
 }
 
-/// Runs f(0) .. f(tasks - 1) on a few threads; a long sort uses the machine's cores.
-template<typename F>
-void inParallel(size_t tasks, F &&f)
+/// Room for the keys of a sort: a long list takes pages of its own, large ones where the
+/// system has them, so that first touching them costs less than a page fault per 4 KB.
+class KeyRoom
 {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = std::min<size_t>({tasks, 4, cores});
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < tasks; i = next++)
-            f(i);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
-}
+public:
+    explicit KeyRoom(size_t n)
+        : m_bytes(std::max<size_t>(n, 1) * sizeof(TextKey))
+    {
+#ifdef Q_OS_LINUX
+        if (m_bytes >= LargeBytes) {
+            void *p = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                           -1, 0);
+            if (p != MAP_FAILED) {
+                madvise(p, m_bytes, MADV_HUGEPAGE);
+                m_keys = static_cast<TextKey *>(p);
+                m_mapped = true;
+                return;
+            }
+        }
+#endif
+        m_keys = new TextKey[m_bytes / sizeof(TextKey)];
+    }
+    ~KeyRoom()
+    {
+#ifdef Q_OS_LINUX
+        if (m_mapped) {
+            munmap(m_keys, m_bytes);
+            return;
+        }
+#endif
+        delete[] m_keys;
+    }
+    KeyRoom(const KeyRoom &) = delete;
+    KeyRoom &operator=(const KeyRoom &) = delete;
+
+    TextKey *get() const { return m_keys; }
+    TextKey &operator[](size_t i) const { return m_keys[i]; }
+
+private:
+    static constexpr size_t LargeBytes = size_t(4) << 20;
+    size_t m_bytes;
+    TextKey *m_keys = nullptr;
+    bool m_mapped = false;
+};
 
 /// Below this many rows a sort keeps to one thread.
 constexpr size_t ParallelRows = 100000;
@@ -352,7 +381,7 @@ public:
         }
         std::sort(parts.begin(), parts.end(),
                   [&count](int x, int y) { return count[x] > count[y]; });
-        inParallel(parts.size(), [&](size_t i) {
+        grid::inParallel(parts.size(), [&](size_t i) {
             const int digit = parts[i];
             const size_t s = start[digit], m = count[digit];
             // A byte of 0 is past the end of the text: those rows are equal, in row order.
@@ -375,7 +404,7 @@ void sortText(const Column &col, std::vector<int> &rows, bool descending)
 {
     const TextSorter sorter(col, descending);
     std::vector<int> nulls, others;
-    const std::unique_ptr<TextKey[]> keys(new TextKey[rows.size()]);
+    const KeyRoom keys(rows.size());
     size_t keyed = 0;
     if (rows.size() < ParallelRows) {
         keyed = sorter.fill(rows, 0, rows.size(), keys.get(), nulls, others);
@@ -390,7 +419,7 @@ void sortText(const Column &col, std::vector<int> &rows, bool descending)
         std::vector<Chunk> chunks;
         for (size_t c = 0; c < Chunks; ++c)
             chunks.push_back({rows.size() * c / Chunks, rows.size() * (c + 1) / Chunks});
-        inParallel(Chunks, [&](size_t c) {
+        grid::inParallel(Chunks, [&](size_t c) {
             Chunk &chunk = chunks[c];
             chunk.keyed = sorter.fill(rows, chunk.from, chunk.to, keys.get() + chunk.from,
                                       chunk.nulls, chunk.others);
@@ -403,7 +432,7 @@ void sortText(const Column &col, std::vector<int> &rows, bool descending)
             others.insert(others.end(), chunk.others.begin(), chunk.others.end());
         }
     }
-    const std::unique_ptr<TextKey[]> spare(new TextKey[keyed]);
+    const KeyRoom spare(keyed);
     sorter.sort(keys.get(), spare.get(), keyed);
 
     // The other texts by the full comparison, then merged with the keyed ones.
