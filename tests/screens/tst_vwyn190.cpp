@@ -38,6 +38,7 @@ private slots:
     void declinedOrWithoutServerRowChangesNothing();
     void failingInsertLeavesTheCloudRows();
     void unreadListIsNotUploaded();
+    void listFailingOnTheWayIsNotUploaded();
     void anotherHoldersConnectionSurvives();
     void codeEditableOnChangeAndRequiredEntries();
     void hostileInput();
@@ -185,6 +186,41 @@ void TestVWYN190::unreadListIsNotUploaded()
     QVERIFY(modal.shown().isEmpty());
     QCOMPARE(list->StatusText(),
              QString("The driver list could not be read: nothing was uploaded"));
+    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+}
+
+void TestVWYN190::listFailingOnTheWayIsNotUploaded()
+{
+    // A list long enough to be read on after its first rows are shown, whose read fails far
+    // down: a row's description cannot be read (a negative length stands in for the error).
+    QSqlQuery q(cData.CorvaneCommon.db());
+    QVERIFY(q.exec("ALTER TABLE vcSysSQLDrivers RENAME TO vcSysSQLDriversData"));
+    QVERIFY2(q.exec("CREATE INDEX ixSQLDriversCode ON vcSysSQLDriversData (SQLDriver)"),
+             qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+                    " WHERE i < 100000) INSERT INTO vcSysSQLDriversData (SQLDriver, Description)"
+                    " SELECT printf('D%06d', i), 'Driver' FROM n"),
+             qPrintable(q.lastError().text()));
+    QVERIFY2(q.exec("CREATE VIEW vcSysSQLDrivers AS SELECT RecID, SQLDriver,"
+                    " CASE WHEN SQLDriver = 'D100000' THEN crv_left(Description, -1)"
+                    " ELSE Description END AS Description FROM vcSysSQLDriversData"),
+             qPrintable(q.lastError().text()));
+    TfrmVWYN190 *list = openList();
+    QVERIFY(list);
+    QVERIFY2(list->Grid()->isLoading(), "the list was not read on in the background");
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    // The read error is reported; the upload is refused without a question.
+    QCOMPARE(modal.shown().size(), 1);
+    QCOMPARE(modal.shown().first().className, QString("TfrmCMN001"));
+    QCOMPARE(list->StatusText(),
+             QString("The driver list could not be read: nothing was uploaded"));
+    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+    // A failure already reported refuses the upload as well.
+    ModalResponder again;
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QVERIFY(again.shown().isEmpty());
     QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
 }
 

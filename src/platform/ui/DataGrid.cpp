@@ -120,7 +120,7 @@ DataGrid::DataGrid(QWidget *parent)
 
     m_findTimer = new QTimer(this);
     m_findTimer->setSingleShot(true);
-    m_findTimer->setInterval(FindDelayMs);
+    m_findTimer->setInterval(0);
     connect(m_findTimer, &QTimer::timeout, this, &DataGrid::runFindSlice);
     connect(m_findEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text == m_model->findText)

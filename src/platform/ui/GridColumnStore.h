@@ -75,11 +75,10 @@ struct GridTable::Column
         return QVariant();
     }
 
-    QUtf8StringView textView(int r) const
+    QByteArrayView textBytes(int r) const
     {
         const size_t i = size_t(r);
-        return QUtf8StringView(pool.data() + offsets[i],
-                               qsizetype(offsets[i + 1] - offsets[i]));
+        return QByteArrayView(pool.data() + offsets[i], qsizetype(offsets[i + 1] - offsets[i]));
     }
 
     // Dictionary lookups by kind, so that no key text is built per cell.
@@ -432,7 +431,7 @@ struct GridTable::Column
         case Mode::Double:
             return dbl[x] < dbl[y] ? -1 : (dbl[x] > dbl[y] ? 1 : 0);
         case Mode::Text:
-            return QAnyStringView::compare(textView(a), textView(b), Qt::CaseInsensitive);
+            return grid::compareText(textBytes(a), textBytes(b));
         default:
             return grid::compareVariants(value(a), value(b));
         }

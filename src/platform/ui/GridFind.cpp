@@ -117,9 +117,8 @@ bool GridModel::keeps(const ViewJob &job, int r) const
 
 void DataGrid::scheduleFind()
 {
-    // The list follows the find text a short moment after the last key; a long list is
-    // then looked through in slices, so no key waits for it.
-    m_findJob.reset();
+    // A long list follows the find text between the window's events, a slice at a time, so
+    // no key waits for it; a text that grows looks again only at the rows kept so far.
     m_findPending = true;
     m_findTimer->start();
 }
@@ -131,26 +130,32 @@ void DataGrid::runFindSlice()
         m_findPending = false;
         return;
     }
-    if (!m_findJob) {
-        if (!m_findPending)
-            return;
+    if (m_findPending) {
         m_findPending = false;
         std::vector<bool> visible;
         for (int c = 0; c < m_model->columns.size(); ++c)
             visible.push_back(!m_view->isColumnHidden(c));
-        m_findJob = std::make_unique<FilterJob>();
-        m_findJob->keepDataRow = focusedDataRow();
-        m_findJob->view = m_model->startView(visible);
-        if (!m_findJob->view) {
-            m_findJob.reset();
-            refreshView(focusedDataRow());
-            return;
+        if (m_findJob
+            && m_model->findText.contains(m_findJob->view->text, Qt::CaseInsensitive)) {
+            m_model->narrowView(*m_findJob->view, visible);
+        } else {
+            const int keep = m_findJob ? m_findJob->keepDataRow : focusedDataRow();
+            m_findJob = std::make_unique<FilterJob>();
+            m_findJob->keepDataRow = keep;
+            m_findJob->view = m_model->startView(visible, true);
+            if (!m_findJob->view) {
+                m_findJob.reset();
+                refreshView(keep);
+                return;
+            }
         }
     }
+    if (!m_findJob)
+        return;
     QElapsedTimer clock;
     clock.start();
     if (!m_model->runView(*m_findJob->view, &clock, FindSliceMs)) {
-        QTimer::singleShot(0, this, [this] { if (m_findJob) runFindSlice(); });
+        m_findTimer->start();
         return;
     }
     const std::unique_ptr<FilterJob> job = std::move(m_findJob);

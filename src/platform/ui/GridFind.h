@@ -10,9 +10,7 @@
 namespace crv::ui::grid {
 
 /// Longest piece of work a find does between two looks at the window's events.
-constexpr qint64 FindSliceMs = 20;
-/// Pause after the last key before a long list follows the find text.
-constexpr int FindDelayMs = 150;
+constexpr qint64 FindSliceMs = 12;
 /// Cells (rows times columns) a find looks through at once, at every key.
 constexpr qint64 FindAtOnce = 200000;
 

@@ -3,6 +3,9 @@
 #include "platform/ui/GridModel.h"
 
 #include "platform/ui/GridColumnStore.h"
+#include "platform/ui/GridThreads.h"
+
+#include <atomic>
 
 namespace crv::ui {
 
@@ -147,7 +150,8 @@ void GridModel::forgetSort()
     sortedCount = -1;
 }
 
-std::unique_ptr<ViewJob> GridModel::startView(const std::vector<bool> &visibleColumns)
+std::unique_ptr<ViewJob> GridModel::startView(const std::vector<bool> &visibleColumns,
+                                              bool fromShown)
 {
     const bool filtering = !findText.isEmpty() || !filters.isEmpty();
     const std::vector<int> *order = sortedOrder();
@@ -155,40 +159,160 @@ std::unique_ptr<ViewJob> GridModel::startView(const std::vector<bool> &visibleCo
         identity = order == nullptr;
         rows = order ? *order : std::vector<int>();
         identityRows = table.rowCount();
+        shownFind.clear();
         return nullptr;
     }
     auto job = std::make_unique<ViewJob>();
     job->order = order;
     job->total = table.rowCount();
-    if (!findText.isEmpty()) {
-        for (int c = 0; c < columns.size(); ++c) {
-            if (size_t(c) < visibleColumns.size() && visibleColumns[size_t(c)]
-                && fieldOf[size_t(c)] >= 0)
-                job->find.push_back(findColumn(c));
-        }
+    job->text = findText;
+    findColumns(job->find, visibleColumns);
+    const bool fewShown = !identity && (!shownFind.isEmpty() || !filters.isEmpty())
+                          && rows.size() * 4 < size_t(job->total);
+    if (fromShown && fewShown && findText.contains(shownFind, Qt::CaseInsensitive)) {
+        // Every row the longer text finds holds the shorter one too; a long list is read
+        // through in data order instead, which is quicker than following the view's order.
+        job->everyRow = false;
+        job->recheck = rows;
+    } else {
+        job->kept.assign(size_t(job->total), 0);
     }
     return job;
 }
 
+void GridModel::narrowView(ViewJob &job, const std::vector<bool> &visibleColumns)
+{
+    if (job.everyRow) {
+        job.recheckFrom = 0;
+        job.recheckTo = job.scanned;
+        job.ordered = 0;
+        job.out.clear();
+    } else {
+        std::vector<int> recheck = std::move(job.out);
+        recheck.insert(recheck.end(), job.recheck.begin() + qsizetype(job.rechecked),
+                       job.recheck.end());
+        job.recheck = std::move(recheck);
+        job.rechecked = 0;
+        job.out.clear();
+    }
+    job.text = findText;
+    findColumns(job.find, visibleColumns);
+}
+
+void GridModel::findColumns(std::vector<FindColumn> &find,
+                            const std::vector<bool> &visibleColumns) const
+{
+    find.clear();
+    if (findText.isEmpty())
+        return;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (size_t(c) < visibleColumns.size() && visibleColumns[size_t(c)]
+            && fieldOf[size_t(c)] >= 0)
+            find.push_back(findColumn(c));
+    }
+}
+
+namespace {
+
+/// Rows a slice looks at between two looks at the clock.
+constexpr int Block = 2048;
+/// Rows from which a find reads the column stores on several threads.
+constexpr int ParallelRows = 50000;
+
+// Looks at the rows [from, to) a block at a time until late() says the slice's time is up;
+// returns the row before which every row was looked at. On several threads, each taking the
+// next block; the first block is always looked at, so that every slice gets on.
+template<typename Late, typename Look>
+int byBlocks(int from, int to, bool parallel, const Late &late, const Look &look)
+{
+    if (!parallel) {
+        while (from < to) {
+            const int end = std::min(to, from + Block);
+            look(from, end);
+            from = end;
+            if (late())
+                break;
+        }
+        return from;
+    }
+    const size_t blocks = size_t(to - from + Block - 1) / Block;
+    std::atomic<size_t> stopped{blocks};
+    grid::inParallel(blocks, [&](size_t i) {
+        if (i >= stopped.load())
+            return;
+        if (i > 0 && late()) {
+            size_t seen = stopped.load();
+            while (i < seen && !stopped.compare_exchange_weak(seen, i)) {
+            }
+            return;
+        }
+        const int begin = from + int(i) * Block;
+        look(begin, std::min(to, begin + Block));
+    });
+    return std::min(to, from + int(stopped.load()) * Block);
+}
+
+} // namespace
+
 bool GridModel::runView(ViewJob &job, const QElapsedTimer *clock, qint64 deadline)
 {
-    while (job.next < job.total) {
-        const int end = std::min(job.total, job.next + 2048);
-        for (; job.next < end; ++job.next) {
-            const int r = job.order ? (*job.order)[size_t(job.next)] : job.next;
-            if (keeps(job, r))
+    auto late = [&] { return clock && clock->elapsed() >= deadline; };
+    if (!job.everyRow) {
+        while (job.rechecked < job.recheck.size()) {
+            const size_t end = std::min(job.recheck.size(), job.rechecked + Block);
+            for (; job.rechecked < end; ++job.rechecked) {
+                const int r = job.recheck[job.rechecked];
+                if (keeps(job, r))
+                    job.out.push_back(r);
+            }
+            if (late())
+                return false;
+        }
+        return true;
+    }
+    // Columns read straight from their stores can be read on several threads at once.
+    bool parallel = job.total >= ParallelRows && filters.isEmpty();
+    for (const FindColumn &fc : job.find)
+        parallel = parallel && fc.way != FindColumn::Shown;
+    if (job.recheckFrom < job.recheckTo) {
+        job.recheckFrom = byBlocks(job.recheckFrom, job.recheckTo, parallel, late,
+                                   [&](int from, int to) {
+            for (int r = from; r < to; ++r) {
+                if (job.kept[size_t(r)] && !keeps(job, r))
+                    job.kept[size_t(r)] = 0;
+            }
+        });
+        if (job.recheckFrom < job.recheckTo || late())
+            return false;
+    }
+    if (job.scanned < job.total) {
+        job.scanned = byBlocks(job.scanned, job.total, parallel, late, [&](int from, int to) {
+            for (int r = from; r < to; ++r)
+                job.kept[size_t(r)] = keeps(job, r) ? 1 : 0;
+        });
+        if (job.scanned < job.total || late())
+            return false;
+    }
+    // The marked rows in view order.
+    while (job.ordered < job.total) {
+        const int end = std::min(job.total, job.ordered + 16 * Block);
+        for (int i = job.ordered; i < end; ++i) {
+            const int r = job.order ? (*job.order)[size_t(i)] : i;
+            if (job.kept[size_t(r)])
                 job.out.push_back(r);
         }
-        if (clock && clock->elapsed() >= deadline)
-            break;
+        job.ordered = end;
+        if (late())
+            return false;
     }
-    return job.next >= job.total;
+    return true;
 }
 
 void GridModel::finishView(ViewJob &job)
 {
     identity = false;
     rows = std::move(job.out);
+    shownFind = job.text;
 }
 
 void GridModel::recompute(const std::vector<bool> &visibleColumns)

@@ -25,13 +25,29 @@ struct FindColumn
     std::vector<bool> dictMatch;
 };
 
-/// Which rows show, worked out a slice at a time when the list is long.
+/// Which rows show, worked out a slice at a time when the list is long. A job looks either
+/// at a list of rows in view order (the rows a shorter find text kept), or at every row: then
+/// in data order, which reads each column's store straight through, marking the rows kept;
+/// the marks are put in view order at the end.
 struct ViewJob
 {
     const std::vector<int> *order = nullptr; // the rows in sort order, or data order
     int total = 0;
-    int next = 0;
+    QString text;                            // the find text looked for
     std::vector<FindColumn> find;
+
+    bool everyRow = true;
+    // Every row: rows before scanned are marked; rows recheckFrom..recheckTo were marked by
+    // a shorter text and are looked at again.
+    std::vector<quint8> kept;
+    int scanned = 0;
+    int recheckFrom = 0;
+    int recheckTo = 0;
+    int ordered = 0;                         // view rows put in out so far
+    // A list: the rows of recheck from rechecked on are still to be looked at.
+    std::vector<int> recheck;
+    size_t rechecked = 0;
+
     std::vector<int> out;
 };
 
@@ -52,6 +68,7 @@ public:
     bool sortedDescending = false;
     int sortedCount = -1;
     QString findText;
+    QString shownFind;           // the find text the rows were found by
     QHash<int, QSet<QString>> filters; // column -> shown texts
     int sortColumn = -1;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
@@ -72,8 +89,16 @@ public:
     void forgetSort();
 
     // Starts working out which rows show and in which order; nullptr when no row needs a
-    // look (no find text, no filter), the view then being set at once.
-    std::unique_ptr<ViewJob> startView(const std::vector<bool> &visibleColumns);
+    // look (no find text, no filter), the view then being set at once. With fromShown, a find
+    // text that holds the one the shown rows were found by looks at those rows only.
+    std::unique_ptr<ViewJob> startView(const std::vector<bool> &visibleColumns,
+                                       bool fromShown = false);
+    // The find text grew to hold the job's text: the rows kept so far are looked at again
+    // and the rest by the new text.
+    void narrowView(ViewJob &job, const std::vector<bool> &visibleColumns);
+
+    // The find's way into each visible column, for the find text.
+    void findColumns(std::vector<FindColumn> &find, const std::vector<bool> &visibleColumns) const;
 
     // Looks at rows of the job until it is done or the deadline passed; true when done.
     bool runView(ViewJob &job, const QElapsedTimer *clock = nullptr, qint64 deadline = 0);

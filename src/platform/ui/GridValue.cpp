@@ -2,6 +2,8 @@
 
 #include "platform/ui/GridValue.h"
 
+#include "platform/sql/EmbeddedCollation.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -69,7 +71,7 @@ int compareVariants(const QVariant &a, const QVariant &b)
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (ta == ValueType::Text || tb == ValueType::Text)
-        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+        return compareText(a.toString(), b.toString());
     if (a.metaType() == b.metaType()) {
         const QPartialOrdering o = QVariant::compare(a, b);
         if (o == QPartialOrdering::Less)
@@ -80,6 +82,18 @@ int compareVariants(const QVariant &a, const QVariant &b)
             return 0;
     }
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+}
+
+int compareText(QByteArrayView a, QByteArrayView b)
+{
+    // The rule's comparer serves one thread at a time.
+    static thread_local crv::sql::TextCollator rule(crv::sql::TextRule::CiAs);
+    return rule.compare(a, b);
+}
+
+int compareText(const QString &a, const QString &b)
+{
+    return compareText(QByteArrayView(a.toUtf8()), QByteArrayView(b.toUtf8()));
 }
 
 NumberFormat parseNumberFormat(const QString &fmt)

@@ -34,6 +34,11 @@ TfrmVWYN190::TfrmVWYN190(QWidget *parent)
                     {QStringLiteral("dxCloudUpload"), QStringLiteral("Upload to Cloud"),
                      QStringLiteral("acCloudUpload"), QKeySequence(Qt::Key_F5),
                      [this] { dxCloudUploadClick(); }});
+    // A long list is read on after BuildGrid: it counts as read once the whole read ended.
+    connect(cxGrid1, &crv::ui::DataGrid::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            m_gridRead = false;
+    });
 }
 
 TMaintScreen *TfrmVWYN190::CreateMaintenance()
@@ -50,7 +55,9 @@ bool TfrmVWYN190::BuildGrid()
 void TfrmVWYN190::dxCloudUploadClick()
 {
     // A list whose read failed is empty for that reason only: uploading it would empty the
-    // cloud table.
+    // cloud table. A read still going on is waited for.
+    if (m_gridRead && !cxGrid1->waitForLoad())
+        m_gridRead = false;
     if (!m_gridRead) {
         ShowStatus(QStringLiteral("Error"),
                    QStringLiteral("The driver list could not be read: nothing was uploaded"));

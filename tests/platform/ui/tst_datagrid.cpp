@@ -2,6 +2,7 @@
 // boxes, sorting and filtering, layouts, spreadsheet export, and a million rows.
 #include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GridModel.h"
 #include "support/EmbeddedServer.h"
 #include "support/FullDisk.h"
 
@@ -84,6 +85,12 @@ private slots:
     void findMatchesShownText_data();
     void findMatchesShownText();
     void findWaitsForTheLastKey();
+    void sortAndFindFollowTheTextRule_data();
+    void sortAndFindFollowTheTextRule();
+    void findFollowsTheKeys_data();
+    void findFollowsTheKeys();
+    void findJobNarrowsExactly_data();
+    void findJobNarrowsExactly();
 
 private:
     DataGrid *m_grid = nullptr;
@@ -366,31 +373,43 @@ void TestDataGrid::storageKeepsValues()
 
 void TestDataGrid::millionRows()
 {
-    constexpr int Rows = 1000000;
     const QStringList fields{"RecID", "Suite", "ModCode", "ModName", "Display", "Rate"};
-    GridTable t(fields);
+    auto make = [&fields](int rows, qint64 *raw) {
+        GridTable t(fields);
+        for (int i = 0; i < rows; ++i) {
+            const QString code = QString::number(i % 100);
+            const QString name = QStringLiteral("Module name %1").arg(i);
+            t.appendRow({i, "CORVANE", code, name, i % 2 ? "Y" : "N", double(i % 1000) / 4});
+            *raw += 4 + 7 + code.size() + name.size() + 1 + 8;
+        }
+        t.squeeze();
+        return t;
+    };
+    // Showing a list costs no more than its rows: ten times the rows may take ten times as
+    // long (thirty, for a busy machine), not a hundred.
+    auto show = [this](GridTable &&t) {
+        QElapsedTimer timer;
+        timer.start();
+        m_grid->clearColumns();
+        m_grid->setTable(std::move(t));
+        const QImage first = m_grid->grab().toImage();
+        const qint64 ms = timer.elapsed();
+        return first.isNull() ? qint64(-1) : ms;
+    };
     qint64 raw = 0;
-    for (int i = 0; i < Rows; ++i) {
-        const QString code = QString::number(i % 100);
-        const QString name = QStringLiteral("Module name %1").arg(i);
-        t.appendRow({i, "CORVANE", code, name, i % 2 ? "Y" : "N", double(i % 1000) / 4});
-        raw += 4 + 7 + code.size() + name.size() + 1 + 8;
-    }
-    t.squeeze();
+    const qint64 small = show(make(100000, &raw));
+    QVERIFY(small >= 0);
+    constexpr int Rows = 1000000;
+    raw = 0;
+    GridTable t = make(Rows, &raw);
     QVERIFY2(t.memoryBytes() <= 2 * raw,
              qPrintable(QString("%1 bytes for %2 raw").arg(t.memoryBytes()).arg(raw)));
-
-    QElapsedTimer timer;
-    timer.start();
-    m_grid->clearColumns();
-    m_grid->setTable(std::move(t));
-    const QImage first = m_grid->grab().toImage();
-    const qint64 ms = timer.elapsed();
-    QVERIFY(!first.isNull());
+    const qint64 large = show(std::move(t));
+    QVERIFY(large >= 0);
     QCOMPARE(m_grid->rowCount(), Rows);
-    qInfo("%d rows: %lld bytes held for %lld raw, load and first paint %lld ms", Rows,
-          m_grid->table().memoryBytes(), raw, ms);
-    QVERIFY2(ms < 1500, qPrintable(QString("load and first paint took %1 ms").arg(ms)));
+    QVERIFY2(large <= 30 * std::max<qint64>(small, 10),
+             qPrintable(QString("%1 rows shown in %2 ms, ten times as many in %3 ms")
+                            .arg(Rows / 10).arg(small).arg(large)));
     m_grid->last();
     QCOMPARE(m_grid->focusedValue("ModName").toString(), QString("Module name 999999"));
     QVERIFY(m_grid->locate("RecID", 765432));
@@ -687,21 +706,29 @@ void TestDataGrid::loadFailsOnTheWay()
 void TestDataGrid::textSortMatchesComparison_data()
 {
     QTest::addColumn<bool>("descending");
-    QTest::newRow("ascending") << false;
-    QTest::newRow("descending") << true;
+    QTest::addColumn<int>("count");
+    // A long list is sorted on several threads.
+    QTest::newRow("ascending") << false << 3000;
+    QTest::newRow("descending") << true << 3000;
+    QTest::newRow("long ascending") << false << 150000;
+    QTest::newRow("long descending") << true << 150000;
 }
 
 void TestDataGrid::textSortMatchesComparison()
 {
     QFETCH(bool, descending);
+    QFETCH(int, count);
     // Case variants, punctuation around the letters, long shared beginnings, empty text,
-    // NULL, text past ASCII, more than a dictionary holds.
+    // NULL, blanks (trailing ones too), control characters, text past ASCII, more than a
+    // dictionary holds.
     const QStringList parts{"a", "A", "b", "_", "[", "~", "z", "Z", "0", " ", "\u00e9", "\u00c9",
-                            "\U0001F600", "\uFFFD", "abcdefgh", "ABCDEFGH", "abcdefghij"};
+                            "\U0001F600", "\uFFFD", "abcdefgh", "ABCDEFGH", "abcdefghij",
+                            "-", ".", "'", "9", "/", "\t", "  ", "abcdefghijklmnopqrstuvwxy",
+                            "ABCDEFGHIJKLMNOPQRSTUVWXY"};
     QList<QVariantList> rows;
     quint32 seed = 12345;
     auto next = [&seed] { seed = seed * 1103515245 + 12345; return (seed >> 8) % 1000; };
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < count; ++i) {
         QString text;
         const int n = int(next() % 5);
         for (int k = 0; k < n; ++k)
@@ -792,6 +819,245 @@ void TestDataGrid::findWaitsForTheLastKey()
     QCOMPARE(m_grid->rowCount(), 1);
     QCOMPARE(m_grid->focusedValue("RecID").toInt(), 59999);
     QVERIFY(!m_grid->isBusy());
+}
+
+namespace {
+
+// Rows that tell the text rule apart: case, accents, trailing and leading blanks, empty text
+// and NULL, digits, punctuation, numbers of both kinds and dates as the engine hands them out.
+QList<QVariantList> ruleRows()
+{
+    const QVariant null;
+    return {
+        {1, "beta", 10, 5, "2024-03-01"},
+        {2, "Alpha", -5, -2, "2023-12-31"},
+        {3, "alpha ", 2.5, 0, "2024-01-15"},
+        {4, "", 0, null, ""},
+        {5, null, null, 5, null},
+        {6, "\u00c4rger", 1000000, 2147483647, "2024-01-15 08:30:00"},
+        {7, "zebra", -5, -2147483647 - 1, "2024-03-01"},
+        {8, "ALPHA", 7, 1, "1999-07-04"},
+        {9, "\u00e9clair", 3, 0, "2024-02-29"},
+        {10, "eclair", 3.0, 100, "2024-02-29"},
+        {11, "10 items", 12, 5, "2024-01-01"},
+        {12, "9 items", 99, -1, "2024-01-01"},
+        {13, "  lead", -1.5, 2, "2024-01-15 "},
+        {14, "Beta-2", 4, 3, "2024-1-5"},
+        {15, "beta 2", 4, 4, "2024-01-15"},
+        {16, "Z\u00fcrich", 0.0, 1, "2023-12-31 23:59:59"},
+    };
+}
+
+} // namespace
+
+void TestDataGrid::sortAndFindFollowTheTextRule_data()
+{
+    QTest::addColumn<int>("fillers");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("order"); // 0 ascending, 1 descending, -1 no sort
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QList<int>>("expected");
+    struct Case
+    {
+        const char *name;
+        const char *field;
+        int order;
+        const char *find;
+        QList<int> expected;
+    };
+    // Under the text rule case and trailing blanks are ignored (equal rows keep their order),
+    // accents are kept and an accented letter sorts beside its base letter; NULL comes first,
+    // then empty text; a blank sorts before punctuation, punctuation before digits and letters.
+    const Case cases[] = {
+        {"Name ascending", "Name", 0, "", {5, 4, 13, 11, 12, 2, 3, 8, 6, 1, 15, 14, 10, 9, 7, 16}},
+        {"Name descending", "Name", 1, "", {16, 7, 9, 10, 14, 15, 1, 6, 2, 3, 8, 12, 11, 13, 4, 5}},
+        {"Amount ascending", "Amount", 0, "",
+         {5, 2, 7, 13, 4, 16, 3, 9, 10, 14, 15, 8, 1, 11, 12, 6}},
+        {"Amount descending", "Amount", 1, "",
+         {6, 12, 11, 1, 8, 14, 15, 9, 10, 3, 4, 16, 13, 2, 7, 5}},
+        {"Qty ascending", "Qty", 0, "", {4, 7, 2, 12, 3, 9, 8, 16, 13, 14, 15, 1, 5, 11, 10, 6}},
+        {"Qty descending", "Qty", 1, "", {6, 10, 1, 5, 11, 15, 14, 13, 8, 16, 3, 9, 12, 2, 7, 4}},
+        {"Day ascending", "Day", 0, "", {5, 4, 8, 2, 16, 11, 12, 3, 13, 15, 6, 9, 10, 1, 7, 14}},
+        {"Day descending", "Day", 1, "", {14, 1, 7, 9, 10, 6, 3, 13, 15, 11, 12, 16, 2, 8, 4, 5}},
+        {"find alpha", "", -1, "alpha", {2, 3, 8}},
+        {"find E", "", -1, "E", {1, 6, 7, 10, 11, 12, 13, 14, 15}},
+        {"find accent", "", -1, "\u00c9", {9}},
+        {"find blank digit", "", -1, " 2", {15, 16}},
+        {"find minus five", "", -1, "-5", {2, 7, 14}},
+        {"find a date", "", -1, "2024-01-15", {3, 6, 13, 15}},
+        {"find a decimal", "", -1, "2.5", {3}},
+        {"find sorted", "Name", 1, "a", {7, 9, 10, 14, 15, 1, 2, 3, 8, 13}},
+    };
+    // Few rows keep every column as a dictionary; more rows store text, whole numbers and
+    // decimals as such; a long list is looked through between the window's events.
+    for (int fillers : {0, 400, 50000}) {
+        for (const Case &c : cases) {
+            QTest::addRow("%d more, %s", fillers, c.name)
+                << fillers << QString(c.field) << c.order << QString::fromUtf8(c.find)
+                << c.expected;
+        }
+    }
+}
+
+void TestDataGrid::sortAndFindFollowTheTextRule()
+{
+    QFETCH(int, fillers);
+    QFETCH(QString, field);
+    QFETCH(int, order);
+    QFETCH(QString, find);
+    QFETCH(QList<int>, expected);
+    QList<QVariantList> rows = ruleRows();
+    // Rows after the ones looked at, which no find text here matches.
+    for (int i = 0; i < fillers; ++i)
+        rows << QVariantList{17 + i, QString("zzz %1").arg(i), 2e7 + i, 1000 + i,
+                             QString("2099 %1").arg(i)};
+    m_grid->clearColumns();
+    m_grid->setRows({"Id", "Name", "Amount", "Qty", "Day"}, rows);
+    if (order >= 0)
+        m_grid->sortBy(field, order == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (!find.isEmpty()) {
+        m_grid->showFindPanel();
+        QTest::keyClicks(m_grid->findEdit(), find);
+        QTRY_VERIFY(!m_grid->isBusy());
+    }
+    QList<int> seen;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        const int id = m_grid->table().value(m_grid->dataRow(r), 0).toInt();
+        if (id <= 16)
+            seen << id;
+    }
+    QCOMPARE(seen, expected);
+}
+
+void TestDataGrid::findFollowsTheKeys_data()
+{
+    // Keys typed into the find panel ('<' is a backspace), and how long the window gets
+    // between two keys: one look at its events (the find only begun), or until the rows show.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("settle");
+    QTest::newRow("growing, between keys") << "name 12" << false;
+    QTest::newRow("growing, after the rows show") << "name 12" << true;
+    QTest::newRow("shrinking, between keys") << "name 123<<4" << false;
+    QTest::newRow("shrinking, after the rows show") << "name 123<<4" << true;
+    QTest::newRow("another text") << "zz<<<ame 7" << false;
+    QTest::newRow("case changes") << "NAME 4<<e 4" << false;
+    QTest::newRow("emptied") << "na<<" << false;
+}
+
+void TestDataGrid::findFollowsTheKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, settle);
+    // A long list, sorted: its rows are looked through between the window's events.
+    QList<QVariantList> rows;
+    for (int i = 0; i < 60000; ++i)
+        rows << QVariantList{i, "CORVANE", QString("C%1").arg(i % 50), QString("Name %1").arg(i),
+                             i % 2 ? "Y" : "N", QString::number(i % 3), i * 0.5};
+    m_grid->setRows(Fields, rows);
+    m_grid->sortBy("ModName", Qt::DescendingOrder);
+    QString text;
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('<'))
+            text.chop(1);
+        else
+            text += key;
+    }
+    const QStringList shown{"ModCode", "ModName", "MonthEnd", "Usage", "Rate"};
+    QList<int> wanted;
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        bool hit = text.isEmpty();
+        for (const QString &field : shown)
+            hit = hit || m_grid->displayText(r, field).contains(text, Qt::CaseInsensitive);
+        if (hit)
+            wanted << m_grid->dataRow(r);
+    }
+    m_grid->showFindPanel();
+    for (const QChar key : keys) {
+        if (key == QLatin1Char('<'))
+            QTest::keyClick(m_grid->findEdit(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(m_grid->findEdit(), QString(key));
+        if (settle)
+            QTRY_VERIFY(!m_grid->isBusy());
+        else
+            QCoreApplication::processEvents();
+    }
+    QCOMPARE(m_grid->findText(), text);
+    QTRY_VERIFY(!m_grid->isBusy());
+    const QAbstractItemModel *model = m_grid->view()->model();
+    QCOMPARE(model->rowCount(), int(wanted.size()));
+    for (int r = 0; r < int(wanted.size()); ++r)
+        QCOMPARE(m_grid->dataRow(r), wanted.at(r));
+}
+
+void TestDataGrid::findJobNarrowsExactly_data()
+{
+    // The texts one after the other, each given a few slices of the rows before the next
+    // comes (60,000 rows take 30 to look at, then 2 to order); the rows shown before the
+    // first text were found by shown. Without a formatted column the stores are read on
+    // several threads.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("slices");
+    QTest::addColumn<bool>("formatted");
+    for (bool formatted : {true, false}) {
+        const char *how = formatted ? "one thread" : "threads";
+        QTest::addRow("every row, growing, %s", how)
+            << "" << QStringList{"n", "na", "name 5", "name 52"} << 1 << formatted;
+        QTest::addRow("every row, another case, %s", how)
+            << "" << QStringList{"NA", "name 1", "NAME 17"} << 3 << formatted;
+        QTest::addRow("every row, while ordering, %s", how)
+            << "" << QStringList{"name", "name 5"} << 31 << formatted;
+        QTest::addRow("shown rows, growing, %s", how)
+            << "name 1" << QStringList{"name 12", "name 123"} << 1 << formatted;
+        QTest::addRow("shown rows, then more, %s", how)
+            << "name 1" << QStringList{"name 1", "ame 1", "name 19"} << 1 << formatted;
+    }
+}
+
+void TestDataGrid::findJobNarrowsExactly()
+{
+    QFETCH(QString, shown);
+    QFETCH(QStringList, texts);
+    QFETCH(int, slices);
+    QFETCH(bool, formatted);
+    crv::ui::GridModel model;
+    QList<QVariantList> rows;
+    for (int i = 0; i < 60000; ++i)
+        rows << QVariantList{i, "CORVANE", QString("C%1").arg(i % 50), QString("Name %1").arg(i),
+                             i % 2 ? "Y" : "N", QString::number(i % 3), i * 0.5};
+    model.table = GridTable::fromRows(Fields, rows);
+    model.defined = moduleColumns();
+    model.rebuildColumns();
+    model.sortColumn = 3;
+    model.sortOrder = Qt::DescendingOrder;
+    const std::vector<bool> visible{false, false, true, true, true, true, formatted};
+    auto found = [&](const QString &text) {
+        model.findText = text;
+        model.recompute(visible);
+        return model.rows;
+    };
+    const std::vector<int> wanted = found(texts.last());
+    found(shown);
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<crv::ui::ViewJob> job;
+    for (const QString &text : texts) {
+        model.findText = text;
+        if (job && text.contains(job->text, Qt::CaseInsensitive))
+            model.narrowView(*job, visible);
+        else
+            job = model.startView(visible, true);
+        QVERIFY(job);
+        // A slice already past its time looks at one step of rows only.
+        for (int i = 0; i < slices; ++i)
+            QVERIFY(!model.runView(*job, &clock, 0));
+    }
+    while (!model.runView(*job, &clock, 0)) {
+    }
+    model.finishView(*job);
+    QCOMPARE(model.rows, wanted);
+    QCOMPARE(model.shownFind, texts.last());
 }
 
 QTEST_MAIN(TestDataGrid)
