@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Paths.h"
+#include "platform/sql/EmbeddedHost.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +89,7 @@ bool ReadMachineConfig(QString *error)
 
     gCommonConnector = read("Common", "Connector");
     gCommonHost = read("Common", "Host");
+    crv::sql::setEmbeddedHostBase(gCommonHost); // where "sqlite:." and the like lead
     gCommonUser = read("Common", "User");
     gCommonPassword = read("Common", "Pswd");
     gCommonDBName = read("Common", "DBName");

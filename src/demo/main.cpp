@@ -1,5 +1,8 @@
 // crvWYN-demo: sets up an embedded server with demo databases, the machine configuration file
 // and the settings file, each only when it is missing. Running it again changes nothing.
+// All or nothing: what is missing is built in scratch folders and moved into place only when
+// every step succeeded; after a failure everything the run made is removed again, so that the
+// next run starts clean.
 #include "core/MachineConfig.h"
 #include "core/ResourceFiles.h"
 #include "core/Settings.h"
@@ -14,7 +17,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
+
+#include <functional>
 
 using crv::sql::SchemaKind;
 
@@ -38,6 +44,11 @@ const DemoDatabase kDatabases[] = {
 const char *kOrdinaryUser = "SETUP";
 const char *kPrivilegedUser = "SYSADMIN";
 const char *kDbUser = "crvwyn";
+
+// The rows name the demo server relative to the machine configuration's [Common] Host (the
+// same server): that fits every host column (the control row's Details has 50 characters)
+// whatever the data folder, and the databases can be built in a scratch folder and moved.
+const char *kRowsHost = "sqlite:.";
 
 QTextStream &out()
 {
@@ -68,39 +79,31 @@ QString machineConfigPath()
     return env.isEmpty() ? crv::os::userConfigFolder() + QStringLiteral("/MSHelp16.cnf") : env;
 }
 
-bool ensureSettings(const QString &path, TSettings &settings)
+QString native(const QString &path)
 {
-    if (QFileInfo::exists(path)) {
-        QString error;
-        if (!settings.Load(path, &error)) {
-            err() << "crvWYN-demo: " << error << "\n";
-            return false;
-        }
-        out() << "Settings file kept: " << path << "\n";
-        return true;
-    }
-    const QString ordinary = generatePassword();
-    const QString privileged = generatePassword();
+    return QDir::toNativeSeparators(path);
+}
+
+struct Passwords
+{
+    QString ordinary;
+    QString privileged;
+};
+
+// New settings with two generated set-up accounts; the passwords are shown once the whole
+// set-up is in place.
+Passwords newSettings(TSettings &settings)
+{
+    const Passwords passwords{generatePassword(), generatePassword()};
     settings.Clear();
-    settings.AddAccount(QLatin1String(kOrdinaryUser), ordinary);
-    settings.AddAccount(QLatin1String(kPrivilegedUser), privileged);
+    settings.AddAccount(QLatin1String(kOrdinaryUser), passwords.ordinary);
+    settings.AddAccount(QLatin1String(kPrivilegedUser), passwords.privileged);
     settings.privilegedUser = QLatin1String(kPrivilegedUser);
     settings.defaultDbUser = QLatin1String(kDbUser);
     settings.defaultDbPassword = generatePassword();
     settings.defaultTsPassword = generatePassword();
     settings.odbcDriver = QStringLiteral("FreeTDS");
-    QString error;
-    if (!crv::os::makeOwnerOnlyFolder(QFileInfo(path).absolutePath())
-        || !settings.Save(path, &error)) {
-        err() << "crvWYN-demo: cannot write " << path << ": " << error << "\n";
-        return false;
-    }
-    // The only time these passwords appear: the file keeps salted hashes.
-    out() << "Settings file written: " << path << "\n"
-          << "Set-up accounts (note the passwords now; they are not shown again):\n"
-          << "  " << kOrdinaryUser << "    password " << ordinary << "\n"
-          << "  " << kPrivilegedUser << " password " << privileged << " (privileged)\n";
-    return true;
+    return passwords;
 }
 
 // The release-notes reports get their templates from the program's resources (the demo rows
@@ -126,45 +129,32 @@ bool seedReleaseNoteReports(crv::sql::Connection &c)
     return true;
 }
 
-bool ensureDatabase(const QString &server, const DemoDatabase &d, const TSettings &settings)
+// Creates one database with its schema and demo rows in folder (a scratch folder: a failure
+// leaves the file there, and the folder goes with it).
+bool createDatabase(const QString &folder, const DemoDatabase &d, const TSettings &settings,
+                    QString *error)
 {
     const QString name = QLatin1String(d.name);
-    const QString file = QDir(server).filePath(name + QStringLiteral(".db"));
-    if (QFileInfo::exists(file)) {
-        out() << "Database kept: " << name << "\n";
-        return true;
-    }
-    QString error;
-    if (!crv::sql::createEmbeddedDatabaseWithSchema(server, name, d.kind, &error)) {
-        err() << "crvWYN-demo: " << error << "\n";
+    if (!crv::sql::createEmbeddedDatabaseWithSchema(folder, name, d.kind, error))
         return false;
-    }
-    QString rows = crv::sql::readTextFile(QLatin1String(d.rows), &error);
-    if (rows.isEmpty()) {
-        err() << "crvWYN-demo: " << error << "\n";
-        QFile::remove(file);
+    QString rows = crv::sql::readTextFile(QLatin1String(d.rows), error);
+    if (rows.isEmpty())
         return false;
-    }
-    const QString host = QStringLiteral("sqlite:") + QDir::cleanPath(server);
-    rows.replace(QLatin1String("{{SERVER}}"), crv::sql::SqlQuoteN(host));
+    rows.replace(QLatin1String("{{SERVER}}"), crv::sql::SqlQuoteN(QLatin1String(kRowsHost)));
     rows.replace(QLatin1String("{{COMPANY1}}"), crv::sql::SqlQuoteN(QLatin1String(kDatabases[1].name)));
     rows.replace(QLatin1String("{{COMPANY2}}"), crv::sql::SqlQuoteN(QLatin1String(kDatabases[2].name)));
     rows.replace(QLatin1String("{{DBUSER}}"), crv::sql::SqlQuoteN(settings.defaultDbUser));
     rows.replace(QLatin1String("{{DBPASSWORD}}"), crv::sql::SqlQuoteN(settings.defaultDbPassword));
     crv::sql::Connection c(QStringLiteral("demo"));
-    bool ok = c.open(crv::sql::embeddedConnectionString(server, name)) && c.beginTransaction()
+    bool ok = c.open(crv::sql::embeddedConnectionString(folder, name)) && c.beginTransaction()
               && c.runScript(rows);
     if (ok && d.kind == SchemaKind::Common)
         ok = seedReleaseNoteReports(c);
     ok = ok ? c.commit() : (c.rollback(), false);
-    if (!ok) {
-        err() << "crvWYN-demo: demo rows of " << name << ": " << c.lastError() << "\n";
-        c.close();
-        QFile::remove(file); // a second run starts this database again
-        return false;
-    }
-    out() << "Database created: " << name << "\n";
-    return true;
+    if (!ok)
+        *error = QStringLiteral("demo rows of %1: %2").arg(name, c.lastError());
+    c.close(); // the file is moved later: nothing may hold it open
+    return ok;
 }
 
 bool ensureMachineConfig(const QString &path, const QString &server)
@@ -197,6 +187,255 @@ bool ensureMachineConfig(const QString &path, const QString &server)
     }
     out() << "Machine configuration written: " << path << "\n";
     return true;
+}
+
+// What one run has made so far, taken back when a step fails: the folders it created, its
+// scratch folders and the files it moved into place.
+class RunUndo
+{
+public:
+    // Creates folder and any missing parent, remembering each level it made; the last level
+    // is owner-only when asked.
+    bool makeFolder(const QString &folder, bool ownerOnly, QString *error)
+    {
+        QStringList missing;
+        for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f);
+             f = QFileInfo(f).absolutePath())
+            missing.prepend(f);
+        for (const QString &f : std::as_const(missing)) {
+            if (!QDir().mkdir(f)) {
+                *error = QStringLiteral("cannot create the folder %1").arg(native(f));
+                return false;
+            }
+            m_folders << f;
+        }
+        if (!QFileInfo(folder).isDir()) {
+            *error = QStringLiteral("%1 is not a folder").arg(native(folder));
+            return false;
+        }
+        if (ownerOnly && !missing.isEmpty())
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner);
+        return true;
+    }
+
+    // A new owner-only scratch folder inside parent, on the file system of what it is for.
+    QString scratch(const QString &parent, QString *error)
+    {
+        QTemporaryDir dir(QDir(parent).filePath(QStringLiteral(".crvWYN-demo-XXXXXX")));
+        if (!dir.isValid()) {
+            *error = QStringLiteral("cannot create a scratch folder in %1: %2")
+                         .arg(native(parent), dir.errorString());
+            return QString();
+        }
+        dir.setAutoRemove(false);
+        m_scratch << dir.path();
+        return dir.path();
+    }
+
+    // Moves a finished file to its place; never replaces a file.
+    bool moveIntoPlace(const QString &from, const QString &to, QString *error)
+    {
+        if (QFileInfo::exists(to)) {
+            *error = QStringLiteral("%1 appeared while the set-up ran").arg(native(to));
+            return false;
+        }
+        QFile file(from);
+        if (!file.rename(to)) {
+            *error = QStringLiteral("cannot move %1 to %2: %3")
+                         .arg(native(from), native(to), file.errorString());
+            return false;
+        }
+        m_moved << to;
+        return true;
+    }
+
+    // Success: the scratch folders are empty now and go; the rest stays.
+    void finish()
+    {
+        for (const QString &s : std::as_const(m_scratch))
+            QDir(s).removeRecursively();
+        m_scratch.clear();
+        m_moved.clear();
+        m_folders.clear();
+    }
+
+    // Failure: removes everything the run made, newest first.
+    void undo()
+    {
+        for (const QString &f : std::as_const(m_moved))
+            QFile::remove(f);
+        for (const QString &s : std::as_const(m_scratch))
+            QDir(s).removeRecursively();
+        for (auto it = m_folders.crbegin(); it != m_folders.crend(); ++it)
+            QDir().rmdir(*it); // only when empty: something else may have been put there
+        m_moved.clear();
+        m_scratch.clear();
+        m_folders.clear();
+    }
+
+private:
+    QStringList m_folders;
+    QStringList m_scratch;
+    QStringList m_moved;
+};
+
+struct Step
+{
+    QString title;   // what the step does, for the error
+    QString remedy;  // what the user can do about a failure
+    std::function<bool(QString *error)> run;
+};
+
+// Runs the steps in order; on the first failure undoes the run and says which step failed
+// and what to do. CRVWYN_DEMO_FAIL_STEP (a step number or "last") makes a step fail: the
+// tests prove with it that a failed run leaves nothing behind.
+bool runSteps(const QList<Step> &steps, RunUndo &undo)
+{
+    const QString failAt = qEnvironmentVariable("CRVWYN_DEMO_FAIL_STEP");
+    for (int i = 0; i < steps.size(); ++i) {
+        const Step &step = steps.at(i);
+        const QString number = QString::number(i + 1);
+        QString error;
+        bool ok;
+        if (failAt == number || (failAt == QLatin1String("last") && i + 1 == steps.size())) {
+            error = QStringLiteral("made to fail by CRVWYN_DEMO_FAIL_STEP=%1").arg(failAt);
+            ok = false;
+        } else {
+            ok = step.run(&error);
+        }
+        if (ok)
+            continue;
+        undo.undo();
+        if (!error.isEmpty())
+            err() << "crvWYN-demo: " << error << "\n";
+        err() << "crvWYN-demo: step " << number << " of " << steps.size()
+              << " failed: " << step.title << ".\n"
+              << "crvWYN-demo: nothing was set up; what this run made has been removed.\n"
+              << "crvWYN-demo: " << step.remedy
+              << ", then run crvWYN-demo again (scripts/run runs it while the set-up is"
+                 " incomplete).\n";
+        err().flush();
+        return false;
+    }
+    undo.finish();
+    return true;
+}
+
+// The demo set-up: what exists is kept, what is missing is made, all or nothing.
+int setUp()
+{
+    const QString data = crv::os::programDataFolder();
+    const QString server = data + QStringLiteral("server");
+    const QString config = machineConfigPath();
+    const QString configFolder = QFileInfo(config).absolutePath();
+    const QString settingsPath = TSettings::DefaultPath();
+    // The resource-file export writes below this folder and expects it to exist, as the
+    // suite's installation leaves it.
+    const QString resources = ResourceFileWriter::resourceRoot();
+
+    QList<const DemoDatabase *> missing;
+    for (const DemoDatabase &d : kDatabases) {
+        if (QFileInfo::exists(QDir(server).filePath(QLatin1String(d.name) + QStringLiteral(".db"))))
+            out() << "Database kept: " << d.name << "\n";
+        else
+            missing << &d;
+    }
+    const bool writeSettings = !QFileInfo::exists(settingsPath);
+    const bool writeConfig = !QFileInfo::exists(config);
+    const bool makeResources = !QFileInfo(resources).isDir();
+    if (!writeSettings)
+        out() << "Settings file kept: " << settingsPath
+              << " (its accounts are unchanged; crvWYN-demo --account CODE sets a password)\n";
+    if (!writeConfig)
+        out() << "Machine configuration kept: " << config << "\n";
+    if (missing.isEmpty() && !writeSettings && !writeConfig && !makeResources) {
+        out() << "Nothing to set up.\nEmbedded server: " << server << "\n";
+        return 0;
+    }
+
+    const QString diskRemedy = QStringLiteral("check that you may write there and that the disk has room");
+    RunUndo undo;
+    TSettings settings;
+    Passwords passwords;
+    QString dbScratch;
+    QString settingsScratch;
+    QList<Step> steps;
+    steps << Step{QStringLiteral("create the folders of the set-up"), diskRemedy,
+                  [&](QString *error) {
+                      if (!missing.isEmpty()
+                          && (!undo.makeFolder(server, true, error)
+                              || (dbScratch = undo.scratch(data, error)).isEmpty()))
+                          return false;
+                      if ((writeSettings || writeConfig)
+                          && !undo.makeFolder(configFolder, true, error))
+                          return false;
+                      return !writeSettings
+                             || !(settingsScratch = undo.scratch(configFolder, error)).isEmpty();
+                  }};
+    if (writeSettings) {
+        steps << Step{QStringLiteral("write the settings file"), diskRemedy, [&](QString *error) {
+                          passwords = newSettings(settings);
+                          const QString path = QDir(settingsScratch).filePath(
+                              QFileInfo(settingsPath).fileName());
+                          return settings.Save(path, error);
+                      }};
+    } else {
+        steps << Step{QStringLiteral("read the settings file ") + native(settingsPath),
+                      QStringLiteral("make it readable by its owner only (chmod 600), or move it "
+                                     "away to have a new one written"),
+                      [&](QString *error) { return settings.Load(settingsPath, error); }};
+    }
+    for (const DemoDatabase *d : std::as_const(missing))
+        steps << Step{QStringLiteral("create the database ") + QLatin1String(d->name),
+                      QStringLiteral("check that the disk of %1 has room; if it has, report the "
+                                     "message above")
+                          .arg(native(data)),
+                      [&, d](QString *error) { return createDatabase(dbScratch, *d, settings, error); }};
+    if (makeResources)
+        steps << Step{QStringLiteral("create the resource folder ") + native(resources),
+                      QStringLiteral("check that you may create it (it lies below $CORVANE_DRIVE, "
+                                     "else below your home folder)"),
+                      [&](QString *error) { return undo.makeFolder(resources, false, error); }};
+    if (!missing.isEmpty())
+        steps << Step{QStringLiteral("move the databases into ") + native(server), diskRemedy,
+                      [&](QString *error) {
+                          for (const DemoDatabase *d : std::as_const(missing)) {
+                              const QString file = QLatin1String(d->name) + QStringLiteral(".db");
+                              if (!undo.moveIntoPlace(QDir(dbScratch).filePath(file),
+                                                      QDir(server).filePath(file), error))
+                                  return false;
+                          }
+                          return true;
+                      }};
+    if (writeSettings)
+        steps << Step{QStringLiteral("move the settings file to ") + native(settingsPath),
+                      diskRemedy, [&](QString *error) {
+                          return undo.moveIntoPlace(
+                              QDir(settingsScratch).filePath(QFileInfo(settingsPath).fileName()),
+                              settingsPath, error);
+                      }};
+    // Last: scripts/run takes the machine configuration as the sign of a finished set-up.
+    if (writeConfig)
+        steps << Step{QStringLiteral("write the machine configuration file ") + native(config),
+                      diskRemedy, [&](QString *) { return ensureMachineConfig(config, server); }};
+
+    if (!runSteps(steps, undo))
+        return 1;
+    for (const DemoDatabase *d : std::as_const(missing))
+        out() << "Database created: " << d->name << "\n";
+    if (makeResources)
+        out() << "Resource folder created: " << resources << "\n";
+    if (writeSettings) {
+        // The only time these passwords appear: the file keeps salted hashes.
+        out() << "Settings file written: " << settingsPath << "\n"
+              << "Set-up accounts (note the passwords now; they are not shown again):\n"
+              << "  " << kOrdinaryUser << "    password " << passwords.ordinary << "\n"
+              << "  " << kPrivilegedUser << " password " << passwords.privileged
+              << " (privileged)\n";
+    }
+    out() << "Embedded server: " << server << "\n";
+    return 0;
 }
 
 } // namespace
@@ -250,30 +489,9 @@ int main(int argc, char *argv[])
                  "input)\n"
                  "Creates, when missing, the embedded demo server under "
               << crv::os::programDataFolder() << "server, the machine configuration file ($CRVWYN_CONFIG or "
-                 "~/.config/corvane/MSHelp16.cnf) and crvWYN.conf beside it.\n";
+                 "~/.config/corvane/MSHelp16.cnf) and crvWYN.conf beside it: all of it, or "
+                 "nothing when a step fails.\n";
         return args.at(1) == QLatin1String("--help") ? 0 : 2;
     }
-    const QString server = crv::os::programDataFolder() + QStringLiteral("server");
-    const QString config = machineConfigPath();
-    if (!crv::os::makeOwnerOnlyFolder(server)) {
-        err() << "crvWYN-demo: cannot create " << server << "\n";
-        return 1;
-    }
-    TSettings settings;
-    if (!ensureSettings(TSettings::DefaultPath(), settings))
-        return 1;
-    for (const DemoDatabase &d : kDatabases)
-        if (!ensureDatabase(server, d, settings))
-            return 1;
-    if (!ensureMachineConfig(config, server))
-        return 1;
-    // The resource-file export writes below this folder and expects it to exist, as the
-    // suite's installation leaves it.
-    const QString resources = ResourceFileWriter::resourceRoot();
-    if (!QDir().mkpath(resources)) {
-        err() << "crvWYN-demo: cannot create " << resources << "\n";
-        return 1;
-    }
-    out() << "Embedded server: " << server << "\n";
-    return 0;
+    return setUp();
 }

@@ -755,7 +755,7 @@ void TestVWYN090::demoServiceSavesUnchanged()
                                 && line.contains("N'CORVANE'") && !line.contains("N'ALL'"));
         if (!wanted)
             continue;
-        line.replace("{{SERVER}}", "N'sqlite:/srv/demo'");
+        line.replace("{{SERVER}}", "N'sqlite:.'");
         line.replace("{{COMPANY1}}", "N'CORVANEHQ'");
         line.replace("{{COMPANY2}}", "N'CORVANEBR1'");
         line.replace("{{DBUSER}}", "N'corvane'");

@@ -271,7 +271,7 @@ void TestVWYN160::demoRowsSaveUnchanged()
     for (QString line : script.split('\n')) {
         if (!line.startsWith("INSERT INTO vcControl"))
             continue;
-        line.replace("{{SERVER}}", "N'sqlite:/srv/demo'");
+        line.replace("{{SERVER}}", "N'sqlite:.'");
         line.replace("{{DBUSER}}", "N'corvane'");
         line.replace("{{DBPASSWORD}}", "N'Generated1'");
         QVERIFY2(m_env->exec(line), qPrintable(line));

@@ -1,6 +1,7 @@
 #include "platform/sql/Connection.h"
 
 #include "platform/sql/EmbeddedFunctions.h"
+#include "platform/sql/EmbeddedHost.h"
 #include "platform/sql/OdbcConnection.h"
 #include "platform/sql/TsqlTranslator.h"
 
@@ -344,8 +345,8 @@ bool Connection::open(const QString &connectionString)
         m_lastError = QStringLiteral("No server given for database \"%1\"").arg(m_database);
         return false;
     }
-    if (m_server.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive))
-        return openEmbedded(m_server.mid(7));
+    if (isEmbeddedHost(m_server))
+        return resolveEmbeddedHost(&m_server, &m_lastError) && openEmbedded(m_server.mid(7));
     return openSqlServer(user, password, timeout);
 }
 

@@ -104,8 +104,8 @@ using ColumnsSink = std::function<bool(const QStringList &columns)>;
 using RowSink = std::function<bool(const RowView &row)>;
 
 /// One named database connection. Server "sqlite:<folder>" is the embedded engine (the database
-/// is <folder>/<Database>.db and must exist); any other server is SQL Server through our own
-/// ODBC layer (OdbcConnection) on unixODBC and FreeTDS.
+/// is <folder>/<Database>.db and must exist; a relative folder as in EmbeddedHost.h); any other
+/// server is SQL Server through our own ODBC layer (OdbcConnection) on unixODBC and FreeTDS.
 /// Every statement given to it is T-SQL; on the embedded engine it is translated first.
 class Connection
 {
