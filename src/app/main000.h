@@ -96,6 +96,8 @@ protected:
 
 private:
     void BuildMenu();
+    /// Shows or hides the menu items that only the privileged user sees.
+    void ShowPrivilegedItems(bool privileged);
     void BuildToolPanel();
     void BuildStatusBar();
     void BuildPictures();

@@ -11,19 +11,11 @@ QString gUserCode;
 QString gLoginUser;
 int gPeriod = 0;
 QString gProgramVersion;
-QString gExePath;
 
 QString gMACAddress;
 QString gComputerName;
 
 QString gDefaultConnector;
-QString gCommonConnector;
-QString gCommonHost;
-QString gCommonUser;
-QString gCommonPassword;
-QString gCommonDBName;
-QString gCommonOnAzure;
-QString gCommonSvrCat;
 QString gSystemFormat;
 QString gLocalConnector;
 QString gLocalHost;
@@ -71,7 +63,6 @@ QString gBDActive;
 QString gBDDeviceCode;
 QString gBDDeviceName;
 
-QString gErrorMessage;
 QString gErrorComment;
 QString gLogMessage;
 
@@ -131,8 +122,6 @@ QString gBRBranchName;
 QString gBRBranchCode;
 QString gBRAccNo;
 QString gBRAccName;
-
-QString gSPID;
 
 TSlots<QString, 6> gStatusText;
 TSlots<QString, 6> gStatusKind;

@@ -8,6 +8,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "data/SessionState.h"
 #include "data/SqlBatch.h"
 
 /// Fixed array of values numbered from 1 to N, as the suite's parameter and status slots are.
@@ -53,7 +54,7 @@ extern QString gUserCode;         ///< "ADMIN" at start
 extern QString gLoginUser;        ///< set-up account accepted by the log-in
 extern int gPeriod;               ///< yyyymm of the server date at log-in
 extern QString gProgramVersion;   ///< "major.mm.rr"
-extern QString gExePath;          ///< writable program data folder, trailing separator
+// gExePath is declared in data/SessionState.h (included above).
 
 // ---- machine facts ----------------------------------------------------------------------------
 extern QString gMACAddress;
@@ -61,13 +62,7 @@ extern QString gComputerName;     ///< at most 20 characters
 
 // ---- machine configuration values ---------------------------------------------------------
 extern QString gDefaultConnector; ///< "SQLOLEDB.1"
-extern QString gCommonConnector;
-extern QString gCommonHost;
-extern QString gCommonUser;
-extern QString gCommonPassword;
-extern QString gCommonDBName;
-extern QString gCommonOnAzure;
-extern QString gCommonSvrCat;
+// The [Common] values (gCommon...) are declared in data/SessionState.h.
 extern QString gSystemFormat;
 extern QString gLocalConnector;
 extern QString gLocalHost;
@@ -116,7 +111,7 @@ extern QString gBDDeviceCode;
 extern QString gBDDeviceName;
 
 // ---- errors and log ------------------------------------------------------------------------
-extern QString gErrorMessage;
+// gErrorMessage is declared in data/SessionState.h.
 extern QString gErrorComment;
 extern QString gLogMessage;       ///< shown once by the next error dialog
 
@@ -183,9 +178,6 @@ extern QString gBRBranchName;
 extern QString gBRBranchCode;
 extern QString gBRAccNo;
 extern QString gBRAccName;
-
-// ---- database session ------------------------------------------------------------------------
-extern QString gSPID;             ///< session id of the remote connection on SQL Server
 
 // ---- status-bar slots (numbered from 1) --------------------------------------------------------
 extern TSlots<QString, 6> gStatusText;

@@ -1,6 +1,6 @@
 #include "data/DataModules.h"
 
-#include "core/Globals.h"
+#include "data/SessionState.h"
 #include "platform/os/CodePageText.h"
 #include "platform/ui/Modal.h"
 

@@ -5,18 +5,38 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 
 namespace crv::sql {
 
 QString schemaResource(SchemaKind kind)
 {
     switch (kind) {
-    case SchemaKind::Common: return QStringLiteral(":/schema/common.sql");
-    case SchemaKind::Company: return QStringLiteral(":/schema/company.sql");
-    case SchemaKind::CloudControl: return QStringLiteral(":/schema/control.sql");
-    case SchemaKind::Configuration: return QStringLiteral(":/schema/config.sql");
+    case SchemaKind::Common: return QStringLiteral(":/schema/common.tables");
+    case SchemaKind::Company: return QStringLiteral(":/schema/company.tables");
+    case SchemaKind::CloudControl: return QStringLiteral(":/schema/control.tables");
+    case SchemaKind::Configuration: return QStringLiteral(":/schema/config.tables");
     }
     return QString();
+}
+
+QString schemaScript(SchemaKind kind, QString *error)
+{
+    const QString list = readTextFile(schemaResource(kind), error);
+    QStringList definitions;
+    for (const QString &line : list.split(u'\n')) {
+        const QString name = line.trimmed();
+        if (name.isEmpty() || name.startsWith(QLatin1String("--")))
+            continue;
+        const QString definition =
+            readTextFile(QStringLiteral(":/schema/tables/%1.sql").arg(name), error);
+        if (definition.isEmpty())
+            return QString();
+        definitions.append(definition);
+    }
+    if (definitions.isEmpty() && error && error->isEmpty())
+        *error = QStringLiteral("%1 lists no table").arg(schemaResource(kind));
+    return definitions.join(u'\n');
 }
 
 QString readTextFile(const QString &path, QString *error)
@@ -47,7 +67,7 @@ bool createEmbeddedDatabaseWithSchema(const QString &folder, const QString &data
                                       SchemaKind kind, QString *error)
 {
     static QAtomicInt counter;
-    const QString script = readTextFile(schemaResource(kind), error);
+    const QString script = schemaScript(kind, error);
     if (script.isEmpty())
         return false;
     if (!Connection::createEmbeddedDatabase(folder, database, error))

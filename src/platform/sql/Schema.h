@@ -7,8 +7,14 @@ namespace crv::sql {
 /// The four kinds of database the program talks to; each has a T-SQL schema script.
 enum class SchemaKind { Common, Company, CloudControl, Configuration };
 
-/// Resource path of the schema script of a kind (":/schema/common.sql", ...).
+/// Resource path of the list of a kind's tables (":/schema/common.tables", ...): one name a
+/// line, in the order they are created; blank lines and "--" comments are skipped. Table
+/// <name> is defined once, in ":/schema/tables/<name>.sql".
 QString schemaResource(SchemaKind kind);
+
+/// The schema script of a kind: the definitions of its listed tables in list order. Empty
+/// with error set when the list or a definition cannot be read.
+QString schemaScript(SchemaKind kind, QString *error = nullptr);
 
 /// Reads a UTF-8 text file or resource; empty with error set when it cannot be read.
 QString readTextFile(const QString &path, QString *error = nullptr);

@@ -1,8 +1,3 @@
--- Schema of the configuration database "Corvane-CONFIG".
--- T-SQL as SQL Server takes it; the embedded engine runs it through its translator.
--- Values are written as quoted literals, so every column has a default for the
--- inserts that leave it out.
-
 CREATE TABLE [dbo].[CustMst] (
     [RecID] int IDENTITY(1,1) NOT NULL PRIMARY KEY,
     [CustID] int NOT NULL DEFAULT 0,

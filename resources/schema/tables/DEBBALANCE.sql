@@ -1,0 +1,16 @@
+CREATE TABLE [dbo].[DEBBALANCE] (
+    [CO] nvarchar(10) NOT NULL DEFAULT N'',
+    [BRANCH] nvarchar(10) NOT NULL DEFAULT N'',
+    [ACCOUNT] nvarchar(20) NOT NULL DEFAULT N'',
+    [AP] int NOT NULL DEFAULT 0,
+    [DCURR] money NOT NULL DEFAULT 0,
+    [D030] money NOT NULL DEFAULT 0,
+    [D060] money NOT NULL DEFAULT 0,
+    [D090] money NOT NULL DEFAULT 0,
+    [D120] money NOT NULL DEFAULT 0,
+    [D150] money NOT NULL DEFAULT 0,
+    [D180] money NOT NULL DEFAULT 0,
+    [DOver] money NOT NULL DEFAULT 0,
+    CONSTRAINT [PK_DEBBALANCE] PRIMARY KEY ([CO], [BRANCH], [ACCOUNT], [AP])
+);
+GO

@@ -1,0 +1,9 @@
+CREATE TABLE [dbo].[SYSMESSAGE] (
+    [CO] nvarchar(10) NOT NULL DEFAULT N'',
+    [BRANCH] nvarchar(10) NOT NULL DEFAULT N'',
+    [MODCODE] nvarchar(10) NOT NULL DEFAULT N'',
+    [MSGCODE] nvarchar(20) NOT NULL DEFAULT N'',
+    [MSGTEXT] nvarchar(max) NOT NULL DEFAULT N'',
+    CONSTRAINT [PK_SYSMESSAGE] PRIMARY KEY ([CO], [BRANCH], [MODCODE], [MSGCODE])
+);
+GO
