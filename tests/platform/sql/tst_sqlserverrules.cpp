@@ -5,11 +5,11 @@
 #include "platform/sql/EmbeddedCollation.h"
 #include "platform/sql/TsqlTranslator.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QtTest>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <limits>
 
@@ -57,15 +57,20 @@ QString nested(const QString &open, const QString &middle, const QString &close,
 constexpr int Scale = 8;
 constexpr double MaxGrowth = 4.0 * Scale;
 
-// The best of three runs: one run on a busy machine says little.
+// The best of five runs, in processor time of this thread: what other programs do on the
+// machine neither adds to it nor makes one run say much.
 qint64 bestTime(const std::function<void()> &run)
 {
+    const auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    };
     qint64 best = std::numeric_limits<qint64>::max();
-    for (int i = 0; i < 3; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+    for (int i = 0; i < 5; ++i) {
+        const qint64 start = now();
         run();
-        best = std::min(best, timer.nsecsElapsed());
+        best = std::min(best, now() - start);
     }
     return best;
 }
