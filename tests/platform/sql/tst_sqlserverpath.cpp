@@ -179,6 +179,10 @@ void TstSqlServerPath::longValuesReadBackWhole()
     QVERIFY2(m_conn.exec("INSERT INTO Memo (Code, Body, Picture) VALUES ('L', ?, ?)",
                          {text, bytes}),
              qPrintable(m_conn.lastError()));
+    const QString declared = rpcs().value(0).declarations;
+    QVERIFY2(declared.contains(bytes.size() > 8000 ? "varbinary(max)" : "varbinary(8000)",
+                               Qt::CaseInsensitive),
+             qPrintable(declared));
     m_tds->setUnknownLength(unknownLength);
     QStringList columns;
     QList<QVariantList> rows;
