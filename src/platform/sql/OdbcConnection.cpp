@@ -341,7 +341,8 @@ bool OdbcConnection::connect(const QString &connectionString, int loginTimeoutSe
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(1, loginTimeoutSeconds))), 0);
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR *>(wide(connectionString)),
+    auto *text = const_cast<SQLWCHAR *>(wide(connectionString));
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, text,
                                            SQLSMALLINT(connectionString.size()), nullptr, 0,
                                            nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {

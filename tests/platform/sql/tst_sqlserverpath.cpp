@@ -420,7 +420,8 @@ void TstSqlServerPath::streamingReadsForwardOnly()
                      return true;
                  },
                  [&](const crv::sql::RowView &row) {
-                     seen << row.value(0).toString() + QString::number(row.value(1).toString().size());
+                     seen << row.value(0).toString()
+                                 + QString::number(row.value(1).toString().size());
                      return true;
                  }),
              qPrintable(m_conn.lastError()));
