@@ -141,7 +141,7 @@ Bound parameter(const QVariant &v)
 
 enum class Read { Text, Binary, Integer, Double, Timestamp, Date };
 
-Read readKind(SQLSMALLINT type, SQLSMALLINT digits, SQLULEN size)
+Read readKind(SQLSMALLINT type, SQLSMALLINT digits)
 {
     switch (type) {
     case SQL_BINARY:
@@ -158,7 +158,7 @@ Read readKind(SQLSMALLINT type, SQLSMALLINT digits, SQLULEN size)
     case SQL_DECIMAL:
         // Identities (SCOPE_IDENTITY() is numeric(38,0)) and whole numbers are integers, as
         // on the embedded engine; amounts are floating point there too.
-        return digits == 0 && size <= 38 ? Read::Integer : Read::Double;
+        return digits == 0 ? Read::Integer : Read::Double;
     case SQL_REAL:
     case SQL_FLOAT:
     case SQL_DOUBLE:
@@ -183,6 +183,78 @@ QVariant nullOf(Read kind)
     case Read::Binary: return QVariant(QMetaType::fromType<QByteArray>());
     default: return QVariant(QMetaType::fromType<QString>());
     }
+}
+
+
+/// Reads one column of the current row into values; returns the driver's answer.
+SQLRETURN readValue(SQLHSTMT st, SQLUSMALLINT c, Read kind, std::vector<char> &piece,
+                    QVariantList *values)
+{
+    SQLLEN indicator = 0;
+    SQLRETURN rc;
+    switch (kind) {
+    case Read::Integer: {
+        SQLBIGINT n = 0;
+        rc = SQLGetData(st, c, SQL_C_SBIGINT, &n, sizeof(n), &indicator);
+        *values << (indicator == SQL_NULL_DATA ? nullOf(kind) : QVariant(qlonglong(n)));
+        return rc;
+    }
+    case Read::Double: {
+        double d = 0;
+        rc = SQLGetData(st, c, SQL_C_DOUBLE, &d, sizeof(d), &indicator);
+        *values << (indicator == SQL_NULL_DATA ? nullOf(kind) : QVariant(d));
+        return rc;
+    }
+    case Read::Timestamp:
+    case Read::Date: {
+        // As the embedded engine keeps them and the program formats them.
+        SQL_TIMESTAMP_STRUCT ts{};
+        rc = SQLGetData(st, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof(ts), &indicator);
+        if (indicator == SQL_NULL_DATA) {
+            *values << nullOf(kind);
+            return rc;
+        }
+        const QDate date(ts.year, ts.month, ts.day);
+        const QTime time(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
+        *values << QVariant(kind == Read::Date
+                                ? date.toString(QStringLiteral("yyyy-MM-dd"))
+                                : QDateTime(date, time).toString(
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        return rc;
+    }
+    case Read::Text:
+    case Read::Binary:
+        break;
+    }
+    // In pieces to the end: the driver may not know the whole length (SQL_NO_TOTAL). A piece
+    // of text is followed by its terminator.
+    const bool text = kind == Read::Text;
+    const SQLLEN room = text ? kPiece + 2 : kPiece;
+    QByteArray all;
+    for (;;) {
+        rc = SQLGetData(st, c, text ? SQL_C_WCHAR : SQL_C_BINARY, piece.data(), room,
+                        &indicator);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            return rc;
+        if (indicator == SQL_NULL_DATA) {
+            *values << nullOf(kind);
+            return rc;
+        }
+        const bool more = indicator == SQL_NO_TOTAL || indicator > kPiece;
+        if (more && all.isEmpty() && indicator != SQL_NO_TOTAL)
+            all.reserve(indicator);
+        all.append(piece.data(), more ? kPiece : indicator);
+        if (!more)
+            break;
+    }
+    if (text)
+        *values << QVariant(QString::fromUtf16(reinterpret_cast<const char16_t *>(all.constData()),
+                                               all.size() / 2));
+    else
+        *values << QVariant(all);
+    return SQL_SUCCESS;
 }
 
 } // namespace
@@ -269,7 +341,8 @@ bool OdbcConnection::connect(const QString &connectionString, int loginTimeoutSe
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(1, loginTimeoutSeconds))), 0);
-    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR *>(wide(connectionString)),
+    auto *text = const_cast<SQLWCHAR *>(wide(connectionString));
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, text,
                                            SQLSMALLINT(connectionString.size()), nullptr, 0,
                                            nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
@@ -411,7 +484,7 @@ bool OdbcConnection::runOnce(const QString &sql, const QVariantList &binds,
                 }
                 names << QString::fromUtf16(reinterpret_cast<const char16_t *>(name),
                                             std::min<SQLSMALLINT>(nameLength, 255));
-                kinds.push_back(readKind(type, digits, size));
+                kinds.push_back(readKind(type, digits));
             }
             if (columns && !columns(names)) {
                 m_stopped = true;
@@ -421,80 +494,7 @@ bool OdbcConnection::runOnce(const QString &sql, const QVariantList &binds,
             while (SQL_SUCCEEDED(rc = SQLFetch(st))) {
                 values.clear();
                 for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-                    const Read kind = kinds[size_t(c - 1)];
-                    SQLLEN indicator = 0;
-                    switch (kind) {
-                    case Read::Integer: {
-                        SQLBIGINT n = 0;
-                        rc = SQLGetData(st, c, SQL_C_SBIGINT, &n, sizeof(n), &indicator);
-                        values << (indicator == SQL_NULL_DATA ? nullOf(kind)
-                                                              : QVariant(qlonglong(n)));
-                        break;
-                    }
-                    case Read::Double: {
-                        double d = 0;
-                        rc = SQLGetData(st, c, SQL_C_DOUBLE, &d, sizeof(d), &indicator);
-                        values << (indicator == SQL_NULL_DATA ? nullOf(kind) : QVariant(d));
-                        break;
-                    }
-                    case Read::Timestamp:
-                    case Read::Date: {
-                        // As the embedded engine keeps them and the program formats them.
-                        SQL_TIMESTAMP_STRUCT ts{};
-                        rc = SQLGetData(st, c, SQL_C_TYPE_TIMESTAMP, &ts, sizeof(ts), &indicator);
-                        if (indicator == SQL_NULL_DATA) {
-                            values << nullOf(kind);
-                            break;
-                        }
-                        const QDate date(ts.year, ts.month, ts.day);
-                        const QTime time(ts.hour, ts.minute, ts.second,
-                                         int(ts.fraction / 1000000u));
-                        values << QVariant(kind == Read::Date
-                                               ? date.toString(QStringLiteral("yyyy-MM-dd"))
-                                               : QDateTime(date, time).toString(
-                                                     QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-                        break;
-                    }
-                    case Read::Text:
-                    case Read::Binary: {
-                        // In pieces to the end: the driver may not know the whole length
-                        // (SQL_NO_TOTAL), and a piece of text ends with a terminator.
-                        const bool text = kind == Read::Text;
-                        const SQLLEN room = text ? kPiece + 2 : kPiece;
-                        const SQLLEN usable = text ? kPiece : kPiece;
-                        QByteArray all;
-                        bool null = false;
-                        for (;;) {
-                            rc = SQLGetData(st, c, text ? SQL_C_WCHAR : SQL_C_BINARY,
-                                            piece.data(), room, &indicator);
-                            if (rc == SQL_NO_DATA)
-                                break;
-                            if (!SQL_SUCCEEDED(rc))
-                                break;
-                            if (indicator == SQL_NULL_DATA) {
-                                null = true;
-                                break;
-                            }
-                            const bool more = indicator == SQL_NO_TOTAL || indicator > usable;
-                            if (more && all.isEmpty() && indicator != SQL_NO_TOTAL)
-                                all.reserve(indicator);
-                            all.append(piece.data(), more ? usable : indicator);
-                            if (!more)
-                                break;
-                        }
-                        if (rc == SQL_NO_DATA)
-                            rc = SQL_SUCCESS;
-                        if (null)
-                            values << nullOf(kind);
-                        else if (text)
-                            values << QVariant(QString::fromUtf16(
-                                reinterpret_cast<const char16_t *>(all.constData()),
-                                all.size() / 2));
-                        else
-                            values << QVariant(all);
-                        break;
-                    }
-                    }
+                    rc = readValue(st, c, kinds[size_t(c - 1)], piece, &values);
                     if (!SQL_SUCCEEDED(rc)) {
                         collect(SQL_HANDLE_STMT, st);
                         return false;

@@ -57,6 +57,7 @@ private slots:
     void shortBindListIsRefused();
     void everyPrintableCharacterLogsIn_data();
     void everyPrintableCharacterLogsIn();
+    void braceSemicolonIsRefusedPlainly();
     void givenPortWinsOverInstance();
     void queryTimeoutCancelsAHungStatement();
     void tlsFailureSaysSo_data();
@@ -179,6 +180,10 @@ void TstSqlServerPath::longValuesReadBackWhole()
     QVERIFY2(m_conn.exec("INSERT INTO Memo (Code, Body, Picture) VALUES ('L', ?, ?)",
                          {text, bytes}),
              qPrintable(m_conn.lastError()));
+    const QString declared = rpcs().value(0).declarations;
+    QVERIFY2(declared.contains(bytes.size() > 8000 ? "varbinary(max)" : "varbinary(8000)",
+                               Qt::CaseInsensitive),
+             qPrintable(declared));
     m_tds->setUnknownLength(unknownLength);
     QStringList columns;
     QList<QVariantList> rows;
@@ -251,6 +256,7 @@ void TstSqlServerPath::everyPrintableCharacterLogsIn_data()
     QTest::newRow("password ending in a brace") << "u" << "pw}";
     QTest::newRow("braces and semicolons") << "u{;}" << "p{w}}d;={x";
     QTest::newRow("edge blanks") << " u " << " p w ";
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("Łukasz") << QString::fromUtf8("pässwörd€");
 }
 
 void TstSqlServerPath::everyPrintableCharacterLogsIn()
@@ -266,6 +272,18 @@ void TstSqlServerPath::everyPrintableCharacterLogsIn()
     QCOMPARE(logins.size(), 1);
     QCOMPARE(logins.first().user, user);
     QCOMPARE(logins.first().password, password);
+}
+
+void TstSqlServerPath::braceSemicolonIsRefusedPlainly()
+{
+    // FreeTDS 1.3 ends a braced value at the first "};": such a password cannot be sent, and
+    // a cut one must never be tried.
+    Connection conn("Brace");
+    QVERIFY(!conn.open(connectionString("u", "pa};ss")));
+    QCOMPARE(conn.lastError(),
+             QString("The password for database \"%1\" holds \"};\", which the SQL Server "
+                     "driver (FreeTDS 1.3) cannot take: change it.").arg(kDb));
+    QVERIFY(m_tds->logins().isEmpty());
 }
 
 void TstSqlServerPath::givenPortWinsOverInstance()
@@ -402,7 +420,8 @@ void TstSqlServerPath::streamingReadsForwardOnly()
                      return true;
                  },
                  [&](const crv::sql::RowView &row) {
-                     seen << row.value(0).toString() + QString::number(row.value(1).toString().size());
+                     seen << row.value(0).toString()
+                                 + QString::number(row.value(1).toString().size());
                      return true;
                  }),
              qPrintable(m_conn.lastError()));
