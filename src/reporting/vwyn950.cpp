@@ -1,14 +1,15 @@
 #include "reporting/vwyn950.h"
 
+#include "reporting/vwyn950_p.h"
+#include "reporting/vwyn950a.h"
+
 #include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
 #include "core/FileNames.h"
 #include "core/Mail.h"
 #include "core/Settings.h"
 #include "core/StatusMessages.h"
-#include "core/cmn005.h"
 #include "data/DataModules.h"
-#include "data/SqlBatch.h"
 #include "platform/os/Shell.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
@@ -18,28 +19,21 @@
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/OfficeStatusBar.h"
-#include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,8 +43,6 @@ using crv::sql::SqlQuote;
 
 namespace {
 
-const QString Code = QStringLiteral("VWYN950");
-const QString MailCode = QStringLiteral("VWYN950A");
 const QString AppTitle = QStringLiteral("CORVANE : Software Setup Module");
 
 /// Smallest stored template object that is used instead of the template file.
@@ -64,16 +56,10 @@ QString dsName(int n)
     return QStringLiteral("SQL%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-/// A failure that a command reports through ShowSystemError with its own number.
-struct EViewerError : std::runtime_error
-{
-    EViewerError(const QString &number, const QString &message)
-        : std::runtime_error(message.toStdString()), errorNo(number), text(message) {}
-    QString errorNo;
-    QString text;
-};
+} // namespace
 
-/// Runs a command of the viewer; anything it lets escape is shown, never passed on.
+namespace vwyn950 {
+
 void guarded(const QString &program, const QString &routine, const std::function<void()> &work)
 {
     try {
@@ -85,7 +71,11 @@ void guarded(const QString &program, const QString &routine, const std::function
     }
 }
 
-} // namespace
+} // namespace vwyn950
+
+using vwyn950::Code;
+using vwyn950::EViewerError;
+using vwyn950::guarded;
 
 // ---- entry points --------------------------------------------------------------------------
 
@@ -130,11 +120,8 @@ void ShowReport(const QString &modCode, const QString &repName)
 // ---- the viewer ------------------------------------------------------------------------------
 
 TfrmVWYN950::TfrmVWYN950(QWidget *parent)
-    : QDialog(parent)
+    : TReportDialog(Code, QStringLiteral("Corvane Setup : Report Viewer"), parent)
 {
-    setObjectName(QStringLiteral("frmVWYN950"));
-    setWindowTitle(QStringLiteral("Corvane Setup : Report Viewer"));
-    setModal(true);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
 
@@ -144,10 +131,6 @@ TfrmVWYN950::TfrmVWYN950(QWidget *parent)
         own[n - 1]->setConnection(&cData.CorvaneCommon);
         ds[n] = own[n - 1];
     }
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
 
     // Tool bar of the preview.
     auto *tools = new QWidget(this);
@@ -220,7 +203,7 @@ TfrmVWYN950::TfrmVWYN950(QWidget *parent)
     btnClose = add(QStringLiteral("btnClose"), QStringLiteral("Close Report Viewer [Esc]"),
                    QIcon(QStringLiteral(":/images/app/close.png")), nullptr);
     connect(btnClose, &QToolButton::clicked, this, &QDialog::reject);
-    outer->addWidget(tools);
+    AddContent(tools);
 
     // The preview page and the data grid page.
     pgcViewer = new QTabWidget(this);
@@ -280,11 +263,7 @@ TfrmVWYN950::TfrmVWYN950(QWidget *parent)
     gridLayout->addWidget(pgcDatasets, 1);
     pgcViewer->addTab(tsDataGrid, QStringLiteral("Data Grid"));
     connect(pgcViewer, &QTabWidget::currentChanged, this, [this] { UpdatePreviewKeys(); });
-    outer->addWidget(pgcViewer, 1);
-
-    StatusBar1 = CreateScreenStatusBar(this, Code,
-                                       QStringLiteral("Corvane Setup : Report Viewer"));
-    outer->addWidget(StatusBar1);
+    AddContent(pgcViewer, 1);
 
     connect(ppViewer, &crv::report::ReportPreview::zoomChanged, this, [this] { ShowZoom(); });
 
@@ -346,11 +325,6 @@ void TfrmVWYN950::BindDataSource(int n, crv::sql::Query *query)
     ds[n] = query;
 }
 
-QString TfrmVWYN950::StatusText() const
-{
-    return StatusPanelMessage(StatusBar1, 1);
-}
-
 crv::ui::DataGrid *TfrmVWYN950::Grid(int n) const
 {
     return m_grids[n];
@@ -363,7 +337,7 @@ QString TfrmVWYN950::GridScreenID(int n)
 
 void TfrmVWYN950::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TReportDialog::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
@@ -377,7 +351,7 @@ void TfrmVWYN950::done(int result)
 {
     // Every way out (Esc, the close button, Ctrl+P, a failed opening) closes the queries.
     CloseQueries();
-    QDialog::done(result);
+    TReportDialog::done(result);
 }
 
 bool TfrmVWYN950::eventFilter(QObject *watched, QEvent *event)
@@ -387,13 +361,7 @@ bool TfrmVWYN950::eventFilter(QObject *watched, QEvent *event)
     if (watched == ppViewer && event->type() == QEvent::KeyPress
         && TriggerActionShortcut(this, static_cast<QKeyEvent *>(event)))
         return true;
-    return QDialog::eventFilter(watched, event);
-}
-
-void TfrmVWYN950::keyPressEvent(QKeyEvent *event)
-{
-    if (!HandleDialogKey(this, event))
-        QDialog::keyPressEvent(event);
+    return TReportDialog::eventFilter(watched, event);
 }
 
 void TfrmVWYN950::CloseQueries()
@@ -767,183 +735,6 @@ void TfrmVWYN950::btnLocationClick()
         crv::os::shellOpenFolder(WorkingFolder(QStringLiteral("PDF")));
 }
 
-// ---- data grid page --------------------------------------------------------------------------
-
-bool TfrmVWYN950::PreviewTabShown() const
-{
-    return !pgcViewer->tabBar()->isHidden() && pgcViewer->isTabVisible(0);
-}
-
-bool TfrmVWYN950::DataGridShowing() const
-{
-    return pgcViewer->currentWidget() == tsDataGrid;
-}
-
-int TfrmVWYN950::ActiveDataset() const
-{
-    return pgcDatasets->currentIndex() + 1;
-}
-
-void TfrmVWYN950::SetActiveDataset(int n)
-{
-    pgcDatasets->setCurrentIndex(n - 1);
-}
-
-void TfrmVWYN950::UpdatePreviewKeys()
-{
-    const bool preview = pgcViewer->currentWidget() == tsPreview;
-    for (QAction *a : std::as_const(m_previewKeys))
-        a->setEnabled(preview);
-}
-
-void TfrmVWYN950::btnDataGridClick()
-{
-    if (PreviewTabShown()) {
-        pgcViewer->tabBar()->hide();
-        pgcViewer->setCurrentWidget(tsPreview);
-        pgcDatasets->setCurrentIndex(0);
-        UpdatePreviewKeys();
-        return;
-    }
-    pgcViewer->tabBar()->show();
-    pgcViewer->setTabVisible(1, true);
-    pgcViewer->setTabVisible(0, xGridOutPut.trimmed().toUpper() != QLatin1String("Y"));
-    pgcViewer->setCurrentWidget(tsDataGrid);
-    pgcDatasets->setCurrentIndex(0);
-    UpdatePreviewKeys();
-    LoadGrids();
-}
-
-void TfrmVWYN950::LoadGrids()
-{
-    SetScreenCursor(QStringLiteral("SQL"));
-    SetStatusMessage(QStringLiteral("Info"), QStringLiteral("Loading Grid....."), StatusBar1, 1);
-    struct Reset
-    {
-        TfrmVWYN950 *w;
-        ~Reset()
-        {
-            ResetStatusPanel(w->StatusBar1, 1);
-            SetScreenCursor(QStringLiteral("RESET"));
-        }
-    } reset{this};
-    for (int n = 1; n <= 5; ++n) {
-        crv::ui::DataGrid *grid = m_grids[n];
-        grid->clearColumns();
-        if (ds[n] && ds[n]->isActive())
-            grid->setRows(ds[n]->columns(), ds[n]->rows());
-        else
-            grid->setRows({}, {});
-        // Generated columns as wide as their texts (judged on the first rows only, so that a
-        // large dataset does not hold the window); a stored layout brings its own widths.
-        QHeaderView *header = grid->view()->horizontalHeader();
-        header->setResizeContentsPrecision(200);
-        grid->view()->resizeColumnsToContents();
-        for (int c = 0; c < header->count(); ++c)
-            header->resizeSection(c, qBound(70, header->sectionSize(c) + 16, 400));
-    }
-    // One report of a failing company database, not one per grid.
-    guarded(Code, QStringLiteral("sgrd_RestoreGrids"), [this] {
-        for (int n = 1; n <= 5; ++n)
-            RestoreGridLayout(n);
-    });
-}
-
-void TfrmVWYN950::RestoreGridLayout(int n)
-{
-    // Without a company database there is no stored layout.
-    if (!gData.Corvane.isOpen())
-        return;
-    crv::sql::Query query(&gData.Corvane);
-    query.setSql(QStringLiteral("SELECT [GridSettings] FROM SysSaveGrids WITH (NOLOCK)")
-                 + QStringLiteral(" WHERE [CO] = ") + SqlQuote(gCompanyCode)
-                 + QStringLiteral(" AND [UserCode] = ") + SqlQuote(gUserCode)
-                 + QStringLiteral(" AND [ScreenID] = ") + SqlQuote(GridScreenID(n)));
-    if (!query.open()) {
-        throw EViewerError(QStringLiteral("999999"),
-                           Code + QStringLiteral(".sgrd_RestoreGrids - Failed to restore grid "
-                                                 "layout for \"")
-                               + GridScreenID(n) + QStringLiteral("\". Reason: ")
-                               + query.lastError());
-    }
-    if (query.isEmpty())
-        return;
-    query.first();
-    gWorkMemo = query.fieldStr(QStringLiteral("GridSettings"))
-                    .split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    // A text in another format holds no "Grid" section: the generated columns stay.
-    m_grids[n]->restoreLayout(gWorkMemo.join(QStringLiteral("\r\n")));
-    gWorkMemo.clear();
-}
-
-void TfrmVWYN950::sgrd_SaveGrids(int n)
-{
-    gWorkMemo.clear();
-    const QString layout = m_grids[n]->saveLayout();
-    const QString failure = Code + QStringLiteral(".sgrd_SaveGrids - Failed to save grid layout "
-                                                  "for \"")
-                            + GridScreenID(n) + QStringLiteral("\". Reason: ");
-    if (!gData.Corvane.isOpen())
-        throw EViewerError(QStringLiteral("999999"),
-                           failure + QStringLiteral("no company database is connected"));
-    const QString sql = QStringLiteral("MERGE INTO SYSSaveGrids AS [Target]")
-                        + QStringLiteral("  USING (VALUES (:CO, :UserCode, :ScreenID))")
-                        + QStringLiteral("     AS [Source] ([CO], [UserCode], [ScreenID])")
-                        + QStringLiteral("     ON Target.CO = Source.CO")
-                        + QStringLiteral("    AND Target.UserCode = Source.UserCode")
-                        + QStringLiteral("    AND Target.ScreenID = Source.ScreenID")
-                        + QStringLiteral("   WHEN MATCHED THEN")
-                        + QStringLiteral(" UPDATE SET [GridSettings] = :GridSettings")
-                        + QStringLiteral("   WHEN NOT MATCHED THEN")
-                        + QStringLiteral(" INSERT ([CO], [UserCode], [ScreenID], [GridSettings])")
-                        + QStringLiteral(" VALUES (:CO, :UserCode, :ScreenID, :GridSettings);");
-    // Named parameters are bound in the order of their first appearance.
-    if (!gData.Corvane.exec(sql, {gCompanyCode, gUserCode, GridScreenID(n), layout}))
-        throw EViewerError(QStringLiteral("999999"), failure + gData.Corvane.lastError());
-}
-
-void TfrmVWYN950::sgrd_DeleteGrids(int n)
-{
-    AddSQL(QStringLiteral("DELETE FROM SysSaveGrids ") + QStringLiteral(" WHERE [CO] = ")
-               + SqlQuote(gCompanyCode) + QStringLiteral(" AND [UserCode] = ")
-               + SqlQuote(gUserCode) + QStringLiteral(" AND [ScreenID] = ")
-               + SqlQuote(GridScreenID(n)),
-           QStringLiteral("NEW"));
-    gData.crv_ExecSQL(1);
-}
-
-void TfrmVWYN950::btnGridCustomClick()
-{
-    const int n = ActiveDataset();
-    const TGridCustomAnswer answer = CustomiseGridColumns(m_grids[n]);
-    if (answer.xSave)
-        guarded(Code, QStringLiteral("sgrd_SaveGrids"), [this, n] { sgrd_SaveGrids(n); });
-    if (answer.xDelete)
-        sgrd_DeleteGrids(n);
-}
-
-void TfrmVWYN950::btnGridGroupBoxClick()
-{
-    m_grids[ActiveDataset()]->toggleGroupByBox();
-}
-
-void TfrmVWYN950::btnGridColSortClick()
-{
-    m_grids[ActiveDataset()]->toggleColumnFiltering();
-}
-
-void TfrmVWYN950::btnGridExcelClick()
-{
-    const QString folder = WorkingFolder(QStringLiteral("Temp"));
-    const QString path = folder + SafeFileNamePart(xRepName) + QLatin1Char('-') + DateTimeStamp()
-                         + QStringLiteral(".xlsx");
-    QString error;
-    if (!m_grids[ActiveDataset()]->exportToXlsx(path, &error))
-        throw EViewerError(QStringLiteral("999-99"), error);
-    if (QFileInfo::exists(path))
-        crv::os::shellOpenFile(path);
-}
-
 // ---- mail ------------------------------------------------------------------------------------
 
 void TfrmVWYN950::btnEMailClick()
@@ -976,157 +767,4 @@ void TfrmVWYN950::btnEMailClick()
     form->memMailBody->setPlainText(xMailMsgText);
     form->edAttachment->setText(file);
     crv::ui::Modal::exec(form.get());
-}
-
-// ---- send e-mail form --------------------------------------------------------------------------
-
-TfrmVWYN950A::TfrmVWYN950A(QWidget *parent)
-    : QDialog(parent)
-{
-    setObjectName(QStringLiteral("frmVWYN950A"));
-    setWindowTitle(QStringLiteral("Send EMail"));
-    setModal(true);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 12, 12, 8);
-    body->setSpacing(6);
-
-    auto edit = [&](const QString &name, const QString &label) {
-        auto *e = new crv::ui::LabeledEdit(label, crv::ui::LabeledEdit::Kind::Text, 0, this);
-        e->setObjectName(name);
-        e->label()->setMinimumWidth(120);
-        body->addWidget(e);
-        return e;
-    };
-    edSender = edit(QStringLiteral("edSender"), QStringLiteral("Sender"));
-    edFromAddress = edit(QStringLiteral("edFromAddress"), QStringLiteral("Sent from Address"));
-    edToAddress = edit(QStringLiteral("edToAddress"), QStringLiteral("Send to Address"));
-    edSubject = edit(QStringLiteral("edSubject"), QStringLiteral("Subject"));
-    edAttachment = edit(QStringLiteral("edAttachment"), QStringLiteral("Attachment File"));
-    edAttachment->setReadOnly(true);
-    edAttachment->setTabStop(false);
-    edAttachment->setColor(crv::ui::colorFromWindows(crv::ui::LabeledEdit::ReadOnlyColor));
-
-    auto *bodyLabel = new QLabel(QStringLiteral("Mail Body Text"), this);
-    bodyLabel->setObjectName(QStringLiteral("lblMailBody"));
-    body->addWidget(bodyLabel);
-    memMailBody = new QPlainTextEdit(this);
-    memMailBody->setObjectName(QStringLiteral("memMailBody"));
-    memMailBody->setTabChangesFocus(true);
-    bodyLabel->setBuddy(memMailBody);
-    body->addWidget(memMailBody, 1);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnSendMail = new QPushButton(QStringLiteral("Send Mail"), this);
-    btnSendMail->setObjectName(QStringLiteral("btnSendMail"));
-    btnSendMail->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnSendMail);
-    buttons->addWidget(btnCancel);
-    body->addLayout(buttons);
-    outer->addLayout(body, 1);
-
-    StatusBar1 = CreateScreenStatusBar(this, MailCode, QStringLiteral("Send EMail"));
-    outer->addWidget(StatusBar1);
-
-    acSendMail = AddGuardedAction(this, MailCode, QStringLiteral("acSendMail"),
-                                  QKeySequence(Qt::Key_F10), Qt::WindowShortcut,
-                                  [this] { Send_Statement(); });
-    acCancel = AddGuardedAction(this, MailCode, QStringLiteral("acCancel"),
-                                QKeySequence(Qt::Key_Escape), Qt::WindowShortcut,
-                                [this] { reject(); });
-    connect(btnSendMail, &QPushButton::clicked, acSendMail, &QAction::trigger);
-    connect(btnCancel, &QPushButton::clicked, acCancel, &QAction::trigger);
-
-    resize(620, 460);
-}
-
-TfrmVWYN950A::~TfrmVWYN950A() = default;
-
-QString TfrmVWYN950A::StatusText() const
-{
-    return StatusPanelMessage(StatusBar1, 1);
-}
-
-void TfrmVWYN950A::showStatus(const QString &kind, const QString &text)
-{
-    ResetStatusPanel(StatusBar1, 1);
-    SetStatusMessage(kind, text, StatusBar1, 1);
-}
-
-void TfrmVWYN950A::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    edSender->setText(QStringLiteral("Corvane Retail Software - Release Notes"));
-    edFromAddress->setText(gSettings.mailFromAddress);
-    edSubject->setText(QStringLiteral("Corvane Software Release Notes"));
-    edToAddress->setFocus();
-}
-
-void TfrmVWYN950A::keyPressEvent(QKeyEvent *event)
-{
-    if (!HandleDialogKey(this, event))
-        QDialog::keyPressEvent(event);
-}
-
-void TfrmVWYN950A::Send_Statement()
-{
-    m_sent = false;
-    ResetStatusPanel(StatusBar1, 1);
-    struct Check
-    {
-        crv::ui::LabeledEdit *edit;
-        const char *message;
-    };
-    const Check checks[] = {
-        {edFromAddress, "From EMail Address Cannot be Blank"},
-        {edToAddress, "The TO EMail Address Cannot be Blank"},
-        {edSubject, "Enter the Mail Subject"},
-    };
-    for (const Check &c : checks) {
-        if (c.edit->text().trimmed().isEmpty()) {
-            showStatus(QStringLiteral("Error"), QLatin1String(c.message));
-            c.edit->setFocus();
-            return;
-        }
-    }
-    showStatus(QStringLiteral("Info"), QStringLiteral("Sending Mail....."));
-
-    const crv::mail::SmtpSettings settings = ReleaseNoteSmtpSettings();
-    TPlainMail mail;
-    mail.fromName = edSender->text();
-    mail.fromAddress = edFromAddress->text();
-    mail.recipients = edToAddress->text();
-    mail.subject = edSubject->text();
-    mail.body = memMailBody->toPlainText();
-    mail.attachmentFile = edAttachment->text();
-    QString error;
-    SetScreenCursor(QStringLiteral("BUSY"));
-    const bool sent = SendPlainEMail(settings, mail, &error,
-                                     [] { crv::ui::Modal::processPendingEvents(); });
-    SetScreenCursor(QStringLiteral("RESET"));
-    if (!sent) {
-        // The dialog names the host; its log field points at the mail account settings.
-        ResetStatusPanel(StatusBar1, 1);
-        gLogMessage = QStringLiteral("Company Parameters: [56]/[57]/[58]/[59]");
-        ShowSystemError(QStringLiteral("000A-01"),
-                        QStringLiteral("Failed to Connect to to the Mail Server")
-                            + QStringLiteral("\r\n") + QStringLiteral("Host : ")
-                            + settings.host,
-                        MailCode, QStringLiteral("Send_Statement"));
-        // What was typed stays for another try.
-        return;
-    }
-    crv::ui::Modal::processPendingEvents();
-    m_sent = true;
-    showStatus(QStringLiteral("Msg"), QStringLiteral("EMail Sent"));
-    accept();
 }

@@ -3,9 +3,9 @@
 #include "core/Globals.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/sql/Connection.h"
+#include "reporting/ReportDialog.h"
 
 #include <QByteArray>
-#include <QDialog>
 #include <QString>
 
 #include <functional>
@@ -13,10 +13,6 @@
 class QAction;
 class QIcon;
 class QCheckBox;
-class QKeyEvent;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class QTabWidget;
 class QToolButton;
 
@@ -26,7 +22,6 @@ class ReportPreview;
 namespace crv::ui {
 class DataGrid;
 class LabeledEdit;
-class OfficeStatusBar;
 } // namespace crv::ui
 
 // ---- entry points ------------------------------------------------------------------------------
@@ -56,7 +51,7 @@ void ShowReport(const QString &modCode, const QString &repName);
 /// "Corvane Setup : Report Viewer": reads a report definition of vcSysReports, fills up to five
 /// datasets, and previews, prints or writes the report; shows its data in five grids; mails
 /// it. Created by ShowReport.
-class TfrmVWYN950 : public QDialog
+class TfrmVWYN950 : public TReportDialog
 {
     Q_OBJECT
 public:
@@ -146,7 +141,6 @@ public:
     int ActiveDataset() const;
     void SetActiveDataset(int n);
     crv::ui::DataGrid *Grid(int n) const;
-    QString StatusText() const;
     /// Closes the viewer's queries, then the viewer.
     void done(int result) override;
 
@@ -183,11 +177,9 @@ public:
     QToolButton *btnGridGroupBox1 = nullptr;
     QToolButton *btnGridColSort1 = nullptr;
     QToolButton *btnGridExcel1 = nullptr;
-    crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -208,41 +200,4 @@ private:
     TSlots<crv::ui::DataGrid *, 5> m_grids;
     QList<QAction *> m_previewKeys;
     bool m_shown = false;
-};
-
-/// "Send EMail": the user checks and sends the mail of a report written to PDF. Sender,
-/// recipients, subject and body may be changed; the attachment is set by the opener.
-class TfrmVWYN950A : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TfrmVWYN950A(QWidget *parent = nullptr);
-    ~TfrmVWYN950A() override;
-
-    /// Validates and sends ("Send Mail", F10). A failure is shown once as "000A-01" and the
-    /// form stays open with what was typed; after a success it closes.
-    void Send_Statement();
-    /// True when the last Send_Statement got the message to the server.
-    bool Sent() const { return m_sent; }
-    QString StatusText() const;
-
-    crv::ui::LabeledEdit *edSender = nullptr;
-    crv::ui::LabeledEdit *edFromAddress = nullptr;
-    crv::ui::LabeledEdit *edToAddress = nullptr;
-    crv::ui::LabeledEdit *edSubject = nullptr;
-    crv::ui::LabeledEdit *edAttachment = nullptr;
-    QPlainTextEdit *memMailBody = nullptr;
-    QPushButton *btnSendMail = nullptr;
-    QPushButton *btnCancel = nullptr;
-    QAction *acSendMail = nullptr;
-    QAction *acCancel = nullptr;
-    crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    void showStatus(const QString &kind, const QString &text);
-    bool m_sent = false;
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 #include "reporting/vwyn950.h"
+#include "reporting/vwyn950a.h"
 
 #include "platform/mail/SmtpTestServer.h"
 

@@ -7,7 +7,7 @@
 #include "core/Mail.h"
 #include "core/Settings.h"
 #include "platform/ui/LabeledEdit.h"
-#include "reporting/vwyn950.h"
+#include "reporting/vwyn950a.h"
 
 #include "platform/mail/SmtpTestServer.h"
 
