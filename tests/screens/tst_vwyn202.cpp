@@ -209,6 +209,13 @@ void TestVWYN202::importMakesOneRowPerCulture()
     nameless.languageAlpha2 = "zu";
     nameless.fullName.clear();
     m_locales.Set(0x0435, nameless);
+    // A language the data places in no known region ("ZZ") makes no row.
+    TLocaleItems kanuri = english;
+    kanuri.languageAlpha2 = "kr";
+    kanuri.fullName = "Kanuri";
+    kanuri.countryAlpha2.clear();
+    kanuri.region = "ZZ";
+    m_locales.Set(0x0471, kanuri);
 
     TfrmVWYN202 *list = openList();
     ModalResponder modal;

@@ -66,8 +66,12 @@ bool TfrmVWYN202::ReadLocaleLanguage(quint32 lcid)
     sNativeName = items.languageNativeName;
     sAbbrName = items.languageAbbreviation;
     sCultureCode = items.cultureCode;
-    sCountryCode = items.countryAlpha2;
+    // The region as the locale names it ("ZA", "419"); a language with no known region
+    // ("ZZ") has no culture of its own here.
+    sCountryCode = items.region.isEmpty() ? items.countryAlpha2 : items.region;
     sCultureName = sCode1 + u'-' + sCountryCode;
+    if (sCountryCode.isEmpty() || sCountryCode == QLatin1String("ZZ"))
+        return false;
     return items.exists && !sCode1.isEmpty() && !sLanguageName.isEmpty();
 }
 
