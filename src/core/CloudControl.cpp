@@ -95,6 +95,9 @@ bool connectStep(const std::function<bool()> &step, const QString &program,
         if (step())
             return true;
         ShowSystemError(QStringLiteral("999-99"), gErrorMessage, program, routine);
+    } catch (const EConnectError &e) {
+        // A server that cannot be reached is the routine's own "999-99", however it failed.
+        ShowSystemError(QStringLiteral("999-99"), e.text, program, routine);
     } catch (const std::exception &e) {
         // The connect error goes to the user here, so the caller can stop its cloud work
         // (a list closes) instead of staying open without its database.

@@ -45,12 +45,12 @@ QString UnscrambleText(const QString &text)
 
 QString ShiftCharacters(const QString &text)
 {
-    // Outer blanks go first: as markers they would survive the trim at the end.
-    const QString trimmed = text.trimmed();
+    // Every blank, outer ones too, becomes the marker before the trim, as the suite's other
+    // programs do: the marker is no whitespace, so a value keeps its outer blanks.
     QString out;
-    out.reserve(trimmed.size());
+    out.reserve(text.size());
     bool up = true;
-    for (QChar c : trimmed) {
+    for (QChar c : text) {
         if (c == u' ') {
             out += QChar(ScrambleMarker);
             continue;

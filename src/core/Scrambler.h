@@ -53,18 +53,19 @@ static_assert(scrambler_detail::power(ScrambleBases[0], ScrambleGroupWidth) > Sc
               "every code up to the decode limit must fit one group in every base");
 
 /// True when every character of the text is a blank or lies between ScrambleFirstChar and
-/// ScrambleLastChar: only such a text reads back as it was scrambled (less outer blanks).
+/// ScrambleLastChar: only such a text reads back as it was scrambled.
 bool CanScrambleText(const QString &text);
 
 /// ShiftCharacters, then EncodeDigitGroups; "" for "". The text must pass CanScrambleText.
 QString ScrambleText(const QString &text);
-/// DecodeDigitGroups, then UnshiftCharacters: the scrambled value's text without its leading
-/// and trailing blanks. Never fails: a stored text that is no scrambled value gives what its
+/// DecodeDigitGroups, then UnshiftCharacters: the scrambled value's text, its blanks (outer
+/// ones too) in their places. Never fails: a stored text that is no scrambled value gives what its
 /// groups give, cut at the first blank or unreadable group.
 QString UnscrambleText(const QString &text);
 
-/// The character step: outer blanks trimmed, each inner blank the marker, every other
-/// character moved by ScrambleStep, alternately up and down.
+/// The character step: each blank (outer ones too) the marker, every other character moved
+/// by ScrambleStep, alternately up and down; then the result is trimmed (the marker is no
+/// whitespace, so nothing goes).
 QString ShiftCharacters(const QString &text);
 /// The reverse of ShiftCharacters (the text is trimmed first; a blank stays a blank).
 QString UnshiftCharacters(const QString &text);

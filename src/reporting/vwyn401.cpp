@@ -40,6 +40,8 @@ TfrmVWYN401::TfrmVWYN401(QWidget *parent) : QDialog(parent)
     cmbSuite = new crv::ui::LookupCombo(this);
     cmbSuite->setObjectName(QStringLiteral("cmbSuite"));
     cmbSuite->setMinimumWidth(260);
+    // Wide enough for the longest suite's code and name.
+    cmbSuite->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblSuite->setBuddy(cmbSuite);
     top->addWidget(lblSuite);
     top->addWidget(cmbSuite);

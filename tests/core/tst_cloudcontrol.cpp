@@ -213,6 +213,7 @@ void TestCloudControl::callerVariants()
     const ShownDialog error = modal.shown("TfrmCMN001").value(0);
     QCOMPARE(error.field("lblPrgName"), QString("VWYN400"));
     QCOMPARE(error.field("lblRoutine"), expectedRoutine);
+    QVERIFY2(errorText(error).startsWith("999-99|"), qPrintable(errorText(error)));
     QVERIFY2(error.field("edMessage").contains("Failed to connect to database"),
              qPrintable(errorText(error)));
     QVERIFY(!error.field("edMessage").contains("Cl0ud"));   // never the password

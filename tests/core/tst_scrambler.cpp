@@ -47,8 +47,10 @@ void TstScrambler::roundTrip_data()
     QTest::newRow("formula 1") << "1" << "1";
     QTest::newRow("formula 2") << "2" << "2";
     QTest::newRow("category with inner blanks") << "SVR  CAT 1" << "SVR  CAT 1";
-    QTest::newRow("outer blanks trimmed") << "  AB C  " << "AB C";
-    QTest::newRow("blanks only") << "   " << "";
+    // Blanks become the marker before anything is trimmed: outer blanks are kept too.
+    QTest::newRow("outer blanks kept") << "  AB C  " << "  AB C  ";
+    QTest::newRow("password with a trailing blank") << "SECRET " << "SECRET ";
+    QTest::newRow("blanks only") << "   " << "   ";
     QTest::newRow("empty") << "" << "";
 }
 
@@ -77,6 +79,10 @@ void TstScrambler::storedFormIsFixed_data()
     QTest::newRow("inner blank") << "A B" << "066080101";
     QTest::newRow("date") << "2026/12/31"
                           << "05102F06305303006005102E064048";
+    // Outer blanks are markers like inner ones and take no turn: "ABC" as stored before,
+    // with a marker group after or before it.
+    QTest::newRow("trailing blank") << "ABC " << "066041104128";
+    QTest::newRow("leading blank") << " AB" << "128042101";
     QTest::newRow("empty") << "" << "";
 }
 

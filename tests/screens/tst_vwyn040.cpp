@@ -326,6 +326,9 @@ void TestVWYN040::changeRelocatesAndToolbarCommandsMove()
     QCOMPARE(grid->focusedValue("ModCode").toString(), QString("AAA"));
     list->HandleToolbarCommand(131);    // next
     QCOMPARE(grid->focusedValue("ModCode").toString(), QString("BBB"));
+    QTest::keyClick(grid->view(), Qt::Key_End);     // End: the last row
+    QCOMPARE(grid->focusedValue("RecID").toInt(), third);
+    list->HandleToolbarCommand(129);
     list->HandleToolbarCommand(133);
     QVERIFY(grid->isGroupByBoxVisible());
     list->HandleToolbarCommand(133);

@@ -496,14 +496,16 @@ void TestVWYN050::menuEntriesKeepTheirDatabaseAndIndex()
     QString shown;
     modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
         shown = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbDefDB")->currentText();
+        // The index stops at the last picture.
         for (int i = 0; i < 28; ++i)
             d->findChild<QToolButton *>("btnImageIndexUp")->click();
+        QVERIFY(!d->findChild<QLabel *>("Image1")->pixmap().isNull());
         QTest::keyClick(d, Qt::Key_F10);
     });
     list->dxUpdateClick();
     QCOMPARE(shown, QString());   // a database no longer listed is kept, not wiped
     QCOMPARE(m_env->scalar("SELECT ImageIndex || '|' || DefDBName FROM vcMainMenu").toString(),
-             QString("30|Gone Database"));
+             QString("22|Gone Database"));
     modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
         choose(d, "cmbDefDB", "Head Office - Live");
         choose(d, "cmbSuite", "RETAIL");

@@ -333,7 +333,6 @@ void TestVWYN171::hostileInput()
                                     .maxLength = 10,
                                     .upperCase = true};
     target.decode = UnscrambleText;
-    target.decodeTrims = true;
     target.refuses = [](const QString &shown) { return !CanScrambleText(shown); };
     const QStringList faults = RunHostileInput(list, "TfrmVWYN171A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

@@ -209,6 +209,14 @@ void TestVWYN201::importKeepsTheHighestLocaleOfACountry()
                  .toString(),
              QString("UNTOUCHED"));
     QCOMPARE(list->Grid()->rowCount(), 2);
+    // A native name typed by hand stays when the locale data has none; one it has replaces it.
+    m_env->exec("UPDATE vcSysCountryMst SET NativeName = 'Lesotho typed' WHERE Code2 = 'LS'");
+    m_env->exec("UPDATE vcSysCountryMst SET NativeName = 'Typed' WHERE Code2 = 'ZA'");
+    list->dxPopulateCodesClick();
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Code2 || ':' || NativeName, ',') FROM (SELECT *"
+                           " FROM vcSysCountryMst WHERE Suite = 'CORVANE' ORDER BY NumCode)")
+                 .toString(),
+             QString("LS:Lesotho typed,ZA:South Africa"));
 }
 
 void TestVWYN201::importEndedByAnErrorResetsTheScreen()

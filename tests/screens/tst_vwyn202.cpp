@@ -104,16 +104,27 @@ void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
         choose(d, "cmbCountryCode", "<Add New>");
         country = AppDriver::Find<crv::ui::LookupCombo>(d, "cmbCountryCode")->currentCode();
         culture = edit(d, "edCultureName")->text();
+        // A culture name without its country part is refused.
         attempt = PressSave(d);
+        // The alpha-2 code typed in the country screen is taken, saved or not.
+        modal.expect("TfrmVWYN201A").then([&](QDialog *c) {
+            type(c, "edCode2", "XK");
+            QTest::keyClick(c, Qt::Key_Escape);
+        });
+        choose(d, "cmbCountryCode", "<Add New>");
+        QCOMPARE(edit(d, "edCultureName")->text(), QString("en-XK"));
+        QTest::keyClick(d, Qt::Key_F10);
     });
     list->dxAddClick();
-    QCOMPARE(modal.shown("TfrmVWYN201A").size(), 1);
+    QCOMPARE(modal.shown("TfrmVWYN201A").size(), 2);
     QCOMPARE(country, QString());
     QCOMPARE(culture, QString("en-"));
-    QVERIFY(!attempt.stillOpen);
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Please enter the language culture name. Example: en-ZA"));
+    QCOMPARE(attempt.focused, QString("cmbCountryCode"));
     QCOMPARE(m_env->scalar("SELECT CountryCode || '|' || CultureName FROM vcSysLanguageMst")
                  .toString(),
-             QString("|en-"));
+             QString("XK|en-XK"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCountryMst").toInt(), 1);
 }
 
@@ -209,6 +220,13 @@ void TestVWYN202::importMakesOneRowPerCulture()
     nameless.languageAlpha2 = "zu";
     nameless.fullName.clear();
     m_locales.Set(0x0435, nameless);
+    // A language the data places in no known region ("ZZ") makes no row.
+    TLocaleItems kanuri = english;
+    kanuri.languageAlpha2 = "kr";
+    kanuri.fullName = "Kanuri";
+    kanuri.countryAlpha2.clear();
+    kanuri.region = "ZZ";
+    m_locales.Set(0x0471, kanuri);
 
     TfrmVWYN202 *list = openList();
     ModalResponder modal;
@@ -260,6 +278,8 @@ void TestVWYN202::roundTrip()
     // country makes a new culture name.
     target.skipFields = {"edCultureName"};
     target.changingColumns = {"CultureName"};
+    // A culture needs its country: the round trip chooses a country, never the blank item.
+    target.values.insert("cmbCountryCode", "LS");
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN202A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

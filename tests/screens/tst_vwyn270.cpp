@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTest>
 
 using crv::test::AppDriver;
@@ -139,6 +140,13 @@ void TestVWYN270::listsShowTheirRowsAndCaptions()
     QVERIFY(!list->HandlesToolbarCommands());
     QCOMPARE(list->Grid()->rowCount(), 2);
     QCOMPARE(list->Grid()->displayText(0, firstColumn), firstValue);
+    // Every heading shows whole ("Field Length" was cut).
+    const QHeaderView *header = list->Grid()->view()->horizontalHeader();
+    for (int i = 0; i < header->count(); ++i) {
+        if (!header->isSectionHidden(i))
+            QVERIFY2(header->sectionSize(i) >= header->sectionSizeHint(i),
+                     qPrintable(header->model()->headerData(i, Qt::Horizontal).toString()));
+    }
     // Enter changes the row and typing opens no find panel.
     ModalResponder modal;
     modal.expect(QString("TfrmVWYN%1A").arg(code == "VWYN276" ? "275" : code.mid(4)))

@@ -233,12 +233,18 @@ void TestVWYN900::failureInSecondDatabaseGoesOn()
         QVERIFY(m_env->exec("UPDATE vcSettings SET DBDBase = 'GONE' WHERE DBDBase = 'COMPB'"));
     }
     modal.expect("TfrmCMN001").click("btnClose");
+    modal.expect("TfrmCMN003").accept();
     QStringList failures;
     runWindow(modal, "vcSysTxTp", 0, [&](TfrmVWYN900 *w) {
         w->findChild<crv::ui::NavBar *>("dxNavBar1")->click("dxSyncALL");
         failures = w->LastFailures();
     });
-    QCOMPARE(modal.shown("TfrmCMN003").size(), 0);   // no "ALL Databases have been updated"
+    // Not "ALL Databases have been updated": the closing message names what was done.
+    QCOMPARE(modal.shown("TfrmCMN003").size(), 1);
+    const QString closing = allText(modal.shown("TfrmCMN003").first());
+    QVERIFY2(closing.contains("Databases updated : HEAD OFFICE, BRANCH TWO")
+                 && closing.contains("Databases NOT updated : BRANCH ONE"),
+             qPrintable(closing));
     const QList<ShownDialog> errors = modal.shown("TfrmCMN001");
     QCOMPARE(errors.size(), 1);
     const QString text = allText(errors.first());
@@ -333,6 +339,7 @@ void TestVWYN900::suiteWithoutTransactionTypes()
     ModalResponder modal;
     modal.expect("TfrmCMN004").click("btnYes");
     modal.expect("TfrmCMN001").click("btnClose");
+    modal.expect("TfrmCMN003").accept();
     QString status;
     runWindow(modal, "vcSysTxTp", 0, [&](TfrmVWYN900 *w) {
         QTest::keyClick(w, Qt::Key_F5);     // silent: the status bar keeps "Processing"
@@ -344,7 +351,8 @@ void TestVWYN900::suiteWithoutTransactionTypes()
     const QString text = allText(modal.shown("TfrmCMN001").first());
     for (const QString &name : {"HEAD OFFICE", "BRANCH ONE", "BRANCH TWO"})
         QVERIFY2(text.contains(QString("Database Failed to Update : ") + name), qPrintable(text));
-    QCOMPARE(modal.shown("TfrmCMN003").size(), 0);
+    QCOMPARE(modal.shown("TfrmCMN003").size(), 1);
+    QVERIFY(allText(modal.shown("TfrmCMN003").first()).contains("Databases updated : NONE"));
 }
 
 void TestVWYN900::suiteWithoutDatabases()

@@ -90,10 +90,14 @@ TLocaleItems TIcuLocaleSource::Read(quint32 lcid) const
         items.currencySymbol = name(loc, UCURR_SYMBOL_NAME);
     }
 
-    items.countryAlpha2 = icuChars([&](char *b, int32_t n, UErrorCode *s) {
+    const QString region = icuChars([&](char *b, int32_t n, UErrorCode *s) {
         return uloc_getCountry(loc, b, n, s);
     });
-    if (!items.countryAlpha2.isEmpty()) {
+    // Only a real country is a country: not ICU's "ZZ" (unknown region) of a language
+    // without a likely one, nor a numeric region such as 419 (Latin America).
+    items.region = region;
+    if (IsCountryCode(region)) {
+        items.countryAlpha2 = region;
         items.countryAlpha3 = QString::fromLatin1(uloc_getISO3Country(loc));
         items.countryName = icuText([&](UChar *b, int32_t n, UErrorCode *s) {
             return uloc_getDisplayCountry(loc, "en", b, n, s);
@@ -101,6 +105,19 @@ TLocaleItems TIcuLocaleSource::Read(quint32 lcid) const
         items.countryNativeName = icuText([&](UChar *b, int32_t n, UErrorCode *s) {
             return uloc_getDisplayCountry(loc, loc, b, n, s);
         });
+        if (items.countryNativeName.isEmpty()) {
+            // The locale's language has no name for the country: the country's own main
+            // language names it ("und_CN" -> zh_Hans_CN).
+            const QByteArray und = "und_" + region.toLatin1();
+            const QByteArray main = icuChars([&und](char *b, int32_t n, UErrorCode *s) {
+                                        return uloc_addLikelySubtags(und.constData(), b, n, s);
+                                    }).toLatin1();
+            if (!main.isEmpty()) {
+                items.countryNativeName = icuText([&](UChar *b, int32_t n, UErrorCode *s) {
+                    return uloc_getDisplayCountry(main.constData(), main.constData(), b, n, s);
+                });
+            }
+        }
     }
     items.languageAlpha3 = QString::fromLatin1(uloc_getISO3Language(base.constData()));
     items.languageName = icuText([&](UChar *b, int32_t n, UErrorCode *s) {
@@ -129,13 +146,25 @@ TLocaleItems TIcuLocaleSource::Read(quint32 lcid) const
     return items;
 }
 
+bool IsCountryCode(const QString &region)
+{
+    if (region.size() != 2 || region == QLatin1String("ZZ"))
+        return false;
+    for (QChar c : region) {
+        if (c < u'A' || c > u'Z')
+            return false;
+    }
+    return true;
+}
+
 QString AbbreviatedLanguageName(const QString &alpha2, const QString &alpha3,
                                 const QString &country)
 {
     QString language = alpha2.size() == 2 ? alpha2 : alpha3.left(2);
     if (language.size() != 2)
         return {};
-    if (!country.isEmpty())
+    // Letters only: a numeric region (419, 001) counts as none.
+    if (!country.isEmpty() && country.at(0).isLetter())
         return (language + country.left(1)).toUpper();
     if (alpha3.size() == 3)
         return (language + alpha3.mid(2, 1)).toUpper();

@@ -30,6 +30,9 @@ struct TLocaleItems
     QString nativeFullName;       ///< the same in the locale's language
     QString languageAbbreviation; ///< three upper-case letters ("ENZ"), see docs/locale-data.md
     QString cultureCode;          ///< the identifier as four hexadecimal digits ("1C09")
+    /// The region as the locale data gives it ("ZA", "419", "ZZ"); the country items above are
+    /// filled only for a real country (IsCountryCode).
+    QString region;
 };
 
 /// Locale data by Windows locale identifier (0 to 65535, no sort bits).
@@ -79,8 +82,11 @@ void SetLocaleSource(const TLocaleSource *source);
 
 /// The abbreviated language name: the ISO 639-1 code (else the first two letters of the
 /// ISO 639-2 code) and the first letter of the country's alpha-2 code, in upper case; without
-/// a country the third letter of the ISO 639-2 code. Empty when the language has no code.
+/// a country, or with a numeric region, the third letter of the ISO 639-2 code. Letters only.
+/// Empty when the language has no code.
 QString AbbreviatedLanguageName(const QString &alpha2, const QString &alpha3,
                                 const QString &country);
+/// True for a region that is a country: two letters A-Z, not "ZZ" (the unknown region).
+bool IsCountryCode(const QString &region);
 
 } // namespace crv::os

@@ -143,6 +143,8 @@ void LabeledEdit::setText(const QString &text)
     if (m_typingLimit > 0)
         m_edit->setMaxLength(qMax(m_typingLimit, int(shown.size())));
     m_edit->setText(shown);
+    // A long text shows from its first character (a key, a heading), not its end.
+    m_edit->setCursorPosition(0);
 }
 
 void LabeledEdit::clear()

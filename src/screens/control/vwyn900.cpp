@@ -277,9 +277,11 @@ void TfrmVWYN900::dxSyncALLClick()
     setRunning(true);
     m_snapshot = true;
     m_txTpUpserts.clear();
+    QStringList failedNames;
     try {
         cxGrid1->first();
         const int rows = cxGrid1->rowCount();
+        m_updated.clear();
         QElapsedTimer shown;
         for (int row = 0; row < rows; ++row) {
             cxGrid1->setFocusedRow(row);
@@ -293,8 +295,12 @@ void TfrmVWYN900::dxSyncALLClick()
                 shown.start();
             }
             // One database that fails, even one that cannot be reached, never stops the run.
-            if (!ProcessDB(recId))
+            if (!ProcessDB(recId)) {
                 m_failures << name + QStringLiteral(" - ") + oneLine(m_lastReason);
+                failedNames << name;
+            } else {
+                m_updated << name;
+            }
         }
     } catch (...) {
         m_snapshot = false;
@@ -315,6 +321,12 @@ void TfrmVWYN900::dxSyncALLClick()
         text += QStringLiteral("Database Failed to Update : ") + failure;
     }
     ShowSystemError(QStringLiteral("900035"), text, Code, QStringLiteral("dxSyncALLClick"));
+    // The run went on past the failures: the user is told what it did.
+    ShowSystemMessage(QStringLiteral("Databases updated : ")
+                      + (m_updated.isEmpty() ? QStringLiteral("NONE")
+                                             : m_updated.join(QStringLiteral(", ")))
+                      + QChar(13) + QStringLiteral("Databases NOT updated : ")
+                      + failedNames.join(QStringLiteral(", ")));
 }
 
 bool TfrmVWYN900::ProcessDB(int recId)

@@ -102,6 +102,7 @@ private:
 
     QString m_lastReason;
     QStringList m_failures;
+    QStringList m_updated;      ///< databases the last "Sync.ALL" updated
     bool m_running = false;
     bool m_unreachable = false;
     bool m_shown = false;

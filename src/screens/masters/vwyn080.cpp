@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 using crv::ui::GridColumn;
 using Kind = TFieldDef::Kind;
 
@@ -204,8 +206,9 @@ void TfrmVWYN080A::cmbSuiteChange()
 
 void TfrmVWYN080A::StepImageIndex(int step)
 {
-    const qlonglong index = qMax<qlonglong>(0, Text(QStringLiteral("edImageIndex")).toLongLong()
-                                                   + step);
+    // The spin edit runs over the pictures there are.
+    const qlonglong index = std::clamp<qlonglong>(
+        Text(QStringLiteral("edImageIndex")).toLongLong() + step, 0, PictureCount - 1);
     SetText(QStringLiteral("edImageIndex"), QString::number(index));
     ShowPicture();
 }

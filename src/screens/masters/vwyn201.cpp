@@ -78,13 +78,19 @@ bool TfrmVWYN201::UpsertCountryCode(QString *error)
     const QString name = sCountryName.toUpper().left(100);
     const QString native = sNative.left(100);
     const QString currency = sCurrency.left(3);
+    // A native name the locale data lacks never empties one already stored (typed by hand).
+    const bool keepNative = native.isEmpty();
     const TUpsert result = Upsert(
         QStringLiteral("SELECT [RecID] FROM vcSysCountryMst WHERE [Suite] = ? AND [NumCode] = ?"),
         {suite, numCode},
-        QStringLiteral("UPDATE vcSysCountryMst SET [Code2] = ?, [Code3] = ?,  [CountryName] = ?, "
-                       "[NativeName] = ?, [Currency] = ?, [PhoneCode] = ?  WHERE [Suite] = ? "
-                       "AND [NumCode] = ?"),
-        {code2, code3, name, native, currency, phone, suite, numCode},
+        keepNative ? QStringLiteral("UPDATE vcSysCountryMst SET [Code2] = ?, [Code3] = ?,  "
+                                    "[CountryName] = ?, [Currency] = ?, [PhoneCode] = ?  WHERE "
+                                    "[Suite] = ? AND [NumCode] = ?")
+                   : QStringLiteral("UPDATE vcSysCountryMst SET [Code2] = ?, [Code3] = ?,  "
+                                    "[CountryName] = ?, [NativeName] = ?, [Currency] = ?, "
+                                    "[PhoneCode] = ?  WHERE [Suite] = ? AND [NumCode] = ?"),
+        keepNative ? QVariantList{code2, code3, name, currency, phone, suite, numCode}
+                   : QVariantList{code2, code3, name, native, currency, phone, suite, numCode},
         QStringLiteral("INSERT INTO vcSysCountryMst (Suite, Code2, Code3, NumCode, CountryName, "
                        "NativeName, Currency, PhoneCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
         {suite, code2, code3, numCode, name, native, currency, phone}, error);

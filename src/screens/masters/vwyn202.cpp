@@ -66,8 +66,12 @@ bool TfrmVWYN202::ReadLocaleLanguage(quint32 lcid)
     sNativeName = items.languageNativeName;
     sAbbrName = items.languageAbbreviation;
     sCultureCode = items.cultureCode;
-    sCountryCode = items.countryAlpha2;
+    // The region as the locale names it ("ZA", "419"); a language with no known region
+    // ("ZZ") has no culture of its own here.
+    sCountryCode = items.region.isEmpty() ? items.countryAlpha2 : items.region;
     sCultureName = sCode1 + u'-' + sCountryCode;
+    if (sCountryCode.isEmpty() || sCountryCode == QLatin1String("ZZ"))
+        return false;
     return items.exists && !sCode1.isEmpty() && !sLanguageName.isEmpty();
 }
 
@@ -158,6 +162,9 @@ TfrmVWYN202A::TfrmVWYN202A(QWidget *parent)
                 QStringLiteral("Please enter the english name of the language."));
     AddRequired(QStringLiteral("edCultureName"),
                 QStringLiteral("Please enter the language culture name. Example: en-ZA"));
+    AddRule(QStringLiteral("cmbCountryCode"),
+            QStringLiteral("Please enter the language culture name. Example: en-ZA"),
+            [this] { return sCountryCode.trimmed().isEmpty(); });
     // The culture name is made again from its parts; a new one must be unique in the suite,
     // on add and when a change alters it.
     AddRule(QStringLiteral("edCode1"),
@@ -225,8 +232,8 @@ void TfrmVWYN202A::cmbCountryCodeChange()
         loadCountries();
         combo->selectIndex(-1);
         combo->selectCode(typed);
-        // The country counts only when it exists (saved now or before).
-        sCountryCode = ComboCode(combo);
+        // The alpha-2 code typed there is the country, saved or not (chosen when it exists).
+        sCountryCode = typed;
     }
     SetText(QStringLiteral("edCultureName"), cultureName());
 }

@@ -33,17 +33,18 @@ TMaintSpec MakeMaintSpec()
 
 TListSpec TfrmVWYN275::MakeSpec(const QString &code, const QString &panel)
 {
+    QList<crv::ui::GridColumn> columns = PlainGridColumns({{"BankCode", "Bank Code"},
+                                                           {"StmtFormat", "Stmt. Format"},
+                                                           {"FldNo", "Field No."},
+                                                           {"FldName", "Field Name"},
+                                                           {"FldStart", "Field Start"},
+                                                           {"FldEnd", "Field End"},
+                                                           {"FldLen", "Field Length"},
+                                                           {"Description", "Description"},
+                                                           {"Comments", "Comments"}});
+    columns[7].width = 130;     // "Field Length" whole in its header
     return PlainListSpec(code, panel, QStringLiteral("vcBankSTMTemplHdr"),
-                        QStringLiteral(" ORDER BY [FldNo] "),
-                        PlainGridColumns({{"BankCode", "Bank Code"},
-                                         {"StmtFormat", "Stmt. Format"},
-                                         {"FldNo", "Field No."},
-                                         {"FldName", "Field Name"},
-                                         {"FldStart", "Field Start"},
-                                         {"FldEnd", "Field End"},
-                                         {"FldLen", "Field Length"},
-                                         {"Description", "Description"},
-                                         {"Comments", "Comments"}}));
+                         QStringLiteral(" ORDER BY [FldNo] "), columns);
 }
 
 TfrmVWYN275::TfrmVWYN275(QWidget *parent)

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -118,6 +119,7 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     cxGrid1->setFindOnTyping(spec.gridKeyHandler);
     cxGrid1->setIncrementalSearch(spec.searchFields);
     body->addWidget(cxGrid1, 1);
+    cxGrid1->view()->installEventFilter(this);
 
     QList<QPair<QString, QString>> options;
     for (const QString &name : spec.options)
@@ -210,6 +212,18 @@ void TListScreen::keyPressEvent(QKeyEvent *event)
 {
     if (!TriggerActionShortcut(this, event))
         TScreen::keyPressEvent(event);
+}
+
+bool TListScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxGrid1->view() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_End && key->modifiers() == Qt::NoModifier) {
+            cxGrid1->last();
+            return true;
+        }
+    }
+    return TScreen::eventFilter(watched, event);
 }
 
 void TListScreen::showEvent(QShowEvent *event)

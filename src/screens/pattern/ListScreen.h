@@ -219,6 +219,8 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    /// End in the grid goes to the last row.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     crv::sql::Query Query1;
     crv::sql::Query Query2;

@@ -17,6 +17,7 @@ private slots:
     void unknownIdentifier();
     void abbreviation_data();
     void abbreviation();
+    void everyLocaleGivesRealCountriesAndLetterAbbreviations();
 };
 
 void TestLocaleSource::southAfricanEnglish()
@@ -78,6 +79,9 @@ void TestLocaleSource::abbreviation_data()
     QTest::newRow("no 639-1 code") << "" << "haw" << "US" << "HAU";
     QTest::newRow("no country") << "de" << "deu" << "" << "DEU";
     QTest::newRow("no code") << "" << "" << "ZA" << "";
+    // A numeric region is no country: letters only.
+    QTest::newRow("Latin America") << "es" << "spa" << "419" << "ESA";
+    QTest::newRow("world") << "en" << "eng" << "001" << "ENG";
 }
 
 void TestLocaleSource::abbreviation()
@@ -87,6 +91,41 @@ void TestLocaleSource::abbreviation()
     QFETCH(QString, country);
     QFETCH(QString, expected);
     QCOMPARE(crv::os::AbbreviatedLanguageName(alpha2, alpha3, country), expected);
+}
+
+void TestLocaleSource::everyLocaleGivesRealCountriesAndLetterAbbreviations()
+{
+    // The walk of an import: every identifier, the highest locale of a country naming it last
+    // unless it has no native name for it.
+    QMap<QString, QString> nativeNames;
+    QStringList faults;
+    const TIcuLocaleSource source;
+    for (quint32 lcid = 0; lcid <= 0xFFFF; ++lcid) {
+        const TLocaleItems items = source.Read(lcid);
+        if (!items.exists)
+            continue;
+        const QString id = items.cultureCode + " " + items.languageAlpha2 + "-" + items.region;
+        if (items.countryAlpha2 == "ZZ" || items.region == "ZZ" && !items.countryName.isEmpty())
+            faults << id + ": the unknown region taken for a country";
+        if (!items.countryAlpha2.isEmpty() && !crv::os::IsCountryCode(items.countryAlpha2))
+            faults << id + ": country " + items.countryAlpha2;
+        for (QChar c : items.languageAbbreviation) {
+            if (!c.isLetter())
+                faults << id + ": abbreviation " + items.languageAbbreviation;
+        }
+        if (!items.countryAlpha2.isEmpty()
+            && (!items.countryNativeName.isEmpty() || !nativeNames.contains(items.countryAlpha2)))
+            nativeNames.insert(items.countryAlpha2, items.countryNativeName);
+    }
+    for (auto it = nativeNames.cbegin(); it != nativeNames.cend(); ++it) {
+        // ICU 72 holds no data of Dhivehi, the one language of the Maldives.
+        if (it.value().isEmpty() && it.key() != "MV")
+            faults << it.key() + ": no native name";
+    }
+    QVERIFY(nativeNames.size() > 100);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(nativeNames.value("CN"), QString::fromUtf8("中国"));
+    QCOMPARE(nativeNames.value("FI"), QString("Suomi"));
 }
 
 QTEST_GUILESS_MAIN(TestLocaleSource)

@@ -21,6 +21,7 @@ private slots:
     void typing();
     void setTextFollowsTheKind();
     void typingLimitKeepsTextSetByCode();
+    void textSetByTheScreenShowsItsStart();
     void windowsColour_data();
     void windowsColour();
     void readOnlyAndTab();
@@ -108,6 +109,18 @@ void TestLabeledEdit::typingLimitKeepsTextSetByCode()
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QTest::keyClicks(&edit, "XY");
     QCOMPARE(edit.text(), QString("enX"));
+}
+
+void TestLabeledEdit::textSetByTheScreenShowsItsStart()
+{
+    // A key longer than its read-only edit shows from its first character.
+    LabeledEdit edit("Payment Method", Kind::Text, 0);
+    edit.setReadOnly(true);
+    edit.lineEdit()->setFixedWidth(60);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setText("CASH-ON-DELIVERY-AND-MORE-TEXT-THAN-FITS");
+    QCOMPARE(edit.lineEdit()->cursorPosition(), 0);
 }
 
 void TestLabeledEdit::windowsColour_data()
