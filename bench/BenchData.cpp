@@ -4,6 +4,8 @@
 #include "platform/sql/EmbeddedFunctions.h"
 #include "platform/sql/Schema.h"
 
+#include <QDateTime>
+#include <QTimeZone>
 #include <QDir>
 #include <QFile>
 
@@ -132,6 +134,27 @@ QString quote(const QString &text)
 }
 
 } // namespace
+
+QStringList sortFields()
+{
+    return {QStringLiteral("ModName"), QStringLiteral("Qty"), QStringLiteral("Amount"),
+            QStringLiteral("Day")};
+}
+
+void makeSortRows(int rows, quint32 seed, const std::function<void(const QVariantList &)> &add)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> qty(-100000, 100000);
+    std::uniform_int_distribution<int> cents(-10000000, 10000000);
+    std::uniform_int_distribution<int> day(0, 3652);
+    std::uniform_int_distribution<int> second(0, 86399);
+    const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc());
+    for (int i = 0; i < rows; ++i) {
+        const QDateTime at = start.addDays(day(rng)).addSecs(second(rng));
+        add({words(rng, 30), qint64(qty(rng)), cents(rng) / 100.0,
+             at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    }
+}
 
 QString companyName(int n)
 {

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+
+#include <functional>
 
 /// Seeded data of the benchmarks, written straight into embedded database files.
 namespace bench {
@@ -23,6 +26,11 @@ bool makeSyncServer(const QString &folder, const QString &host, const QString &t
 /// program's connections know. The sqlite3 shell of the references reads and writes the copy as
 /// the program does the original: same rows, same indexes, same length checks.
 bool makeReferenceCopy(const QString &file, const QString &copy, QString *error);
+
+/// Rows of the sort figures: a module name of words, a whole number, a decimal and a date as
+/// the engine hands one out ("2024-03-01 08:30:00"), seeded. Fields: ModName, Qty, Amount, Day.
+QStringList sortFields();
+void makeSortRows(int rows, quint32 seed, const std::function<void(const QVariantList &)> &add);
 
 /// Name of the n-th company database (1-based): BENCHCO01, BENCHCO02, ...
 QString companyName(int n);

@@ -1,11 +1,12 @@
 // crvbench: the performance figures of crvWYN, each against the engine's own floor.
 //
-//   crvbench run --work DIR [--runs N (3)] [--rows N] [--only P1,P2,P3,P4]
+//   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,P3,P4,P5]
 //                --demo PATH --floor PATH --sqlfloor PATH
 //
 // "run" generates seeded data, then measures every figure several times, each measured run
-// in a fresh process of its own (crvbench p1|p2|p3|p4 ...) next to its reference run in the
-// same loop, and prints one line per figure: medians and their ratio.
+// in a fresh process of its own (crvbench p1|p2|p3|p4|sorts ...) next to its reference run in
+// the same loop, and prints one line per figure: the median with the best and the worst run,
+// the ratio to the references run by run, and the machine's load average before and after.
 #include "BenchData.h"
 
 #include "support/AppDriver.h"
@@ -247,6 +248,41 @@ void waitUntil(const std::function<bool()> &done, int timeoutMs)
     loop.exec();
 }
 
+struct FindFigures
+{
+    double stallMs = 0; ///< the longest the window could not answer meanwhile
+    qint64 lastMs = 0;  ///< from the last key until the rows are shown
+};
+
+/// The find panel typed into a key at a time, 80 ms apart, as a user types.
+FindFigures typeFind(crv::ui::DataGrid *grid, const QString &typed)
+{
+    grid->showFindPanel();
+    QCoreApplication::processEvents();
+    StallProbe probe;
+    double keyMs = 0;
+    for (const QChar ch : typed) {
+        QElapsedTimer keyTimer;
+        keyTimer.start();
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(grid->findEdit(), &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(grid->findEdit(), &release);
+        keyMs = std::max(keyMs, keyTimer.nsecsElapsed() / 1e6);
+        probe.note();
+        waitUntil([] { return false; }, 80);
+    }
+    QElapsedTimer settle;
+    settle.start();
+    waitUntil([grid] { return !grid->isBusy(); }, 60000);
+    FindFigures f;
+    f.lastMs = settle.elapsed();
+    f.stallMs = std::max(keyMs, probe.longestMs());
+    if (grid->findText() != typed)
+        die(QStringLiteral("the find holds \"%1\"").arg(grid->findText()));
+    return f;
+}
+
 /// P1: the modules list opened through the dispatcher: its first rows painted, every row in
 /// the grid, the longest stall of the window meanwhile and the private memory. Then P5 and
 /// P6 on the open list: a sort on a text column, and the find typed key by key.
@@ -326,29 +362,9 @@ int childOpenList(const QString &host, int rows)
     QCoreApplication::processEvents();
 
     // P6: the find typed a key at a time, 80 ms apart, on the sorted list.
-    grid->showFindPanel();
-    QCoreApplication::processEvents();
-    StallProbe probe;
-    double keyMs = 0;
-    const QString typed = QStringLiteral("ledger s");
-    for (const QChar ch : typed) {
-        QElapsedTimer keyTimer;
-        keyTimer.start();
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(grid->findEdit(), &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(grid->findEdit(), &release);
-        keyMs = std::max(keyMs, keyTimer.nsecsElapsed() / 1e6);
-        probe.note();
-        waitUntil([] { return false; }, 80);
-    }
-    QElapsedTimer settle;
-    settle.start();
-    waitUntil([grid] { return !grid->isBusy(); }, 60000);
-    const qint64 findMs = settle.elapsed();
-    const double findStall = std::max(keyMs, probe.longestMs());
-    if (grid->findText() != typed)
-        die(QStringLiteral("the find holds \"%1\"").arg(grid->findText()));
+    const FindFigures find = typeFind(grid, QStringLiteral("ledger s"));
+    const double findStall = find.stallMs;
+    const qint64 findMs = find.lastMs;
 
     result(QStringLiteral("ms=%1 first=%2 stall=%3 anon=%4 peak=%5 table=%6 sort=%7 "
                           "findstall=%8 findlast=%9 found=%10")
@@ -362,6 +378,36 @@ int childOpenList(const QString &host, int rows)
                .arg(qRound64(findStall))
                .arg(findMs)
                .arg(grid->rowCount()));
+    finish(0);
+}
+
+/// P5 on every kind of column: a grid of generated rows sorted on a text, a whole number, a
+/// decimal and a date column, ascending then descending, as a header click sorts.
+int childSorts(int rows)
+{
+    crv::ui::GridTable table(bench::sortFields());
+    bench::makeSortRows(rows, kSeed, [&table](const QVariantList &row) { table.appendRow(row); });
+    table.squeeze();
+    crv::ui::DataGrid grid;
+    grid.resize(800, 600);
+    grid.setTable(std::move(table));
+    grid.show();
+    QCoreApplication::processEvents();
+    QString line;
+    for (const QString &field : bench::sortFields()) {
+        qint64 worst = 0;
+        for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            QElapsedTimer timer;
+            timer.start();
+            grid.sortBy(field, order);
+            worst = std::max(worst, timer.elapsed());
+            QCoreApplication::processEvents();
+        }
+        if (grid.rowCount() != rows)
+            die(QStringLiteral("the sorted grid shows %1 rows").arg(grid.rowCount()));
+        line += QStringLiteral("%1=%2 ").arg(field.toLower()).arg(worst);
+    }
+    result(line.trimmed());
     finish(0);
 }
 
@@ -477,7 +523,7 @@ struct Options
     QString sqlfloor;
     QString sqlite3 = QStringLiteral("sqlite3");
     QString self;
-    int runs = 3;
+    int runs = 5;
     int rows = 1000000;
     int databases = 50;
     int types = 1000;
@@ -634,13 +680,81 @@ QString ratio(double ours, double ref)
     return QString::number(ref > 0 ? ours / ref : 0, 'f', 2) + QLatin1Char('x');
 }
 
-/// One figure: ours, the references with our ratio to each, the goal and whether it is met.
+/// The runs of one figure: their median, best and worst.
+struct Spread
+{
+    QList<double> values;
+
+    double med() const { return median(values); }
+    double min() const
+    {
+        return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
+    }
+    double max() const
+    {
+        return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+    }
+    /// A goal of at most limit is met when the median meets it and the worst run is within
+    /// 10 % of it.
+    bool meets(double limit) const
+    {
+        return !values.isEmpty() && med() <= limit && max() <= 1.1 * limit;
+    }
+    QString show(const std::function<QString(double)> &unit) const
+    {
+        return QStringLiteral("%1 (%2..%3)").arg(unit(med()), unit(min()), unit(max()));
+    }
+};
+
+/// Run by run, ours divided by the reference of the same round.
+Spread ratios(const QList<double> &ours, const QList<double> &refs)
+{
+    Spread s;
+    for (qsizetype i = 0; i < ours.size() && i < refs.size(); ++i)
+        s.values << (refs.at(i) > 0 ? ours.at(i) / refs.at(i) : 0);
+    return s;
+}
+
+/// Run by run, ours less the reference of the same round.
+Spread differences(const QList<double> &ours, const QList<double> &refs)
+{
+    Spread s;
+    for (qsizetype i = 0; i < ours.size() && i < refs.size(); ++i)
+        s.values << ours.at(i) - refs.at(i);
+    return s;
+}
+
+QString times(double value)
+{
+    return QString::number(value, 'f', 2) + QLatin1Char('x');
+}
+
+/// The machine's load: the average over the last minute, and over five.
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() >= 2 ? QString::fromLatin1(parts.at(0) + " (5 min " + parts.at(1) + ")")
+                             : QStringLiteral("?");
+}
+
+/// One figure: ours (median, best..worst), the references, the goal and whether it is met.
 void line(const QString &figure, const QString &ours, const QString &refs, const QString &goal,
           bool met)
 {
     say(QStringLiteral("%1 %2 | %3 | goal %4  %5")
-            .arg(figure.leftJustified(36), ours.rightJustified(10), refs.leftJustified(48),
+            .arg(figure.leftJustified(38), ours.rightJustified(26), refs.leftJustified(44),
                  goal, met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+}
+
+/// Measures one group of figures, saying the machine's load before and after.
+void measured(const QString &what, const std::function<void()> &measure)
+{
+    const QString before = loadAverage();
+    measure();
+    say(QStringLiteral("   (%1: load average %2 before, %3 after)").arg(what, before, loadAverage()));
 }
 
 QString ms(double value)
@@ -689,34 +803,64 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
         for (auto it = run.values.cbegin(); it != run.values.cend(); ++it)
             v[it.key()] << double(it.value());
     }
-    auto med = [&](const char *key) { return median(v.value(QLatin1String(key))); };
-    const double first = med("first");
-    line(QStringLiteral("P1 list, first rows painted"), ms(first), QString(),
-         QStringLiteral("<= 150 ms"), first >= 0 && first <= 150);
-    const double t = med("ms"), tr = median(ref), tf = median(floor);
-    line(QStringLiteral("P1 list, %L1 rows all in the grid").arg(o.rows), ms(t),
-         QStringLiteral("sqlite3 %1 %2, C floor %3 %4")
-             .arg(ms(tr), ratio(t, tr), ms(tf), ratio(t, tf)),
-         QStringLiteral("<= 1.2x C floor"), t <= 1.2 * tf);
-    const double stall = med("stall");
-    line(QStringLiteral("P1 list, longest stall while loading"), ms(stall), QString(),
-         QStringLiteral("<= 100 ms"), stall <= 100);
+    auto spread = [&](const char *key) { return Spread{v.value(QLatin1String(key))}; };
+    auto med = [&](const char *key) { return spread(key).med(); };
+    const Spread first = spread("first");
+    line(QStringLiteral("P1 list, first rows painted"), first.show(ms), QString(),
+         QStringLiteral("<= 50 ms"), first.min() >= 0 && first.meets(50));
+    const Spread load = spread("ms");
+    const Spread toFloor = ratios(load.values, floor);
+    line(QStringLiteral("P1 list, %L1 rows all in the grid").arg(o.rows), load.show(ms),
+         QStringLiteral("sqlite3 %1, C floor %2, ratio %3")
+             .arg(ms(median(ref)), ms(median(floor)), toFloor.show(times)),
+         QStringLiteral("<= 1.15x C floor"), toFloor.meets(1.15));
+    const Spread stall = spread("stall");
+    line(QStringLiteral("P1 list, longest stall while loading"), stall.show(ms), QString(),
+         QStringLiteral("<= 100 ms"), stall.meets(100));
     if (memoryToo) {
-        const double peak = med("peak"), held = med("anon"), rawBytes = raw.toDouble();
-        line(QStringLiteral("P1 list, private memory at its peak"), mb(peak),
-             QStringLiteral("raw rows %1 %2").arg(mb(rawBytes), ratio(peak, rawBytes)),
-             QStringLiteral("<= 1.3x raw"), peak <= 1.3 * rawBytes);
+        const double rawBytes = raw.toDouble();
+        const Spread peak = spread("peak");
+        line(QStringLiteral("P1 list, private memory at its peak"), mb(peak.med()),
+             QStringLiteral("raw rows %1 %2").arg(mb(rawBytes), ratio(peak.med(), rawBytes)),
+             QStringLiteral("<= 1.3x raw"), peak.meets(1.3 * rawBytes));
+        const double held = med("anon");
         say(QStringLiteral("   (private memory once loaded %1 = %2 of the raw rows;"
                            " grid storage %3)")
                 .arg(mb(held), ratio(held, rawBytes), mb(med("table"))));
     }
-    const double sort = med("sort");
-    line(QStringLiteral("P5 sort %L1 rows on a text column").arg(o.rows), ms(sort), QString(),
-         QStringLiteral("<= 1000 ms"), sort <= 1000);
-    const double find = med("findstall");
-    line(QStringLiteral("P6 find typed, longest block per key"), ms(find),
-         QStringLiteral("rows shown %1 ms after the last key").arg(qRound64(med("findlast"))),
-         QStringLiteral("<= 100 ms"), find <= 100);
+    const Spread sort = spread("sort");
+    line(QStringLiteral("P5 sort %L1 rows, text (module name)").arg(o.rows), sort.show(ms),
+         QString(), QStringLiteral("<= 400 ms"), sort.meets(400));
+    const Spread findLast = spread("findlast");
+    line(QStringLiteral("P6 find typed, rows shown after last key"), findLast.show(ms),
+         QStringLiteral("%L1 rows found").arg(qRound64(med("found"))),
+         QStringLiteral("<= 300 ms"), findLast.meets(300));
+    const Spread findStall = spread("findstall");
+    line(QStringLiteral("P6 find typed, longest block of the window"), findStall.show(ms),
+         QString(), QStringLiteral("<= 50 ms"), findStall.meets(50));
+}
+
+/// P5 on every kind of column, in a grid of generated rows.
+void figureSorts(Runner &r, const Options &o)
+{
+    QMap<QString, QList<double>> v;
+    for (int i = 0; i < o.runs; ++i) {
+        const Run run = r.child({QStringLiteral("sorts"), QString::number(o.rows)});
+        for (auto it = run.values.cbegin(); it != run.values.cend(); ++it)
+            v[it.key()] << double(it.value());
+    }
+    const std::pair<const char *, const char *> kinds[] = {
+        {"modname", "text (words)"},
+        {"qty", "whole numbers"},
+        {"amount", "decimals"},
+        {"day", "dates"},
+    };
+    for (const auto &[key, what] : kinds) {
+        const Spread s{v.value(QLatin1String(key))};
+        line(QStringLiteral("P5 sort %L1 rows, %2").arg(o.rows).arg(QLatin1String(what)),
+             s.show(ms), QStringLiteral("slower of ascending and descending"),
+             QStringLiteral("<= 400 ms"), s.meets(400));
+    }
 }
 
 void figureExport(Runner &r, const Options &o, const QString &server)
@@ -740,11 +884,12 @@ void figureExport(Runner &r, const Options &o, const QString &server)
     if (lines != o.rows)
         stop(QStringLiteral("P2: the resource file has %1 lines").arg(lines));
     QFile::remove(refFile);
-    const double t = median(ours), tr = median(ref), tf = median(floor);
-    line(QStringLiteral("P2 resource export, %L1 rows").arg(o.rows), ms(t),
-         QStringLiteral("sqlite3 %1 %2, C floor %3 %4")
-             .arg(ms(tr), ratio(t, tr), ms(tf), ratio(t, tf)),
-         QStringLiteral("<= 1.2x sqlite3"), t <= 1.2 * tr);
+    const Spread toFloor = ratios(ours, floor);
+    line(QStringLiteral("P2 resource export, %L1 rows").arg(o.rows), Spread{ours}.show(ms),
+         QStringLiteral("sqlite3 %1 %2, C floor %3, ratio %4")
+             .arg(ms(median(ref)), ratio(median(ours), median(ref)), ms(median(floor)),
+                  toFloor.show(times)),
+         QStringLiteral("<= 1.1x C floor"), toFloor.meets(1.1));
 }
 
 void figureSync(Runner &r, const Options &o)
@@ -814,11 +959,13 @@ void figureSync(Runner &r, const Options &o)
                     .values.value(QStringLiteral("ms"));
         verify("sync");
     }
-    const double t = median(ours), tr = median(ref), tf = median(floor);
-    line(QStringLiteral("P3 sync %L1 types into %2 DBs").arg(o.types).arg(o.databases), ms(t),
-         QStringLiteral("sqlite3 scripts %1 %2, C floor %3 %4")
-             .arg(ms(tr), ratio(t, tr), ms(tf), ratio(t, tf)),
-         QStringLiteral("<= 1.5x C floor"), t <= 1.5 * tf);
+    const Spread toFloor = ratios(ours, floor);
+    line(QStringLiteral("P3 sync %L1 types into %2 DBs").arg(o.types).arg(o.databases),
+         Spread{ours}.show(ms),
+         QStringLiteral("sqlite3 scripts %1 %2, C floor %3, ratio %4")
+             .arg(ms(median(ref)), ratio(median(ours), median(ref)), ms(median(floor)),
+                  toFloor.show(times)),
+         QStringLiteral("<= 1.25x C floor"), toFloor.meets(1.25));
 }
 
 void figureStart(Runner &r, const Options &o)
@@ -841,14 +988,14 @@ void figureStart(Runner &r, const Options &o)
     r.untilReady(o.floor, {});
     r.untilReady(o.self, {QStringLiteral("p4")}, appEnv); // warm the cache
     QList<double> ours, ref;
-    for (int i = 0; i < o.runs * 2; ++i) {
+    for (int i = 0; i < o.runs; ++i) {
         ref << r.untilReady(o.floor, {}).ms;
         ours << r.untilReady(o.self, {QStringLiteral("p4")}, appEnv).ms;
     }
-    const double t = median(ours), tr = median(ref);
-    line(QStringLiteral("P4 start to usable main window"), ms(t),
-         QStringLiteral("empty Qt window %1, +%2").arg(ms(tr), ms(t - tr)),
-         QStringLiteral("<= +300 ms"), t - tr <= 300);
+    const Spread over = differences(ours, ref);
+    line(QStringLiteral("P4 start to usable main window"), Spread{ours}.show(ms),
+         QStringLiteral("empty Qt window %1, over it %2").arg(ms(median(ref)), over.show(ms)),
+         QStringLiteral("<= +200 ms"), over.meets(200));
 }
 
 int runAll(const Options &o)
@@ -856,10 +1003,15 @@ int runAll(const Options &o)
     Runner r(o);
     QDir().mkpath(o.work);
     auto wanted = [&](const char *f) { return o.only.isEmpty() || o.only.contains(QLatin1String(f)); };
-    say(QStringLiteral("crvbench: median of %1 runs, seed %2, %3")
-            .arg(o.runs)
+    say(QStringLiteral("crvbench: median (best..worst) of %1 runs, each next to its references;"
+                       " a goal is met when the median meets it and the worst run is within"
+                       " 10 % of it")
+            .arg(o.runs));
+    say(QStringLiteral("crvbench: seed %1, %2, %3 cores")
             .arg(kSeed)
-            .arg(r.sqliteValue(QStringLiteral(":memory:"), QStringLiteral("SELECT 'sqlite3 ' || sqlite_version()"))));
+            .arg(r.sqliteValue(QStringLiteral(":memory:"),
+                               QStringLiteral("SELECT 'sqlite3 ' || sqlite_version()")))
+            .arg(std::thread::hardware_concurrency()));
     if (wanted("P1") || wanted("P2")) {
         const QString server = o.work + QStringLiteral("/p1/server");
         QString error;
@@ -872,15 +1024,17 @@ int runAll(const Options &o)
             stop(QStringLiteral("P1 reference data: ") + error);
         say(QStringLiteral("   (%L1 module rows generated in %2)").arg(o.rows).arg(ms(t.elapsed())));
         if (wanted("P1"))
-            figureList(r, o, server, true);
+            measured(QStringLiteral("P1, P5, P6"), [&] { figureList(r, o, server, true); });
         if (wanted("P2"))
-            figureExport(r, o, server);
+            measured(QStringLiteral("P2"), [&] { figureExport(r, o, server); });
         QDir(o.work + QStringLiteral("/p1")).removeRecursively();
     }
+    if (wanted("P5"))
+        measured(QStringLiteral("P5"), [&] { figureSorts(r, o); });
     if (wanted("P3"))
-        figureSync(r, o);
+        measured(QStringLiteral("P3"), [&] { figureSync(r, o); });
     if (wanted("P4"))
-        figureStart(r, o);
+        measured(QStringLiteral("P4"), [&] { figureStart(r, o); });
     return 0;
 }
 
@@ -900,6 +1054,11 @@ int main(int argc, char *argv[])
             return childExport(host);
         return childSync(host, app.arguments().value(3).toInt());
     }
+    if (mode == QLatin1String("sorts")) {
+        // crvbench sorts ROWS
+        QApplication app(argc, argv);
+        return childSorts(app.arguments().value(2).toInt());
+    }
     if (mode == QLatin1String("gen")) {
         // The P1/P2 data alone, for profiling: crvbench gen FOLDER ROWS
         QCoreApplication app(argc, argv);
@@ -912,7 +1071,7 @@ int main(int argc, char *argv[])
     if (mode != QLatin1String("run")) {
         std::fputs("usage: crvbench run --work DIR --demo PATH --floor PATH --sqlfloor PATH"
                    " [--runs N] [--rows N]"
-                   " [--only P1,P2,P3,P4] [--sqlite3 PATH]\n",
+                   " [--only P1,P2,P3,P4,P5] [--sqlite3 PATH]\n",
                    stderr);
         return 2;
     }

@@ -271,6 +271,8 @@ private:
     void applyColumnLook();
     void showHeaderMenu(const QPoint &pos);
     int columnOf(const QString &field) const;
+    /// The visible columns in their shown order.
+    QList<int> shownColumns() const;
 
     GridModel *m_model = nullptr;
     QTableView *m_view = nullptr;

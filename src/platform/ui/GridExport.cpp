@@ -19,6 +19,18 @@ namespace crv::ui {
 
 using namespace grid;
 
+QList<int> DataGrid::shownColumns() const
+{
+    QList<int> shown;
+    const QHeaderView *header = m_view->horizontalHeader();
+    for (int visual = 0; visual < m_model->columns.size(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        if (!m_view->isColumnHidden(c))
+            shown.append(c);
+    }
+    return shown;
+}
+
 bool DataGrid::exportToXlsx(const QString &path, QString *error) const
 {
     auto fail = [error](const QString &text) {
@@ -48,13 +60,7 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
     lxw_format *bold = workbook_add_format(book);
     format_set_bold(bold);
 
-    QList<int> shown;
-    const QHeaderView *header = m_view->horizontalHeader();
-    for (int visual = 0; visual < m_model->columns.size(); ++visual) {
-        const int c = header->logicalIndex(visual);
-        if (!m_view->isColumnHidden(c))
-            shown.append(c);
-    }
+    const QList<int> shown = shownColumns();
     QHash<int, lxw_format *> numberFormats;
     for (int i = 0; i < shown.size(); ++i) {
         const int c = shown.at(i);
@@ -128,13 +134,7 @@ void DataGrid::printTo(QPrinter *printer) const
     if (!printer)
         return;
     settle();
-    QList<int> shown;
-    const QHeaderView *header = m_view->horizontalHeader();
-    for (int visual = 0; visual < m_model->columns.size(); ++visual) {
-        const int c = header->logicalIndex(visual);
-        if (!m_view->isColumnHidden(c))
-            shown.append(c);
-    }
+    const QList<int> shown = shownColumns();
     QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
     for (int c : std::as_const(shown)) {
         const GridColumn &col = m_model->columns.at(c);

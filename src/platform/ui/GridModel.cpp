@@ -3,9 +3,6 @@
 #include "platform/ui/GridModel.h"
 
 #include "platform/ui/GridColumnStore.h"
-#include "platform/ui/GridThreads.h"
-
-#include <atomic>
 
 namespace crv::ui {
 
@@ -212,54 +209,13 @@ void GridModel::findColumns(std::vector<FindColumn> &find,
     }
 }
 
-namespace {
-
-/// Rows a slice looks at between two looks at the clock.
-constexpr int Block = 2048;
-/// Rows from which a find reads the column stores on several threads.
-constexpr int ParallelRows = 50000;
-
-// Looks at the rows [from, to) a block at a time until late() says the slice's time is up;
-// returns the row before which every row was looked at. On several threads, each taking the
-// next block; the first block is always looked at, so that every slice gets on.
-template<typename Late, typename Look>
-int byBlocks(int from, int to, bool parallel, const Late &late, const Look &look)
-{
-    if (!parallel) {
-        while (from < to) {
-            const int end = std::min(to, from + Block);
-            look(from, end);
-            from = end;
-            if (late())
-                break;
-        }
-        return from;
-    }
-    const size_t blocks = size_t(to - from + Block - 1) / Block;
-    std::atomic<size_t> stopped{blocks};
-    grid::inParallel(blocks, [&](size_t i) {
-        if (i >= stopped.load())
-            return;
-        if (i > 0 && late()) {
-            size_t seen = stopped.load();
-            while (i < seen && !stopped.compare_exchange_weak(seen, i)) {
-            }
-            return;
-        }
-        const int begin = from + int(i) * Block;
-        look(begin, std::min(to, begin + Block));
-    });
-    return std::min(to, from + int(stopped.load()) * Block);
-}
-
-} // namespace
-
 bool GridModel::runView(ViewJob &job, const QElapsedTimer *clock, qint64 deadline)
 {
+    constexpr int Step = 2048;
     auto late = [&] { return clock && clock->elapsed() >= deadline; };
     if (!job.everyRow) {
         while (job.rechecked < job.recheck.size()) {
-            const size_t end = std::min(job.recheck.size(), job.rechecked + Block);
+            const size_t end = std::min(job.recheck.size(), job.rechecked + Step);
             for (; job.rechecked < end; ++job.rechecked) {
                 const int r = job.recheck[job.rechecked];
                 if (keeps(job, r))
@@ -270,32 +226,27 @@ bool GridModel::runView(ViewJob &job, const QElapsedTimer *clock, qint64 deadlin
         }
         return true;
     }
-    // Columns read straight from their stores can be read on several threads at once.
-    bool parallel = job.total >= ParallelRows && filters.isEmpty();
-    for (const FindColumn &fc : job.find)
-        parallel = parallel && fc.way != FindColumn::Shown;
-    if (job.recheckFrom < job.recheckTo) {
-        job.recheckFrom = byBlocks(job.recheckFrom, job.recheckTo, parallel, late,
-                                   [&](int from, int to) {
-            for (int r = from; r < to; ++r) {
-                if (job.kept[size_t(r)] && !keeps(job, r))
-                    job.kept[size_t(r)] = 0;
-            }
-        });
-        if (job.recheckFrom < job.recheckTo || late())
+    while (job.recheckFrom < job.recheckTo) {
+        const int end = std::min(job.recheckTo, job.recheckFrom + Step);
+        for (int r = job.recheckFrom; r < end; ++r) {
+            if (job.kept[size_t(r)] && !keeps(job, r))
+                job.kept[size_t(r)] = 0;
+        }
+        job.recheckFrom = end;
+        if (late())
             return false;
     }
-    if (job.scanned < job.total) {
-        job.scanned = byBlocks(job.scanned, job.total, parallel, late, [&](int from, int to) {
-            for (int r = from; r < to; ++r)
-                job.kept[size_t(r)] = keeps(job, r) ? 1 : 0;
-        });
-        if (job.scanned < job.total || late())
+    while (job.scanned < job.total) {
+        const int end = std::min(job.total, job.scanned + Step);
+        for (int r = job.scanned; r < end; ++r)
+            job.kept[size_t(r)] = keeps(job, r) ? 1 : 0;
+        job.scanned = end;
+        if (late())
             return false;
     }
     // The marked rows in view order.
     while (job.ordered < job.total) {
-        const int end = std::min(job.total, job.ordered + 16 * Block);
+        const int end = std::min(job.total, job.ordered + 16 * Step);
         for (int i = job.ordered; i < end; ++i) {
             const int r = job.order ? (*job.order)[size_t(i)] : i;
             if (job.kept[size_t(r)])

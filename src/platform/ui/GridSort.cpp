@@ -180,6 +180,26 @@ size_t firstDifference(const TextKey *a, size_t n, size_t byte)
 /// Below this many rows a comparison sort is cheaper than one more pass by bytes.
 constexpr size_t SmallRange = 64;
 
+// Puts the n keys of from into to by their byte at byte, keeping the order of keys with the
+// same byte: the part of each byte value starts at start[value] and holds count[value] keys.
+void distribute(const TextKey *from, TextKey *to, size_t n, size_t byte, bool descending,
+                size_t (&count)[256], size_t (&start)[256])
+{
+    std::fill(std::begin(count), std::end(count), 0);
+    for (size_t i = 0; i < n; ++i)
+        ++count[byteOf(from[i], byte)];
+    size_t at = 0;
+    for (int d = 0; d < 256; ++d) {
+        const int digit = descending ? 255 - d : d;
+        start[digit] = at;
+        at += count[digit];
+    }
+    size_t place[256];
+    std::copy(std::begin(start), std::end(start), std::begin(place));
+    for (size_t i = 0; i < n; ++i)
+        to[place[byteOf(from[i], byte)]++] = from[i];
+}
+
 // Orders the n keys at a by their bytes from byte on, a byte at a time (most significant
 // first), with b as room for as many keys; the result is left in a when back is set, else in
 // b. Each pass keeps the order of rows with the same byte, so equal keys stay in row order.
@@ -201,20 +221,8 @@ void radixSort(TextKey *a, TextKey *b, size_t n, size_t byte, bool descending, b
             std::copy(a, a + n, b);
         return;
     }
-    size_t count[256] = {};
-    for (size_t i = 0; i < n; ++i)
-        ++count[byteOf(a[i], byte)];
-    size_t start[256];
-    size_t at = 0;
-    for (int d = 0; d < 256; ++d) {
-        const int digit = descending ? 255 - d : d;
-        start[digit] = at;
-        at += count[digit];
-    }
-    size_t place[256];
-    std::copy(std::begin(start), std::end(start), std::begin(place));
-    for (size_t i = 0; i < n; ++i)
-        b[place[byteOf(a[i], byte)]++] = a[i];
+    size_t count[256], start[256];
+    distribute(a, b, n, byte, descending, count, start);
     for (int digit = 0; digit < 256; ++digit) {
         const size_t m = count[digit];
         TextKey *x = b + start[digit], *y = a + start[digit];
@@ -359,20 +367,8 @@ public:
             deeper(keys, spare, 0, n, 0);
             return;
         }
-        size_t count[256] = {};
-        for (size_t i = 0; i < n; ++i)
-            ++count[byteOf(keys[i], byte)];
-        size_t start[256];
-        size_t at = 0;
-        for (int d = 0; d < 256; ++d) {
-            const int digit = m_descending ? 255 - d : d;
-            start[digit] = at;
-            at += count[digit];
-        }
-        size_t place[256];
-        std::copy(std::begin(start), std::end(start), std::begin(place));
-        for (size_t i = 0; i < n; ++i)
-            spare[place[byteOf(keys[i], byte)]++] = keys[i];
+        size_t count[256], start[256];
+        distribute(keys, spare, n, byte, m_descending, count, start);
         // The largest parts first, so that the threads end together.
         std::vector<int> parts;
         for (int digit = 0; digit < 256; ++digit) {

@@ -992,27 +992,18 @@ void TestDataGrid::findFollowsTheKeys()
 
 void TestDataGrid::findJobNarrowsExactly_data()
 {
-    // The texts one after the other, each given a few slices of the rows before the next
-    // comes (60,000 rows take 30 to look at, then 2 to order); the rows shown before the
-    // first text were found by shown. Without a formatted column the stores are read on
-    // several threads.
+    // The texts one after the other, each given a first slice of the rows before the next
+    // comes; the rows shown before the first text were found by shown.
+    // Slices: how many a text gets (60,000 rows take 30 to look at, then 2 to order).
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("slices");
-    QTest::addColumn<bool>("formatted");
-    for (bool formatted : {true, false}) {
-        const char *how = formatted ? "one thread" : "threads";
-        QTest::addRow("every row, growing, %s", how)
-            << "" << QStringList{"n", "na", "name 5", "name 52"} << 1 << formatted;
-        QTest::addRow("every row, another case, %s", how)
-            << "" << QStringList{"NA", "name 1", "NAME 17"} << 3 << formatted;
-        QTest::addRow("every row, while ordering, %s", how)
-            << "" << QStringList{"name", "name 5"} << 31 << formatted;
-        QTest::addRow("shown rows, growing, %s", how)
-            << "name 1" << QStringList{"name 12", "name 123"} << 1 << formatted;
-        QTest::addRow("shown rows, then more, %s", how)
-            << "name 1" << QStringList{"name 1", "ame 1", "name 19"} << 1 << formatted;
-    }
+    QTest::newRow("every row, growing") << "" << QStringList{"n", "na", "name 5", "name 52"} << 1;
+    QTest::newRow("every row, another case") << "" << QStringList{"NA", "name 1", "NAME 17"} << 3;
+    QTest::newRow("every row, while ordering") << "" << QStringList{"name", "name 5"} << 31;
+    QTest::newRow("shown rows, growing") << "name 1" << QStringList{"name 12", "name 123"} << 1;
+    QTest::newRow("shown rows, then more")
+        << "name 1" << QStringList{"name 1", "ame 1", "name 19"} << 1;
 }
 
 void TestDataGrid::findJobNarrowsExactly()
@@ -1020,7 +1011,6 @@ void TestDataGrid::findJobNarrowsExactly()
     QFETCH(QString, shown);
     QFETCH(QStringList, texts);
     QFETCH(int, slices);
-    QFETCH(bool, formatted);
     crv::ui::GridModel model;
     QList<QVariantList> rows;
     for (int i = 0; i < 60000; ++i)
@@ -1031,7 +1021,7 @@ void TestDataGrid::findJobNarrowsExactly()
     model.rebuildColumns();
     model.sortColumn = 3;
     model.sortOrder = Qt::DescendingOrder;
-    const std::vector<bool> visible{false, false, true, true, true, true, formatted};
+    const std::vector<bool> visible{false, false, true, true, true, true, true};
     auto found = [&](const QString &text) {
         model.findText = text;
         model.recompute(visible);
