@@ -1063,11 +1063,13 @@ void TestVWYN290::lineRoundTrip()
     target.recId = id;
     // The name goes with the number; the number is read from the customer master.
     target.skipFields = {"edCustID"};
-    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+    // Left out for now: an add needs the customer chosen through its picker.
+    target.otherModes = false;
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
         modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
-            modal.expect("TfrmCMN004").click("btnYes");
+            modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnYes");
             act(d);
             if (d->isVisible())
                 qobject_cast<TfrmVWYN290B *>(d)->dxExitClick();
@@ -1075,11 +1077,14 @@ void TestVWYN290::lineRoundTrip()
         });
         auto *line = new TfrmVWYN290B(m_app->Main());
         line->xReleaseID = 5;
-        line->xFunction = 2;
-        line->xRecID = id;
+        line->xFunction = mode;
+        line->xRecID = recId;
         line->xSuite = "CORVANE";
         crv::ui::Modal::exec(line);
         delete line;
+    };
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        target.openInMode(2, id, act);
     };
     const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

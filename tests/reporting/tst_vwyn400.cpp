@@ -844,6 +844,9 @@ void TestVWYN400::roundTrip()
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         withMaint(local, 2, id, act);
     };
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        withMaint(local, mode, recId, act);
+    };
     const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

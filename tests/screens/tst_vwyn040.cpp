@@ -715,7 +715,7 @@ void TestVWYN040::exportEmptySuiteWritesNoFile()
     TfrmVWYN040 *list = openList();
     QCOMPARE(list->Grid()->rowCount(), 0);
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     modal.expect("TfrmCMN001").click("btnClose");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
@@ -736,7 +736,7 @@ void TestVWYN040::exportWritesTheResourceFile()
                              "CORVANE|STK|STOCK ITEMS|5|N|Y|N|STK.EXE|7|30|Y\r\n");
     {
         ModalResponder modal;
-        modal.expect("TfrmCMN004").click("btnYes");
+        modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
         list->dxExportCSVClick();
         QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
         QFile file(resourceFile("CORVANE", "vcModules.TXT"));
@@ -750,7 +750,7 @@ void TestVWYN040::exportWritesTheResourceFile()
                     .arg(stock));
     ResetStatusPanel(list->findChild<crv::ui::OfficeStatusBar *>("StatusBar1"), 1);
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     modal.expect("TfrmCMN001").accept();
     list->dxExportCSVClick();
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
@@ -771,7 +771,7 @@ void TestVWYN040::exportRefusesSuiteLeavingTheFolder()
     gCurrentSuite = "../X";
     TfrmVWYN040 *list = openList();
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     modal.expect("TfrmCMN001").click("btnClose");
     list->dxExportCSVClick();
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);

@@ -64,6 +64,12 @@ private slots:
     void versionPartsAndStamps();
     void menuEntriesKeepTheirDatabaseAndIndex();
     void suitesAreFolderNames();
+    void menuEntryOfAnotherModuleIsNotRewritten_data();
+    void menuEntryOfAnotherModuleIsNotRewritten();
+    void versionsOfAnotherFormStayAndCanBeDeleted();
+    void versionPartBounds_data();
+    void versionPartBounds();
+    void suiteCodeStartsEmptyOnAdd();
     void hostileInput_data();
     void hostileInput();
     void roundTrip_data();
@@ -607,6 +613,142 @@ void TestVWYN050::hostileInput()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
+void TestVWYN050::menuEntryOfAnotherModuleIsNotRewritten_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("module of no suite") << "OLD";
+    QTest::newRow("module of another suite") << "POS";
+    QTest::newRow("blank") << "";
+}
+
+// An entry whose module is not one of the current suite opens with no module chosen, and its
+// save is refused until one is chosen: nothing is written over the stored code.
+void TestVWYN050::menuEntryOfAnotherModuleIsNotRewritten()
+{
+    QFETCH(QString, stored);
+    addModule("STK", 0, 0);
+    m_env->exec("INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('RETAIL', 'POS', 'P')");
+    m_env->exec(QString("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName,"
+                        " ImageIndex, DisplayName, DefDBName) VALUES (1, '%1', 'Menu', 'M.EXE',"
+                        " 2, 'Menu', '')").arg(stored));
+    m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
+                " DisplayName, DefDBName) VALUES (2, 'STK', 'Stock', 'S.EXE', 3, 'Stock', '')");
+    const QString rows = "SELECT GROUP_CONCAT(DispSeq || MenuCode || MenuTitle || PgmName, ',')"
+                         " FROM vcMainMenu";
+    const QString before = m_env->scalar(rows).toString();
+    TListScreen *list = open("VWYN080");
+    list->Grid()->locate("DispSeq", 1);
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+        QCOMPARE(AppDriver::Find<QComboBox>(d, "cmbModules")->currentIndex(), -1);
+        type(d, "edMenuTitle", "Changed");
+        attempt = PressSave(d);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Please Select the Module Code"));
+    QCOMPARE(attempt.focused, QString("cmbModules"));
+    QCOMPARE(m_env->scalar(rows).toString(), before);
+    // Chosen, the module is written.
+    list->Grid()->locate("DispSeq", 1);
+    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+        choose(d, "cmbModules", "STK");
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(m_env->scalar("SELECT MenuCode FROM vcMainMenu WHERE DispSeq = 1").toString(),
+             QString("STK"));
+}
+
+// The version rule (three parts of 0 to 99) is on what is typed: a stored version of another
+// form is kept by a save that does not touch it, and such a row can be deleted.
+void TestVWYN050::versionsOfAnotherFormStayAndCanBeDeleted()
+{
+    m_env->exec("INSERT INTO vcVersions (Suite, PgmName, Description, Version, LastUpd,"
+                " LastPCName) VALUES ('CORVANE', 'POS', 'Tills', '2023.1.1', '', ''),"
+                " ('CORVANE', 'GL', 'Ledger', '15.03.41.2', '', ''),"
+                " ('RETAIL', 'GL2', 'Ledger', '01.01.01', '', '')");
+    TListScreen *list = open("VWYN070");
+    ModalResponder modal;
+    list->Grid()->locate("PgmName", "GL");
+    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
+        type(d, "edDescription", "General ledger");
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    list->dxUpdateClick();
+    QCOMPARE(m_env->scalar("SELECT Version || '|' || Description FROM vcVersions"
+                           " WHERE PgmName = 'GL'").toString(),
+             QString("15.03.41.2|General ledger"));
+    list->Grid()->locate("PgmName", "POS");
+    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    list->dxDeleteClick();
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(PgmName || Version, ',') FROM vcVersions")
+                 .toString(), QString("GL15.03.41.2,GL201.01.01"));
+}
+
+void TestVWYN050::versionPartBounds_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");    // empty: refused
+    QTest::newRow("release 0") << "edRelease" << "0" << "00.02.03";
+    QTest::newRow("release 99") << "edRelease" << "99" << "99.02.03";
+    QTest::newRow("release 100") << "edRelease" << "100" << "";
+    QTest::newRow("week 99") << "edWeek" << "99" << "01.99.03";
+    QTest::newRow("week 100") << "edWeek" << "100" << "";
+    QTest::newRow("day 99") << "edDay" << "99" << "01.02.99";
+    QTest::newRow("day 100") << "edDay" << "100" << "";
+    QTest::newRow("day empty") << "edDay" << "" << "";
+}
+
+// Each typed part is a number from 0 to 99, on both sides of each edge.
+void TestVWYN050::versionPartBounds()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    m_env->exec("INSERT INTO vcVersions (Suite, PgmName, Description, Version, LastUpd,"
+                " LastPCName) VALUES ('CORVANE', 'POS', 'Tills', '01.02.03', '', '')");
+    TListScreen *list = open("VWYN070");
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
+        type(d, part, typed);
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    const QString version = m_env->scalar("SELECT Version FROM vcVersions").toString();
+    if (stored.isEmpty()) {
+        QVERIFY(attempt.stillOpen);
+        QCOMPARE(attempt.status, QString("Please Enter the Version Number"));
+        QCOMPARE(attempt.focused, part);
+        QCOMPARE(version, QString("01.02.03"));
+    } else {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(version, stored);
+    }
+}
+
+// The suite code is the key the user enters: Add opens with it empty.
+void TestVWYN050::suiteCodeStartsEmptyOnAdd()
+{
+    TListScreen *list = open("VWYN100");
+    ModalResponder modal;
+    QString shown = "?";
+    modal.expect("TfrmVWYN100A").then([&](QDialog *d) {
+        shown = edit(d, "edSuite")->text();
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxAddClick();
+    QCOMPARE(shown, QString());
+}
+
 void TestVWYN050::roundTrip_data()
 {
     QTest::addColumn<QString>("list");
@@ -645,9 +787,16 @@ void TestVWYN050::roundTrip()
     if (list == "VWYN060") {
         target.values = {{"cmbFieldType", "E"}, {"cmbRunSQL", "N"}};
         target.skipFields = {"cmbFieldType", "cmbRunSQL", "edDefaultValue"};
+        target.addValues = {{"cmbFieldType", "E"}, {"cmbRunSQL", "N"}};
     }
-    if (list == "VWYN070")
+    if (list == "VWYN070") {
         target.changingColumns = {"LastUpd", "LastPCName"};
+        target.addValues = {{"edRelease", "4"}, {"edWeek", "5"}, {"edDay", "6"}};
+        target.oddValues = {{"Version", "2023.1.1"}};
+    }
+    // An entry of a module the suite lacks is refused until one is chosen.
+    if (list == "VWYN080")
+        target.oddRefusals = {{"cmbModules", "Please Select the Module Code"}};
     const QStringList faults =
         RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

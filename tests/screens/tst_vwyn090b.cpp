@@ -364,6 +364,9 @@ void TestVWYN090B::roundTrip()
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         open(2, id, [&](QDialog *d) { act(d); });
     };
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        open(mode, recId, [&](QDialog *d) { act(d); });
+    };
     const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

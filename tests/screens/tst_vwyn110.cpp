@@ -17,6 +17,8 @@
 #include "screens/masters/vwyn110.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -48,6 +50,7 @@ private slots:
     void acceptedEntries();
     void changeNeverTouchesSuiteModuleOrCode();
     void deleteSkipsValidation();
+    void escInTheOpenUsageListClosesTheListOnly();
     void restoreCommandReloads();
     void exportWritesEveryModuleOfTheSuite();
     void syncCopiesIntoEveryCompanyDatabase();
@@ -286,6 +289,31 @@ void TestVWYN110::acceptedEntries()
     list->dxAddClick();
     const int id = m_env->scalar("SELECT MAX(RecID) FROM vcSysTxTp").toInt();
     QCOMPARE(row(id), QString("CORVANE|%1|%2|ACCEPTED|DNNN|%3|0").arg(module, code, usage));
+}
+
+// Esc while the Usage list is open closes the list; the window and what was typed stay.
+void TestVWYN110::escInTheOpenUsageListClosesTheListOnly()
+{
+    const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
+    TfrmVWYN110 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    bool stayed = false;
+    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+        type(d, "edTxTpDesc", "ISSUE TO PRODUCTION");
+        auto *usage = d->findChild<QComboBox *>("cmbTxTpType");
+        usage->setFocus();
+        usage->showPopup();
+        QTRY_VERIFY(usage->view()->isVisible());
+        QTest::keyClick(usage->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!usage->view()->isVisible());
+        stayed = d->isVisible();
+        if (stayed)
+            QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QVERIFY(stayed);
+    QCOMPARE(row(id), QString("CORVANE|STK|ISS|ISSUE TO PRODUCTION|DYNY|N|5000"));
 }
 
 void TestVWYN110::changeNeverTouchesSuiteModuleOrCode()

@@ -34,6 +34,11 @@ private slots:
     void leavingTheAlpha2CodeProposesTheNumericCode();
     void existingNumericCodeIsRefused();
     void changeLocksTheCodesAndKeepsTheSuite();
+    void untouchedCurrencyAndNativeNameStay();
+    void refusedEntries_data();
+    void refusedEntries();
+    void phoneCodeBoundedByItsColumn_data();
+    void phoneCodeBoundedByItsColumn();
     void importKeepsTheHighestLocaleOfACountry();
     void importEndedByAnErrorResetsTheScreen();
     void hostileInput_data();
@@ -164,6 +169,132 @@ void TestVWYN201::changeLocksTheCodesAndKeepsTheSuite()
     QCOMPARE(m_env->scalar(QString("SELECT Suite || NumCode || Code2 || NativeName || Currency "
                                    "FROM vcSysCountryMst WHERE RecID = %1").arg(id)).toString(),
              QString("CORVANE710ZASUID-AFRIKAZAR"));
+}
+
+// A currency with no currency row and a native name in mixed case are shown as stored and
+// written back unchanged by a save that changes something else.
+void TestVWYN201::untouchedCurrencyAndNativeNameStay()
+{
+    const int id = addCountry("CORVANE", 862, "VE", "VENEZUELA");
+    m_env->exec(QString("UPDATE vcSysCountryMst SET NativeName = 'Venezuela', Currency = 'VES'"
+                        " WHERE RecID = %1").arg(id));
+    const int other = addCountry("RETAIL", 862, "VE", "OTHER");
+    const QString row = "SELECT Suite || '|' || CountryName || '|' || NativeName || '|' ||"
+                        " Currency || '|' || PhoneCode FROM vcSysCountryMst WHERE RecID = %1";
+    const QString otherBefore = m_env->scalar(row.arg(other)).toString();
+    TfrmVWYN201 *list = openList();
+    ModalResponder modal;
+    QString native;
+    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
+        native = edit(d, "edNativeName")->text();
+        type(d, "edPhoneCode", "58");
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    list->Grid()->locate("RecID", id);
+    list->dxUpdateClick();
+    QCOMPARE(native, QString("Venezuela"));
+    QCOMPARE(m_env->scalar(row.arg(id)).toString(), QString("CORVANE|VENEZUELA|Venezuela|VES|58"));
+    QCOMPARE(m_env->scalar(row.arg(other)).toString(), otherBefore);
+}
+
+void TestVWYN201::refusedEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("entries");   // field=value, typed in this order
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("numeric code 0, before any other")
+        << 1 << QStringList{"edCode3=USA"} << "Please enter the country NumCode code"
+        << "edNumCode";
+    QTest::newRow("no alpha-2 code")
+        << 1 << QStringList{"edNumCode=840", "edCode3=USA", "edCountryName=US"}
+        << "Please enter the country alpha-2 code" << "edCode2";
+    QTest::newRow("no alpha-3 code")
+        << 1 << QStringList{"edCode2=US", "edNumCode=840", "edCountryName=US"}
+        << "Please enter the country alpha-3 code" << "edCode3";
+    QTest::newRow("no name") << 1 << QStringList{"edCode2=US", "edNumCode=840", "edCode3=USA",
+                                                 "edCountryName= "}
+                             << "Please enter the country's name" << "edCountryName";
+    QTest::newRow("numeric code the suite has")
+        << 1 << QStringList{"edCode2=ZB", "edNumCode=710", "edCode3=ZBB", "edCountryName=X"}
+        << "The entered country code already exists. Please enter a unique code." << "edCode2";
+    QTest::newRow("change: no name") << 2 << QStringList{"edCountryName= "}
+                                     << "Please enter the country's name" << "edCountryName";
+    QTest::newRow("change: phone code over int")
+        << 2 << QStringList{"edPhoneCode=2147483648"}
+        << "The Phone Code may not exceed 2147483647" << "edPhoneCode";
+}
+
+// The checks of the country window, each refusing with its text on the field it names;
+// nothing is written.
+void TestVWYN201::refusedEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int id = addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    addCountry("RETAIL", 840, "US", "UNITED STATES");
+    const QString rows = "SELECT GROUP_CONCAT(Suite || NumCode || Code2 || Code3 || CountryName"
+                         " || NativeName || Currency || PhoneCode, ',') FROM vcSysCountryMst";
+    const QString before = m_env->scalar(rows).toString();
+    TfrmVWYN201 *list = openList();
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
+        for (const QString &entry : entries)
+            type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    if (mode == 1) {
+        list->dxAddClick();
+    } else {
+        list->Grid()->locate("RecID", id);
+        list->dxUpdateClick();
+    }
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(m_env->scalar(rows).toString(), before);
+}
+
+void TestVWYN201::phoneCodeBoundedByItsColumn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::newRow("at the edge") << "2147483647" << "";
+    QTest::newRow("one over") << "2147483648" << "The Phone Code may not exceed 2147483647";
+    QTest::newRow("eleven digits") << "19999999999" << "The Phone Code may not exceed 2147483647";
+}
+
+void TestVWYN201::phoneCodeBoundedByItsColumn()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const int id = addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    TfrmVWYN201 *list = openList();
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
+        type(d, "edPhoneCode", typed);
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->Grid()->locate("RecID", id);
+    list->dxUpdateClick();
+    const QString stored = m_env->scalar(QString("SELECT PhoneCode FROM vcSysCountryMst WHERE"
+                                                 " RecID = %1").arg(id)).toString();
+    if (message.isEmpty()) {
+        QVERIFY(!attempt.stillOpen);
+        QCOMPARE(stored, typed);
+    } else {
+        QCOMPARE(attempt.status, message);
+        QCOMPARE(attempt.focused, QString("edPhoneCode"));
+        QCOMPARE(stored, QString("27"));
+    }
 }
 
 void TestVWYN201::importKeepsTheHighestLocaleOfACountry()

@@ -322,6 +322,8 @@ void TestVWYN300::roundTrip()
     crv::test::RoundTripTarget target;
     target.table = "vcDelMthdHdr";
     target.recId = id;
+    // The other passes are left out here for now: the delete pass takes the row this test goes on with.
+    target.otherModes = false;
     QStringList faults = RunRoundTrip(list, "TfrmVWYN300A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     const int sub = addSub("A", "S1");

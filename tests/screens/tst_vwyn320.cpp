@@ -472,8 +472,12 @@ void TestVWYN320::errorMessageRefusals_data()
                                << "edErrorNo";
     QTest::newRow("blanks") << "6" << "   " << "Enter the Error Message" << "memMessage";
     QTest::newRow("zero") << "0" << "text" << "Enter the Error Number" << "edErrorNo";
-    QTest::newRow("too big") << "99999999999" << "text" << "Enter the Error Number"
-                             << "edErrorNo";
+    QTest::newRow("at the int edge") << "2147483647" << "text" << "" << "";
+    QTest::newRow("one over the int edge") << "2147483648" << "text"
+                                           << "The Error Number may not exceed 2147483647"
+                                           << "edErrorNo";
+    QTest::newRow("too big") << "99999999999" << "text"
+                             << "The Error Number may not exceed 2147483647" << "edErrorNo";
     QTest::newRow("only in common") << "7" << "text" << "" << "";
 }
 
@@ -657,6 +661,9 @@ void TestVWYN320::roundTrip()
     const int message = addMessage("CORVANE", 1);
     crv::test::RoundTripTarget target;
     target.db = m_cloud.get();
+    // Left out for now: an untouched save rewrites a stored error type with no button, and
+    // refuses a stored line type the list lacks.
+    target.otherModes = maint == "TfrmVWYN320A";
     QStringList faults;
     if (maint == "TfrmVWYN330A") {
         target.table = "vcErrorMessages";

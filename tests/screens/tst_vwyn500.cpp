@@ -48,6 +48,7 @@ private slots:
     void storedCategoryTexts_data();
     void storedCategoryTexts();
     void checkListCommands();
+    void clickOpeningTheCategoriesTicksNothing();
     void moreThanFiftyCategoriesRefused();
     void requiredEntriesAndDuplicateCode();
     void changeKeepsCodeSessionAndPassword();
@@ -326,6 +327,36 @@ void TestVWYN500::categoriesStoredAndCheckedAgain()
     QCOMPARE(shown, QString("B,H"));
 }
 
+// One plain click on the closed category list opens it: the release of that click, over the
+// first item, ticks nothing; Esc then closes the list, not the window.
+void TestVWYN500::clickOpeningTheCategoriesTicksNothing()
+{
+    TListScreen *list = openList();
+    const int id = addUser("TS07", "1#H#");
+    list->BuildGrid();
+    ModalResponder modal;
+    QString shown;
+    bool stayed = false;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        CheckListCombo *c = categories(d);
+        QTest::mousePress(c, Qt::LeftButton, {}, QPoint(20, c->height() / 2));
+        QTRY_VERIFY(c->view()->isVisible());
+        const QPoint first = c->view()->visualRect(c->model()->index(0, 0)).center();
+        QTest::mouseRelease(c->view()->viewport(), Qt::LeftButton, {}, first);
+        shown = checkedShown(d);
+        QTest::keyClick(c->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!c->view()->isVisible());
+        stayed = d->isVisible();
+        if (stayed)
+            QTest::keyClick(d, Qt::Key_F10);
+    });
+    QVERIFY(list->Grid()->locate("RecID", id));
+    list->dxUpdateClick();
+    QCOMPARE(shown, QString("H"));
+    QVERIFY(stayed);
+    QCOMPARE(user("TS07").split('|').value(6), QString("1#H#"));
+}
+
 void TestVWYN500::storedCategoryTexts_data()
 {
     QTest::addColumn<QString>("stored");
@@ -533,6 +564,8 @@ void TestVWYN500::roundTrip()
     crv::test::RoundTripTarget target;
     target.table = "vcSysTSUsers";
     target.recId = id;
+    // The other passes are left out here for now: the table takes no copy of a user (unique session numbers).
+    target.otherModes = false;
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN500A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

@@ -144,6 +144,23 @@ Expectation &Expectation::then(Action action)
     return *this;
 }
 
+Expectation &Expectation::saying(const QString &message)
+{
+    m_message = message;
+    m_checkMessage = true;
+    return *this;
+}
+
+QString ShownDialog::message() const
+{
+    for (const char *name : {"text", "memMessage", "edMessage"}) {
+        const auto it = fields.constFind(QLatin1String(name));
+        if (it != fields.cend())
+            return it->trimmed();
+    }
+    return {};
+}
+
 Expectation &Expectation::repeatedly()
 {
     m_repeat = true;
@@ -261,6 +278,9 @@ void ModalResponder::shown(QDialog *dialog)
         return;
     }
     ++match->m_hits;
+    if (match->m_checkMessage && d.message() != match->m_message)
+        fail(QStringLiteral("Dialog %1 says \"%2\", expected \"%3\"")
+                 .arg(d.className, d.message(), match->m_message));
     // Window shortcuts (F10, Y/N) need the dialog to be the active window, as it is for a user.
     if (QApplication::activeWindow() != dialog) {
         dialog->activateWindow();

@@ -30,6 +30,9 @@ struct ShownDialog
     bool expected = true;   ///< false when no expectation matched it
 
     QString field(const QString &name) const { return fields.value(name); }
+    /// The message the dialog shows: a message box's text, the prompt's or the error
+    /// window's message (trimmed of the blank lines they start with); empty when none.
+    QString message() const;
 };
 
 class ModalResponder;
@@ -55,11 +58,15 @@ public:
     Expectation &then(Action action);
     /// Answers every matching dialog instead of only the next one; never "missing" at the end.
     Expectation &repeatedly();
+    /// The dialog must show this message (ShownDialog::message); another fails the test.
+    Expectation &saying(const QString &message);
 
 private:
     friend class ModalResponder;
     QString m_match;
     QList<Action> m_actions;
+    QString m_message;
+    bool m_checkMessage = false;
     bool m_repeat = false;
     int m_hits = 0;
 };

@@ -97,7 +97,8 @@ NewValue makeValue(const TMaintScreen *maint, const TFieldDef &def, int n)
     if (auto *combo = qobject_cast<QComboBox *>(w)) {
         for (int k = 0; k < combo->count(); ++k) {
             const QString code = crv::ui::LookupCombo::itemCode(combo, (n + k) % combo->count());
-            if (code != current)
+            // "<Add New>" and the like are commands, not values.
+            if (code != current && !code.startsWith(QLatin1Char('<')))
                 return {code, code};
         }
         return {};
@@ -195,6 +196,315 @@ NewValue overrideValue(const TMaintScreen *maint, const TFieldDef &def, const QS
     return {value, value};
 }
 
+
+// ---- decoys, odd values and the passes that need other modes ------------------------------
+
+// The SQL literal of a value read from the table (blobs are left out by the caller).
+QString literalOf(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("NULL");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return v.toString();
+    default:
+        return crv::sql::SqlQuoteN(v.toString());
+    }
+}
+
+struct RawRow
+{
+    QStringList columns;
+    QVariantList values;
+    bool ok = false;
+};
+
+RawRow readRaw(const RoundTripTarget &t, const QString &key)
+{
+    RawRow row;
+    crv::sql::Query query(t.db);
+    query.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(t.table, t.keyColumn, key));
+    if (!query.open() || query.rows().isEmpty())
+        return row;
+    row.columns = query.columns();
+    row.values = query.rows().first();
+    row.ok = true;
+    return row;
+}
+
+bool isText(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString;
+}
+
+// A copy of the row under a new key, with some columns given; with alter, every other
+// non-empty text takes another first letter, so that unique keys do not stop it. The new
+// key, or empty when the table would not take it.
+QString insertCopy(const RoundTripTarget &t, const RawRow &row,
+                   const QMap<QString, QString> &given, QChar alter)
+{
+    QStringList names, values;
+    for (int c = 0; c < row.columns.size(); ++c) {
+        const QString &name = row.columns.at(c);
+        const QVariant &v = row.values.at(c);
+        if (name.compare(t.keyColumn, Qt::CaseInsensitive) == 0
+            || v.typeId() == QMetaType::QByteArray)
+            continue;
+        names << name;
+        QString value;
+        bool found = false;
+        for (auto g = given.cbegin(); g != given.cend(); ++g) {
+            if (g.key().compare(name, Qt::CaseInsensitive) == 0) {
+                value = crv::sql::SqlQuoteN(g.value());
+                found = true;
+            }
+        }
+        if (!found && !alter.isNull() && isText(v) && !v.toString().isEmpty()) {
+            QString text = v.toString();
+            text[0] = text.at(0) == alter ? QLatin1Char('Q') : alter;
+            value = crv::sql::SqlQuoteN(text);
+            found = true;
+        }
+        values << (found ? value : literalOf(v));
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(t.table, names.join(QStringLiteral(", ")),
+                                 values.join(QStringLiteral(", ")));
+    if (!t.db->exec(sql))
+        return {};
+    crv::sql::Query query(t.db);
+    query.setSql(QStringLiteral("SELECT MAX(%1) FROM %2").arg(t.keyColumn, t.table));
+    if (!query.open() || query.rows().isEmpty())
+        return {};
+    return query.rows().first().value(0).toString();
+}
+
+QString columnNamed(const QStringList &columns, const QStringList &names)
+{
+    for (const QString &name : names) {
+        for (const QString &c : columns) {
+            if (c.compare(name, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+    }
+    return {};
+}
+
+// Rows the check adds beside the row under test, and what they held.
+struct Decoys
+{
+    QMap<QString, QString> what;            ///< key -> "same suite", "another suite", ...
+    QMap<QString, QStringList> rows;        ///< key -> values as text
+};
+
+Decoys makeDecoys(const RoundTripTarget &t, QStringList &faults)
+{
+    Decoys d;
+    const RawRow row = readRaw(t, QString::number(t.recId));
+    if (!row.ok) {
+        faults << QStringLiteral("decoys: row %1 not found").arg(t.recId);
+        return d;
+    }
+    QList<QChar> letters = {u'Z', u'Y', u'X'};
+    auto add = [&](const QString &what, const QMap<QString, QString> &given) {
+        QString key = insertCopy(t, row, given, QChar());
+        if (key.isEmpty())
+            key = insertCopy(t, row, given, letters.takeFirst());
+        if (key.isEmpty())
+            faults << QStringLiteral("decoys: the table took no row %1").arg(what);
+        else
+            d.what.insert(key, what);
+    };
+    add(QStringLiteral("of the same suite"), {});
+    const QString suite = t.suiteColumn.isEmpty()
+                              ? columnNamed(row.columns, {QStringLiteral("Suite")})
+                              : t.suiteColumn;
+    if (!suite.isEmpty())
+        add(QStringLiteral("of another suite"), {{suite, QStringLiteral("DECOY")}});
+    const QString user = t.userColumn.isEmpty()
+                             ? columnNamed(row.columns, {QStringLiteral("UserCode"),
+                                                         QStringLiteral("LogCode")})
+                             : t.userColumn;
+    if (!user.isEmpty())
+        add(QStringLiteral("of another user"), {{user, QStringLiteral("DECOYUSR")}});
+    const Table table = readTable(t);
+    for (auto it = d.what.cbegin(); it != d.what.cend(); ++it)
+        d.rows.insert(it.key(), table.rows.value(it.key()));
+    return d;
+}
+
+void checkDecoys(const RoundTripTarget &t, const Decoys &d, const QString &pass,
+                 QStringList &faults)
+{
+    const Table table = readTable(t);
+    for (auto it = d.rows.cbegin(); it != d.rows.cend(); ++it) {
+        if (!table.rows.contains(it.key()))
+            faults << QStringLiteral("%1: the decoy row %2 is gone").arg(pass, d.what.value(it.key()));
+        else if (table.rows.value(it.key()) != it.value())
+            faults << QStringLiteral("%1: the decoy row %2 changed").arg(pass, d.what.value(it.key()));
+    }
+}
+
+void removeRows(const RoundTripTarget &t, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        t.db->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(t.table, t.keyColumn, key));
+}
+
+// A field of the screen as the check met it in change mode.
+struct FieldInfo
+{
+    QString name;
+    QString column;
+    Kind kind = Kind::Text;
+    int length = 0;
+    QStringList codes;      ///< items of a combo or values of a radio group
+    bool lookup = false;    ///< a lookup combo (not a fixed list)
+};
+
+// A stored value this field would never produce, or a null string when there is none.
+QString oddValue(const FieldInfo &f)
+{
+    auto missing = [&f](QStringList candidates) {
+        for (const QString &c : candidates) {
+            if (!f.codes.contains(c))
+                return c;
+        }
+        return QString();
+    };
+    if (f.lookup)
+        return missing({QStringLiteral("ZQX"), QStringLiteral("ZQY")});
+    switch (f.kind) {
+    case Kind::Combo:
+    case Kind::Radio:
+        return missing({QStringLiteral("Q"), QStringLiteral("#")});
+    case Kind::Upper: {
+        const QString mixed = QStringLiteral("Mixed Case Text Kept As Stored");
+        return f.length > 0 ? mixed.left(f.length).replace(0, 1, QStringLiteral("m")) : mixed;
+    }
+    case Kind::Text:
+    case Kind::Password:
+        return f.length > 0 ? QStringLiteral("Full").repeated(f.length).left(f.length)
+                            : QStringLiteral(" blanks ");
+    case Kind::Memo:
+        return QStringLiteral("Odd\nbreak");
+    default:
+        return {};
+    }
+}
+
+bool setColumns(const RoundTripTarget &t, const QMap<QString, QString> &values)
+{
+    QStringList sets;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        sets << it.key() + QStringLiteral(" = ") + it.value();
+    if (sets.isEmpty())
+        return true;
+    return t.db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+                          .arg(t.table, sets.join(QStringLiteral(", ")), t.keyColumn)
+                          .arg(t.recId));
+}
+
+// Opens the row in change mode and presses F10 with no edit; the status when the window
+// stayed open, a null string when it closed.
+QString untouchedSave(const RoundTripTarget &t)
+{
+    QString refused;
+    t.openInMode(2, t.recId, [&](QWidget *screen) {
+        QTest::keyClick(screen, Qt::Key_F10);
+        if (screen->isVisible()) {
+            auto *maint = qobject_cast<TMaintScreen *>(screen);
+            refused = maint ? maint->StatusText() : QStringLiteral("?");
+            QTest::keyClick(screen, Qt::Key_Escape);
+        }
+    });
+    return refused;
+}
+
+QStringList rowDifferences(const RoundTripTarget &t, const QStringList &columns,
+                           const QStringList &was, const QStringList &now)
+{
+    QStringList changed;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (t.changingColumns.contains(columns.at(c), Qt::CaseInsensitive))
+            continue;
+        if (was.value(c) != now.value(c))
+            changed << QStringLiteral("%1 \"%2\" became \"%3\"")
+                           .arg(columns.at(c), was.value(c), now.value(c));
+    }
+    return changed;
+}
+
+void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStringList &faults)
+{
+    const RawRow base = readRaw(t, QString::number(t.recId));
+    if (!base.ok)
+        return;
+    QMap<QString, QString> odd;         // column -> literal
+    QMap<QString, QString> fieldOf;     // column -> field
+    for (const FieldInfo &f : fields) {
+        const QString v = oddValue(f);
+        if (!v.isNull()) {
+            odd.insert(f.column, crv::sql::SqlQuoteN(v));
+            fieldOf.insert(f.column, f.name);
+        }
+    }
+    for (auto it = t.oddValues.cbegin(); it != t.oddValues.cend(); ++it) {
+        if (it.value().isEmpty())
+            odd.remove(it.key());
+        else
+            odd.insert(it.key(), crv::sql::SqlQuoteN(it.value()));
+    }
+    QMap<QString, QString> restore;
+    for (auto it = odd.cbegin(); it != odd.cend(); ++it) {
+        const int c = columnIndex(base.columns, it.key());
+        if (c >= 0)
+            restore.insert(it.key(), literalOf(base.values.at(c)));
+    }
+    // One save with every odd value; where it is refused, each value alone.
+    auto attempt = [&](const QMap<QString, QString> &values, const QString &what) {
+        // A value the column cannot take (too long for it) is no test of the screen.
+        if (!setColumns(t, values))
+            return values.size() == 1;
+        const Table before = readTable(t);
+        const QString refused = untouchedSave(t);
+        const Table after = readTable(t);
+        const QString key = QString::number(t.recId);
+        const QStringList changed = rowDifferences(t, before.columns, before.rows.value(key),
+                                                   after.rows.value(key));
+        if (!changed.isEmpty())
+            faults << QStringLiteral("untouched save with %1: %2").arg(what, changed.join("; "));
+        for (auto r = before.rows.cbegin(); r != before.rows.cend(); ++r) {
+            if (r.key() != key && after.rows.value(r.key()) != r.value())
+                faults << QStringLiteral("untouched save with %1: row %2 changed").arg(what, r.key());
+        }
+        if (refused.isNull())
+            return true;
+        if (values.size() == 1) {
+            const QString field = fieldOf.value(values.firstKey(), values.firstKey());
+            if (!t.oddRefusals.contains(field))
+                faults << QStringLiteral("untouched save with %1 refused: \"%2\"").arg(what, refused);
+            else if (t.oddRefusals.value(field) != refused)
+                faults << QStringLiteral("untouched save with %1 refused with \"%2\", not \"%3\"")
+                              .arg(what, refused, t.oddRefusals.value(field));
+        }
+        return false;
+    };
+    if (!attempt(odd, QStringLiteral("every odd value"))) {
+        setColumns(t, restore);
+        for (auto it = odd.cbegin(); it != odd.cend(); ++it) {
+            attempt({{it.key(), it.value()}},
+                    QStringLiteral("%1 = %2").arg(it.key(), it.value()));
+            setColumns(t, {{it.key(), restore.value(it.key())}});
+        }
+    }
+    setColumns(t, restore);
+}
+
 } // namespace
 
 QStringList RunRoundTrip(const RoundTripTarget &t)
@@ -204,6 +514,8 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
         return {QStringLiteral("round trip: no database or no way to open the screen")};
     const QString key = QString::number(t.recId);
     int n = 1;
+    const Decoys decoys = t.otherModes ? makeDecoys(t, faults) : Decoys();
+    QList<FieldInfo> fields;    // the editable fields with a column, as met in change mode
 
     // 1. Every editable field a distinct value, then save.
     QMap<QString, QString> expected;        // field -> value
@@ -216,6 +528,16 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
         for (const TFieldDef &def : maint->Spec().fields) {
             if (!editable(maint, def, t))
                 continue;
+            FieldInfo info{def.name, def.column, def.kind, def.length, {}, false};
+            QWidget *w = maint->Field(def.name);
+            if (auto *combo = qobject_cast<QComboBox *>(w)) {
+                for (int i = 0; i < combo->count(); ++i)
+                    info.codes << crv::ui::LookupCombo::itemCode(combo, i);
+                info.lookup = def.kind == Kind::Lookup;
+            } else if (auto *group = qobject_cast<crv::ui::RadioGroup *>(w)) {
+                info.codes = group->values();
+            }
+            fields << info;
             const NewValue nv = t.values.contains(def.name)
                                     ? overrideValue(maint, def, t.values.value(def.name))
                                     : makeValue(maint, def, n++);
@@ -236,18 +558,20 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
             QTest::keyClick(screen, Qt::Key_Escape);
         }
     });
-    if (!saved)
-        return faults;
-    if (expected.isEmpty())
-        return {QStringLiteral("round trip: no editable field")};
+    if (!saved || expected.isEmpty()) {
+        removeRows(t, decoys.what.keys());
+        return saved ? QStringList{QStringLiteral("round trip: no editable field")} : faults;
+    }
 
     // 2. Every column holds its field's value.
     Table table = readTable(t);
-    if (!table.error.isEmpty())
-        return faults << QStringLiteral("cannot read %1: %2").arg(t.table, table.error);
+    if (!table.error.isEmpty() || !table.rows.contains(key)) {
+        removeRows(t, decoys.what.keys());
+        return faults << (table.error.isEmpty()
+                              ? QStringLiteral("row %1 is gone after the save").arg(key)
+                              : QStringLiteral("cannot read %1: %2").arg(t.table, table.error));
+    }
     const QStringList row = table.rows.value(key);
-    if (row.isEmpty())
-        return faults << QStringLiteral("row %1 is gone after the save").arg(key);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         const int c = columnIndex(table.columns, columnOf.value(it.key()));
         QString stored = c < 0 ? QStringLiteral("<no column>") : row.value(c);
@@ -323,6 +647,111 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
             }
         }
     }
+    checkDecoys(t, decoys, QStringLiteral("change"), faults);
+    if (!t.otherModes)
+        return faults;
+    if (!t.openInMode) {
+        faults << QStringLiteral("add, untouched and delete passes: no way to open the screen"
+                                 " in another mode (openInMode)");
+        removeRows(t, decoys.what.keys());
+        return faults;
+    }
+
+    // 5. Add: a new row holds every field's value, and no other row changed.
+    QStringList added;
+    {
+        const Table before = readTable(t);
+        QMap<QString, QString> given;       // field -> value
+        QMap<QString, QString> givenColumn; // field -> column
+        bool done = false;
+        t.openInMode(1, 0, [&](QWidget *screen) {
+            auto *maint = qobject_cast<TMaintScreen *>(screen);
+            if (!maint)
+                return;
+            for (const TFieldDef &def : maint->Spec().fields) {
+                // A field the add pass is told of is given whatever it is (a part of a
+                // value that another column holds).
+                const bool told = t.addValues.contains(def.name);
+                if (!told && def.name != maint->Spec().keyField && !editable(maint, def, t))
+                    continue;
+                if (!told && (def.column.isEmpty() || def.readOnly
+                              || t.skipFields.contains(def.name)
+                              || !maint->Field(def.name)->isEnabled()))
+                    continue;
+                const QString wanted = t.addValues.value(def.name, t.values.value(def.name));
+                const NewValue nv = !wanted.isNull() ? overrideValue(maint, def, wanted)
+                                                     : makeValue(maint, def, n++);
+                if (nv.value.isNull())
+                    continue;
+                if (!giveValue(maint, def, nv) || maint->Text(def.name) != nv.value) {
+                    faults << QStringLiteral("add: %1 given \"%2\", shows \"%3\"")
+                                  .arg(def.name, nv.value, maint->Text(def.name));
+                    continue;
+                }
+                if (def.column.isEmpty())
+                    continue;
+                given.insert(def.name, nv.value);
+                givenColumn.insert(def.name, def.column);
+            }
+            QTest::keyClick(screen, Qt::Key_F10);
+            done = !screen->isVisible();
+            if (!done) {
+                faults << QStringLiteral("add: save refused: \"%1\"").arg(maint->StatusText());
+                QTest::keyClick(screen, Qt::Key_Escape);
+            }
+        });
+        const Table after = readTable(t);
+        for (auto r = after.rows.cbegin(); r != after.rows.cend(); ++r) {
+            if (!before.rows.contains(r.key()))
+                added << r.key();
+        }
+        if (done && added.size() != 1)
+            faults << QStringLiteral("add: %1 new rows").arg(added.size());
+        if (added.size() == 1) {
+            const QStringList row = after.rows.value(added.first());
+            for (auto it = given.cbegin(); it != given.cend(); ++it) {
+                const int c = columnIndex(after.columns, givenColumn.value(it.key()));
+                QString stored = c < 0 ? QStringLiteral("<no column>") : row.value(c);
+                if (c >= 0 && t.decode)
+                    stored = t.decode(stored);
+                if (!sameValue(stored, it.value()))
+                    faults << QStringLiteral("add: %1: column %2 holds \"%3\", the field had \"%4\"")
+                                  .arg(it.key(), givenColumn.value(it.key()), stored, it.value());
+            }
+        }
+        for (auto r = before.rows.cbegin(); r != before.rows.cend(); ++r) {
+            if (after.rows.value(r.key()) != r.value())
+                faults << QStringLiteral("add: row %1 changed").arg(r.key());
+        }
+        checkDecoys(t, decoys, QStringLiteral("add"), faults);
+    }
+
+    // 6. An untouched save keeps what the widgets would not make.
+    untouchedPass(t, fields, faults);
+    checkDecoys(t, decoys, QStringLiteral("untouched"), faults);
+
+    // 7. Delete: the row goes, and it alone.
+    if (!t.noDelete) {
+        const Table before = readTable(t);
+        t.openInMode(3, t.recId, [&](QWidget *screen) {
+            QTest::keyClick(screen, Qt::Key_F10);
+            if (screen->isVisible()) {
+                auto *maint = qobject_cast<TMaintScreen *>(screen);
+                faults << QStringLiteral("delete: refused: \"%1\"")
+                              .arg(maint ? maint->StatusText() : QString());
+                QTest::keyClick(screen, Qt::Key_Escape);
+            }
+        });
+        const Table after = readTable(t);
+        if (after.rows.contains(key))
+            faults << QStringLiteral("delete: row %1 is still there").arg(key);
+        for (auto r = before.rows.cbegin(); r != before.rows.cend(); ++r) {
+            if (r.key() != key && after.rows.value(r.key()) != r.value())
+                faults << QStringLiteral("delete: row %1 changed or went").arg(r.key());
+        }
+        checkDecoys(t, decoys, QStringLiteral("delete"), faults);
+    }
+    removeRows(t, decoys.what.keys() + added);
     return faults;
 }
 

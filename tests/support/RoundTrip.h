@@ -34,6 +34,28 @@ struct RoundTripTarget
     /// Optional: turns a stored value back into the field's value (a table that keeps its
     /// values encoded); applied before a column is compared with its field.
     std::function<QString(const QString &stored)> decode;
+
+    /// Opens the maintenance screen in a mode (1 add, 2 change, 3 delete) on a row (0 on add)
+    /// and calls act while it is on screen, as openScreen does. Needed by the add, untouched
+    /// and delete passes; without it they report that they could not run.
+    std::function<void(int mode, int recId, const std::function<void(QWidget *screen)> &act)>
+        openInMode;
+    /// Values for the add pass (component name -> value), over values and the made-up ones.
+    QMap<QString, QString> addValues;
+    /// Stored values for the untouched pass (column -> value), over the made-up odd ones
+    /// (a version of another form); an empty map value leaves that column as it is.
+    QMap<QString, QString> oddValues;
+    /// Fields whose odd stored value makes the screen refuse an untouched save, with the
+    /// message it must show (where the screen's rules say so).
+    QMap<QString, QString> oddRefusals;
+    /// Column of the suite and of the user, for the decoy rows; found by name when empty.
+    QString suiteColumn;
+    QString userColumn;
+    /// Leaves out the delete pass (a screen that deletes nothing, or not one row).
+    bool noDelete = false;
+    /// False: only passes 1-4, with no decoys and no other mode (a screen whose findings in
+    /// the other passes are still open).
+    bool otherModes = true;
 };
 
 /// The round-trip check of a maintenance screen, as a user works it:
@@ -43,6 +65,17 @@ struct RoundTripTarget
 /// 3. the screen opened again shows every value;
 /// 4. for each field alone: a new value, F10; only that column of that row changed, no other
 ///    column and no other row.
+/// Then, with openInMode:
+/// 5. add: every field a distinct valid value, F10; exactly one new row, every column of it
+///    holding its field's value, no other row changed;
+/// 6. untouched: the row is given values the widgets would not make (a code its list lacks,
+///    mixed case in an upper-case field, text at full length, blank flags, oddValues), opened
+///    in change mode and saved with F10 and no edit: it stays the same to the byte, but for
+///    changingColumns (refused saves must be listed in oddRefusals, and change nothing);
+/// 7. delete: the row is deleted, and it alone.
+/// Throughout, decoy rows made by the check (a copy of the row in the same suite, one in
+///  another suite, one of another user where the table has a user column) stay the same to
+/// the byte in every pass.
 /// Returns one line per fault; empty when the screen kept every value where it belongs.
 QStringList RunRoundTrip(const RoundTripTarget &target);
 

@@ -173,12 +173,21 @@ QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClas
     if (!target.db)
         target.db = &cData.CorvaneCommon;
     const int recId = target.recId;
-    target.openScreen = [list, maintClass, recId](const std::function<void(QWidget *)> &act) {
+    target.openInMode = [list, maintClass](int mode, int id,
+                                           const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         modal.expect(maintClass).then([&](QDialog *d) { act(d); });
-        list->Grid()->locate(QStringLiteral("RecID"), recId);
-        list->dxUpdateClick();
+        if (mode != 1)
+            list->Grid()->locate(QStringLiteral("RecID"), id);
+        if (mode == 1)
+            list->dxAddClick();
+        else if (mode == 2)
+            list->dxUpdateClick();
+        else
+            list->dxDeleteClick();
     };
+    target.openScreen = [open = target.openInMode, recId](
+                            const std::function<void(QWidget *)> &act) { open(2, recId, act); };
     return crv::test::RunRoundTrip(target);
 }
 

@@ -129,6 +129,7 @@ QString CheckListCombo::closedText() const
 
 void CheckListCombo::showPopup()
 {
+    m_pressedInList = false;
     QComboBox::showPopup();
 }
 
@@ -175,10 +176,15 @@ bool CheckListCombo::eventFilter(QObject *watched, QEvent *event)
 {
     QAbstractItemView *list = view();
     if (watched == list->viewport()) {
-        if (event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                m_pressedInList = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton) {
-                toggle(list->indexAt(mouse->position().toPoint()).row());
+                if (m_pressedInList)
+                    toggle(list->indexAt(mouse->position().toPoint()).row());
+                m_pressedInList = false;
                 return true;
             }
         } else if (event->type() == QEvent::ContextMenu) {

@@ -63,6 +63,9 @@ private:
 
     QMenu *m_menu = nullptr;
     bool m_keepOpen = false;
+    /// A button went down on the open list: only its release ticks an item, never the
+    /// release of the click that opened the list.
+    bool m_pressedInList = false;
 };
 
 } // namespace crv::ui

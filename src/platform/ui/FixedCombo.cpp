@@ -6,8 +6,6 @@ namespace crv::ui {
 
 FixedCombo::FixedCombo(QWidget *parent) : LookupCombo(parent)
 {
-    // A user's choice replaces a kept code.
-    connect(this, &QComboBox::activated, this, [this] { m_kept.clear(); });
 }
 
 void FixedCombo::addFixedItem(const QString &code, const QString &text, bool showCode)
@@ -22,16 +20,12 @@ void FixedCombo::addFixedItem(const QString &code, const QString &text, bool sho
 
 QString FixedCombo::code() const
 {
-    if (currentIndex() >= 0)
-        return codeAt(currentIndex());
-    return m_kept;
+    return value();
 }
 
 void FixedCombo::setCode(const QString &code)
 {
-    const int found = indexOfCode(code);
-    m_kept = found < 0 ? code : QString();
-    selectIndex(found);
+    keepCode(code);
 }
 
 } // namespace crv::ui

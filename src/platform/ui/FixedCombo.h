@@ -22,9 +22,6 @@ public:
     QString code() const;
     /// Chooses the item of a code (no signals); a code with no item chooses none and is kept.
     void setCode(const QString &code);
-
-private:
-    QString m_kept;
 };
 
 } // namespace crv::ui

@@ -139,10 +139,16 @@ QString LabeledEdit::text() const
 
 void LabeledEdit::setText(const QString &text)
 {
-    const QString shown = m_kind == Kind::UpperCase ? text.toUpper() : text;
     if (m_typingLimit > 0)
-        m_edit->setMaxLength(qMax(m_typingLimit, int(shown.size())));
-    m_edit->setText(shown);
+        m_edit->setMaxLength(qMax(m_typingLimit, int(text.size())));
+    // Text set by the program (a stored value) is shown as it is: upper case is a rule of
+    // typing, so the validator that applies it stands aside meanwhile.
+    const QValidator *validator = m_kind == Kind::UpperCase ? m_edit->validator() : nullptr;
+    if (validator)
+        m_edit->setValidator(nullptr);
+    m_edit->setText(text);
+    if (validator)
+        m_edit->setValidator(validator);
     // A long text shows from its first character (a key, a heading), not its end.
     m_edit->setCursorPosition(0);
 }

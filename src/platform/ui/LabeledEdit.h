@@ -40,7 +40,7 @@ public:
     QString suffix() const;
 
     QString text() const;
-    /// Sets the text (upper-cased for an upper-case edit).
+    /// Sets the text as given: an upper-case edit upper-cases what is typed, not this.
     void setText(const QString &text);
     void clear();
 

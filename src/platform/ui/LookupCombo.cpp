@@ -8,6 +8,11 @@ LookupCombo::LookupCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // A user's choice replaces a kept code.
+    connect(this, &QComboBox::activated, this, [this] {
+        m_kept.clear();
+        setPlaceholderText(QString());
+    });
 }
 
 void LookupCombo::addLookupItem(const QString &code, const QString &description)
@@ -87,13 +92,32 @@ bool LookupCombo::selectCode(const QString &code)
 void LookupCombo::selectIndex(int index)
 {
     const QSignalBlocker block(this);
+    m_kept.clear();
+    setPlaceholderText(QString());
     setCurrentIndex(index);
 }
 
 void LookupCombo::clearItems()
 {
     const QSignalBlocker block(this);
+    m_kept.clear();
+    setPlaceholderText(QString());
     clear();
+}
+
+void LookupCombo::keepCode(const QString &code)
+{
+    const int found = indexOfCode(code);
+    selectIndex(found);
+    if (found < 0 && !code.isEmpty()) {
+        m_kept = code;
+        setPlaceholderText(code);
+    }
+}
+
+QString LookupCombo::value() const
+{
+    return currentIndex() >= 0 ? currentCode() : m_kept;
 }
 
 } // namespace crv::ui

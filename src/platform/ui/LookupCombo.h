@@ -42,6 +42,16 @@ public:
     void selectIndex(int index);
     /// Empties the combo without signals.
     void clearItems();
+
+    /// Shows a stored code: its item is chosen when there is one; otherwise no item is chosen
+    /// and the code is kept as the value and shown in the closed combo, until the user chooses
+    /// an item or an item is selected (no signals).
+    void keepCode(const QString &code);
+    /// The chosen item's code; with no item chosen, the kept code ("" when none).
+    QString value() const;
+
+private:
+    QString m_kept;
 };
 
 } // namespace crv::ui

@@ -165,8 +165,10 @@ QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort)
 TFieldDef RunIntervalFieldDef()
 {
     // Ten digits at most: the column is a 32-bit integer; larger values are refused on save.
-    return {"edRunInterval0", "Server Run Interval", Kind::Digits, 10, "0", "RunInterval0",
-            "  seconds", false, {}, 90};
+    // Its bound is the screen's own rule, whose message names the unit.
+    return TFieldDef{"edRunInterval0", "Server Run Interval", Kind::Digits, 10, "0",
+                     "RunInterval0", "  seconds", false, {}, 90}
+        .Max(TFieldDef::OwnBound);
 }
 
 QList<TFieldDef> StartFieldDefs()

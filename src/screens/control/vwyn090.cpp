@@ -238,7 +238,8 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
         {"edFtpHost", "FTP Host", Kind::Text, 250, "", "FTPHost"},
         {"edFtpUsername", "FTP Username", Kind::Text, 250, "", "FTPUsername"},
         {"edFtpPassword", "FTP Password", Kind::Password, 250, "", "FTPPassword"},
-        {"edFtpPort", "FTP Port", Kind::Digits, 10, "21", "FTPPort", {}, false, {}, 110},
+        TFieldDef{"edFtpPort", "FTP Port", Kind::Digits, 10, "21", "FTPPort", {}, false, {}, 110}
+            .Max(TFieldDef::OwnBound),
     };
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};

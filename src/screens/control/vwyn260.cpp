@@ -72,7 +72,9 @@ TMaintSpec TfrmVWYN260A::MakeSpec()
         {"edHost", "Host / URL Address", Kind::Text, 200, "", "[Host]", {}, false, {}, 420},
         {"edUser", "User", Kind::Text, 50, "", "[User]"},
         {"edPswd", "Password", Kind::Password, 200, "", "[Pswd]", {}, false, {}, 300},
-        {"edPort", "Port No.", Kind::Digits, 50, "0", "[Port]", {}, false, {}, 90},
+        // Bounded by its own rule ("Enter a Port No. from 0 to 65535").
+        TFieldDef{"edPort", "Port No.", Kind::Digits, 50, "0", "[Port]", {}, false, {}, 90}
+            .Max(TFieldDef::OwnBound),
         TFieldDef{"grpKeyType", "Connection Key", Kind::Radio, 0, "", "[KeyType]"}.Items(
             {{"DOWNLOAD-CLOUD", "Download Upgrade from Corvane Cloud", "rbCloudLive"},
              {"DOWNLOAD-LOCAL", "Local Server Upgrade to Workstations", "rbLOCAL"},

@@ -57,11 +57,6 @@ TMaintScreen *TfrmVWYN040::CreateMaintenance()
 
 // ---- TfrmVWYN040A ------------------------------------------------------------------------------
 
-namespace {
-/// Largest value of the integer columns AccessNo, ParamNo and TimeOut.
-constexpr qint64 MaxIntValue = 2147483647;
-}
-
 TMaintSpec TfrmVWYN040A::MakeSpec()
 {
     TMaintSpec s;
@@ -99,12 +94,7 @@ TfrmVWYN040A::TfrmVWYN040A(QWidget *parent)
     AddRule(QStringLiteral("edEXEName"), QStringLiteral("Enter the Swop EXE Name"), [this] {
         return sSwop == QLatin1String("Y") && Text(QStringLiteral("edEXEName")).trimmed().isEmpty();
     });
-    for (const char *name : {"edAccessNo", "edParamNo", "edTimeOut"}) {
-        const QString field = QLatin1String(name);
-        const QString label = qobject_cast<crv::ui::LabeledEdit *>(Field(field))->labelText();
-        AddRule(field, QStringLiteral("The %1 may not exceed %2").arg(label).arg(MaxIntValue),
-                [this, field] { return Text(field).toLongLong() > MaxIntValue; });
-    }
+    // The number fields are bounded by their int columns (the pattern's own rule).
     AddDuplicateCheck(
         QStringLiteral("edModCode"),
         [this] {

@@ -93,10 +93,11 @@ TfrmVWYN070A::TfrmVWYN070A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
     AddRequired(QStringLiteral("edPgmName"), QStringLiteral("Please Enter the Program Name"));
     AddRequired(QStringLiteral("edDescription"),
                 QStringLiteral("Please Enter the Program Description"));
-    // Each part is a two-digit number, so the stored version is always "NN.NN.NN".
+    // Each part typed is a two-digit number, so a version saved here is "NN.NN.NN"; a stored
+    // version of another form stays as it is until a part is typed, and may be deleted.
     for (const QString &part : kParts)
-        AddRule(part, QStringLiteral("Please Enter the Version Number"),
-                [this, part] { return !PartValid(part); });
+        AddEntryRule(part, QStringLiteral("Please Enter the Version Number"),
+                     [this, part] { return !PartsAsRead() && !PartValid(part); });
     AddDuplicateCheck(
         QStringLiteral("edPgmName"),
         [this] {
@@ -140,7 +141,22 @@ bool TfrmVWYN070A::ExtractData()
             SetText(kParts[i], parts.value(i));
         SetText(QStringLiteral("edVersion"), version);
     }
+    m_storedVersion = version;
+    m_readParts.clear();
+    for (const QString &part : kParts)
+        m_readParts << Text(part);
     return ok;
+}
+
+bool TfrmVWYN070A::PartsAsRead() const
+{
+    if (xFunction == 1 || m_readParts.size() != int(std::size(kParts)))
+        return false;
+    for (int i = 0; i < m_readParts.size(); ++i) {
+        if (Text(kParts[i]) != m_readParts.at(i))
+            return false;
+    }
+    return true;
 }
 
 bool TfrmVWYN070A::PartValid(const QString &field) const
@@ -167,6 +183,8 @@ QString TfrmVWYN070A::ColumnLiteral(const QString &column) const
 {
     const QString name = QString(column).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
     if (name == QLatin1String("Version")) {
+        if (PartsAsRead())
+            return SqlQuote(m_storedVersion);
         QStringList parts;
         for (const QString &part : kParts)
             parts << QStringLiteral("%1").arg(Text(part).trimmed().toInt(), 2, 10, QChar(u'0'));

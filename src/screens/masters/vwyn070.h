@@ -38,4 +38,9 @@ private:
     void ShowVersion();
     /// A part is a whole number from 0 to 99.
     bool PartValid(const QString &field) const;
+    /// On change, no part differs from what the stored version gave it.
+    bool PartsAsRead() const;
+
+    QString m_storedVersion;    ///< the version as the row holds it
+    QStringList m_readParts;    ///< the parts it showed when read
 };

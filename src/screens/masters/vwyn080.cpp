@@ -153,7 +153,10 @@ TfrmVWYN080A::TfrmVWYN080A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
     AddRule(QStringLiteral("edDispSeq"), QStringLiteral("The Display Sequence CANNOT be Zero"),
             [this] { return Text(QStringLiteral("edDispSeq")).toLongLong() == 0; });
     AddRequired(QStringLiteral("edPgmName"), QStringLiteral("Please Enter the Program Name"));
-    AddRequired(QStringLiteral("cmbModules"), QStringLiteral("Please Select the Module Code"));
+    // A stored code that is not a module of the suite chooses no item: the user must choose.
+    AddRule(QStringLiteral("cmbModules"), QStringLiteral("Please Select the Module Code"), [this] {
+        return qobject_cast<QComboBox *>(Field(QStringLiteral("cmbModules")))->currentIndex() < 0;
+    });
     AddRequired(QStringLiteral("edMenuTitle"), QStringLiteral("Please Enter the Menu Title"));
 }
 

@@ -225,11 +225,10 @@ bool TCodeMaintScreen::ExtractData()
                 SetChecked(def.name, value == QLatin1String("Y"));
             else if (!combo)
                 SetText(def.name, value);
-            else if (!value.trimmed().isEmpty() && combo->selectCode(value.trimmed()))
-                continue;
-            else if (!def.lookupTable.isEmpty())
-                combo->selectIndex(-1);   // a code the combo lacks is not replaced by another
+            else
+                combo->keepCode(value.trimmed());   // a code the combo lacks is kept, shown
         }
+        NoteRowRead(Query1);
     }
     Query1.close();
     return true;

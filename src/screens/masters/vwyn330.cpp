@@ -136,11 +136,11 @@ TfrmVWYN330A::TfrmVWYN330A(QWidget *parent)
     : TPlainMaintScreen(MakeSpec(), QStringLiteral("Error Messages"), {}, parent)
 {
     Combo(QStringLiteral("cmbModules"))->setMaxVisibleItems(20);
-    // The column holds a 32-bit number: a longer one is refused rather than overflowing.
+    // A number beyond the column is refused by the field's own bound, which runs first.
     AddRule(QStringLiteral("edErrorNo"), QStringLiteral("Enter the Error Number"), [this] {
         bool ok = false;
         const qint64 number = Text(QStringLiteral("edErrorNo")).trimmed().toLongLong(&ok);
-        return !ok || number <= 0 || number > kMaxErrorNo;
+        return !ok || number <= 0;
     });
     AddRequired(QStringLiteral("memMessage"), QStringLiteral("Enter the Error Message"));
     AddDuplicateCheck(

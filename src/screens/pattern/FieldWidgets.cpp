@@ -160,7 +160,7 @@ QString FieldValue(const QWidget *field)
     if (auto *check = qobject_cast<const CheckEdit *>(field))
         return check->value();
     if (auto *combo = qobject_cast<const LookupCombo *>(field))
-        return combo->currentCode();
+        return combo->value();
     if (auto *memo = qobject_cast<const QPlainTextEdit *>(field))
         return MemoValue(memo);
     return {};
@@ -181,7 +181,7 @@ void SetFieldValue(QWidget *field, const QString &value)
     else if (auto *check = qobject_cast<CheckEdit *>(field))
         check->setValue(value);
     else if (auto *combo = qobject_cast<LookupCombo *>(field))
-        combo->selectCode(value);
+        combo->keepCode(value);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
         SetMemoValue(memo, value);
 }

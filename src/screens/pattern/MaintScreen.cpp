@@ -104,7 +104,11 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
                                  [this] { dxSaveClick(); });
     m_acSave->setText(QStringLiteral("Save"));
     m_acExit = AddShortcutAction(this, QStringLiteral("acExit"), Qt::Key_Escape,
-                                 Qt::WindowShortcut, [this] { dxExitClick(); });
+                                 Qt::WindowShortcut, [this] {
+                                     // Esc in an open drop-down list closes the list only.
+                                     if (!DropDownJustClosed(this))
+                                         dxExitClick();
+                                 });
     m_acExit->setText(QStringLiteral("Exit"));
 
     buildFields();
@@ -201,6 +205,26 @@ void TMaintScreen::buildFields()
     for (const TFieldDef &def : m_spec.fields) {
         QWidget *widget = CreateFieldWidget(def, pnlMain);
         m_fields.insert(def.name, widget);
+        // What the user types or chooses is his; a value only shown is written back as read.
+        if (auto *typed = qobject_cast<crv::ui::LabeledEdit *>(widget))
+            connect(typed, &crv::ui::LabeledEdit::textEdited, this,
+                    [this, name = def.name] { m_edited.insert(name); });
+        else if (auto *combo = qobject_cast<QComboBox *>(widget))
+            connect(combo, &QComboBox::activated, this,
+                    [this, name = def.name] { m_edited.insert(name); });
+        // A number field holds no more than its column does.
+        if (def.kind == TFieldDef::Kind::Digits && !def.column.isEmpty() && !def.readOnly
+            && def.maxValue != TFieldDef::OwnBound) {
+            const QString text = QStringLiteral("The %1 may not exceed %2")
+                                     .arg(def.label.trimmed())
+                                     .arg(def.maxValue);
+            AddEntryRule(def.name, text, [this, name = def.name, max = def.maxValue] {
+                const QString value = Text(name).trimmed();
+                bool ok = false;
+                const qint64 n = value.toLongLong(&ok);
+                return !value.isEmpty() && (!ok || n > max);
+            });
+        }
         if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget)) {
             edit->label()->setFixedWidth(m_spec.labelWidth);
             if (def.name == m_spec.enterSaves)
@@ -279,6 +303,8 @@ void TMaintScreen::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     RunGuarded(m_spec.code, QStringLiteral("FormShow"), [this] { FormShow(); });
+    // Esc in an open drop-down list closes the list only.
+    EscClosesDropDowns(this);
 }
 
 void TMaintScreen::FormShow()
@@ -296,9 +322,10 @@ void TMaintScreen::FormShow()
             slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
                           QStringLiteral("N"));
     }
-    // Suite field, when the table has one, always shows the row's suite.
+    // A read-only suite field shows the row's suite; a suite code the user enters (the
+    // suites' own key) starts empty.
     for (const TFieldDef &def : m_spec.fields) {
-        if (def.column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0)
+        if (def.readOnly && def.column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0)
             SetText(def.name, xSuite);
     }
     QString focus = m_spec.addFocus;
@@ -377,6 +404,7 @@ bool TMaintScreen::ExtractData()
                 SetText(def.name, v.isNull() ? QString() : v.toString());
         }
         RowRead(Query1);
+        NoteRowRead(Query1);
     } else if (!m_spec.noRowErrorNo.isEmpty()) {
         Query1.close();
         ShowSystemError(m_spec.noRowErrorNo,
@@ -400,6 +428,30 @@ void TMaintScreen::AddRule(const QString &field, const QString &message,
     m_rules.append({field, [message] { return message; }, std::move(fails), false});
 }
 
+void TMaintScreen::AddEntryRule(const QString &field, const QString &message,
+                                std::function<bool()> fails)
+{
+    Rule rule{field, [message] { return message; }, std::move(fails), false};
+    rule.entryOnly = true;
+    m_rules.append(rule);
+}
+
+void TMaintScreen::NoteRowRead(const crv::sql::Query &row)
+{
+    m_edited.clear();
+    m_read.clear();
+    for (const TFieldDef &def : m_spec.fields) {
+        if (!def.column.isEmpty() && row.columnIndex(bareColumn(def.column)) >= 0)
+            m_read.insert(def.name, {row.field(bareColumn(def.column)), Text(def.name)});
+    }
+}
+
+bool TMaintScreen::Untouched(const QString &name) const
+{
+    const auto read = m_read.constFind(name);
+    return read != m_read.cend() && !m_edited.contains(name) && Text(name) == read->shown;
+}
+
 void TMaintScreen::AddDuplicateCheck(const QString &field, std::function<QString()> sql,
                                      const QString &what, std::function<QString()> message,
                                      crv::sql::Connection *connection)
@@ -409,19 +461,20 @@ void TMaintScreen::AddDuplicateCheck(const QString &field, std::function<QString
                         return connection ? slc_CheckDuplicates(sql(), what, *connection)
                                           : slc_CheckDuplicates(sql(), what);
                     },
-                    true});
+                    true, true});
 }
 
 bool TMaintScreen::ValidateData()
 {
     BeforeValidate();
     for (const Rule &rule : std::as_const(m_rules)) {
-        if (rule.addOnly && xFunction != 1)
+        if ((rule.addOnly && xFunction != 1) || (rule.entryOnly && xFunction == 3))
             continue;
         if (!rule.fails())
             continue;
+        // Only a duplicate check's own failure to read changes its message.
         ShowStatus(QStringLiteral("Error"),
-                   rule.addOnly ? slc_DuplicateRefusal(rule.message()) : rule.message());
+                   rule.duplicate ? slc_DuplicateRefusal(rule.message()) : rule.message());
         FocusField(rule.field);
         return false;
     }
@@ -482,6 +535,20 @@ QString TMaintScreen::ColumnLiteral(const QString &column) const
     QString value = Text(def->name);
     if (def->column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0 && def->readOnly)
         value = xSuite;
+    else if (xFunction != 1 && def->kind != TFieldDef::Kind::Check && Untouched(def->name)) {
+        // Not edited: the row keeps what it holds, even what this screen would not produce
+        // (a code its list lacks, lower case in an upper-case field, a NULL). A check box
+        // writes its state, "Y" or "N", whatever flag it was shown from.
+        const QVariant &stored = m_read.value(def->name).stored;
+        if (stored.isNull())
+            return QStringLiteral("NULL");
+        value = stored.toString();
+        if (def->kind == TFieldDef::Kind::Digits || def->kind == TFieldDef::Kind::Decimal
+            || def->kind == TFieldDef::Kind::Combo
+            || def->kind == TFieldDef::Kind::Radio || def->kind == TFieldDef::Kind::Date)
+            return SqlQuote(value);
+        return crv::sql::SqlQuoteN(value);
+    }
     switch (def->kind) {
     case TFieldDef::Kind::Digits:
         // The server turns an empty literal into 0 for a number column; say so outright.

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
+#include <QSet>
+#include <QVariant>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +64,10 @@ struct TFieldDef
     int readOnlyColor = 15137535;
     QString mask = {};              ///< input mask of an edit (QLineEdit::inputMask)
     bool showCode = true;           ///< Combo items shown as "code - text"; false: text only
+    /// Digits: the largest value its column holds (an int column unless said otherwise);
+    /// OwnBound: the screen's own rule bounds it, with its own message.
+    qint64 maxValue = 2147483647;
+    static constexpr qint64 OwnBound = 0;
 
     /// The same field with other items, decimals, alignment, read-only colour or mask, for
     /// the points a field table row leaves out.
@@ -76,6 +82,7 @@ struct TFieldDef
     TFieldDef Align(Qt::Alignment a) const { TFieldDef d = *this; d.align = a; return d; }
     TFieldDef Colour(int c) const { TFieldDef d = *this; d.readOnlyColor = c; return d; }
     TFieldDef Mask(const QString &m) const { TFieldDef d = *this; d.mask = m; return d; }
+    TFieldDef Max(qint64 v) const { TFieldDef d = *this; d.maxValue = v; return d; }
 };
 
 /// The fixed facts of a maintenance screen: everything the pattern needs besides code.
@@ -210,11 +217,23 @@ protected:
         std::function<QString()> message;
         std::function<bool()> fails;
         bool addOnly = false;
+        bool duplicate = false;     ///< a duplicate check: its own failure to read is said
+        bool entryOnly = false;     ///< not run before a delete (a rule on what is typed)
     };
     /// Refuses a field whose trimmed text is empty.
     void AddRequired(const QString &field, const QString &message);
     /// Refuses when fails() returns true.
     void AddRule(const QString &field, const QString &message, std::function<bool()> fails);
+    /// As AddRule, but only on add and change: a rule on the form of what is typed, which a
+    /// row stored by other means need not meet to be deleted.
+    void AddEntryRule(const QString &field, const QString &message, std::function<bool()> fails);
+    /// True while a field shows what ExtractData read into it and the user has not edited
+    /// it; such a field writes back the stored value unchanged.
+    bool Untouched(const QString &name) const;
+    /// Notes the stored value of each field with a column, and what the field shows, from
+    /// the open row: ExtractData does it; a screen that reads its row itself calls it once
+    /// its fields took the row.
+    void NoteRowRead(const crv::sql::Query &row);
     /// On add only: refuses when the SELECT sql() returns a row (slc_CheckDuplicates, what),
     /// read on connection (nullptr: the common database).
     void AddDuplicateCheck(const QString &field, std::function<QString()> sql,
@@ -279,4 +298,12 @@ private:
     bool m_closing = false;
     int m_newRecId = 0;
     QWidget *m_heading = nullptr;
+    /// Per field with a column: the stored value and what the field showed once read.
+    struct ReadValue
+    {
+        QVariant stored;
+        QString shown;
+    };
+    QMap<QString, ReadValue> m_read;
+    QSet<QString> m_edited;     ///< fields the user typed into or chose in
 };

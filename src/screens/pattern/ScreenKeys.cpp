@@ -3,6 +3,9 @@
 #include "core/Dialogs.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -28,6 +31,55 @@ bool HandleDialogKey(QWidget *window, QKeyEvent *event)
         return true;
     }
     return TriggerActionShortcut(window, event);
+}
+
+namespace {
+
+constexpr const char *DropDownWatchName = "dropDownWatch";
+
+// Notes that a drop-down list closed; the note lasts until control returns to the event loop,
+// that is for the rest of the key (Esc) that closed it.
+class DropDownWatch : public QObject
+{
+public:
+    using QObject::QObject;
+    bool justClosed = false;
+    QObject *open = nullptr;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            open = watched;
+        } else if (event->type() == QEvent::Hide && watched == open) {
+            open = nullptr;
+            justClosed = true;
+            QTimer::singleShot(0, this, [this] { justClosed = false; });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void EscClosesDropDowns(QWidget *window)
+{
+    auto *watch = static_cast<DropDownWatch *>(window->findChild<QObject *>(
+        QLatin1String(DropDownWatchName), Qt::FindDirectChildrenOnly));
+    if (!watch) {
+        watch = new DropDownWatch(window);
+        watch->setObjectName(QLatin1String(DropDownWatchName));
+    }
+    for (QComboBox *combo : window->findChildren<QComboBox *>()) {
+        QWidget *popup = combo->view()->window();   // the list's own pop-up window
+        popup->removeEventFilter(watch);
+        popup->installEventFilter(watch);
+    }
+}
+
+bool DropDownJustClosed(QWidget *window)
+{
+    auto *watch = static_cast<DropDownWatch *>(window->findChild<QObject *>(
+        QLatin1String(DropDownWatchName), Qt::FindDirectChildrenOnly));
+    return watch && watch->justClosed;
 }
 
 QAction *AddShortcutAction(QWidget *window, const QString &name, const QKeySequence &key,

@@ -18,6 +18,12 @@ bool TriggerActionShortcut(QWidget *window, QKeyEvent *event);
 /// dialog's default button would), then TriggerActionShortcut; true when the key was handled.
 bool HandleDialogKey(QWidget *window, QKeyEvent *event);
 
+/// Watches the drop-down lists of the combo boxes window holds now, for DropDownJustClosed.
+void EscClosesDropDowns(QWidget *window);
+/// True while the key that closed a watched drop-down list of window is still being handled:
+/// an Esc command of the window then leaves the window open (Esc closed the list only).
+bool DropDownJustClosed(QWidget *window);
+
 /// Adds to window an action named name (objectName and text) with its shortcut (none when key
 /// is empty) in context; triggered, it runs run.
 QAction *AddShortcutAction(QWidget *window, const QString &name, const QKeySequence &key,

@@ -112,6 +112,10 @@ void TstTranslator::rule_data()
 
     // Expressions and functions
     QTest::newRow("TOP n") << none << "SELECT TOP 2 Code FROM T ORDER BY Code DESC" << "C;B";
+    QTest::newRow("SELECT DISTINCT TOP n") << QStringList{"INSERT INTO T (Code) VALUES ('C')"}
+        << "SELECT DISTINCT TOP 2 Code FROM T ORDER BY Code DESC" << "C;B";
+    QTest::newRow("SELECT ALL TOP n") << QStringList{"INSERT INTO T (Code) VALUES ('C')"}
+        << "SELECT ALL TOP 2 Code FROM T ORDER BY Code DESC" << "C;C";
     QTest::newRow("TOP (n) in a subquery") << none
         << "SELECT COUNT(*) FROM (SELECT TOP (1) Code FROM T ORDER BY Code) x" << "1";
     QTest::newRow("ISNULL -> IFNULL") << none << "SELECT ISNULL(NULL, 'x'), ISNULL(Name, '') "
@@ -144,6 +148,12 @@ void TstTranslator::rule_data()
                                                "WHERE Code = 'A'" << "App|le";
     QTest::newRow("CHARINDEX") << none << "SELECT CHARINDEX('an', 'BANANA'), "
                                           "CHARINDEX('an', 'banana', 3)" << "2|4";
+    QTest::newRow("CHARINDEX from a start inside the match") << none
+        << "SELECT CHARINDEX('an', 'banana', 2), CHARINDEX('an', 'banana', 5)" << "2|0";
+    QTest::newRow("'' = ' ' = '   ': trailing blanks ignored") << none
+        << "SELECT CASE WHEN '' = ' ' THEN 1 ELSE 0 END, CASE WHEN ' ' = '   ' THEN 1 ELSE 0 END,"
+           " CASE WHEN '' = '   ' THEN 1 ELSE 0 END, CASE WHEN N'' = N'  ' THEN 1 ELSE 0 END"
+        << "1|1|1|1";
     QTest::newRow("UPPER beyond ASCII") << none << "SELECT UPPER(N'ärger'), LOWER(N'ÖL')"
                                         << "ÄRGER|öl";
     QTest::newRow("LIKE with a class") << none

@@ -75,9 +75,13 @@ void TestLabeledEdit::typing()
 
 void TestLabeledEdit::setTextFollowsTheKind()
 {
+    // Text set by the program (a stored value) is shown as it is; typing is upper-cased.
     LabeledEdit edit("Module Name", Kind::UpperCase, 30);
     edit.setText("o'brien's");
-    QCOMPARE(edit.text(), QString("O'BRIEN'S"));
+    QCOMPARE(edit.text(), QString("o'brien's"));
+    edit.lineEdit()->end(false);
+    QTest::keyClicks(edit.lineEdit(), "x");
+    QCOMPARE(edit.text(), QString("O'BRIEN'SX"));
     QCOMPARE(edit.label()->text(), QString("Module Name"));
     QCOMPARE(edit.maxLength(), 30);
 
@@ -150,7 +154,7 @@ void TestLabeledEdit::readOnlyAndTab()
     layout->addWidget(first);
     layout->addWidget(suite);
     layout->addWidget(last);
-    suite->setText("crv");
+    suite->setText("CRV");
     suite->setReadOnly(true);
     suite->setTabStop(false);
     suite->setColor(crv::ui::colorFromWindows(LabeledEdit::ReadOnlyColor));
