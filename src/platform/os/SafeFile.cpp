@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace crv::os {
@@ -131,8 +132,21 @@ bool StagedFile::commit()
     const int fd = ::open(staging.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail(systemError(errno));
-    const bool synced = ::fsync(fd) == 0;
-    const int syncError = errno;
+    // The staging file is made owner-only; the file put in place gets the mode of the file it
+    // replaces, or that of a newly created file (QSaveFile does the same).
+    struct stat existing {};
+    mode_t mode = 0;
+    if (::stat(QFile::encodeName(m_path).constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const bool moded = ::fchmod(fd, mode) == 0;
+    const int modeError = errno;
+    const bool synced = moded && ::fsync(fd) == 0;
+    const int syncError = moded ? errno : modeError;
     ::close(fd);
     if (!synced)
         return fail(systemError(syncError));

@@ -39,6 +39,7 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void missingFolderNamed();
     void stagedByName();
+    void stagedFileKeepsTheUsualMode();
 };
 
 void TestSafeFile::writesWhole()
@@ -161,6 +162,35 @@ void TestSafeFile::stagedByName()
     QVERIFY(!nowhere.commit());
     QVERIFY2(nowhere.errorString().startsWith("Cannot write " + dir.filePath("no/such/folder/book.xlsx")),
              qPrintable(nowhere.errorString()));
+}
+
+void TestSafeFile::stagedFileKeepsTheUsualMode()
+{
+    // An exported spreadsheet is a file for people to pass on: a new one gets the mode of any
+    // newly created file, a replaced one keeps the mode it had.
+    QTemporaryDir dir;
+    const mode_t mask = ::umask(022);
+    const auto modeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+    };
+    const QString fresh = dir.filePath("new.xlsx");
+    {
+        crv::os::StagedFile staged(fresh);
+        QVERIFY(putFile(staged.stagingPath(), "new"));
+        QVERIFY2(staged.commit(), qPrintable(staged.errorString()));
+    }
+    const QString kept = dir.filePath("kept.xlsx");
+    QVERIFY(putFile(kept, "old"));
+    QVERIFY(::chmod(QFile::encodeName(kept).constData(), 0640) == 0);
+    {
+        crv::os::StagedFile staged(kept);
+        QVERIFY(putFile(staged.stagingPath(), "whole"));
+        QVERIFY2(staged.commit(), qPrintable(staged.errorString()));
+    }
+    ::umask(mask);
+    QCOMPARE(modeOf(fresh), mode_t(0644));
+    QCOMPARE(modeOf(kept), mode_t(0640));
 }
 
 QTEST_GUILESS_MAIN(TestSafeFile)
