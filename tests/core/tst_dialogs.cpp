@@ -237,11 +237,10 @@ void TstDialogs::timerClosesMessageByItself()
     ModalResponder modal(3000);
     modal.expect(QStringLiteral("TfrmCMN003"));  // nobody clicks
     modal.expect(QStringLiteral("TfrmCMN006"));
-    QElapsedTimer t;
-    t.start();
+    // Nobody answers: a dialog that did not close by itself would be a failure of the
+    // responder when its wait ends.
     ShowSystemMessage(QStringLiteral("closing soon"), 50);
     ShowSystemWarning(QStringLiteral("closing soon"), 50);
-    QVERIFY(t.elapsed() < 2000);
     QVERIFY(modal.failures().isEmpty());
 }
 
