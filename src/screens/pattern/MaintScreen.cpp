@@ -16,11 +16,15 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTextCursor>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -200,8 +204,6 @@ void TMaintScreen::VerifyStatements() const
 
 void TMaintScreen::buildFields()
 {
-    // One field a row; labels share one width so that the entries line up.
-    int row = 0;
     for (const TFieldDef &def : m_spec.fields) {
         QWidget *widget = CreateFieldWidget(def, pnlMain);
         m_fields.insert(def.name, widget);
@@ -225,31 +227,145 @@ void TMaintScreen::buildFields()
                 return !value.isEmpty() && (!ok || n > max);
             });
         }
-        if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget)) {
-            edit->label()->setFixedWidth(m_spec.labelWidth);
-            if (def.name == m_spec.enterSaves)
+        if (def.name == m_spec.enterSaves) {
+            if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget))
                 connect(edit, &crv::ui::LabeledEdit::returnPressed, this,
                         [this] { dxSaveClick(); });
         }
-        if (def.kind == TFieldDef::Kind::Check) {
-            m_fieldLayout->addWidget(widget, row, 1, 1, 2);
-        } else if (FieldHasOwnLabel(widget)) {
-            m_fieldLayout->addWidget(widget, row, 0, 1, 3, Qt::AlignLeft);
+    }
+
+    // The group boxes, pages and panels, each with a grid of its own.
+    QVBoxLayout *headers = nullptr;
+    QMap<QString, QGridLayout *> grids;
+    for (const TFieldGroup &g : m_spec.groups) {
+        QWidget *widget = nullptr;
+        switch (g.kind) {
+        case TFieldGroup::Kind::Box:
+            widget = new QGroupBox(g.caption, pnlMain);
+            break;
+        case TFieldGroup::Kind::Page:
+            if (!m_pages) {
+                m_pages = new QTabWidget(pnlMain);
+                m_pages->setObjectName(m_spec.pagesName);
+            }
+            widget = new QWidget;
+            m_pages->addTab(widget, g.caption);
+            break;
+        case TFieldGroup::Kind::Header: {
+            // Above the main panel, which the delete look disables.
+            if (!headers) {
+                auto *column = new QWidget(this);
+                headers = new QVBoxLayout(column);
+                headers->setContentsMargins(0, 0, 0, 0);
+                if (QLayoutItem *old = layout()->replaceWidget(pnlMain, column))
+                    delete old;
+                headers->addWidget(pnlMain, 1);
+            }
+            auto *panel = new QFrame(this);
+            panel->setFrameShape(QFrame::StyledPanel);
+            headers->insertWidget(headers->count() - 1, panel);
+            widget = panel;
+            break;
+        }
+        }
+        widget->setObjectName(g.name);
+        auto *grid = new QGridLayout(widget);
+        if (g.kind == TFieldGroup::Kind::Header)
+            grid->setContentsMargins(12, 12, 12, 12);
+        grids.insert(g.name, grid);
+        m_groups.insert(g.name, widget);
+    }
+
+    layoutGroup(QString(), m_fieldLayout, m_spec.labelWidth);
+    for (const TFieldGroup &g : m_spec.groups)
+        layoutGroup(g.name, grids.value(g.name),
+                    g.labelWidth > 0 ? g.labelWidth : m_spec.labelWidth);
+}
+
+void TMaintScreen::layoutGroup(const QString &container, QGridLayout *grid, int labelWidth)
+{
+    // Lines of fields: one field a line, or several where fields sit beside the one before.
+    QList<QList<const TFieldDef *>> lines;
+    for (const TFieldDef &def : m_spec.fields) {
+        if (def.group != container)
+            continue;
+        if (def.beside && !lines.isEmpty())
+            lines.last() << &def;
+        else
+            lines.append({&def});
+    }
+    // The field's label: its own, or one beside it. In a group an empty label is none (the
+    // group's caption says what the field is).
+    auto labelOf = [&](const TFieldDef &def, QWidget *widget) -> QLabel * {
+        if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget))
+            edit->label()->setFixedWidth(labelWidth);
+        if (def.kind == TFieldDef::Kind::Check || FieldHasOwnLabel(widget)
+            || (!container.isEmpty() && def.label.isEmpty()))
+            return nullptr;
+        // Labels are the suite's texts: "&" is shown, never a mnemonic.
+        auto *label = new QLabel(QString(def.label).replace(u'&', QStringLiteral("&&")),
+                                 widget->parentWidget());
+        label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
+        label->setFixedWidth(labelWidth);
+        label->setBuddy(widget);
+        return label;
+    };
+    int row = 0;
+    for (const QList<const TFieldDef *> &line : std::as_const(lines)) {
+        if (line.size() == 1) {
+            const TFieldDef &def = *line.first();
+            QWidget *widget = m_fields.value(def.name);
+            QLabel *label = labelOf(def, widget);
+            if (def.kind == TFieldDef::Kind::Check) {
+                grid->addWidget(widget, row, 1, 1, 2);
+            } else if (!label) {
+                grid->addWidget(widget, row, 0, 1, 3, Qt::AlignLeft);
+            } else {
+                grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+                grid->addWidget(widget, row, 1, 1, 2, Qt::AlignLeft);
+            }
         } else {
-            // Labels are the suite's texts: "&" is shown, never a mnemonic.
-            auto *label = new QLabel(QString(def.label).replace(u'&', QStringLiteral("&&")),
-                                     pnlMain);
-            label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
-            label->setFixedWidth(m_spec.labelWidth);
-            label->setBuddy(widget);
-            m_fieldLayout->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
-            m_fieldLayout->addWidget(widget, row, 1, 1, 2, Qt::AlignLeft);
+            auto *across = new QHBoxLayout;
+            for (const TFieldDef *def : line) {
+                QWidget *widget = m_fields.value(def->name);
+                if (def != line.first())
+                    across->addSpacing(10);
+                if (QLabel *label = labelOf(*def, widget))
+                    across->addWidget(label);
+                across->addWidget(widget);
+            }
+            across->addStretch(1);
+            grid->addLayout(across, row, 0, 1, 3);
         }
         ++row;
     }
-    m_fieldLayout->setColumnMinimumWidth(0, m_spec.labelWidth);
-    m_fieldLayout->setColumnStretch(2, 1);
-    m_fieldLayout->setRowStretch(row, 1);
+    // The groups inside, below the fields: in columns side by side, each column a stack.
+    QMap<int, QVBoxLayout *> columns;
+    for (const TFieldGroup &g : m_spec.groups) {
+        if (g.parent != container || g.kind == TFieldGroup::Kind::Page
+            || g.kind == TFieldGroup::Kind::Header)
+            continue;
+        QVBoxLayout *&column = columns[g.column];
+        if (!column)
+            column = new QVBoxLayout;
+        column->addWidget(m_groups.value(g.name));
+    }
+    if (!columns.isEmpty()) {
+        auto *across = new QHBoxLayout;
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            it.value()->addStretch(1);
+            across->addLayout(it.value(), it == columns.cbegin() ? 1 : 0);
+        }
+        grid->addLayout(across, row++, 0, 1, 3);
+    }
+    if (container.isEmpty() && m_pages) {
+        grid->addWidget(m_pages, row, 0, 1, 3);
+        grid->setRowStretch(row, 1);
+    } else {
+        grid->setRowStretch(row, 1);
+    }
+    grid->setColumnMinimumWidth(0, labelWidth);
+    grid->setColumnStretch(2, 1);
 }
 
 QWidget *TMaintScreen::Field(const QString &name) const
@@ -309,6 +425,8 @@ void TMaintScreen::showEvent(QShowEvent *event)
 
 void TMaintScreen::FormShow()
 {
+    if (m_pages)
+        m_pages->setCurrentIndex(0);
     if (auto *label = qobject_cast<QLabel *>(m_heading)) {
         label->setText(xHeading);
     } else if (auto *memo = qobject_cast<QTextEdit *>(m_heading)) {
