@@ -699,13 +699,15 @@ bool TfrmVWYN030B::ExtractData()
     SetText(QStringLiteral("edDBPswd"), v("DBPswd"));
     m_credentials.Load(this, Query1);
     sDBConnector = v("DBConnector");
-    Query1.close();
     auto *modules = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbModules")));
     if (!sModCode.trimmed().isEmpty())
         modules->setCurrentIndex(ComboIndexOf(sModCode, modules, 1));
     auto *driver = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbDBConnector")));
     if (!sDBConnector.trimmed().isEmpty())
         driver->setCurrentIndex(ComboIndexOf(sDBConnector, driver, 1));
+    // What the user leaves alone is written back as stored (a driver the list lacks).
+    NoteRowRead(Query1);
+    Query1.close();
     return true;
 }
 
@@ -725,9 +727,10 @@ QString TfrmVWYN030B::ColumnLiteral(const QString &column) const
         return SqlQuote(QString::number(xMainRecID));
     if (column == QLatin1String("Suite"))
         return SqlQuoteN(xSuite);
-    if (column == QLatin1String("ModCode"))
+    // A combo left as read keeps the stored code, one its list lacks included.
+    if (column == QLatin1String("ModCode") && !Untouched(QStringLiteral("cmbModules")))
         return SqlQuoteN(sModCode);
-    if (column == QLatin1String("DBConnector"))
+    if (column == QLatin1String("DBConnector") && !Untouched(QStringLiteral("cmbDBConnector")))
         return SqlQuoteN(sDBConnector);
     if (column == QLatin1String("DBUser"))
         return SqlQuoteN(m_credentials.User(this));
