@@ -295,7 +295,7 @@ void TfrmVWYN030A::buildLocation()
     lh->addWidget(rbDBLocal);
     lh->addWidget(rbDBOnAzure);
     lh->addStretch(1);
-    qobject_cast<QGridLayout *>(location->layout())->addLayout(lh, 0, 0, 1, 3);
+    qobject_cast<QVBoxLayout *>(location->layout())->insertLayout(0, lh);
     resize(1000, 600);
 }
 

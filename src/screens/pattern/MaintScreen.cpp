@@ -234,14 +234,16 @@ void TMaintScreen::buildFields()
         }
     }
 
-    // The group boxes, pages and panels, each with a grid of its own.
+    // The group boxes, pages and panels, each a column of lines of its own.
     QVBoxLayout *headers = nullptr;
-    QMap<QString, QGridLayout *> grids;
     for (const TFieldGroup &g : m_spec.groups) {
         QWidget *widget = nullptr;
         switch (g.kind) {
         case TFieldGroup::Kind::Box:
             widget = new QGroupBox(g.caption, pnlMain);
+            break;
+        case TFieldGroup::Kind::Plain:
+            widget = new QWidget(pnlMain);
             break;
         case TFieldGroup::Kind::Page:
             if (!m_pages) {
@@ -269,22 +271,22 @@ void TMaintScreen::buildFields()
         }
         }
         widget->setObjectName(g.name);
-        auto *grid = new QGridLayout(widget);
+        auto *column = new QVBoxLayout(widget);
         if (g.kind == TFieldGroup::Kind::Header)
-            grid->setContentsMargins(12, 12, 12, 12);
-        grids.insert(g.name, grid);
+            column->setContentsMargins(12, 12, 12, 12);
+        else if (g.kind == TFieldGroup::Kind::Plain)
+            column->setContentsMargins(0, 0, 0, 0);
         m_groups.insert(g.name, widget);
     }
 
-    layoutGroup(QString(), m_fieldLayout, m_spec.labelWidth);
+    layoutMain();
     for (const TFieldGroup &g : m_spec.groups)
-        layoutGroup(g.name, grids.value(g.name),
-                    g.labelWidth > 0 ? g.labelWidth : m_spec.labelWidth);
+        layoutGroup(g);
 }
 
-void TMaintScreen::layoutGroup(const QString &container, QGridLayout *grid, int labelWidth)
+QList<QList<const TFieldDef *>> TMaintScreen::fieldLines(const QString &container) const
 {
-    // Lines of fields: one field a line, or several where fields sit beside the one before.
+    // One field a line, or several where fields sit beside the one before.
     QList<QList<const TFieldDef *>> lines;
     for (const TFieldDef &def : m_spec.fields) {
         if (def.group != container)
@@ -294,78 +296,125 @@ void TMaintScreen::layoutGroup(const QString &container, QGridLayout *grid, int 
         else
             lines.append({&def});
     }
-    // The field's label: its own, or one beside it. In a group an empty label is none (the
-    // group's caption says what the field is).
-    auto labelOf = [&](const TFieldDef &def, QWidget *widget) -> QLabel * {
-        if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget))
-            edit->label()->setFixedWidth(labelWidth);
-        if (def.kind == TFieldDef::Kind::Check || FieldHasOwnLabel(widget)
-            || (!container.isEmpty() && def.label.isEmpty()))
-            return nullptr;
-        // Labels are the suite's texts: "&" is shown, never a mnemonic.
-        auto *label = new QLabel(QString(def.label).replace(u'&', QStringLiteral("&&")),
-                                 widget->parentWidget());
-        label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
-        label->setFixedWidth(labelWidth);
-        label->setBuddy(widget);
-        return label;
+    return lines;
+}
+
+QLabel *TMaintScreen::fieldLabel(const TFieldDef &def, int labelWidth, bool grouped)
+{
+    QWidget *widget = m_fields.value(def.name);
+    // In a group a label is as wide as its text needs, and at least as the others.
+    auto fit = [&](QLabel *label) {
+        const int need = grouped ? label->fontMetrics().horizontalAdvance(label->text()) + 8 : 0;
+        label->setFixedWidth(qMax(labelWidth, need));
     };
-    int row = 0;
-    for (const QList<const TFieldDef *> &line : std::as_const(lines)) {
-        if (line.size() == 1) {
-            const TFieldDef &def = *line.first();
-            QWidget *widget = m_fields.value(def.name);
-            QLabel *label = labelOf(def, widget);
-            if (def.kind == TFieldDef::Kind::Check) {
-                grid->addWidget(widget, row, 1, 1, 2);
-            } else if (!label) {
-                grid->addWidget(widget, row, 0, 1, 3, Qt::AlignLeft);
-            } else {
-                grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
-                grid->addWidget(widget, row, 1, 1, 2, Qt::AlignLeft);
-            }
-        } else {
-            auto *across = new QHBoxLayout;
-            for (const TFieldDef *def : line) {
-                QWidget *widget = m_fields.value(def->name);
-                if (def != line.first())
-                    across->addSpacing(10);
-                if (QLabel *label = labelOf(*def, widget))
-                    across->addWidget(label);
-                across->addWidget(widget);
-            }
-            across->addStretch(1);
-            grid->addLayout(across, row, 0, 1, 3);
-        }
-        ++row;
+    if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget))
+        fit(edit->label());
+    // In a group an empty label is none: the group's caption says what the field is.
+    if (def.kind == TFieldDef::Kind::Check || FieldHasOwnLabel(widget)
+        || (grouped && def.label.isEmpty()))
+        return nullptr;
+    // Labels are the suite's texts: "&" is shown, never a mnemonic.
+    auto *label = new QLabel(QString(def.label).replace(u'&', QStringLiteral("&&")),
+                             widget->parentWidget());
+    label->setObjectName(QStringLiteral("lbl") + def.name.mid(2));
+    fit(label);
+    label->setBuddy(widget);
+    return label;
+}
+
+QHBoxLayout *TMaintScreen::lineOf(const QList<const TFieldDef *> &line, int labelWidth,
+                                  bool grouped)
+{
+    auto *across = new QHBoxLayout;
+    for (const TFieldDef *def : line) {
+        QWidget *widget = m_fields.value(def->name);
+        if (def != line.first())
+            across->addSpacing(10);
+        if (QLabel *label = fieldLabel(*def, labelWidth, grouped))
+            across->addWidget(label);
+        across->addWidget(widget);
+        m_lines.insert(def->name, across);
     }
-    // The groups inside, below the fields: in columns side by side, each column a stack.
+    across->addStretch(1);
+    return across;
+}
+
+QHBoxLayout *TMaintScreen::childGroups(const QString &container) const
+{
+    // In columns side by side, each column a stack.
     QMap<int, QVBoxLayout *> columns;
+    QMap<int, int> stretch;
     for (const TFieldGroup &g : m_spec.groups) {
         if (g.parent != container || g.kind == TFieldGroup::Kind::Page
             || g.kind == TFieldGroup::Kind::Header)
             continue;
         QVBoxLayout *&column = columns[g.column];
-        if (!column)
+        if (!column) {
             column = new QVBoxLayout;
+            stretch.insert(g.column, columns.size() == 1 ? 1 : 0);
+        }
+        if (g.stretch >= 0)
+            stretch.insert(g.column, g.stretch);
         column->addWidget(m_groups.value(g.name));
     }
-    if (!columns.isEmpty()) {
-        auto *across = new QHBoxLayout;
-        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
-            it.value()->addStretch(1);
-            across->addLayout(it.value(), it == columns.cbegin() ? 1 : 0);
+    if (columns.isEmpty())
+        return nullptr;
+    auto *across = new QHBoxLayout;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        it.value()->addStretch(1);
+        across->addLayout(it.value(), stretch.value(it.key()));
+    }
+    return across;
+}
+
+void TMaintScreen::layoutMain()
+{
+    // The main panel: a grid, labels in the first column, entries in the second.
+    QGridLayout *grid = m_fieldLayout;
+    const int labelWidth = m_spec.labelWidth;
+    int row = 0;
+    for (const QList<const TFieldDef *> &line : fieldLines(QString())) {
+        if (line.size() > 1) {
+            grid->addLayout(lineOf(line, labelWidth, false), row++, 0, 1, 3);
+            continue;
         }
-        grid->addLayout(across, row++, 0, 1, 3);
+        const TFieldDef &def = *line.first();
+        QWidget *widget = m_fields.value(def.name);
+        QLabel *label = fieldLabel(def, labelWidth, false);
+        if (def.kind == TFieldDef::Kind::Check) {
+            grid->addWidget(widget, row, 1, 1, 2);
+        } else if (!label) {
+            grid->addWidget(widget, row, 0, 1, 3, Qt::AlignLeft);
+        } else {
+            grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignTop);
+            grid->addWidget(widget, row, 1, 1, 2, Qt::AlignLeft);
+        }
+        ++row;
     }
-    if (container.isEmpty() && m_pages) {
+    if (QHBoxLayout *groups = childGroups(QString()))
+        grid->addLayout(groups, row++, 0, 1, 3);
+    if (m_pages)
         grid->addWidget(m_pages, row, 0, 1, 3);
-        grid->setRowStretch(row, 1);
-    } else {
-        grid->setRowStretch(row, 1);
-    }
+    grid->setRowStretch(row, 1);
     grid->setColumnMinimumWidth(0, labelWidth);
     grid->setColumnStretch(2, 1);
+}
+
+void TMaintScreen::layoutGroup(const TFieldGroup &group)
+{
+    // A group: its lines of fields, then its groups, then room to spare.
+    auto *column = qobject_cast<QVBoxLayout *>(m_groups.value(group.name)->layout());
+    const int labelWidth = group.labelWidth > 0 ? group.labelWidth : m_spec.labelWidth;
+    for (const QList<const TFieldDef *> &line : fieldLines(group.name))
+        column->addLayout(lineOf(line, labelWidth, true));
+    if (QHBoxLayout *groups = childGroups(group.name))
+        column->addLayout(groups);
+    column->addStretch(1);
+}
+
+QHBoxLayout *TMaintScreen::FieldLine(const QString &name) const
+{
+    return m_lines.value(name);
 }
 
 QWidget *TMaintScreen::Field(const QString &name) const

@@ -16,6 +16,8 @@
 class QAction;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
+class QLabel;
 class QTabWidget;
 
 namespace crv::ui {
@@ -94,13 +96,16 @@ struct TFieldDef
     TFieldDef Beside() const { TFieldDef d = *this; d.beside = true; return d; }
 };
 
-/// A group box, a tab page or a panel above the entries of a maintenance screen. A group
-/// holds the fields that name it (one a row, in the field table's order) and, below them,
-/// the groups that name it as their parent, in columns side by side.
+/// A group box, a plain area, a tab page or a panel above the entries of a maintenance
+/// screen. A group holds the fields that name it, one line each in the field table's order
+/// (a label as wide as its text needs, at least labelWidth), below them the groups that name
+/// it as their parent, in columns side by side, and room to spare at the bottom. Its layout
+/// is a QVBoxLayout, where a screen may add what is not a field.
 struct TFieldGroup
 {
     enum class Kind {
         Box,    ///< a group box with a caption ("[ Database Connection Settings ]")
+        Plain,  ///< an area without frame or caption, to set groups of fields side by side
         Page,   ///< a tab page of TMaintSpec::pagesName; caption: the tab's text
         Header  ///< a framed panel above the main panel, left enabled by the delete look
     };
@@ -110,6 +115,8 @@ struct TFieldGroup
     QString parent = {};        ///< the group or page it sits in; empty: the main panel
     int column = 0;             ///< column of its parent's groups, left to right
     int labelWidth = 0;         ///< width of its labels; 0: TMaintSpec::labelWidth
+    /// Share of its column in the parent's width; -1: the first column takes what is spare.
+    int stretch = -1;
 };
 
 /// The fixed facts of a maintenance screen: everything the pattern needs besides code.
@@ -313,22 +320,34 @@ protected:
     crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
     QWidget *Heading() const { return m_heading; }  ///< TMaintSpec::heading's widget
     QGridLayout *FieldLayout() const { return m_fieldLayout; }
-    /// The widget of a group of TMaintSpec::groups (a QGroupBox, a page or a panel), nullptr
-    /// when none; its layout is a QGridLayout.
+    /// The widget of a group of TMaintSpec::groups (a QGroupBox, a plain area, a page or a
+    /// panel), nullptr when none; its layout is a QVBoxLayout.
     QWidget *Group(const QString &name) const { return m_groups.value(name); }
+    /// The line of a field in a group, or of fields beside one another (label, field, ...,
+    /// stretch), where a screen may put a button beside the field; nullptr when none.
+    QHBoxLayout *FieldLine(const QString &name) const;
     /// The tab widget of the pages, nullptr when the spec has none.
     QTabWidget *Pages() const { return m_pages; }
 
 private:
     void buildFields();
-    /// Lays out the fields and groups of one container (empty: the main panel) in its grid.
-    void layoutGroup(const QString &container, QGridLayout *grid, int labelWidth);
+    /// The fields of a container (a group, empty: the main panel) by line.
+    QList<QList<const TFieldDef *>> fieldLines(const QString &container) const;
+    /// The label of a field made to width; nullptr when the field shows its own or none.
+    QLabel *fieldLabel(const TFieldDef &def, int labelWidth, bool grouped);
+    /// A line of fields: each label and field, then a stretch.
+    QHBoxLayout *lineOf(const QList<const TFieldDef *> &line, int labelWidth, bool grouped);
+    /// The groups inside a container in columns side by side; nullptr when none.
+    QHBoxLayout *childGroups(const QString &container) const;
+    void layoutMain();
+    void layoutGroup(const TFieldGroup &group);
     QStringList insertColumns() const;
     QStringList updateColumns() const;
 
     TMaintSpec m_spec;
     QMap<QString, QWidget *> m_fields;
     QMap<QString, QWidget *> m_groups;
+    QMap<QString, QHBoxLayout *> m_lines;
     QTabWidget *m_pages = nullptr;
     QList<Rule> m_rules;
     QGridLayout *m_fieldLayout = nullptr;
