@@ -3,6 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -20,6 +21,7 @@
 #include <QRadioButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -42,6 +44,10 @@ private slots:
     void leavingDatabaseName();
     void refusedEntries_data();
     void refusedEntries();
+    void sequenceBoundedByItsColumn_data();
+    void sequenceBoundedByItsColumn();
+    void subDatabaseRefusals_data();
+    void subDatabaseRefusals();
     void copyRefusedUntilRenamedKeepsHiddenCredentials();
     void sameNameInAnotherSuiteAccepted();
     void deleteAsksAndRemovesSubDatabasesTogether();
@@ -54,6 +60,7 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
+    void subDatabaseRoundTrip();
     void storedTypeAndLocation_data();
     void storedTypeAndLocation();
     void screenshots();
@@ -64,6 +71,14 @@ private:
                     const QString &user = "dbuser", const QString &pswd = "dbpw");
     int addSub(int mainId, const QString &name);
     static QString status(QDialog *d) { return qobject_cast<TMaintScreen *>(d)->StatusText(); }
+    /// Every row of both tables, each value, for "nothing was written".
+    QString storedRows() const;
+    /// Types field=value entries in order; a combo's value is the code it chooses.
+    static void enter(QDialog *d, const QStringList &entries);
+    /// Opens the sub-database window in a mode on a sub-database of the company database
+    /// mainId (through its list) and runs act while it is on screen.
+    void openSubDatabase(TfrmVWYN030 *list, int mainId, int mode, int subId,
+                         const std::function<void(QDialog *)> &act);
 };
 
 void TestVWYN030::initTestCase()
@@ -119,6 +134,51 @@ int TestVWYN030::addSub(int mainId, const QString &name)
                     .arg(mainId).arg(name));
     return m_env->scalar(QString("SELECT RecID FROM vcSubDatabases WHERE DisplayName = '%1'")
                              .arg(name)).toInt();
+}
+
+QString TestVWYN030::storedRows() const
+{
+    QStringList rows;
+    for (const char *table : {"vcSettings", "vcSubDatabases"}) {
+        QSqlQuery query(cData.CorvaneCommon.db());
+        if (!query.exec(QString("SELECT * FROM %1 ORDER BY RecID").arg(table)))
+            return query.lastError().text();
+        while (query.next()) {
+            QStringList values;
+            for (int c = 0; c < query.record().count(); ++c)
+                values << query.value(c).toString();
+            rows << values.join('|');
+        }
+    }
+    return rows.join('\n');
+}
+
+void TestVWYN030::enter(QDialog *d, const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        const QString field = entry.section('=', 0, 0);
+        const QString value = entry.section('=', 1);
+        if (field.startsWith("cmb"))
+            choose(d, field, value);
+        else
+            type(d, field, value);
+    }
+}
+
+void TestVWYN030::openSubDatabase(TfrmVWYN030 *list, int mainId, int mode, int subId,
+                                  const std::function<void(QDialog *)> &act)
+{
+    QVERIFY(list->Grid()->locate("RecID", mainId));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN030C").then([&](QDialog *c) {
+        auto *subs = qobject_cast<TfrmVWYN030C *>(c);
+        modal.expect("TfrmVWYN030B").then([&](QDialog *b) { act(b); });
+        if (mode != 1)
+            subs->Grid()->locate("RecID", subId);
+        subs->OpenMaintenance(mode);
+        QTest::keyClick(c, Qt::Key_Escape);
+    });
+    list->dxSubDatabasesClick();
 }
 
 TfrmVWYN030 *TestVWYN030::openList()
@@ -245,43 +305,192 @@ void TestVWYN030::leavingDatabaseName()
 
 void TestVWYN030::refusedEntries_data()
 {
-    QTest::addColumn<QString>("blank");
+    QTest::addColumn<int>("mode");              // 1 add, 2 change, 3 delete
+    QTest::addColumn<QString>("stored");        // SET of the row before it opens, or empty
+    QTest::addColumn<QStringList>("entries");   // field=value, typed in this order
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("name") << "edDisplayName" << "A Display Name must be entered"
-                          << "edDisplayName";
-    QTest::newRow("company") << "edDefCO" << "Enter the Default Company Code for this DB"
-                             << "edDefCO";
-    QTest::newRow("branch") << "edDefBranch" << "Enter the Default Branch Code for this DB"
-                            << "edDefBranch";
-    QTest::newRow("hq branch") << "edDefHQBranch"
+    const QStringList filled = {"edDisplayName=NEW DB", "edDefCO=X1", "edDefBranch=X1",
+                                "edDefHQBranch=X1"};
+    auto blank = [&filled](const QString &field) {
+        QStringList entries = filled;
+        for (QString &entry : entries) {
+            if (entry.startsWith(field + "="))
+                entry = field + "=   ";
+        }
+        return entries;
+    };
+    QTest::newRow("name") << 1 << "" << blank("edDisplayName")
+                          << "A Display Name must be entered" << "edDisplayName";
+    QTest::newRow("company") << 1 << "" << blank("edDefCO")
+                             << "Enter the Default Company Code for this DB" << "edDefCO";
+    QTest::newRow("branch") << 1 << "" << blank("edDefBranch")
+                            << "Enter the Default Branch Code for this DB" << "edDefBranch";
+    QTest::newRow("hq branch") << 1 << "" << blank("edDefHQBranch")
                                << "Enter the Default Head Office Branch Code for this DB"
                                << "edDefHQBranch";
+    QTest::newRow("name the suite has")
+        << 1 << "" << QStringList(filled).replaceInStrings("NEW DB", "FIRST")
+        << "Duplicate Display Name Entered" << "edDisplayName";
+    QTest::newRow("sequence over int")
+        << 1 << "" << QStringList{"edDisplaySeq=2147483648"} + filled
+        << "The Display Sequence may not exceed 2147483647" << "edDisplaySeq";
+    QTest::newRow("change: name") << 2 << "" << QStringList{"edDisplayName= "}
+                                  << "A Display Name must be entered" << "edDisplayName";
+    QTest::newRow("change: hq branch") << 2 << "" << QStringList{"edDefHQBranch="}
+                                       << "Enter the Default Head Office Branch Code for this DB"
+                                       << "edDefHQBranch";
+    // No button for the stored type: refused, and the focus stays where it was.
+    QTest::newRow("change: stored type unknown") << 2 << "DBType = 'X'" << QStringList{}
+                                                 << "Select the Database Type" << "edDisplayName";
+    QTest::newRow("change: sequence over int")
+        << 2 << "" << QStringList{"edDisplaySeq=2147483648"}
+        << "The Display Sequence may not exceed 2147483647" << "edDisplaySeq";
+    // The checks run before a delete too; the pages are disabled, so a field on them cannot
+    // take the focus, which stays on the name above them.
+    QTest::newRow("delete: stored name blank") << 3 << "DisplayName = ''" << QStringList{}
+                                               << "A Display Name must be entered"
+                                               << "edDisplayName";
+    QTest::newRow("delete: stored type blank") << 3 << "DBType = ''" << QStringList{}
+                                               << "Select the Database Type" << "edDisplayName";
+    QTest::newRow("delete: stored company blank")
+        << 3 << "DefCO = ''" << QStringList{} << "Enter the Default Company Code for this DB"
+        << "edDisplayName";
 }
 
+// The checks of the company-database window, each refusing with its text on the field it
+// names; nothing is written to either table, and a delete asks nothing.
 void TestVWYN030::refusedEntries()
 {
-    QFETCH(QString, blank);
+    QFETCH(int, mode);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, entries);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    addDatabase("CORVANE", 1, "FIRST", "SRV1");
+    const int id = addDatabase("CORVANE", 2, "SECOND", "SRV1");
+    addDatabase("RETAIL", 1, "THIRD", "SRV1");
+    addSub(id, "SUB1");
+    if (!stored.isEmpty())
+        m_env->exec(QString("UPDATE vcSettings SET %1 WHERE RecID = %2").arg(stored).arg(id));
+    const QString before = storedRows();
     TfrmVWYN030 *list = openList();
     ModalResponder modal;
-    QString shown;
-    QWidget *focused = nullptr;
-    QWidget *expectedFocus = nullptr;
+    SaveAttempt attempt;
     modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
-        for (const char *name : {"edDisplayName", "edDefCO", "edDefBranch", "edDefHQBranch"})
-            type(d, name, QString(name) == blank ? "   " : "X1");
-        QTest::keyClick(d, Qt::Key_F10);
-        shown = status(d);
-        focused = d->focusWidget();
-        expectedFocus = edit(d, focus);
-        QTest::keyClick(d, Qt::Key_Escape);
+        enter(d, entries);
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
-    QCOMPARE(shown, message);
-    QCOMPARE(focused, expectedFocus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 0);
+    if (mode == 1) {
+        list->dxAddClick();
+    } else {
+        QVERIFY(list->Grid()->locate("RecID", id));
+        if (mode == 2)
+            list->dxUpdateClick();
+        else
+            list->dxDeleteClick();
+    }
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(storedRows(), before);
+}
+
+void TestVWYN030::sequenceBoundedByItsColumn_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::newRow("at the edge") << "2147483647" << "";
+    QTest::newRow("one over") << "2147483648" << "The Display Sequence may not exceed 2147483647";
+}
+
+void TestVWYN030::sequenceBoundedByItsColumn()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const int id = addDatabase("CORVANE", 1, "FIRST", "SRV1");
+    TfrmVWYN030 *list = openList();
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        type(d, "edDisplaySeq", typed);
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(list->Grid()->locate("RecID", id));
+    list->dxUpdateClick();
+    const QString seq = m_env->scalar(QString("SELECT DisplaySeq FROM vcSettings WHERE RecID = %1")
+                                          .arg(id)).toString();
+    QCOMPARE(attempt.stillOpen, !message.isEmpty());
+    if (attempt.stillOpen)
+        QCOMPARE(attempt.status, message);
+    QCOMPARE(seq, message.isEmpty() ? typed : QString("1"));
+}
+
+void TestVWYN030::subDatabaseRefusals_data()
+{
+    QTest::addColumn<int>("mode");              // 1 add, 2 change, 3 delete
+    QTest::addColumn<QString>("stored");        // SET of the sub-database before it opens
+    QTest::addColumn<QStringList>("entries");   // field=value; cmb...=code chooses an item
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("name") << 1 << "" << QStringList{"edSubDBName= ", "cmbModules=STK",
+                                                    "edDBHost=H1"}
+                          << "Sub-Database cannot be blank" << "edSubDBName";
+    QTest::newRow("no module") << 1 << "" << QStringList{"edSubDBName=NEW", "edDBHost=H1"}
+                               << "Please select a Module Code" << "cmbModules";
+    QTest::newRow("host") << 1 << "" << QStringList{"edSubDBName=NEW", "cmbModules=DEB",
+                                                    "edDBHost=  "}
+                          << "Host cannot be blank" << "edDBHost";
+    // Names are unique over every company database.
+    QTest::newRow("name of another database's")
+        << 1 << "" << QStringList{"edSubDBName=TAKEN", "cmbModules=STK", "edDBHost=H1"}
+        << "Duplicate Sub-Database Name Entered" << "edSubDBName";
+    QTest::newRow("change: name") << 2 << "" << QStringList{"edSubDBName="}
+                                  << "Sub-Database cannot be blank" << "edSubDBName";
+    QTest::newRow("change: host") << 2 << "" << QStringList{"edDBHost= "}
+                                  << "Host cannot be blank" << "edDBHost";
+    // A stored module the list lacks chooses no item: the save asks for one.
+    QTest::newRow("change: stored module unknown") << 2 << "ModCode = 'GONE'" << QStringList{}
+                                                   << "Please select a Module Code"
+                                                   << "cmbModules";
+    // The checks run before a delete too; the entries below the name are disabled, so the
+    // focus stays on the name.
+    QTest::newRow("delete: stored host blank") << 3 << "DBHost = ''" << QStringList{}
+                                               << "Host cannot be blank" << "edSubDBName";
+    QTest::newRow("delete: stored name blank") << 3 << "DisplayName = ''" << QStringList{}
+                                               << "Sub-Database cannot be blank" << "edSubDBName";
+}
+
+void TestVWYN030::subDatabaseRefusals()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int id = addDatabase("CORVANE", 1, "MAIN", "SRV1");
+    const int other = addDatabase("CORVANE", 2, "OTHER", "SRV1");
+    const int sub = addSub(id, "MINE");
+    addSub(other, "TAKEN");
+    if (!stored.isEmpty())
+        m_env->exec(QString("UPDATE vcSubDatabases SET %1 WHERE RecID = %2").arg(stored).arg(sub));
+    const QString before = storedRows();
+    TfrmVWYN030 *list = openList();
+    SaveAttempt attempt;
+    openSubDatabase(list, id, mode, sub, [&](QDialog *b) {
+        enter(b, entries);
+        attempt = PressSave(b);
+        if (attempt.stillOpen)
+            QTest::keyClick(b, Qt::Key_Escape);
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(storedRows(), before);
 }
 
 void TestVWYN030::copyRefusedUntilRenamedKeepsHiddenCredentials()
@@ -388,6 +597,7 @@ void TestVWYN030::deleteAsksAndRemovesSubDatabasesTogether()
     modal.expect("TfrmCMN004").click("btnYes");
     list->dxDeleteClick();
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 1);
+    QCOMPARE(m_env->scalar("SELECT DisplayName FROM vcSettings").toString(), QString("OTHER"));
     QCOMPARE(m_env->scalar("SELECT DisplayName FROM vcSubDatabases").toString(), QString("SUB3"));
 }
 
@@ -668,15 +878,19 @@ void TestVWYN030::roundTrip()
     crv::test::RoundTripTarget target;
     target.table = "vcSettings";
     target.recId = id;
-    // The other passes are left out here for now: a stored database type the list lacks refuses an untouched save.
-    target.otherModes = false;
-    target.noDelete = true;     // the second check below works on the same row
+    // A stored type with no button chooses none, and the save asks for one (as the
+    // company-database rules say).
+    target.oddRefusals = {{"rgDBType", "Select the Database Type"}};
+    target.noDelete = true;     // the second check below deletes the row, answering the prompt
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN030A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 
     // The paths sit on the second page: the same check with that page on top.
     target.db = &cData.CorvaneCommon;
     target.noDelete = false;
+    // The defaults an add needs sit on the first page, out of sight; the name is one the
+    // first check did not give.
+    target.addValues = {{"edDisplayName", "ADDED ON PAGE TWO"}, {"edDefCO", "CO9"}, {"edDefBranch", "BR9"}, {"edDefHQBranch", "HQ9"}};
     target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
@@ -688,16 +902,42 @@ void TestVWYN030::roundTrip()
             return;
         }
         list->Grid()->locate("RecID", recId);
-        if (mode == 2)
+        if (mode == 2) {
             list->dxUpdateClick();
-        else
-            list->dxDeleteClick();
+            return;
+        }
+        modal.expect("TfrmCMN004").saying("DELETE Database Settings?").click("btnYes");
+        list->dxDeleteClick();
     };
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         target.openInMode(2, id, act);
     };
     const QStringList pathFaults = crv::test::RunRoundTrip(target);
     QVERIFY2(pathFaults.isEmpty(), qPrintable(pathFaults.join('\n')));
+}
+
+void TestVWYN030::subDatabaseRoundTrip()
+{
+    const int id = addDatabase("CORVANE", 1, "MAIN", "SRV1");
+    addSub(id, "FIRST SUB");
+    const int sub = addSub(id, "SECOND SUB");
+    addSub(addDatabase("CORVANE", 2, "OTHER", "SRV1"), "OTHER SUB");
+    TfrmVWYN030 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcSubDatabases";
+    target.recId = sub;
+    // A stored module the list lacks chooses no item, and the save asks for one (as the
+    // sub-database rules say).
+    target.oddRefusals = {{"cmbModules", "Please select a Module Code"}};
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        openSubDatabase(list, id, mode, recId, [&](QDialog *b) { act(b); });
+    };
+    target.openScreen = [&](const std::function<void(QWidget *)> &act) {
+        target.openInMode(2, sub, act);
+    };
+    const QStringList faults = crv::test::RunRoundTrip(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN030::storedTypeAndLocation_data()

@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -78,6 +79,10 @@ private slots:
     void refusedEntries();
     void acceptedEntries_data();
     void acceptedEntries();
+    void refusedStoredService_data();
+    void refusedStoredService();
+    void numberBounds_data();
+    void numberBounds();
     void interCompanySavesNoConnectionsAndSkipsDuplicateTest();
     void duplicateOnChangeAndUnchangedSave();
     void changeRewritesIntervalsButNotRunInterval1();
@@ -114,6 +119,8 @@ private:
     // Opens the maintenance screen of a row (mode 2, 3) or a new one (mode 1) and runs act.
     void openMaint(int mode, int recId, const std::function<void(QDialog *)> &act);
     void fillValid(QDialog *d, const QString &name, const QString &svrType);
+    /// Every row of the services and their lines, each value, for "nothing was written".
+    QString storedRows() const;
 
     TfrmVWYN090 *m_list = nullptr;
 };
@@ -413,6 +420,135 @@ void TestVWYN090::acceptedEntries()
     QCOMPARE(m_env->scalar("SELECT SvrType || '|' || DefBranch || '|' || RemDBPort "
                            "FROM vcServices").toString(),
              stored);
+}
+
+QString TestVWYN090::storedRows() const
+{
+    QStringList rows;
+    for (const char *table : {"vcServices", "vcServicesIC"}) {
+        QSqlQuery query(cData.CorvaneCommon.db());
+        if (!query.exec(QString("SELECT * FROM %1 ORDER BY RecID").arg(table)))
+            return query.lastError().text();
+        while (query.next()) {
+            QStringList values;
+            for (int c = 0; c < query.record().count(); ++c)
+                values << query.value(c).toString();
+            rows << values.join('|');
+        }
+    }
+    return rows.join('\n');
+}
+
+void TestVWYN090::refusedStoredService_data()
+{
+    QTest::addColumn<int>("mode");          // 2 change, 3 delete
+    QTest::addColumn<Values>("stored");     // columns of the row before it opens
+    QTest::addColumn<Values>("entries");    // edits typed in change mode
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("change: blank name") << 2 << Values{} << Values{{"edSvrName", " "}}
+                                        << "Enter the Server Name" << "edSvrName" << "";
+    QTest::newRow("change: interval 0") << 2 << Values{} << Values{{"edRunInterval0", "0"}}
+                                        << "Enter the Run Interval" << "edRunInterval0"
+                                        << "Single Company";
+    QTest::newRow("change: no remote host") << 2 << Values{} << Values{{"edRemDBHost", ""}}
+                                            << "Enter the Remote Host Address" << "edRemDBHost"
+                                            << "Single Company";
+    QTest::newRow("change: another service's name, type, company and branch")
+        << 2 << Values{} << Values{{"edSvrName", "OTHER"}} << "Duplicate Server being Loaded."
+        << "edSvrName" << "Single Company";
+    QTest::newRow("change: stored branch service without branch")
+        << 2 << Values{{"SvrType", "B"}} << Values{} << "Enter the Default Processing Branch"
+        << "edDefBranch" << "Single Company";
+    QTest::newRow("change: stored MySQL without port")
+        << 2 << Values{{"RemDBConnector", "MySQL"}} << Values{}
+        << "Enter the MySQL Database Port Number" << "edRemDBPort" << "Single Company";
+    QTest::newRow("change: stored active application without id")
+        << 2 << Values{{"AppActive", "Y"}, {"AppID", "0"}, {"AppName", "SHOP"}, {"AppType", "WC"}}
+        << Values{} << "Enter the Application Id" << "edAppID" << "Application Settings";
+    QTest::newRow("change: FTP port over int")
+        << 2 << Values{} << Values{{"edFtpPort", "2147483648"}}
+        << "The FTP Port may not exceed 2147483647" << "edFtpPort" << "Application Settings";
+    // The checks run before a delete too, on the locked entries: the focus stays on "DELETE".
+    QTest::newRow("delete: stored interval 0")
+        << 3 << Values{{"RunInterval0", "0"}} << Values{} << "Enter the Run Interval"
+        << "dxSave" << "Single Company";
+    QTest::newRow("delete: stored local host blank")
+        << 3 << Values{{"LocDBHost", ""}} << Values{} << "Enter the Local Host Address"
+        << "dxSave" << "Single Company";
+    QTest::newRow("delete: stored active application without name")
+        << 3 << Values{{"AppActive", "Y"}, {"AppID", "7"}, {"AppName", ""}, {"AppType", "WC"}}
+        << Values{} << "Enter the Application Name" << "dxSave" << "Application Settings";
+}
+
+// The checks of a stored service in change and delete mode, each refusing with its text on
+// the field and page it names; no row of the services or their lines is written.
+void TestVWYN090::refusedStoredService()
+{
+    QFETCH(int, mode);
+    QFETCH(Values, stored);
+    QFETCH(Values, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(QString, page);
+    addService({{"SvrName", "OTHER"}});
+    const int id = addService(stored);
+    addLine("SVC", "ALL", "C1", "B1");
+    const QString before = storedRows();
+    SaveAttempt attempt;
+    QString shownPage;
+    openMaint(mode, id, [&](QDialog *d) {
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+            type(d, it.key(), it.value());
+        attempt = PressSave(d);
+        shownPage = currentPage(d);
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
+    if (!page.isEmpty())
+        QCOMPARE(shownPage, page);
+    QCOMPARE(storedRows(), before);
+}
+
+void TestVWYN090::numberBounds_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::newRow("interval 0") << "edRunInterval0" << "RunInterval0" << "0"
+                                << "Enter the Run Interval";
+    QTest::newRow("interval 1") << "edRunInterval0" << "RunInterval0" << "1" << "";
+    QTest::newRow("interval at the edge")
+        << "edRunInterval0" << "RunInterval0" << "2147483647" << "";
+    QTest::newRow("interval one over")
+        << "edRunInterval0" << "RunInterval0" << "2147483648"
+        << "The Run Interval may not exceed 2147483647 seconds";
+    QTest::newRow("FTP port at the edge") << "edFtpPort" << "FTPPort" << "2147483647" << "";
+    QTest::newRow("FTP port one over") << "edFtpPort" << "FTPPort" << "2147483648"
+                                       << "The FTP Port may not exceed 2147483647";
+}
+
+// Each number on both sides of its edge: saved as typed, or refused with the row unchanged.
+void TestVWYN090::numberBounds()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const int id = addService({});
+    const QString was = row(id, column);
+    SaveAttempt attempt;
+    openMaint(2, id, [&](QDialog *d) {
+        type(d, field, typed);
+        attempt = PressSave(d);
+    });
+    QCOMPARE(attempt.stillOpen, !message.isEmpty());
+    if (attempt.stillOpen)
+        QCOMPARE(attempt.status, message);
+    QCOMPARE(row(id, column), message.isEmpty() ? typed : was);
 }
 
 void TestVWYN090::interCompanySavesNoConnectionsAndSkipsDuplicateTest()

@@ -40,6 +40,10 @@ private slots:
     void addStoresTheLine();
     void refusedEntries_data();
     void refusedEntries();
+    void refusedStoredLine_data();
+    void refusedStoredLine();
+    void intervalBounds_data();
+    void intervalBounds();
     void duplicateLineRefusedOtherServiceAccepted();
     void unchangedSaveKeepsPathNameAndAzure();
     void deleteMode();
@@ -181,6 +185,88 @@ void TestVWYN090B::refusedEntries()
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.focused, field);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServicesIC").toInt(), 0);
+}
+
+void TestVWYN090B::refusedStoredLine_data()
+{
+    QTest::addColumn<int>("mode");          // 2 change, 3 delete
+    QTest::addColumn<QString>("stored");    // SET of the line before it opens, or empty
+    QTest::addColumn<QString>("field");     // edit typed in change mode, or empty
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("change: no company") << 2 << "" << "edDefCO" << " "
+                                        << "Enter the Default Company" << "edDefCO";
+    QTest::newRow("change: interval 0") << 2 << "" << "edRunInterval0" << "0"
+                                        << "Enter a Run Interval" << "edRunInterval0";
+    QTest::newRow("change: no remote host") << 2 << "" << "edRemDBHost" << ""
+                                            << "Enter the Remote Host Address" << "edRemDBHost";
+    QTest::newRow("change: stored local host blank") << 2 << "LocDBHost = ''" << "" << ""
+                                                     << "Enter the Local Host Address"
+                                                     << "edLocDBHost";
+    // The checks run before a delete too, on the locked entries: the focus stays on "DELETE".
+    QTest::newRow("delete: stored company blank") << 3 << "CO = ''" << "" << ""
+                                                  << "Enter the Default Company" << "dxSave";
+    QTest::newRow("delete: stored interval 0") << 3 << "RunInterval0 = 0" << "" << ""
+                                               << "Enter a Run Interval" << "dxSave";
+    QTest::newRow("delete: stored remote host blank") << 3 << "RemDBHost = ''" << "" << ""
+                                                      << "Enter the Remote Host Address"
+                                                      << "dxSave";
+}
+
+// The checks of a stored line in change and delete mode; no line is written.
+void TestVWYN090B::refusedStoredLine()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    addLine("INTER", "C1", "B1");
+    const int id = addLine("INTER", "C2", "", stored);
+    const QString all = "SELECT GROUP_CONCAT(RecID || CO || Branch || RunInterval0 || LocDBHost"
+                        " || RemDBHost || LocDBPswd, ',') FROM vcServicesIC";
+    const QString before = m_env->scalar(all).toString();
+    SaveAttempt attempt;
+    open(mode, id, [&](QDialog *d) {
+        if (!field.isEmpty())
+            type(d, field, value);
+        attempt = PressSave(d);
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(m_env->scalar(all).toString(), before);
+}
+
+void TestVWYN090B::intervalBounds_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");   // empty: saved
+    QTest::newRow("0") << "0" << "Enter a Run Interval";
+    QTest::newRow("1") << "1" << "";
+    QTest::newRow("at the edge") << "2147483647" << "";
+    QTest::newRow("one over") << "2147483648"
+                              << "The Run Interval may not exceed 2147483647 seconds";
+}
+
+// The run interval on both sides of each edge: saved as typed, or refused with the line as
+// it was.
+void TestVWYN090B::intervalBounds()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    const int id = addLine("INTER", "C1", "B1");
+    SaveAttempt attempt;
+    open(2, id, [&](QDialog *d) {
+        type(d, "edRunInterval0", typed);
+        attempt = PressSave(d);
+    });
+    QCOMPARE(attempt.stillOpen, !message.isEmpty());
+    if (attempt.stillOpen)
+        QCOMPARE(attempt.status, message);
+    QCOMPARE(row(id, "RunInterval0"), message.isEmpty() ? typed : QString("30"));
 }
 
 void TestVWYN090B::duplicateLineRefusedOtherServiceAccepted()

@@ -19,19 +19,15 @@
 #include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 
-#include <QAction>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
@@ -55,23 +51,6 @@ QString keptOrTyped(const QString &typed, const QString &loaded, const QString &
                     bool haveStored)
 {
     return haveStored && typed == loaded ? stored : typed;
-}
-
-/// A row of a lookup combo with its own label.
-QWidget *comboRow(QWidget *parent, QWidget *combo)
-{
-    auto *row = new QWidget(parent);
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    // The maintenance pattern names a combo's label "lbl" + its name from the third letter.
-    const QString labelName = QStringLiteral("lbl") + combo->objectName().mid(2);
-    if (auto *label = combo->parentWidget()->findChild<QLabel *>(labelName)) {
-        label->setFixedWidth(FieldLabelWidth);
-        h->addWidget(label);
-    }
-    h->addWidget(combo);
-    h->addStretch(1);
-    return row;
 }
 
 } // namespace
@@ -210,31 +189,56 @@ TMaintSpec TfrmVWYN030A::MakeSpec()
     s.secretFields = {QStringLiteral("edDBPswd")};
     // The location pair writes two columns, one flag each.
     s.computedColumns = {QStringLiteral("DBLocal"), QStringLiteral("DBOnAzure")};
+    // Above the pages: sequence and suite, name, category. An add starts in the sequence, so
+    // it is the first field on the form and in the tab order, the name next.
+    using Group = TFieldGroup::Kind;
+    s.groups = {
+        {"tsConnection", "Database Connection", Group::Page},
+        {"grpConnection", "[ Database Connection Settings ]", Group::Box, "tsConnection"},
+        {"grpDBType", "[ Database Type ]", Group::Box, "grpConnection"},
+        {"grpDBLocation", " [  Database Location ] ", Group::Box, "grpConnection", 1},
+        // Room for the longest label of the group.
+        {"grpDefaults", "[ Connection Defaults ]", Group::Box, "tsConnection", 1, 220},
+        {"grpUpgrade", "[ System Upgrade Details ]", Group::Box, "tsConnection", 1},
+        {"tsPaths", "Path Settings", Group::Page},
+    };
     // name, label, kind, length, initial value, column
     s.fields = {
-        {"edDisplayName", "Display Name", Kind::Upper, 50, "", "DisplayName"},
         {"edDisplaySeq", "Display Sequence", Kind::Digits, 0, "0", "DisplaySeq"},
-        {"edSuite", "Software Suite", Kind::Upper, 20, "", "Suite", {}, true},
+        TFieldDef{"edSuite", "Software Suite", Kind::Upper, 20, "", "Suite", {}, true}.Beside(),
+        {"edDisplayName", "Display Name", Kind::Upper, 50, "", "DisplayName"},
         {"cmbSvrCategory", "Connection Category", Kind::Lookup, 0, "", "SvrCatCode", {}, false,
          "vcSvrCategory"},
-        {"edDBHost", "Host Address", Kind::Text, 250, "", "DBHost"},
-        {"edDBDBase", "Database Name", Kind::Upper, 250, "", "DBDBase"},
-        {"edDBUser", "DB User Name", Kind::Password, 250, "", "DBUser"},
-        {"edDBPswd", "DB Password", Kind::Password, 250, "", "DBPswd"},
-        {"cmbDBConnector", "Connection Driver", Kind::Lookup, 0, "", "DBConnector", {}, false,
-         "vcSysSQLDrivers"},
-        TFieldDef{"rgDBType", "", Kind::Radio, 0, "B", "DBType"}.Items(
-            {{"H", "Head Office", "rbDBTypeHQ"}, {"B", "Branch", "rbDBTypeBranch"}}),
-        {"edDefCO", "Default Company", Kind::Upper, 10, "", "DefCO"},
-        {"edDefBranch", "Default Branch", Kind::Upper, 10, "", "DefBranch"},
-        {"edDefHQBranch", "Default Head Office Branch Code", Kind::Upper, 10, "", "DefHQBranch"},
-        {"edDBVersion", "Database Version", Kind::Text, 20, "", "DBVersion", {}, true},
-        {"edDBUpgradeDate", "Upgrade Date", Kind::Text, 10, "", "DBUpgradeDate", {}, true},
-        {"edReportPath", "Report Path", Kind::Text, 100, "", "VReportPath"},
-        {"edImagePath", "Image Path", Kind::Text, 100, "", "VImagePath"},
-        {"edTempPath", "Temp.Path", Kind::Text, 100, "", "VTempPath"},
-        {"edSQLPath", "SQL Path", Kind::Text, 100, "", "VSQLPath"},
-        {"edSyncPath", "System Logs Path", Kind::Text, 100, "", "VSyncPath"},
+        TFieldDef{"edDBHost", "Host Address", Kind::Text, 250, "", "DBHost"}.In("grpConnection"),
+        TFieldDef{"edDBDBase", "Database Name", Kind::Upper, 250, "", "DBDBase"}.In(
+            "grpConnection"),
+        TFieldDef{"edDBUser", "DB User Name", Kind::Password, 250, "", "DBUser"}.In(
+            "grpConnection"),
+        TFieldDef{"edDBPswd", "DB Password", Kind::Password, 250, "", "DBPswd"}.In(
+            "grpConnection"),
+        TFieldDef{"cmbDBConnector", "Connection Driver", Kind::Lookup, 0, "", "DBConnector", {},
+                  false, "vcSysSQLDrivers"}
+            .In("grpConnection"),
+        TFieldDef{"rgDBType", "", Kind::Radio, 0, "B", "DBType"}
+            .Items({{"H", "Head Office", "rbDBTypeHQ"}, {"B", "Branch", "rbDBTypeBranch"}})
+            .In("grpDBType"),
+        TFieldDef{"edDefCO", "Default Company", Kind::Upper, 10, "", "DefCO"}.In("grpDefaults"),
+        TFieldDef{"edDefBranch", "Default Branch", Kind::Upper, 10, "", "DefBranch"}.In(
+            "grpDefaults"),
+        TFieldDef{"edDefHQBranch", "Default Head Office Branch Code", Kind::Upper, 10, "",
+                  "DefHQBranch"}
+            .In("grpDefaults"),
+        TFieldDef{"edDBVersion", "Database Version", Kind::Text, 20, "", "DBVersion", {}, true}
+            .In("grpUpgrade"),
+        TFieldDef{"edDBUpgradeDate", "Upgrade Date", Kind::Text, 10, "", "DBUpgradeDate", {},
+                  true}
+            .In("grpUpgrade"),
+        TFieldDef{"edReportPath", "Report Path", Kind::Text, 100, "", "VReportPath"}.In("tsPaths"),
+        TFieldDef{"edImagePath", "Image Path", Kind::Text, 100, "", "VImagePath"}.In("tsPaths"),
+        TFieldDef{"edTempPath", "Temp.Path", Kind::Text, 100, "", "VTempPath"}.In("tsPaths"),
+        TFieldDef{"edSQLPath", "SQL Path", Kind::Text, 100, "", "VSQLPath"}.In("tsPaths"),
+        TFieldDef{"edSyncPath", "System Logs Path", Kind::Text, 100, "", "VSyncPath"}.In(
+            "tsPaths"),
     };
     s.insertColumns = {"Suite", "SvrCatCode", "DisplaySeq", "DisplayName", "DBType", "DefCO",
                        "DefBranch", "DefHQBranch", "DBHost", "DBDBase", "DBUser", "DBPswd",
@@ -251,7 +255,7 @@ TfrmVWYN030A::TfrmVWYN030A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Company Maintenance"));
-    buildLayout();
+    buildLocation();
     m_system = new TSystemCommands(this, {Field(QStringLiteral("edDBUser")),
                                           Field(QStringLiteral("edDBPswd"))});
     FieldInput(Field(QStringLiteral("edDBDBase")))->installEventFilter(this);
@@ -278,47 +282,11 @@ TfrmVWYN030A::TfrmVWYN030A(QWidget *parent)
         QStringLiteral("vcSettings"), [] { return QStringLiteral("Duplicate Display Name Entered"); });
 }
 
-void TfrmVWYN030A::buildLayout()
+void TfrmVWYN030A::buildLocation()
 {
-    QGridLayout *grid = FieldLayout();
-    ClearFieldLayout(grid);
-    auto f = [this](const char *name) { return Field(QString::fromLatin1(name)); };
-
-    // Above the pages: sequence and suite, name, category. An add starts in the sequence, so
-    // it is the first field on the form and in the tab order, the name next.
-    auto *top = new QWidget(pnlMain);
-    auto *tg = new QGridLayout(top);
-    tg->setContentsMargins(0, 0, 0, 0);
-    tg->addWidget(f("edDisplaySeq"), 0, 0, Qt::AlignLeft);
-    tg->addWidget(f("edSuite"), 0, 1, Qt::AlignLeft);
-    tg->addWidget(f("edDisplayName"), 1, 0, 1, 2, Qt::AlignLeft);
-    tg->addWidget(comboRow(top, f("cmbSvrCategory")), 2, 0, 1, 2);
-    QWidget::setTabOrder(FieldInput(f("edDisplaySeq")), FieldInput(f("edDisplayName")));
-    tg->setColumnStretch(2, 1);
-    grid->addWidget(top, 0, 0);
-
-    pgMain = new QTabWidget(pnlMain);
-    pgMain->setObjectName(QStringLiteral("pgMain"));
-
-    auto *page1 = new QWidget;
-    page1->setObjectName(QStringLiteral("tsConnection"));
-    auto *p1 = new QHBoxLayout(page1);
-    auto *conn = new QGroupBox(QStringLiteral("[ Database Connection Settings ]"), page1);
-    conn->setObjectName(QStringLiteral("grpConnection"));
-    auto *cv = new QVBoxLayout(conn);
-    for (const char *name : {"edDBHost", "edDBDBase", "edDBUser", "edDBPswd"})
-        cv->addWidget(f(name));
-    cv->addWidget(comboRow(conn, f("cmbDBConnector")));
-
-    auto *types = new QGroupBox(QStringLiteral("[ Database Type ]"), conn);
-    types->setObjectName(QStringLiteral("grpDBType"));
-    auto *th = new QHBoxLayout(types);
-    // The group box is the pair's caption: the field's own (empty) label goes.
-    delete pnlMain->findChild<QLabel *>(QStringLiteral("lblDBType"));
-    th->addWidget(f("rgDBType"));
-    auto *location = new QGroupBox(QStringLiteral(" [  Database Location ] "), conn);
-    location->setObjectName(QStringLiteral("grpDBLocation"));
-    auto *lh = new QHBoxLayout(location);
+    // The location pair writes two columns: its buttons are the screen's own.
+    QWidget *location = Group(QStringLiteral("grpDBLocation"));
+    auto *lh = new QHBoxLayout;
     rbDBLocal = new QRadioButton(QStringLiteral("Local Database "), location);
     rbDBLocal->setObjectName(QStringLiteral("rbDBLocal"));
     rbDBOnAzure = new QRadioButton(QStringLiteral("On Azure"), location);
@@ -327,50 +295,13 @@ void TfrmVWYN030A::buildLayout()
     lh->addWidget(rbDBLocal);
     lh->addWidget(rbDBOnAzure);
     lh->addStretch(1);
-    auto *radios = new QHBoxLayout;
-    radios->addWidget(types);
-    radios->addWidget(location);
-    cv->addLayout(radios);
-    cv->addStretch(1);
-    p1->addWidget(conn, 1);
-
-    auto *right = new QVBoxLayout;
-    auto *defaults = new QGroupBox(QStringLiteral("[ Connection Defaults ]"), page1);
-    defaults->setObjectName(QStringLiteral("grpDefaults"));
-    auto *dv = new QVBoxLayout(defaults);
-    for (const char *name : {"edDefCO", "edDefBranch", "edDefHQBranch"}) {
-        // Room for the longest label of the group.
-        qobject_cast<crv::ui::LabeledEdit *>(f(name))->label()->setFixedWidth(220);
-        dv->addWidget(f(name));
-    }
-    auto *upgrade = new QGroupBox(QStringLiteral("[ System Upgrade Details ]"), page1);
-    upgrade->setObjectName(QStringLiteral("grpUpgrade"));
-    auto *uv = new QVBoxLayout(upgrade);
-    uv->addWidget(f("edDBVersion"));
-    uv->addWidget(f("edDBUpgradeDate"));
-    right->addWidget(defaults);
-    right->addWidget(upgrade);
-    right->addStretch(1);
-    p1->addLayout(right);
-    pgMain->addTab(page1, QStringLiteral("Database Connection"));
-
-    auto *page2 = new QWidget;
-    page2->setObjectName(QStringLiteral("tsPaths"));
-    auto *p2 = new QVBoxLayout(page2);
-    for (const char *name : {"edReportPath", "edImagePath", "edTempPath", "edSQLPath",
-                             "edSyncPath"})
-        p2->addWidget(f(name));
-    p2->addStretch(1);
-    pgMain->addTab(page2, QStringLiteral("Path Settings"));
-
-    grid->addWidget(pgMain, 1, 0);
-    grid->setRowStretch(1, 1);
+    qobject_cast<QVBoxLayout *>(location->layout())->insertLayout(0, lh);
     resize(1000, 600);
 }
 
 void TfrmVWYN030A::FormShow()
 {
-    pgMain->setCurrentIndex(0);
+    Pages()->setCurrentIndex(0);
     ResetStatusPanel(StatusBar1, 1);
     auto *category = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSvrCategory")));
     auto *driver = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbDBConnector")));
@@ -393,7 +324,7 @@ void TfrmVWYN030A::FormShow()
     FocusField(QStringLiteral("edDisplayName"));
     if (xFunction == 3) {
         ShowStatus(QStringLiteral("Error"), Spec().deletePrompt);
-        pgMain->setEnabled(false);
+        Pages()->setEnabled(false);
         dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
     } else if (xFunction == 4) {
         ShowStatus(QStringLiteral("Msg"), QStringLiteral("COPY SETTINGS....."));
@@ -664,12 +595,14 @@ TMaintSpec TfrmVWYN030B::MakeSpec()
     s.readErrorNo = QStringLiteral("900020");
     s.deletePrompt = QStringLiteral("Press [F10] to DELETE");
     // name, label, kind, length, initial value, column
+    // The owner's header and the name sit above pnlMain, which delete mode disables.
+    s.groups = {{"pnlTop", "", TFieldGroup::Kind::Header}};
     s.fields = {
         {"edDisplayName", "Display Name", Kind::Text, 50, "", "", {}, true},
         {"edDisplaySeq", "Display Sequence", Kind::Text, 10, "", "", {}, true},
+        TFieldDef{"edSuite", "Suite", Kind::Text, 20, "", "", {}, true}.Beside(),
         {"edDefCO", "Default Company", Kind::Text, 10, "", "", {}, true},
-        {"edDefBranch", "Default Branch", Kind::Text, 10, "", "", {}, true},
-        {"edSuite", "Suite", Kind::Text, 20, "", "", {}, true},
+        TFieldDef{"edDefBranch", "Default Branch", Kind::Text, 10, "", "", {}, true}.Beside(),
         {"edSubDBName", "Sub-Database", Kind::Upper, 50, "", "DisplayName"},
         {"edDBHost", "Host Address", Kind::Text, 250, "", "DBHost"},
         {"edDBDBase", "Database Name", Kind::Text, 250, "", "DBDBase"},
@@ -679,6 +612,8 @@ TMaintSpec TfrmVWYN030B::MakeSpec()
         {"cmbDBConnector", "Connection Driver", Kind::Lookup, 0, "", "DBConnector", {}, false,
          "vcSysSQLDrivers"},
     };
+    for (int i = 0; i < 6; ++i)
+        s.fields[i] = s.fields[i].In(QStringLiteral("pnlTop"));
     s.insertColumns = {"MainRecID", "Suite", "ModCode", "DisplayName", "DBHost", "DBDBase",
                        "DBUser", "DBPswd", "DBConnector"};
     s.updateColumns = {"ModCode", "DisplayName", "DBConnector", "DBHost", "DBDBase", "DBUser",
@@ -690,36 +625,6 @@ TfrmVWYN030B::TfrmVWYN030B(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Sub-Database Settings"));
-
-    // The owner's header and the name sit above pnlMain, which delete mode disables.
-    QGridLayout *grid = FieldLayout();
-    ClearFieldLayout(grid);
-    auto f = [this](const char *name) { return Field(QString::fromLatin1(name)); };
-    auto *wrapper = new QWidget(this);
-    auto *wv = new QVBoxLayout(wrapper);
-    wv->setContentsMargins(0, 0, 0, 0);
-    auto *pnlTop = new QFrame(wrapper);
-    pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    pnlTop->setFrameShape(QFrame::StyledPanel);
-    auto *tg = new QGridLayout(pnlTop);
-    tg->setContentsMargins(12, 12, 12, 12);
-    tg->addWidget(f("edDisplayName"), 0, 0, 1, 2, Qt::AlignLeft);
-    tg->addWidget(f("edDisplaySeq"), 1, 0, Qt::AlignLeft);
-    tg->addWidget(f("edSuite"), 1, 1, Qt::AlignLeft);
-    tg->addWidget(f("edDefCO"), 2, 0, Qt::AlignLeft);
-    tg->addWidget(f("edDefBranch"), 2, 1, Qt::AlignLeft);
-    tg->addWidget(f("edSubDBName"), 3, 0, 1, 2, Qt::AlignLeft);
-    tg->setColumnStretch(2, 1);
-    if (QLayoutItem *old = layout()->replaceWidget(pnlMain, wrapper))
-        delete old;
-    wv->addWidget(pnlTop);
-    wv->addWidget(pnlMain, 1);
-    int row = 0;
-    for (const char *name : {"edDBHost", "edDBDBase", "edDBUser", "edDBPswd"})
-        grid->addWidget(f(name), row++, 0, Qt::AlignLeft);
-    grid->addWidget(comboRow(pnlMain, f("cmbModules")), row++, 0);
-    grid->addWidget(comboRow(pnlMain, f("cmbDBConnector")), row++, 0);
-    grid->setRowStretch(row, 1);
 
     m_system = new TSystemCommands(this, {Field(QStringLiteral("edDBUser")),
                                           Field(QStringLiteral("edDBPswd"))});
@@ -794,13 +699,15 @@ bool TfrmVWYN030B::ExtractData()
     SetText(QStringLiteral("edDBPswd"), v("DBPswd"));
     m_credentials.Load(this, Query1);
     sDBConnector = v("DBConnector");
-    Query1.close();
     auto *modules = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbModules")));
     if (!sModCode.trimmed().isEmpty())
         modules->setCurrentIndex(ComboIndexOf(sModCode, modules, 1));
     auto *driver = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbDBConnector")));
     if (!sDBConnector.trimmed().isEmpty())
         driver->setCurrentIndex(ComboIndexOf(sDBConnector, driver, 1));
+    // What the user leaves alone is written back as stored (a driver the list lacks).
+    NoteRowRead(Query1);
+    Query1.close();
     return true;
 }
 
@@ -820,9 +727,10 @@ QString TfrmVWYN030B::ColumnLiteral(const QString &column) const
         return SqlQuote(QString::number(xMainRecID));
     if (column == QLatin1String("Suite"))
         return SqlQuoteN(xSuite);
-    if (column == QLatin1String("ModCode"))
+    // A combo left as read keeps the stored code, one its list lacks included.
+    if (column == QLatin1String("ModCode") && !Untouched(QStringLiteral("cmbModules")))
         return SqlQuoteN(sModCode);
-    if (column == QLatin1String("DBConnector"))
+    if (column == QLatin1String("DBConnector") && !Untouched(QStringLiteral("cmbDBConnector")))
         return SqlQuoteN(sDBConnector);
     if (column == QLatin1String("DBUser"))
         return SqlQuoteN(m_credentials.User(this));

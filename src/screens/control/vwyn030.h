@@ -7,10 +7,7 @@
 #include <QDialog>
 #include <QString>
 
-class QAction;
-class QGroupBox;
 class QRadioButton;
-class QTabWidget;
 class TSystemCommands;
 
 namespace crv::ui {
@@ -93,13 +90,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildLayout();
+    /// The location pair's buttons in their group (the pair writes two columns).
+    void buildLocation();
 
     // Location flags read from the row and written by the statements.
     QString sDBLocal;
     QString sDBOnAzure;
 
-    QTabWidget *pgMain = nullptr;
     QRadioButton *rbDBLocal = nullptr;
     QRadioButton *rbDBOnAzure = nullptr;
     TSystemCommands *m_system = nullptr;

@@ -16,6 +16,9 @@
 class QAction;
 class QFrame;
 class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QTabWidget;
 
 namespace crv::ui {
 class NavBar;
@@ -68,6 +71,10 @@ struct TFieldDef
     /// OwnBound: the screen's own rule bounds it, with its own message.
     qint64 maxValue = 2147483647;
     static constexpr qint64 OwnBound = 0;
+    /// Group box, page or panel (TFieldGroup::name) the field sits in; empty: the main panel.
+    QString group = {};
+    /// Sits to the right of the field before it, on the same row.
+    bool beside = false;
 
     /// The same field with other items, decimals, alignment, read-only colour or mask, for
     /// the points a field table row leaves out.
@@ -83,6 +90,33 @@ struct TFieldDef
     TFieldDef Colour(int c) const { TFieldDef d = *this; d.readOnlyColor = c; return d; }
     TFieldDef Mask(const QString &m) const { TFieldDef d = *this; d.mask = m; return d; }
     TFieldDef Max(qint64 v) const { TFieldDef d = *this; d.maxValue = v; return d; }
+    /// The same field placed in a group box, page or panel.
+    TFieldDef In(const QString &g) const { TFieldDef d = *this; d.group = g; return d; }
+    /// The same field on the row of the field before it.
+    TFieldDef Beside() const { TFieldDef d = *this; d.beside = true; return d; }
+};
+
+/// A group box, a plain area, a tab page or a panel above the entries of a maintenance
+/// screen. A group holds the fields that name it, one line each in the field table's order
+/// (a label as wide as its text needs, at least labelWidth), below them the groups that name
+/// it as their parent, in columns side by side, and room to spare at the bottom. Its layout
+/// is a QVBoxLayout, where a screen may add what is not a field.
+struct TFieldGroup
+{
+    enum class Kind {
+        Box,    ///< a group box with a caption ("[ Database Connection Settings ]")
+        Plain,  ///< an area without frame or caption, to set groups of fields side by side
+        Page,   ///< a tab page of TMaintSpec::pagesName; caption: the tab's text
+        Header  ///< a framed panel above the main panel, left enabled by the delete look
+    };
+    QString name;               ///< component name ("grpConnection", "tsPaths", "pnlTop")
+    QString caption;            ///< the box's caption or the page's tab text
+    Kind kind = Kind::Box;
+    QString parent = {};        ///< the group or page it sits in; empty: the main panel
+    int column = 0;             ///< column of its parent's groups, left to right
+    int labelWidth = 0;         ///< width of its labels; 0: TMaintSpec::labelWidth
+    /// Share of its column in the parent's width; -1: the first column takes what is spare.
+    int stretch = -1;
 };
 
 /// The fixed facts of a maintenance screen: everything the pattern needs besides code.
@@ -94,6 +128,11 @@ struct TMaintSpec
     QString table;                  ///< maintained table ("vcModules")
     QString keyColumn = QStringLiteral("RecID");
     QList<TFieldDef> fields;
+    /// Group boxes, pages and panels the fields sit in (TFieldDef::group); pages go into one
+    /// tab widget below the main panel's own fields and groups, the first page shown.
+    QList<TFieldGroup> groups;
+    /// Component name of the tab widget of the pages.
+    QString pagesName = QStringLiteral("pgMain");
     /// Field made read-only and skipped by Tab on change and delete (its colour unchanged).
     QString keyField;
     /// Focus on add; empty: the first editable field.
@@ -281,14 +320,35 @@ protected:
     crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
     QWidget *Heading() const { return m_heading; }  ///< TMaintSpec::heading's widget
     QGridLayout *FieldLayout() const { return m_fieldLayout; }
+    /// The widget of a group of TMaintSpec::groups (a QGroupBox, a plain area, a page or a
+    /// panel), nullptr when none; its layout is a QVBoxLayout.
+    QWidget *Group(const QString &name) const { return m_groups.value(name); }
+    /// The line of a field in a group, or of fields beside one another (label, field, ...,
+    /// stretch), where a screen may put a button beside the field; nullptr when none.
+    QHBoxLayout *FieldLine(const QString &name) const;
+    /// The tab widget of the pages, nullptr when the spec has none.
+    QTabWidget *Pages() const { return m_pages; }
 
 private:
     void buildFields();
+    /// The fields of a container (a group, empty: the main panel) by line.
+    QList<QList<const TFieldDef *>> fieldLines(const QString &container) const;
+    /// The label of a field made to width; nullptr when the field shows its own or none.
+    QLabel *fieldLabel(const TFieldDef &def, int labelWidth, bool grouped);
+    /// A line of fields: each label and field, then a stretch.
+    QHBoxLayout *lineOf(const QList<const TFieldDef *> &line, int labelWidth, bool grouped);
+    /// The groups inside a container in columns side by side; nullptr when none.
+    QHBoxLayout *childGroups(const QString &container) const;
+    void layoutMain();
+    void layoutGroup(const TFieldGroup &group);
     QStringList insertColumns() const;
     QStringList updateColumns() const;
 
     TMaintSpec m_spec;
     QMap<QString, QWidget *> m_fields;
+    QMap<QString, QWidget *> m_groups;
+    QMap<QString, QHBoxLayout *> m_lines;
+    QTabWidget *m_pages = nullptr;
     QList<Rule> m_rules;
     QGridLayout *m_fieldLayout = nullptr;
     QAction *m_acSave = nullptr;

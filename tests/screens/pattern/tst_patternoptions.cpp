@@ -16,9 +16,12 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -121,6 +124,7 @@ private slots:
     void deleteKeepsSaveCaptionAndCentres();
     void databaseChosenWhenTheListOpens();
     void busyCursorAroundTheGridRead();
+    void groupsPagesAndPanels();
 
 private:
     int addRow(const QString &code, const QString &usage = "S", const QString &side = "D",
@@ -476,3 +480,83 @@ void TestPatternOptions::busyCursorAroundTheGridRead()
 
 QTEST_MAIN(TestPatternOptions)
 #include "tst_patternoptions.moc"
+
+// Fields placed in a panel above the entries, in group boxes side by side on tab pages and
+// beside one another: each sits where its group says, the first page shows on opening, the
+// delete look leaves the panel above enabled, and a save writes the fields of every page.
+void TestPatternOptions::groupsPagesAndPanels()
+{
+    const int id = addRow("A1");
+    TKindsList *list = showList();
+    list->adjust = [](TMaintSpec &s) {
+        s.groups = {
+            {"pnlTop", "", TFieldGroup::Kind::Header},
+            {"tsFirst", "First Page", TFieldGroup::Kind::Page},
+            {"grpUsage", "[ Usage Box ]", TFieldGroup::Kind::Box, "tsFirst"},
+            {"grpSide", "[ Side Box ]", TFieldGroup::Kind::Box, "tsFirst", 1, 220},
+            {"tsSecond", "Second Page", TFieldGroup::Kind::Page},
+        };
+        s.fields[0] = s.fields[0].In("pnlTop");
+        s.fields[1] = s.fields[1].In("grpUsage");
+        s.fields[2].label.clear();
+        s.fields[2] = s.fields[2].In("grpSide");
+        s.fields[3] = s.fields[3].In("grpUsage");
+        s.fields[4] = s.fields[4].In("tsSecond");
+        s.fields[5] = s.fields[5].In("tsSecond").Beside();
+    };
+    ModalResponder modal;
+    QStringList seen;
+    auto inside = [](QWidget *w, QWidget *group) { return group && group->isAncestorOf(w); };
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        auto *pages = d->findChild<QTabWidget *>("pgMain");
+        QVERIFY(pages);
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->tabText(0) + "|" + pages->tabText(1), QString("First Page|Second Page"));
+        QCOMPARE(pages->currentIndex(), 0);
+        auto *usage = d->findChild<QGroupBox *>("grpUsage");
+        auto *side = d->findChild<QGroupBox *>("grpSide");
+        QVERIFY(usage && side);
+        QCOMPARE(usage->title(), QString("[ Usage Box ]"));
+        QVERIFY(inside(usage, pages->widget(0)) && inside(side, pages->widget(0)));
+        QVERIFY(inside(d->findChild<QWidget *>("cmbUsage"), usage));
+        QLabel *usageLabel = nullptr;
+        for (QLabel *label : d->findChildren<QLabel *>()) {
+            if (label->buddy() == d->findChild<QWidget *>("cmbUsage"))
+                usageLabel = label;
+        }
+        QVERIFY(inside(usageLabel, usage));
+        QVERIFY(inside(d->findChild<QWidget *>("edRate"), usage));
+        QVERIFY(inside(d->findChild<QWidget *>("grpSide"), side));
+        // An empty label in a group: the caption says it, no label of its own.
+        for (QLabel *label : d->findChildren<QLabel *>())
+            QVERIFY(label->buddy() != d->findChild<QWidget *>("grpSide"));
+        QVERIFY(side->mapTo(d, QPoint()).x() > usage->mapTo(d, QPoint()).x());
+        QWidget *start = d->findChild<QWidget *>("edStartDate");
+        QWidget *name = d->findChild<QWidget *>("edName");
+        QVERIFY(inside(start, pages->widget(1)) && inside(name, pages->widget(1)));
+        pages->setCurrentIndex(1);
+        QTest::qWait(10);
+        QCOMPARE(name->mapTo(d, QPoint()).y(), start->mapTo(d, QPoint()).y());
+        QVERIFY(name->mapTo(d, QPoint()).x() > start->mapTo(d, QPoint()).x());
+        QWidget *top = d->findChild<QWidget *>("pnlTop");
+        QVERIFY(inside(d->findChild<QWidget *>("edCode"), top));
+        QVERIFY(!inside(top, d->findChild<QWidget *>("pnlMain")));
+        seen << QString("%1|%2").arg(top->isEnabled()).arg(
+            d->findChild<QWidget *>("pnlMain")->isEnabled());
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->Grid()->locate("RecID", id);
+    list->dxDeleteClick();
+    QCOMPARE(seen, QStringList{"1|0"});
+
+    // An add with a field on each page and in the panel: every one is written.
+    modal.expect("frmKINDSA").then([&](QDialog *d) {
+        type(d, "edCode", "B2");
+        d->findChild<QTabWidget *>("pgMain")->setCurrentIndex(1);
+        type(d, "edName", "on page two");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxAddClick();
+    QCOMPARE(m_env->scalar("SELECT Code || '|' || Name FROM tstKinds WHERE Code = 'B2'")
+                 .toString(), QString("B2|on page two"));
+}
