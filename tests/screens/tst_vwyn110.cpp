@@ -350,7 +350,11 @@ void TestVWYN110::changeNeverTouchesSuiteModuleOrCode()
 
 void TestVWYN110::deleteSkipsValidation()
 {
+    addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
     const int id = addTxTp("CORVANE", "STK", "OLD", "", "");
+    addTxTp("RETAIL", "STK", "OLD", "", "");
+    const QString rows = "SELECT GROUP_CONCAT(Suite || TxTp, ',') FROM (SELECT * FROM vcSysTxTp"
+                         " ORDER BY RecID)";
     TfrmVWYN110 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -361,8 +365,9 @@ void TestVWYN110::deleteSkipsValidation()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysTxTp").toInt(), 0);
-    QCOMPARE(list->Grid()->rowCount(), 0);
+    // The row chosen went; the other of its module and its twin in another suite stay.
+    QCOMPARE(m_env->scalar(rows).toString(), QString("CORVANEADJ,RETAILOLD"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
 void TestVWYN110::restoreCommandReloads()
@@ -386,7 +391,7 @@ void TestVWYN110::exportWritesEveryModuleOfTheSuite()
     addTxTp("RETAIL", "POS", "SAL", "SALE");
     TfrmVWYN110 *list = openList();
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
     QFile file(resourceFile("CORVANE"));
@@ -400,8 +405,11 @@ void TestVWYN110::exportWritesEveryModuleOfTheSuite()
     m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = 'ISSUE|OUT' WHERE TxTp = 'ISS'");
     {
         ModalResponder refused;
-        refused.expect("TfrmCMN004").click("btnYes");
-        refused.expect("TfrmCMN001").accept();
+        refused.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
+        refused.expect("TfrmCMN001")
+            .saying("vcSysTxTp not written: the row Suite=CORVANE, ModCode=STK, TxTp=ISS holds"
+                    " a \"|\", CR or LF in column TxTpDesc, which would break its line")
+            .accept();
         list->dxExportCSVClick();
         QCOMPARE(refused.shown("TfrmCMN001").size(), 1);
         QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
@@ -415,7 +423,7 @@ void TestVWYN110::exportWritesEveryModuleOfTheSuite()
     // A suite without transaction types gets an empty file, and no error.
     choose(list, "cmbSuite", "RETAIL");
     m_env->exec("DELETE FROM vcSysTxTp WHERE Suite = 'RETAIL'");
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     list->dxExportCSVClick();
     QFile empty(resourceFile("RETAIL"));
     QVERIFY(empty.open(QIODevice::ReadOnly));
@@ -441,7 +449,7 @@ void TestVWYN110::syncCopiesIntoEveryCompanyDatabase()
     ModalResponder modal;
     QString table;
     QString suite;
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN003").saying("ALL Databases have been updated").click("btnClose");
     modal.expect("TfrmVWYN900").then([&](QDialog *d) {
         auto *sync = qobject_cast<TfrmVWYN900 *>(d);
         table = sync->TableName();
