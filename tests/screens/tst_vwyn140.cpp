@@ -535,17 +535,18 @@ void TestVWYN140::hostileInput()
 
 void TestVWYN140::roundTrip()
 {
-    addRow("RETAIL", "ACME", "LOGO", m_jpeg);
+    const int other = addRow("RETAIL", "ACME", "LOGO", m_jpeg);
     const int id = addRow("CORVANE", "ACME", "LOGO", m_png, "B1");
     TfrmVWYN140 *list = openList();
     crv::test::RoundTripTarget target;
     target.table = "vcSysImages";
     target.recId = id;
-    // The other passes are left out here for now: they disagree with this screen still (to be looked into).
-    target.otherModes = false;
+    // The passes compare whole rows, pictures included; the last pass deletes the row.
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN140A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-    QCOMPARE(picture(id), m_png);
+    QCOMPARE(m_env->scalar(QString("SELECT COUNT(*) FROM vcSysImages WHERE RecID = %1").arg(id))
+                 .toInt(), 0);
+    QCOMPARE(picture(other), m_jpeg);
 }
 
 void TestVWYN140::screenshots()
