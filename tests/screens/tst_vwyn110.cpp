@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -215,50 +216,42 @@ void TestVWYN110::addWithEnterInTheRange()
 
 void TestVWYN110::refusedEntries_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("desc");
-    QTest::addColumn<QString>("usage");
-    QTest::addColumn<QString>("range");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("blank code") << "  " << "X" << "S" << "0" << "Enter a Transaction Type"
-                                << "edTxTp";
-    QTest::newRow("blank description") << "ISS" << "  " << "S" << "0"
+    crv::test::AddRefusalColumns();
+    const QString range = "A Default Number Range MUST BE Entered for Usage: X/N";
+    const QStringList type = {"edTxTp=ISS", "edTxTpDesc=ISSUE", "cmbTxTpType=S", "edNumRange=0"};
+    QTest::newRow("blank code") << 1 << "" << (type + QStringList{"edTxTp=  "})
+                                << "Enter a Transaction Type" << "edTxTp";
+    QTest::newRow("blank description") << 1 << "" << (type + QStringList{"edTxTpDesc=  "})
                                        << "Enter the Transaction Description" << "edTxTpDesc";
-    QTest::newRow("no usage") << "ISS" << "ISSUE" << "" << "0"
+    QTest::newRow("no usage") << 1 << "" << (type + QStringList{"cmbTxTpType="})
                               << "Select the Transaction Type Usage" << "cmbTxTpType";
     QTest::newRow("numbering without range")
-        << "ISS" << "ISSUE" << "N" << "0"
-        << "A Default Number Range MUST BE Entered for Usage: X/N" << "cmbTxTpType";
+        << 1 << "" << (type + QStringList{"cmbTxTpType=N"}) << range << "cmbTxTpType";
     QTest::newRow("both without range")
-        << "ISS" << "ISSUE" << "X" << ""
-        << "A Default Number Range MUST BE Entered for Usage: X/N" << "cmbTxTpType";
+        << 1 << "" << (type + QStringList{"cmbTxTpType=X", "edNumRange="}) << range
+        << "cmbTxTpType";
     QTest::newRow("duplicate in the module")
-        << "adj" << "AGAIN" << "S" << "0"
+        << 1 << "" << (type + QStringList{"edTxTp=adj"})
         << "Duplicate Transaction Type Entered for Suite : CORVANE" << "edTxTp";
+    QTest::newRow("change: blank description") << 2 << "" << QStringList{"edTxTpDesc= "}
+                                               << "Enter the Transaction Description"
+                                               << "edTxTpDesc";
+    QTest::newRow("change: no usage") << 2 << "" << QStringList{"cmbTxTpType="}
+                                      << "Select the Transaction Type Usage" << "cmbTxTpType";
+    QTest::newRow("change: numbering without range")
+        << 2 << "" << QStringList{"cmbTxTpType=N", "edNumRange=0"} << range << "cmbTxTpType";
 }
 
+// The checks of the transaction type window in add and change mode (a delete is not checked),
+// each refusing with its text, as an error, on its field; nothing is written.
 void TestVWYN110::refusedEntries()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, desc);
-    QFETCH(QString, usage);
-    QFETCH(QString, range);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
+    const int id = addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
+    addTxTp("CORVANE", "STK", "GRN", "GOODS RECEIVED");
+    addTxTp("RETAIL", "STK", "ADJ", "ADJUST");
     TfrmVWYN110 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN110A", [&](QDialog *d) {
-        type(d, "edTxTp", code);
-        type(d, "edTxTpDesc", desc);
-        if (!usage.isEmpty())
-            chooseUsage(d, usage);
-        type(d, "edNumRange", range);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysTxTp").toInt(), 1);
+    const QStringList faults = crv::test::RunRefusal(list, "TfrmVWYN110A", "vcSysTxTp", id);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN110::acceptedEntries_data()
