@@ -14,6 +14,8 @@
 #include "screens/pattern/MaintScreen.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDialog>
 #include <QTest>
 
@@ -59,6 +61,20 @@ void EnterValues(QWidget *window, const QStringList &entries)
             TypeIntoEdit(FindLineEdit(window, name), value);
         }
     }
+}
+
+bool EscClosesTheListOnly(QWidget *window, const QString &comboName)
+{
+    auto *combo = window->findChild<QComboBox *>(comboName);
+    if (!combo)
+        return false;
+    combo->setFocus();
+    combo->showPopup();
+    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
+        return false;
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); })
+           && window->isVisible();
 }
 
 QString TableRows(crv::sql::Connection *db, const QString &table)

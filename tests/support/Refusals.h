@@ -38,6 +38,10 @@ void AddRefusalColumns();
 /// "N", an edit or memo is typed into.
 void EnterValues(QWidget *window, const QStringList &entries);
 
+/// Opens the drop-down list of a combo of a window and presses Esc in it: true when the list
+/// closed and the window stayed open.
+bool EscClosesTheListOnly(QWidget *window, const QString &comboName);
+
 /// Every row of a table as text (ordered by RecID), to compare before and after.
 QString TableRows(crv::sql::Connection *db, const QString &table);
 
