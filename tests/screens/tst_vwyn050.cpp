@@ -76,6 +76,8 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void menuDeleteSkipsTheChecks();
+    void escInAnOpenListClosesTheListOnly_data();
+    void escInAnOpenListClosesTheListOnly();
     void lowestNumbersAccepted_data();
     void lowestNumbersAccepted();
     void roundTrip_data();
@@ -949,6 +951,47 @@ void TestVWYN050::menuDeleteSkipsTheChecks()
     list->dxDeleteClick();
     QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(MenuCode, ',') FROM vcMainMenu").toString(),
              QString("STK"));
+}
+
+void TestVWYN050::escInAnOpenListClosesTheListOnly_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("column");    // of the description typed first
+    QTest::newRow("parameter field type") << "VWYN060" << "cmbFieldType" << "ParmName";
+    QTest::newRow("parameter run SQL") << "VWYN060" << "cmbRunSQL" << "ParmName";
+    QTest::newRow("parameter combo test") << "VWYN060" << "cmbTest" << "ParmName";
+    QTest::newRow("menu module") << "VWYN080" << "cmbModules" << "MenuTitle";
+    QTest::newRow("menu database") << "VWYN080" << "cmbDefDB" << "MenuTitle";
+}
+
+// Esc while a drop-down list is open closes the list; the window and what was typed stay.
+void TestVWYN050::escInAnOpenListClosesTheListOnly()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, combo);
+    QFETCH(QString, column);
+    TListScreen *screen = openOnOneRowEach(list);
+    const int id = screen->Grid()->focusedValue("RecID").toInt();
+    const QString table = list == "VWYN060" ? "vcSysParmControl" : "vcMainMenu";
+    if (combo == "cmbTest")     // the test combo is shown for a combo box with its values
+        m_env->exec("UPDATE vcSysParmControl SET FieldType = 'C', SQLString = '2#Y - YES#N - NO#'");
+    ModalResponder modal;
+    bool stayed = false;
+    modal.expect(QString("TfrmVWYN%1A").arg(list.mid(4))).then([&](QDialog *d) {
+        type(d, column == "ParmName" ? "edParmName" : "edMenuTitle", "Typed");
+        if (combo == "cmbTest")
+            d->findChild<QAbstractButton *>("btncmbLoad")->click();
+        stayed = crv::test::EscClosesTheListOnly(d, combo);
+        if (stayed)
+            QTest::keyClick(d, Qt::Key_F10);
+        else if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    screen->dxUpdateClick();
+    QVERIFY(stayed);
+    QCOMPARE(m_env->scalar(QString("SELECT %1 FROM %2 WHERE RecID = %3").arg(column, table)
+                               .arg(id)).toString(), QString("Typed"));
 }
 
 void TestVWYN050::lowestNumbersAccepted_data()

@@ -46,6 +46,7 @@ private slots:
     void twoRowsWithTheSameCode();
     void changeNeverTouchesCodeOrSuite();
     void deleteMode();
+    void escInTheOpenDriverListClosesTheListOnly();
     void demoRowsSaveUnchanged();
     void passwordIsMaskedAndKeptOutOfTheErrorFile();
     void hostileInput_data();
@@ -328,6 +329,28 @@ void TestVWYN160::deleteMode()
     // The row chosen went; the other of its suite and its twin in another suite stay.
     QCOMPARE(m_env->scalar(rows).toString(), QString("ACCOUNTSCLOUDSVR,CORVANESMTP"));
     QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+// Esc while the driver list is open closes the list; the window and what was typed stay.
+void TestVWYN160::escInTheOpenDriverListClosesTheListOnly()
+{
+    const int id = addRow("ACCOUNTS", "SMTP", "mail");
+    TfrmVWYN160 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    bool stayed = false;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        type(d, "edDetails", "mail server");
+        stayed = crv::test::EscClosesTheListOnly(d, "cmbDBConnector");
+        if (stayed)
+            QTest::keyClick(d, Qt::Key_F10);
+        else if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QVERIFY(stayed);
+    QCOMPARE(m_env->scalar(QString("SELECT Details FROM vcControl WHERE RecID = %1").arg(id))
+                 .toString(), QString("mail server"));
 }
 
 void TestVWYN160::passwordIsMaskedAndKeptOutOfTheErrorFile()
