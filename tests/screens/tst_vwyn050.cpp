@@ -913,6 +913,11 @@ void TestVWYN050::refusedEntries_data()
     row("suite: duplicate", "VWYN100", "vcSysSuite")
         << 1 << "" << QStringList{"edSuite=retail", "edSuiteName=Again"}
         << "Duplicate Suite Entered" << "edSuite";
+    row("suite: code that cannot name a folder", "VWYN100", "vcSysSuite")
+        << 1 << "" << QStringList{"edSuite=A/B", "edSuiteName=Bad"}
+        << "Suite code \"A/B\" cannot name a resource folder: it must not be empty or hold"
+           " \"/\", \"\\\", \":\" or \"..\"."
+        << "edSuite";
     row("suite change: no name", "VWYN100", "vcSysSuite")
         << 2 << "" << QStringList{"edSuiteName= "} << "Enter the Suite Name" << "edSuiteName";
     row("suite delete: stored without a name", "VWYN100", "vcSysSuite")
@@ -1053,6 +1058,10 @@ void TestVWYN050::roundTrip()
         target.values = {{"cmbFieldType", "E"}, {"cmbRunSQL", "N"}};
         target.skipFields = {"cmbFieldType", "cmbRunSQL", "edDefaultValue"};
         target.addValues = {{"cmbFieldType", "E"}, {"cmbRunSQL", "N"}};
+        // The fields left out above keep stored values their lists lack, and text at full
+        // length, on an untouched save.
+        target.oddValues = {{"FieldType", "Q"}, {"RunSQL", "Z"},
+                            {"DefaultValue", QString("Mixed Default ").leftJustified(50, 'v')}};
     }
     if (list == "VWYN070") {
         target.changingColumns = {"LastUpd", "LastPCName"};
