@@ -126,12 +126,7 @@ QStringList RunRefusal(TListScreen *list, const QString &maintClass, const QStri
     });
     if (mode != 1 && !list->Grid()->locate(QStringLiteral("RecID"), recId))
         return {QStringLiteral("row %1 is not in the list").arg(recId)};
-    if (mode == 1)
-        list->dxAddClick();
-    else if (mode == 2)
-        list->dxUpdateClick();
-    else
-        list->dxDeleteClick();
+    list->OpenMaintenance(mode);    // as Add, Update and Delete do
     if (!open)
         faults << QStringLiteral("the window closed (status \"%1\")").arg(status);
     if (status != message)
