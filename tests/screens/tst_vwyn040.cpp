@@ -3,6 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/Dispatcher.h"
@@ -179,40 +180,52 @@ void TestVWYN040::addStoresTheRowWithDefaults()
 
 void TestVWYN040::refusedEntries_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("swop");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("blank code") << "   " << "STOCK" << false << "Please enter the Module Code"
-                                << "edModCode";
-    QTest::newRow("blank name") << "STK" << "   " << false << "Please enter the Module Name"
-                                << "edModName";
-    QTest::newRow("swop without exe") << "STK" << "STOCK" << true << "Enter the Swop EXE Name"
-                                      << "edEXEName";
-    QTest::newRow("duplicate") << "DEB" << "AGAIN" << false
-                               << "Duplicate Module Name Entered for Suite CORVANE" << "edModCode";
+    crv::test::AddRefusalColumns();
+    const QString edge = "The %1 may not exceed 2147483647";
+    QTest::newRow("blank code") << 1 << "" << QStringList{"edModCode=   ", "edModName=STOCK"}
+                                << "Please enter the Module Code" << "edModCode";
+    QTest::newRow("blank name") << 1 << "" << QStringList{"edModCode=STK", "edModName=   "}
+                                << "Please enter the Module Name" << "edModName";
+    QTest::newRow("swop without exe")
+        << 1 << "" << QStringList{"edModCode=STK", "edModName=STOCK", "chkSwop=Y"}
+        << "Enter the Swop EXE Name" << "edEXEName";
+    QTest::newRow("duplicate, typed in lower case")
+        << 1 << "" << QStringList{"edModCode=deb", "edModName=AGAIN"}
+        << "Duplicate Module Name Entered for Suite CORVANE" << "edModCode";
+    QTest::newRow("access no. one over the column")
+        << 1 << "" << QStringList{"edModCode=BIG", "edModName=N", "edAccessNo=2147483648"}
+        << edge.arg("Access No.") << "edAccessNo";
+    QTest::newRow("change: blank name") << 2 << "" << QStringList{"edModName= "}
+                                        << "Please enter the Module Name" << "edModName";
+    QTest::newRow("change: swop without exe")
+        << 2 << "" << QStringList{"chkSwop=Y", "edEXEName=  "} << "Enter the Swop EXE Name"
+        << "edEXEName";
+    QTest::newRow("change: param no. one over the column")
+        << 2 << "" << QStringList{"edParamNo=2147483648"} << edge.arg("Param.No.")
+        << "edParamNo";
+    QTest::newRow("change: time out one over the column")
+        << 2 << "" << QStringList{"edTimeOut=2147483648"} << edge.arg("Prog.Idle Timeout")
+        << "edTimeOut";
+    // Delete runs the same checks on the stored row (its fields are locked).
+    QTest::newRow("delete: stored without a code")
+        << 3 << "ModCode = ''" << QStringList{} << "Please enter the Module Code" << "dxSave";
+    QTest::newRow("delete: stored without a name")
+        << 3 << "ModName = ' '" << QStringList{} << "Please enter the Module Name" << "dxSave";
+    QTest::newRow("delete: stored swop without exe")
+        << 3 << "Swop = 'Y', EXEName = ''" << QStringList{} << "Enter the Swop EXE Name"
+        << "dxSave";
 }
 
+// The checks of the module window, each refusing with its text, as an error, on its field;
+// nothing is written.
 void TestVWYN040::refusedEntries()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, name);
-    QFETCH(bool, swop);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    addModule("CORVANE", "DEB", "DEBTORS");
+    addModule("RETAIL", "DEB", "DEBTORS");
+    const int id = addModule("CORVANE", "DEB", "DEBTORS");
+    addModule("CORVANE", "STK", "STOCK");
     TfrmVWYN040 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN040A", [&](QDialog *d) {
-        type(d, "edModCode", code);
-        type(d, "edModName", name);
-        if (swop)
-            clickCheck(d, "chkSwop");
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 1);
+    const QStringList faults = crv::test::RunRefusal(list, "TfrmVWYN040A", "vcModules", id);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN040::numbersBoundedToTheirColumns_data()
@@ -227,6 +240,8 @@ void TestVWYN040::numbersBoundedToTheirColumns_data()
     QTest::newRow("time out beyond the column")
         << "edTimeOut" << "3000000000" << "The Prog.Idle Timeout may not exceed 2147483647";
     QTest::newRow("largest value is kept") << "edAccessNo" << "2147483647" << "";
+    QTest::newRow("largest param no. is kept") << "edParamNo" << "2147483647" << "";
+    QTest::newRow("largest time out is kept") << "edTimeOut" << "2147483647" << "";
 }
 
 void TestVWYN040::numbersBoundedToTheirColumns()
@@ -293,8 +308,13 @@ void TestVWYN040::untouchedSaveKeepsDisplayN()
 
 void TestVWYN040::deleteMode()
 {
-    addModule("CORVANE", "STK", "STOCK");
+    addModule("CORVANE", "DEB", "DEBTORS");
+    const int id = addModule("CORVANE", "STK", "STOCK");
+    addModule("RETAIL", "STK", "STOCK");
+    const QString rows = "SELECT GROUP_CONCAT(Suite || ModCode, ',') FROM (SELECT * FROM"
+                         " vcModules ORDER BY RecID)";
     TfrmVWYN040 *list = openList();
+    list->Grid()->locate("RecID", id);
     ModalResponder modal;
     QString view;
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
@@ -303,12 +323,13 @@ void TestVWYN040::deleteMode()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 1);   // Esc keeps it
+    QCOMPARE(m_env->scalar(rows).toString(), QString("CORVANEDEB,CORVANESTK,RETAILSTK"));
 
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules").toInt(), 0);
-    QCOMPARE(list->Grid()->rowCount(), 0);
+    // The row chosen went; the other of its suite and its twin in another suite stay.
+    QCOMPARE(m_env->scalar(rows).toString(), QString("CORVANEDEB,RETAILSTK"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
 void TestVWYN040::changeRelocatesAndToolbarCommandsMove()
@@ -624,7 +645,7 @@ void TestVWYN040::failedSaveStaysOpenWithTheEntries()
     ModalResponder modal;
     bool stillOpen = false;
     QString kept;
-    modal.expect("Error").accept();
+    modal.expect("Error").saying("SQL Error\nno room for modules").accept();
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
         type(d, "edModCode", "STK");
         type(d, "edModName", "STOCK");
@@ -647,7 +668,9 @@ void TestVWYN040::failedDuplicateCheckClaimsNoDuplicate()
     TfrmVWYN040 *list = openList();
     QSqlQuery rename(cData.CorvaneCommon.db());
     ModalResponder modal;
-    modal.expect("TfrmCMN001").accept();
+    modal.expect("TfrmCMN001")
+        .saying("SQL Error on : vcModules\nno such table: vcModules")
+        .accept();
     SaveAttempt attempt;
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
         type(d, "edModCode", "STK");
@@ -716,7 +739,7 @@ void TestVWYN040::exportEmptySuiteWritesNoFile()
     QCOMPARE(list->Grid()->rowCount(), 0);
     ModalResponder modal;
     modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
-    modal.expect("TfrmCMN001").click("btnClose");
+    modal.expect("TfrmCMN001").saying("NO Modules Found for Suite : EMPTY").click("btnClose");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
     QCOMPARE(errors.size(), 1);
@@ -751,7 +774,10 @@ void TestVWYN040::exportWritesTheResourceFile()
     ResetStatusPanel(list->findChild<crv::ui::OfficeStatusBar *>("StatusBar1"), 1);
     ModalResponder modal;
     modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
-    modal.expect("TfrmCMN001").accept();
+    modal.expect("TfrmCMN001")
+        .saying("vcModules not written: the row Suite=CORVANE, ModCode=STK holds a \"|\", CR or"
+                " LF in column ModName, which would break its line")
+        .accept();
     list->dxExportCSVClick();
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
     const QString error = QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|");
@@ -772,7 +798,10 @@ void TestVWYN040::exportRefusesSuiteLeavingTheFolder()
     TfrmVWYN040 *list = openList();
     ModalResponder modal;
     modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
-    modal.expect("TfrmCMN001").click("btnClose");
+    modal.expect("TfrmCMN001")
+        .saying("Suite code \"../X\" cannot name a resource folder: it must not be empty or"
+                " hold \"/\", \"\\\", \":\" or \"..\".")
+        .click("btnClose");
     list->dxExportCSVClick();
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
     QVERIFY(!QFile::exists(m_env->driveRoot() + "/Corvane/DBMods/X/vcModules.TXT"));

@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -72,6 +73,13 @@ private slots:
     void suiteCodeStartsEmptyOnAdd();
     void hostileInput_data();
     void hostileInput();
+    void refusedEntries_data();
+    void refusedEntries();
+    void menuDeleteSkipsTheChecks();
+    void escInAnOpenListClosesTheListOnly_data();
+    void escInAnOpenListClosesTheListOnly();
+    void lowestNumbersAccepted_data();
+    void lowestNumbersAccepted();
     void roundTrip_data();
     void roundTrip();
     void screenshots();
@@ -99,6 +107,28 @@ private:
         if (!module.isEmpty())
             choose(list, "cmbModules", module);
         list->btnExtractClick();
+    }
+    /// One row in each table of these screens, and the list opened on it (a parameter list
+    /// loaded on the company level).
+    TListScreen *openOnOneRowEach(const QString &list)
+    {
+    addModule("STK", 3, 3);
+    addModule("GL", 3, 3);
+    m_env->exec("INSERT INTO vcSettings (DisplaySeq, DisplayName) VALUES (1, 'One'), (2, 'Two')");
+    m_env->exec("INSERT INTO vcSysAccess (Suite, ModCode, SortKey, AccessNo, AccessName,"
+                " DefaultOptions) VALUES ('CORVANE', 'GL', 'A', 1, 'Name', 'Y')");
+    m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
+                " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
+                " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'E', 'N', '',"
+                " '', '', '')");
+    m_env->exec("INSERT INTO vcVersions (Suite, PgmName, Description, Version, LastUpd,"
+                " LastPCName) VALUES ('CORVANE', 'POS', 'Tills', '01.02.03', '', '')");
+    m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
+                " DisplayName, DefDBName) VALUES (1, 'STK', 'Stock', 'STK.EXE', 2, 'Stock', '')");
+    TListScreen *screen = open(list);
+    if (auto *parms = qobject_cast<TfrmVWYN060 *>(screen))
+        loadLevel(parms, "rbCompany");
+        return screen;
     }
     static QString StatusText(QDialog *d)
     {
@@ -175,7 +205,7 @@ void TestVWYN050::accessCounterUpdateFailureRollsBack()
              qPrintable(trigger.lastError().text()));
     TListScreen *list = open("VWYN050");
     ModalResponder modal;
-    modal.expect("Error").accept();
+    modal.expect("Error").saying("SQL Error\ncounter locked").accept();
     bool stillOpen = false;
     modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
         type(d, "edSortKey", "A");
@@ -206,7 +236,7 @@ void TestVWYN050::accessDevCommentAndEmptyExport()
     TListScreen *retail = open("VWYN050");
     QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     QTest::keyClick(retail->Grid()->view(), Qt::Key_F5);
     QVERIFY(QFile::exists(resourceFile("RETAIL", "vcSysAccess.TXT")));
     QCOMPARE(QFile(resourceFile("RETAIL", "vcSysAccess.TXT")).size(), 0);
@@ -339,8 +369,12 @@ void TestVWYN050::parameterExportRefusesMultiLineMemos()
         old.write("CORVANE|OLD\r\n");
     }
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN001").accept();
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
+    modal.expect("TfrmCMN001")
+        .saying("vcSysParmControl not written: the row Suite=CORVANE, ParmType=C, ModCode=,"
+                " DispSeq=1 holds a \"|\", CR or LF in column SQLString, which would break"
+                " its line")
+        .accept();
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
     const QString text = QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|");
@@ -428,8 +462,10 @@ void TestVWYN050::exportErrorsNameTheirRoutine()
     QVERIFY2(rename.exec(QString("ALTER TABLE %1 RENAME TO %1Gone").arg(table)),
              qPrintable(rename.lastError().text()));
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN001").accept();
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
+    modal.expect("TfrmCMN001")
+        .saying(QString("SQL Error on Table: %1 :-\nno such table: %1").arg(table))
+        .accept();
     list->dxExportCSVClick();
     QVERIFY(rename.exec(QString("ALTER TABLE %1Gone RENAME TO %1").arg(table)));
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
@@ -561,7 +597,7 @@ void TestVWYN050::suitesAreFolderNames()
     // Every suite goes into the current suite's folder.
     QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     QFile file(resourceFile("CORVANE", "vcSysSuite.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -749,6 +785,255 @@ void TestVWYN050::suiteCodeStartsEmptyOnAdd()
     QCOMPARE(shown, QString());
 }
 
+void TestVWYN050::refusedEntries_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    crv::test::AddRefusalColumns();
+    auto row = [](const char *name, const char *list, const char *table) -> QTestData & {
+        return QTest::newRow(name) << QString(list) << QString(table);
+    };
+    const QStringList none;
+    // Access codes: the same checks in every mode.
+    const QStringList access = {"edSortKey=B", "edAccessNo=4", "edAccessName=Refund"};
+    row("access: no display sequence", "VWYN050", "vcSysAccess")
+        << 1 << "" << (access + QStringList{"edSortKey=  "}) << "Please Enter the Display Sequence"
+        << "edSortKey";
+    row("access: number 0", "VWYN050", "vcSysAccess")
+        << 1 << "" << (access + QStringList{"edAccessNo=0"}) << "Please Enter the Access No."
+        << "edAccessNo";
+    row("access: no description", "VWYN050", "vcSysAccess")
+        << 1 << "" << (access + QStringList{"edAccessName= "}) << "Please Enter the Description"
+        << "edAccessName";
+    row("access change: no display sequence", "VWYN050", "vcSysAccess")
+        << 2 << "" << QStringList{"edSortKey="} << "Please Enter the Display Sequence"
+        << "edSortKey";
+    row("access change: number 0", "VWYN050", "vcSysAccess")
+        << 2 << "" << QStringList{"edAccessNo=0"} << "Please Enter the Access No." << "edAccessNo";
+    row("access change: no description", "VWYN050", "vcSysAccess")
+        << 2 << "" << QStringList{"edAccessName=  "} << "Please Enter the Description"
+        << "edAccessName";
+    row("access delete: stored without a sequence", "VWYN050", "vcSysAccess")
+        << 3 << "SortKey = ''" << none << "Please Enter the Display Sequence" << "dxSave";
+    row("access delete: stored number 0", "VWYN050", "vcSysAccess")
+        << 3 << "AccessNo = 0" << none << "Please Enter the Access No." << "dxSave";
+    row("access delete: stored without a description", "VWYN050", "vcSysAccess")
+        << 3 << "AccessName = ' '" << none << "Please Enter the Description" << "dxSave";
+    // Parameter definitions (company level: no number proposed): the same checks in every mode.
+    const QStringList parm = {"edDispSeq=2", "edParmNo=4", "edParmName=Name", "cmbFieldType=E"};
+    row("parameter: no display sequence", "VWYN060", "vcSysParmControl")
+        << 1 << "" << (parm + QStringList{"edDispSeq= "}) << "Please Enter the Display Sequence"
+        << "edDispSeq";
+    row("parameter: number 0 as proposed", "VWYN060", "vcSysParmControl")
+        << 1 << "" << QStringList{"edDispSeq=2", "edParmName=Name", "cmbFieldType=E"}
+        << "Please Enter the Parameter Number" << "edParmNo";
+    row("parameter: no name", "VWYN060", "vcSysParmControl")
+        << 1 << "" << (parm + QStringList{"edParmName= "}) << "Please Enter the Parameter Name"
+        << "edParmName";
+    row("parameter: no field type", "VWYN060", "vcSysParmControl")
+        << 1 << "" << (parm + QStringList{"cmbFieldType="}) << "Please Enter the Field Type"
+        << "cmbFieldType";
+    row("parameter: combo without its values", "VWYN060", "vcSysParmControl")
+        << 1 << "" << (parm + QStringList{"cmbFieldType=C", "memSQLString=  "})
+        << "Please the Combo Box Values" << "memSQLString";
+    row("parameter: run SQL without a statement", "VWYN060", "vcSysParmControl")
+        << 1 << "" << (parm + QStringList{"cmbRunSQL=Y"}) << "Please the SQL Statement"
+        << "memSQLString";
+    row("parameter: alternate SQL without one", "VWYN060", "vcSysParmControl")
+        << 1 << "" << (parm + QStringList{"cmbRunSQL=A", "memSQLString=SELECT 1"})
+        << "Please the Alternate SQL Statement" << "memSQLAltString";
+    row("parameter change: number 0", "VWYN060", "vcSysParmControl")
+        << 2 << "" << QStringList{"edParmNo=0"} << "Please Enter the Parameter Number"
+        << "edParmNo";
+    row("parameter change: no name", "VWYN060", "vcSysParmControl")
+        << 2 << "" << QStringList{"edParmName= "} << "Please Enter the Parameter Name"
+        << "edParmName";
+    row("parameter change: run SQL without a statement", "VWYN060", "vcSysParmControl")
+        << 2 << "" << QStringList{"cmbRunSQL=Y"} << "Please the SQL Statement" << "memSQLString";
+    row("parameter delete: stored number 0", "VWYN060", "vcSysParmControl")
+        << 3 << "ParmNo = 0" << none << "Please Enter the Parameter Number" << "dxSave";
+    row("parameter delete: stored without a field type", "VWYN060", "vcSysParmControl")
+        << 3 << "FieldType = ''" << none << "Please Enter the Field Type" << "dxSave";
+    row("parameter delete: stored alternate SQL without one", "VWYN060", "vcSysParmControl")
+        << 3 << "RunSQL = 'A'" << none << "Please the Alternate SQL Statement" << "dxSave";
+    // Versions: the same checks in every mode, the duplicate on add only (in any suite).
+    const QStringList version = {"edPgmName=CRVPOS", "edDescription=Tills", "edRelease=1",
+                                 "edWeek=2", "edDay=3"};
+    row("version: no program name", "VWYN070", "vcVersions")
+        << 1 << "" << (version + QStringList{"edPgmName= "}) << "Please Enter the Program Name"
+        << "edPgmName";
+    row("version: no description", "VWYN070", "vcVersions")
+        << 1 << "" << (version + QStringList{"edDescription= "})
+        << "Please Enter the Program Description" << "edDescription";
+    row("version: no parts", "VWYN070", "vcVersions")
+        << 1 << "" << QStringList{"edPgmName=CRVPOS", "edDescription=Tills"}
+        << "Please Enter the Version Number" << "edRelease";
+    row("version: program of another suite", "VWYN070", "vcVersions")
+        << 1 << "" << (version + QStringList{"edPgmName=GL2"}) << "DUPLICATE Program Code Entered"
+        << "edPgmName";
+    row("version change: no description", "VWYN070", "vcVersions")
+        << 2 << "" << QStringList{"edDescription= "} << "Please Enter the Program Description"
+        << "edDescription";
+    row("version change: no week", "VWYN070", "vcVersions")
+        << 2 << "" << QStringList{"edWeek="} << "Please Enter the Version Number" << "edWeek";
+    row("version change: stored without a version", "VWYN070", "vcVersions")
+        << 2 << "Version = ''" << none << "Please Enter the Version Number" << "edVersion";
+    row("version delete: stored without a description", "VWYN070", "vcVersions")
+        << 3 << "Description = ''" << none << "Please Enter the Program Description" << "dxSave";
+    row("version delete: stored without a version", "VWYN070", "vcVersions")
+        << 3 << "Version = ' '" << none << "Please Enter the Version Number" << "dxSave";
+    // Menu entries: add and change only (a delete is not checked).
+    const QStringList menu = {"edDispSeq=4", "edPgmName=GL.EXE", "cmbModules=GL",
+                              "edMenuTitle=Ledger"};
+    row("menu: sequence 0", "VWYN080", "vcMainMenu")
+        << 1 << "" << (menu + QStringList{"edDispSeq=0"}) << "The Display Sequence CANNOT be Zero"
+        << "edDispSeq";
+    row("menu: no program name", "VWYN080", "vcMainMenu")
+        << 1 << "" << (menu + QStringList{"edPgmName= "}) << "Please Enter the Program Name"
+        << "edPgmName";
+    row("menu: no module", "VWYN080", "vcMainMenu")
+        << 1 << "" << (menu + QStringList{"cmbModules="}) << "Please Select the Module Code"
+        << "cmbModules";
+    row("menu: no title", "VWYN080", "vcMainMenu")
+        << 1 << "" << (menu + QStringList{"edMenuTitle= "}) << "Please Enter the Menu Title"
+        << "edMenuTitle";
+    row("menu change: sequence 0", "VWYN080", "vcMainMenu")
+        << 2 << "" << QStringList{"edDispSeq=0"} << "The Display Sequence CANNOT be Zero"
+        << "edDispSeq";
+    row("menu change: no title", "VWYN080", "vcMainMenu")
+        << 2 << "" << QStringList{"edMenuTitle="} << "Please Enter the Menu Title"
+        << "edMenuTitle";
+    // Suites: the same checks in every mode, the duplicate on add only.
+    row("suite: no code", "VWYN100", "vcSysSuite")
+        << 1 << "" << QStringList{"edSuite= ", "edSuiteName=New"} << "Enter the Suite Code"
+        << "edSuite";
+    row("suite: no name", "VWYN100", "vcSysSuite")
+        << 1 << "" << QStringList{"edSuite=NEW", "edSuiteName= "} << "Enter the Suite Name"
+        << "edSuiteName";
+    row("suite: duplicate", "VWYN100", "vcSysSuite")
+        << 1 << "" << QStringList{"edSuite=retail", "edSuiteName=Again"}
+        << "Duplicate Suite Entered" << "edSuite";
+    row("suite: code that cannot name a folder", "VWYN100", "vcSysSuite")
+        << 1 << "" << QStringList{"edSuite=A/B", "edSuiteName=Bad"}
+        << "Suite code \"A/B\" cannot name a resource folder: it must not be empty or hold"
+           " \"/\", \"\\\", \":\" or \"..\"."
+        << "edSuite";
+    row("suite change: no name", "VWYN100", "vcSysSuite")
+        << 2 << "" << QStringList{"edSuiteName= "} << "Enter the Suite Name" << "edSuiteName";
+    row("suite delete: stored without a name", "VWYN100", "vcSysSuite")
+        << 3 << "SuiteName = ''" << none << "Enter the Suite Name" << "dxSave";
+}
+
+// The checks of the five windows, each refusing with its text, as an error, on its field;
+// nothing is written.
+void TestVWYN050::refusedEntries()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    m_env->exec("INSERT INTO vcVersions (Suite, PgmName, Description, Version, LastUpd,"
+                " LastPCName) VALUES ('RETAIL', 'GL2', 'Ledger', '01.01.01', '', '')");
+    TListScreen *screen = openOnOneRowEach(list);
+    const int id = screen->Grid()->focusedValue("RecID").toInt();
+    QVERIFY(id > 0);
+    const QStringList faults =
+        crv::test::RunRefusal(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), table, id);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// A menu entry is deleted without the checks: one that would fail them all goes, and it alone.
+void TestVWYN050::menuDeleteSkipsTheChecks()
+{
+    TListScreen *list = openOnOneRowEach("VWYN080");
+    m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
+                " DisplayName, DefDBName) VALUES (0, 'OLD', '', '', 0, '', '')");
+    const int id = m_env->scalar("SELECT MAX(RecID) FROM vcMainMenu").toInt();
+    list->BuildGrid();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+        QVERIFY(!PressSave(d).stillOpen);
+    });
+    list->dxDeleteClick();
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(MenuCode, ',') FROM vcMainMenu").toString(),
+             QString("STK"));
+}
+
+void TestVWYN050::escInAnOpenListClosesTheListOnly_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("column");    // of the description typed first
+    QTest::newRow("parameter field type") << "VWYN060" << "cmbFieldType" << "ParmName";
+    QTest::newRow("parameter run SQL") << "VWYN060" << "cmbRunSQL" << "ParmName";
+    QTest::newRow("parameter combo test") << "VWYN060" << "cmbTest" << "ParmName";
+    QTest::newRow("menu module") << "VWYN080" << "cmbModules" << "MenuTitle";
+    QTest::newRow("menu database") << "VWYN080" << "cmbDefDB" << "MenuTitle";
+}
+
+// Esc while a drop-down list is open closes the list; the window and what was typed stay.
+void TestVWYN050::escInAnOpenListClosesTheListOnly()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, combo);
+    QFETCH(QString, column);
+    TListScreen *screen = openOnOneRowEach(list);
+    const int id = screen->Grid()->focusedValue("RecID").toInt();
+    const QString table = list == "VWYN060" ? "vcSysParmControl" : "vcMainMenu";
+    if (combo == "cmbTest")     // the test combo is shown for a combo box with its values
+        m_env->exec("UPDATE vcSysParmControl SET FieldType = 'C', SQLString = '2#Y - YES#N - NO#'");
+    ModalResponder modal;
+    bool stayed = false;
+    modal.expect(QString("TfrmVWYN%1A").arg(list.mid(4))).then([&](QDialog *d) {
+        type(d, column == "ParmName" ? "edParmName" : "edMenuTitle", "Typed");
+        if (combo == "cmbTest")
+            d->findChild<QAbstractButton *>("btncmbLoad")->click();
+        stayed = crv::test::EscClosesTheListOnly(d, combo);
+        if (stayed)
+            QTest::keyClick(d, Qt::Key_F10);
+        else if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    screen->dxUpdateClick();
+    QVERIFY(stayed);
+    QCOMPARE(m_env->scalar(QString("SELECT %1 FROM %2 WHERE RecID = %3").arg(column, table)
+                               .arg(id)).toString(), QString("Typed"));
+}
+
+void TestVWYN050::lowestNumbersAccepted_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("access number 1") << "VWYN050" << "edAccessNo" << "vcSysAccess.AccessNo";
+    QTest::newRow("parameter number 1") << "VWYN060" << "edParmNo" << "vcSysParmControl.ParmNo";
+    QTest::newRow("menu sequence 1") << "VWYN080" << "edDispSeq" << "vcMainMenu.DispSeq";
+}
+
+// 1 is the lowest number these windows take (0 is refused above).
+void TestVWYN050::lowestNumbersAccepted()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    TListScreen *screen = openOnOneRowEach(list);
+    const int id = screen->Grid()->focusedValue("RecID").toInt();
+    m_env->exec(QString("UPDATE %1 SET %2 = 7").arg(column.section('.', 0, 0),
+                                                    column.section('.', 1)));
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect(QString("TfrmVWYN%1A").arg(list.mid(4))).then([&](QDialog *d) {
+        type(d, field, "1");
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    screen->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(QString("SELECT %2 FROM %1 WHERE RecID = %3")
+                               .arg(column.section('.', 0, 0), column.section('.', 1))
+                               .arg(id)).toInt(), 1);
+}
+
 void TestVWYN050::roundTrip_data()
 {
     QTest::addColumn<QString>("list");
@@ -764,22 +1049,7 @@ void TestVWYN050::roundTrip()
 {
     QFETCH(QString, list);
     QFETCH(QString, table);
-    addModule("STK", 3, 3);
-    addModule("GL", 3, 3);
-    m_env->exec("INSERT INTO vcSettings (DisplaySeq, DisplayName) VALUES (1, 'One'), (2, 'Two')");
-    m_env->exec("INSERT INTO vcSysAccess (Suite, ModCode, SortKey, AccessNo, AccessName,"
-                " DefaultOptions) VALUES ('CORVANE', 'GL', 'A', 1, 'Name', 'Y')");
-    m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
-                " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
-                " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'E', 'N', '',"
-                " '', '', '')");
-    m_env->exec("INSERT INTO vcVersions (Suite, PgmName, Description, Version, LastUpd,"
-                " LastPCName) VALUES ('CORVANE', 'POS', 'Tills', '01.02.03', '', '')");
-    m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
-                " DisplayName, DefDBName) VALUES (1, 'STK', 'Stock', 'STK.EXE', 2, 'Stock', '')");
-    TListScreen *screen = open(list);
-    if (auto *parms = qobject_cast<TfrmVWYN060 *>(screen))
-        loadLevel(parms, "rbCompany");
+    TListScreen *screen = openOnOneRowEach(list);
     crv::test::RoundTripTarget target;
     target.table = table;
     target.recId = screen->Grid()->focusedValue("RecID").toInt();
@@ -788,6 +1058,10 @@ void TestVWYN050::roundTrip()
         target.values = {{"cmbFieldType", "E"}, {"cmbRunSQL", "N"}};
         target.skipFields = {"cmbFieldType", "cmbRunSQL", "edDefaultValue"};
         target.addValues = {{"cmbFieldType", "E"}, {"cmbRunSQL", "N"}};
+        // The fields left out above keep stored values their lists lack, and text at full
+        // length, on an untouched save.
+        target.oddValues = {{"FieldType", "Q"}, {"RunSQL", "Z"},
+                            {"DefaultValue", QString("Mixed Default ").leftJustified(50, 'v')}};
     }
     if (list == "VWYN070") {
         target.changingColumns = {"LastUpd", "LastPCName"};

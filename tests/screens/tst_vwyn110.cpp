@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -215,50 +216,42 @@ void TestVWYN110::addWithEnterInTheRange()
 
 void TestVWYN110::refusedEntries_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("desc");
-    QTest::addColumn<QString>("usage");
-    QTest::addColumn<QString>("range");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("blank code") << "  " << "X" << "S" << "0" << "Enter a Transaction Type"
-                                << "edTxTp";
-    QTest::newRow("blank description") << "ISS" << "  " << "S" << "0"
+    crv::test::AddRefusalColumns();
+    const QString range = "A Default Number Range MUST BE Entered for Usage: X/N";
+    const QStringList type = {"edTxTp=ISS", "edTxTpDesc=ISSUE", "cmbTxTpType=S", "edNumRange=0"};
+    QTest::newRow("blank code") << 1 << "" << (type + QStringList{"edTxTp=  "})
+                                << "Enter a Transaction Type" << "edTxTp";
+    QTest::newRow("blank description") << 1 << "" << (type + QStringList{"edTxTpDesc=  "})
                                        << "Enter the Transaction Description" << "edTxTpDesc";
-    QTest::newRow("no usage") << "ISS" << "ISSUE" << "" << "0"
+    QTest::newRow("no usage") << 1 << "" << (type + QStringList{"cmbTxTpType="})
                               << "Select the Transaction Type Usage" << "cmbTxTpType";
     QTest::newRow("numbering without range")
-        << "ISS" << "ISSUE" << "N" << "0"
-        << "A Default Number Range MUST BE Entered for Usage: X/N" << "cmbTxTpType";
+        << 1 << "" << (type + QStringList{"cmbTxTpType=N"}) << range << "cmbTxTpType";
     QTest::newRow("both without range")
-        << "ISS" << "ISSUE" << "X" << ""
-        << "A Default Number Range MUST BE Entered for Usage: X/N" << "cmbTxTpType";
+        << 1 << "" << (type + QStringList{"cmbTxTpType=X", "edNumRange="}) << range
+        << "cmbTxTpType";
     QTest::newRow("duplicate in the module")
-        << "adj" << "AGAIN" << "S" << "0"
+        << 1 << "" << (type + QStringList{"edTxTp=adj"})
         << "Duplicate Transaction Type Entered for Suite : CORVANE" << "edTxTp";
+    QTest::newRow("change: blank description") << 2 << "" << QStringList{"edTxTpDesc= "}
+                                               << "Enter the Transaction Description"
+                                               << "edTxTpDesc";
+    QTest::newRow("change: no usage") << 2 << "" << QStringList{"cmbTxTpType="}
+                                      << "Select the Transaction Type Usage" << "cmbTxTpType";
+    QTest::newRow("change: numbering without range")
+        << 2 << "" << QStringList{"cmbTxTpType=N", "edNumRange=0"} << range << "cmbTxTpType";
 }
 
+// The checks of the transaction type window in add and change mode (a delete is not checked),
+// each refusing with its text, as an error, on its field; nothing is written.
 void TestVWYN110::refusedEntries()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, desc);
-    QFETCH(QString, usage);
-    QFETCH(QString, range);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
+    const int id = addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
+    addTxTp("CORVANE", "STK", "GRN", "GOODS RECEIVED");
+    addTxTp("RETAIL", "STK", "ADJ", "ADJUST");
     TfrmVWYN110 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN110A", [&](QDialog *d) {
-        type(d, "edTxTp", code);
-        type(d, "edTxTpDesc", desc);
-        if (!usage.isEmpty())
-            chooseUsage(d, usage);
-        type(d, "edNumRange", range);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysTxTp").toInt(), 1);
+    const QStringList faults = crv::test::RunRefusal(list, "TfrmVWYN110A", "vcSysTxTp", id);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN110::acceptedEntries_data()
@@ -350,7 +343,11 @@ void TestVWYN110::changeNeverTouchesSuiteModuleOrCode()
 
 void TestVWYN110::deleteSkipsValidation()
 {
+    addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
     const int id = addTxTp("CORVANE", "STK", "OLD", "", "");
+    addTxTp("RETAIL", "STK", "OLD", "", "");
+    const QString rows = "SELECT GROUP_CONCAT(Suite || TxTp, ',') FROM (SELECT * FROM vcSysTxTp"
+                         " ORDER BY RecID)";
     TfrmVWYN110 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -361,8 +358,9 @@ void TestVWYN110::deleteSkipsValidation()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysTxTp").toInt(), 0);
-    QCOMPARE(list->Grid()->rowCount(), 0);
+    // The row chosen went; the other of its module and its twin in another suite stay.
+    QCOMPARE(m_env->scalar(rows).toString(), QString("CORVANEADJ,RETAILOLD"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
 void TestVWYN110::restoreCommandReloads()
@@ -386,7 +384,7 @@ void TestVWYN110::exportWritesEveryModuleOfTheSuite()
     addTxTp("RETAIL", "POS", "SAL", "SALE");
     TfrmVWYN110 *list = openList();
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
     QFile file(resourceFile("CORVANE"));
@@ -400,8 +398,11 @@ void TestVWYN110::exportWritesEveryModuleOfTheSuite()
     m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = 'ISSUE|OUT' WHERE TxTp = 'ISS'");
     {
         ModalResponder refused;
-        refused.expect("TfrmCMN004").click("btnYes");
-        refused.expect("TfrmCMN001").accept();
+        refused.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
+        refused.expect("TfrmCMN001")
+            .saying("vcSysTxTp not written: the row Suite=CORVANE, ModCode=STK, TxTp=ISS holds"
+                    " a \"|\", CR or LF in column TxTpDesc, which would break its line")
+            .accept();
         list->dxExportCSVClick();
         QCOMPARE(refused.shown("TfrmCMN001").size(), 1);
         QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
@@ -415,7 +416,7 @@ void TestVWYN110::exportWritesEveryModuleOfTheSuite()
     // A suite without transaction types gets an empty file, and no error.
     choose(list, "cmbSuite", "RETAIL");
     m_env->exec("DELETE FROM vcSysTxTp WHERE Suite = 'RETAIL'");
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     list->dxExportCSVClick();
     QFile empty(resourceFile("RETAIL"));
     QVERIFY(empty.open(QIODevice::ReadOnly));
@@ -441,7 +442,7 @@ void TestVWYN110::syncCopiesIntoEveryCompanyDatabase()
     ModalResponder modal;
     QString table;
     QString suite;
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN003").saying("ALL Databases have been updated").click("btnClose");
     modal.expect("TfrmVWYN900").then([&](QDialog *d) {
         auto *sync = qobject_cast<TfrmVWYN900 *>(d);
         table = sync->TableName();

@@ -54,6 +54,8 @@ private slots:
     void mappedSyncPath();
     void refusedEntries_data();
     void refusedEntries();
+    void portEdgesKept_data();
+    void portEdgesKept();
     void deleteNeedsNoValidEntries();
     void twoUpdatesGiveTwoWindowsAndTheListWaitsForActivation();
     void passwordStaysOutOfTheErrorFile();
@@ -264,55 +266,90 @@ void TestVWYN120::mappedSyncPath()
 
 void TestVWYN120::refusedEntries_data()
 {
+    QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("network");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("message");
-    QTest::newRow("ftp host") << false << "edFTPHost" << " " << "Enter the Host Address";
-    QTest::newRow("ftp folder") << false << "edFTPPath" << "" << "Enter the FTP Download Folder";
-    QTest::newRow("download folder") << false << "edDownloadPath" << " "
-                                     << "Enter the Local Download Path";
-    QTest::newRow("port above 65535") << false << "edFTPPort" << "65536"
-                                      << "Enter a Port from 0 to 65535";
-    QTest::newRow("port of 30 digits") << false << "edFTPPort" << QString(30, '9')
-                                       << "Enter a Port from 0 to 65535";
-    QTest::newRow("network address") << true << "edNetAddress" << " "
-                                     << "Enter the Network Address";
-    QTest::newRow("network folder") << true << "edNetFolder" << ""
-                                    << "Enter the Network SYNC Folder";
-    QTest::newRow("mapped path with no room for its backslash")
-        << true << "edNetTempEXEPath" << QString(100, 'p')
-        << "Mapped SYNC Path too long for its closing \\";
+    const QString port = "Enter a Port from 0 to 65535";
+    for (int mode : {1, 2}) {
+        auto row = [mode](const char *name) -> QTestData & {
+            return QTest::newRow(qPrintable((mode == 1 ? "add: " : "change: ") + QString(name)))
+                   << mode;
+        };
+        row("ftp host") << false << "edFTPHost" << " " << "Enter the Host Address";
+        row("ftp folder") << false << "edFTPPath" << "" << "Enter the FTP Download Folder";
+        row("download folder") << false << "edDownloadPath" << " "
+                               << "Enter the Local Download Path";
+        row("port one over 65535") << false << "edFTPPort" << "65536" << port;
+        row("port of 30 digits") << false << "edFTPPort" << QString(30, '9') << port;
+        row("network address") << true << "edNetAddress" << " " << "Enter the Network Address";
+        row("network folder") << true << "edNetFolder" << "" << "Enter the Network SYNC Folder";
+        row("mapped path with no room for its backslash")
+            << true << "edNetTempEXEPath" << QString(100, 'p')
+            << "Mapped SYNC Path too long for its closing \\";
+    }
 }
 
+// The checks of the upgrade window in add and change mode, each refusing with its text, as
+// an error, on its field; nothing is written.
 void TestVWYN120::refusedEntries()
 {
+    QFETCH(int, mode);
     QFETCH(bool, network);
     QFETCH(QString, name);
     QFETCH(QString, value);
     QFETCH(QString, message);
+    addRow("FTP", "ftp.example.com");
+    const int id = network ? addRow("NETWORK", "10.0.0.9") : addRow("FTP", "ftp2.example.com");
+    const QMap<int, QStringList> before = snapshot();
     TfrmVWYN120A *list = openList();
-    TfrmVWYN120 *w = openWindow(list, 1);
+    TfrmVWYN120 *w = openWindow(list, mode, mode == 1 ? 0 : id);
     QVERIFY(w);
-    if (network) {
+    if (mode == 1 && network) {
         AppDriver::Find<QRadioButton>(w, "rbNetwork")->click();
         type(w, "edNetAddress", "10.0.0.9");
         type(w, "edNetFolder", "Upgrades");
-    } else {
+    } else if (mode == 1) {
         type(w, "edFTPHost", "ftp.example.com");
         type(w, "edFTPPath", "/pub");
         type(w, "edDownloadPath", "C:\\Dl");
     }
     type(w, name, value);
+    gStatusKind[1].clear();
     QTest::keyClick(w, Qt::Key_F10);
     settle();
     QCOMPARE(windows().size(), 1);
     QCOMPARE(w->StatusText(), message);
+    QCOMPARE(gStatusKind[1], QString("Error"));
     QCOMPARE(FocusedField(w), name);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcUpgradeSettings").toInt(), 0);
+    QCOMPARE(snapshot(), before);
     QTest::keyClick(w, Qt::Key_Escape);
     settle();
     QVERIFY(windows().isEmpty());
+}
+
+void TestVWYN120::portEdgesKept_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("lowest") << "0";
+    QTest::newRow("highest") << "65535";
+}
+
+// The port's bounds on their inner side are saved as typed (one over is refused above).
+void TestVWYN120::portEdgesKept()
+{
+    QFETCH(QString, typed);
+    const int id = addRow("FTP", "ftp.example.com", 2121);
+    TfrmVWYN120A *list = openList();
+    TfrmVWYN120 *w = openWindow(list, 2, id);
+    QVERIFY(w);
+    type(w, "edFTPPort", typed);
+    QTest::keyClick(w, Qt::Key_F10);
+    settle();
+    QVERIFY2(windows().isEmpty(), qPrintable(w->StatusText()));
+    QCOMPARE(m_env->scalar(QString("SELECT FTPPort FROM vcUpgradeSettings WHERE RecID = %1")
+                               .arg(id)).toString(), typed);
 }
 
 void TestVWYN120::deleteNeedsNoValidEntries()
@@ -391,7 +428,7 @@ void TestVWYN120::passwordStaysOutOfTheErrorFile()
     type(w, "edDownloadPath", "C:\\Dl");
     type(w, "edFTPPswd", "Very'Secret9");
     ModalResponder modal;
-    modal.expect("Error").accept();
+    modal.expect("Error").saying("SQL Error\nupgrade rows locked").accept();
     QTest::keyClick(w, Qt::Key_F10);
     settle();
     // The failed save keeps the window with what was typed.
@@ -452,7 +489,7 @@ QMap<int, QStringList> TestVWYN120::snapshot() const
     for (const QVariantList &r : q.rows()) {
         QStringList texts;
         for (const QVariant &v : r)
-            texts << v.toString();
+            texts << (v.isNull() ? QString("<NULL>") : v.toString());
         rows.insert(r.value(0).toInt(), texts);
     }
     return rows;
@@ -548,6 +585,62 @@ void TestVWYN120::roundTrip()
                      qPrintable(QString("%1 alone: row %2 is %3").arg(edit).arg(rowId)
                                     .arg(after.value(rowId).join('|'))));
         }
+    }
+
+    // Add: every edit of the way a value of its own; one new row holds them all, of that way,
+    // and no other row changed.
+    {
+        const QMap<int, QStringList> before = snapshot();
+        w = openWindow(list, 1);
+        QVERIFY(w);
+        if (code == "NETWORK")
+            AppDriver::Find<QRadioButton>(w, "rbNetwork")->click();
+        QMap<QString, QString> added;
+        for (const QString &pair : fields) {
+            const QString edit = pair.section('=', 0, 0);
+            added.insert(edit, value(edit));
+            type(w, edit, added.value(edit));
+        }
+        QTest::keyClick(w, Qt::Key_F10);
+        settle();
+        QVERIFY2(windows().isEmpty(), "add refused");
+        const QMap<int, QStringList> after = snapshot();
+        QCOMPARE(after.size(), before.size() + 1);
+        for (int rowId : before.keys())
+            QCOMPARE(after.value(rowId), before.value(rowId));
+        const QStringList row = after.last();
+        QCOMPARE(row.value(columnIndex("UpdCode")), code);
+        for (const QString &pair : fields)
+            QCOMPARE(row.value(columnIndex(pair.section('=', 1))),
+                     added.value(pair.section('=', 0, 0)));
+    }
+
+    // Untouched: values the edits would not make (full column length, mixed case, blanks at
+    // both ends) survive F10 with no edit, to the byte; so does every other row.
+    {
+        const QMap<QString, int> lengths = {
+            {"FTPHost", 100}, {"FTPUser", 30}, {"FTPPswd", 30}, {"FTPPath", 100},
+            {"DownloadPath", 100}, {"TempEXEPath", 100}, {"OldEXEPath", 100},
+            {"DBModsPath", 100}, {"LiveEXEPath", 100}, {"WinRARPath", 100}, {"LastVersion", 30}};
+        QStringList sets;
+        for (auto it = lengths.cbegin(); it != lengths.cend(); ++it) {
+            QString odd = (" Odd Case " + it.key()).leftJustified(it.value(), 'x');
+            // The mapped sync path of a network row always ends with its backslash.
+            if (it.key() == "TempEXEPath")
+                odd[odd.size() - 1] = '\\';
+            sets << it.key() + " = " + crv::sql::SqlQuoteN(odd);
+        }
+        QVERIFY(m_env->exec("UPDATE vcUpgradeSettings SET " + sets.join(", ")
+                            + " WHERE RecID = " + QString::number(id)));
+        const QMap<int, QStringList> before = snapshot();
+        w = openWindow(list, 2, id);
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_F10);
+        settle();
+        QVERIFY2(windows().isEmpty(), "untouched save refused");
+        const QMap<int, QStringList> after = snapshot();
+        for (int rowId : before.keys())
+            QCOMPARE(after.value(rowId).join('|'), before.value(rowId).join('|'));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
 #include "support/PictureFixtures.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -50,6 +51,8 @@ private slots:
     void clearImageStoresAnEmptyPicture();
     void shortPicturesAreNotShown();
     void deleteMode();
+    void refusedEntries_data();
+    void refusedEntries();
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
@@ -265,7 +268,7 @@ void TestVWYN140::failedInsertWritesNoPicture()
     TfrmVWYN140 *list = openList();
     const QString file = writeFile("logo.png", m_png);
     ModalResponder modal;
-    modal.expect("Error").accept();
+    modal.expect("Error").saying("SQL Error\nimages locked").accept();
     bool stayedOpen = false;
     modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
         type(d, "edImageCode", "LOGO");
@@ -290,10 +293,12 @@ void TestVWYN140::failedPictureWriteStaysOnTheSavedRow()
     const QString file = writeFile("logo.png", m_png);
     ModalResponder modal;
     QString errorNo;
-    modal.expect("TfrmCMN001").then([&](QDialog *d) {
-        errorNo = d->findChild<QLabel *>("lblErrorNo")->text();
-        d->reject();
-    });
+    modal.expect("TfrmCMN001")
+        .saying("SQL Error on Table: vcSysImages :-\nimages locked")
+        .then([&](QDialog *d) {
+            errorNo = d->findChild<QLabel *>("lblErrorNo")->text();
+            d->reject();
+        });
     bool stayedOpen = false;
     bool codeLocked = false;
     int rowsAfterFirstTry = -1;
@@ -437,6 +442,7 @@ void TestVWYN140::deleteMode()
 {
     const int keep = addRow("RETAIL", "ACME", "LOGO", m_jpeg);
     const int id = addRow("CORVANE", "ACME", "LOGO", m_jpeg);
+    const int other = addRow("CORVANE", "ACME", "STAMP", m_png);
     TfrmVWYN140 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -451,8 +457,48 @@ void TestVWYN140::deleteMode()
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
     QVERIFY(!uploadEnabled);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysImages").toInt(), 1);
+    // The row chosen went; the other of its suite and its twin in another suite stay.
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID, ',') FROM (SELECT RecID FROM vcSysImages"
+                           " ORDER BY RecID)").toString(),
+             QString("%1,%2").arg(keep).arg(other));
     QCOMPARE(picture(keep), m_jpeg);
+    QCOMPARE(picture(other), m_png);
+}
+
+void TestVWYN140::refusedEntries_data()
+{
+    crv::test::AddRefusalColumns();
+    const QStringList none;
+    const QStringList image = {"edImageCode=SEAL", "edImageName=Seal", "edCO=ACME"};
+    QTest::newRow("no image code") << 1 << "" << (image + QStringList{"edImageCode= "})
+                                   << "Enter the Image Code" << "edImageCode";
+    QTest::newRow("no image name") << 1 << "" << (image + QStringList{"edImageName=  "})
+                                   << "Enter the Image Name" << "edImageName";
+    QTest::newRow("no company") << 1 << "" << (image + QStringList{"edCO= "})
+                                << "Enter the Company Code" << "edCO";
+    QTest::newRow("change: no image name") << 2 << "" << QStringList{"edImageName="}
+                                           << "Enter the Image Name" << "edImageName";
+    QTest::newRow("change: no company") << 2 << "" << QStringList{"edCO=  "}
+                                        << "Enter the Company Code" << "edCO";
+    // Delete runs the same checks on the stored row (its fields are locked).
+    QTest::newRow("delete: stored without a code")
+        << 3 << "ImageCode = ''" << none << "Enter the Image Code" << "dxSave";
+    QTest::newRow("delete: stored without a name")
+        << 3 << "ImageName = ' '" << none << "Enter the Image Name" << "dxSave";
+    QTest::newRow("delete: stored without a company")
+        << 3 << "CO = ''" << none << "Enter the Company Code" << "dxSave";
+}
+
+// The checks of the image window, each refusing with its text, as an error, on its field;
+// nothing is written.
+void TestVWYN140::refusedEntries()
+{
+    addRow("RETAIL", "ACME", "LOGO", m_jpeg);
+    const int id = addRow("CORVANE", "ACME", "LOGO", m_jpeg);
+    addRow("CORVANE", "ACME", "STAMP");
+    TfrmVWYN140 *list = openList();
+    const QStringList faults = crv::test::RunRefusal(list, "TfrmVWYN140A", "vcSysImages", id);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN140::hostileInput_data()
@@ -489,17 +535,18 @@ void TestVWYN140::hostileInput()
 
 void TestVWYN140::roundTrip()
 {
-    addRow("RETAIL", "ACME", "LOGO", m_jpeg);
+    const int other = addRow("RETAIL", "ACME", "LOGO", m_jpeg);
     const int id = addRow("CORVANE", "ACME", "LOGO", m_png, "B1");
     TfrmVWYN140 *list = openList();
     crv::test::RoundTripTarget target;
     target.table = "vcSysImages";
     target.recId = id;
-    // The other passes are left out here for now: they disagree with this screen still (to be looked into).
-    target.otherModes = false;
+    // The passes compare whole rows, pictures included; the last pass deletes the row.
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN140A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-    QCOMPARE(picture(id), m_png);
+    QCOMPARE(m_env->scalar(QString("SELECT COUNT(*) FROM vcSysImages WHERE RecID = %1").arg(id))
+                 .toInt(), 0);
+    QCOMPARE(picture(other), m_jpeg);
 }
 
 void TestVWYN140::screenshots()

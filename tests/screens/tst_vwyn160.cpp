@@ -3,6 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -45,6 +46,7 @@ private slots:
     void twoRowsWithTheSameCode();
     void changeNeverTouchesCodeOrSuite();
     void deleteMode();
+    void escInTheOpenDriverListClosesTheListOnly();
     void demoRowsSaveUnchanged();
     void passwordIsMaskedAndKeptOutOfTheErrorFile();
     void hostileInput_data();
@@ -169,42 +171,45 @@ void TestVWYN160::addStoresUpperCodeInTheListsSuite()
 
 void TestVWYN160::refusedEntries_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("details");
-    QTest::addColumn<QString>("driver");
-    QTest::addColumn<QString>("user");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("blank code") << "  " << "x" << "SQLOLEDB.1" << "sa"
+    crv::test::AddRefusalColumns();
+    const QStringList none;
+    const QStringList row = {"edCode=SMTP", "edDetails=mail", "cmbDBConnector=SQLOLEDB.1",
+                             "edDBUser=sa"};
+    QTest::newRow("blank code") << 1 << "" << (row + QStringList{"edCode=  "})
                                 << "Enter the Control Code" << "edCode";
-    QTest::newRow("blank details") << "SMTP" << "  " << "SQLOLEDB.1" << "sa"
+    QTest::newRow("blank details") << 1 << "" << (row + QStringList{"edDetails=  "})
                                    << "Enter the Details" << "edDetails";
-    QTest::newRow("no driver") << "SMTP" << "mail" << "" << "sa"
+    QTest::newRow("no driver") << 1 << "" << (row + QStringList{"cmbDBConnector="})
                                << "Select the Connection Driver" << "cmbDBConnector";
-    QTest::newRow("blank user") << "SMTP" << "mail" << "SQLOLEDB.1" << " "
+    QTest::newRow("blank user") << 1 << "" << (row + QStringList{"edDBUser= "})
                                 << "Enter the Database User Log-in Code" << "edDBUser";
+    QTest::newRow("change: blank details") << 2 << "" << QStringList{"edDetails= "}
+                                           << "Enter the Details" << "edDetails";
+    QTest::newRow("change: no driver") << 2 << "" << QStringList{"cmbDBConnector="}
+                                       << "Select the Connection Driver" << "cmbDBConnector";
+    QTest::newRow("change: blank user") << 2 << "" << QStringList{"edDBUser="}
+                                        << "Enter the Database User Log-in Code" << "edDBUser";
+    // Delete runs the same checks on the stored row (its fields are locked).
+    QTest::newRow("delete: stored without a code")
+        << 3 << "Code = ''" << none << "Enter the Control Code" << "dxSave";
+    QTest::newRow("delete: stored without details")
+        << 3 << "Details = ' '" << none << "Enter the Details" << "dxSave";
+    QTest::newRow("delete: stored without a driver")
+        << 3 << "DBConnector = ''" << none << "Select the Connection Driver" << "dxSave";
+    QTest::newRow("delete: stored without a user")
+        << 3 << "DBUser = ''" << none << "Enter the Database User Log-in Code" << "dxSave";
 }
 
+// The checks of the control window, each refusing with its text, as an error, on its field;
+// nothing is written.
 void TestVWYN160::refusedEntries()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, details);
-    QFETCH(QString, driver);
-    QFETCH(QString, user);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
+    addRow("ACCOUNTS", "CLOUDSVR", "cloud");
+    const int id = addRow("ACCOUNTS", "SMTP", "mail");
+    addRow("CORVANE", "SMTP", "mail");
     TfrmVWYN160 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN160A", [&](QDialog *d) {
-        type(d, "edCode", code);
-        type(d, "edDetails", details);
-        if (!driver.isEmpty())
-            chooseDriver(d, driver);
-        type(d, "edDBUser", user);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl").toInt(), 0);
+    const QStringList faults = crv::test::RunRefusal(list, "TfrmVWYN160A", "vcControl", id);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN160::twoRowsWithTheSameCode()
@@ -302,7 +307,11 @@ void TestVWYN160::demoRowsSaveUnchanged()
 
 void TestVWYN160::deleteMode()
 {
+    addRow("ACCOUNTS", "CLOUDSVR", "cloud");
     const int id = addRow("ACCOUNTS", "SMTP", "mail");
+    addRow("CORVANE", "SMTP", "mail");
+    const QString rows = "SELECT GROUP_CONCAT(Suite || Code, ',') FROM (SELECT * FROM vcControl"
+                         " ORDER BY RecID)";
     TfrmVWYN160 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -313,12 +322,35 @@ void TestVWYN160::deleteMode()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl").toInt(), 1);
+    QCOMPARE(m_env->scalar(rows).toString(), QString("ACCOUNTSCLOUDSVR,ACCOUNTSSMTP,CORVANESMTP"));
 
     modal.expect("TfrmVWYN160A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl").toInt(), 0);
-    QCOMPARE(list->Grid()->rowCount(), 0);
+    // The row chosen went; the other of its suite and its twin in another suite stay.
+    QCOMPARE(m_env->scalar(rows).toString(), QString("ACCOUNTSCLOUDSVR,CORVANESMTP"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+// Esc while the driver list is open closes the list; the window and what was typed stay.
+void TestVWYN160::escInTheOpenDriverListClosesTheListOnly()
+{
+    const int id = addRow("ACCOUNTS", "SMTP", "mail");
+    TfrmVWYN160 *list = openList();
+    list->Grid()->locate("RecID", id);
+    ModalResponder modal;
+    bool stayed = false;
+    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+        type(d, "edDetails", "mail server");
+        stayed = crv::test::EscClosesTheListOnly(d, "cmbDBConnector");
+        if (stayed)
+            QTest::keyClick(d, Qt::Key_F10);
+        else if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->dxUpdateClick();
+    QVERIFY(stayed);
+    QCOMPARE(m_env->scalar(QString("SELECT Details FROM vcControl WHERE RecID = %1").arg(id))
+                 .toString(), QString("mail server"));
 }
 
 void TestVWYN160::passwordIsMaskedAndKeptOutOfTheErrorFile()
@@ -329,7 +361,7 @@ void TestVWYN160::passwordIsMaskedAndKeptOutOfTheErrorFile()
              qPrintable(trigger.lastError().text()));
     TfrmVWYN160 *list = openList();
     ModalResponder modal;
-    modal.expect("Error").accept();
+    modal.expect("Error").saying("SQL Error\ncontrol rows locked").accept();
     int echo = -1;
     modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
         echo = edit(d, "edDBPswd")->echoMode();

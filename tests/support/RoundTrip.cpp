@@ -517,6 +517,8 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
     const Decoys decoys = t.otherModes ? makeDecoys(t, faults) : Decoys();
     QList<FieldInfo> fields;    // the editable fields with a column, as met in change mode
 
+    const QStringList rowAtStart = readTable(t).rows.value(key);
+
     // 1. Every editable field a distinct value, then save.
     QMap<QString, QString> expected;        // field -> value
     QMap<QString, QString> columnOf;        // field -> column
@@ -580,6 +582,18 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
         if (!sameValue(stored, it.value()))
             faults << QStringLiteral("%1: column %2 holds \"%3\", the field had \"%4\"")
                           .arg(it.key(), columnOf.value(it.key()), stored, it.value());
+    }
+    // ... and every column that no field was given kept its value (a picture, a counter).
+    for (int c = 0; c < table.columns.size(); ++c) {
+        const QString &name = table.columns.at(c);
+        bool given = false;
+        for (const QString &column : std::as_const(columnOf))
+            given = given || columnIndex(table.columns, column) == c;
+        if (!given && !t.changingColumns.contains(name, Qt::CaseInsensitive)
+            && row.value(c) != rowAtStart.value(c))
+            faults << QStringLiteral("column %1, given by no field, changed from \"%2\" to"
+                                     " \"%3\"")
+                          .arg(name, rowAtStart.value(c).left(40), row.value(c).left(40));
     }
 
     // 3. Opened again, every field shows its value.

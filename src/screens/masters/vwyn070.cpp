@@ -98,6 +98,10 @@ TfrmVWYN070A::TfrmVWYN070A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
     for (const QString &part : kParts)
         AddEntryRule(part, QStringLiteral("Please Enter the Version Number"),
                      [this, part] { return !PartsAsRead() && !PartValid(part); });
+    // A row stored with no version at all is refused in every mode until one is typed (the
+    // preview shows 0.0.0 for it, but nothing was entered).
+    AddRule(QStringLiteral("edVersion"), QStringLiteral("Please Enter the Version Number"),
+            [this] { return PartsAsRead() && m_storedVersion.trimmed().isEmpty(); });
     AddDuplicateCheck(
         QStringLiteral("edPgmName"),
         [this] {

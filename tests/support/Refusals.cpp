@@ -1,0 +1,144 @@
+#include "Refusals.h"
+
+#include "AppDriver.h"
+#include "HostileInput.h"
+#include "ModalResponder.h"
+#include "ScreenTest.h"
+
+#include "core/Globals.h"
+#include "data/DataModules.h"
+#include "platform/sql/Connection.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
+#include "screens/pattern/ListScreen.h"
+#include "screens/pattern/MaintScreen.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QTest>
+
+namespace crv::test {
+
+namespace {
+
+// The window's focused field, as the screen tests read it.
+struct Focus : ScreenTest
+{
+    using ScreenTest::FocusedField;
+};
+
+} // namespace
+
+void AddRefusalColumns()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+}
+
+void EnterValues(QWidget *window, const QStringList &entries)
+{
+    for (const QString &entry : entries) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        const QString value = entry.section(QLatin1Char('='), 1);
+        QWidget *widget = window->findChild<QWidget *>(name);
+        QVERIFY2(widget, qPrintable(QStringLiteral("no field ") + name));
+        if (auto *combo = qobject_cast<crv::ui::LookupCombo *>(widget)) {
+            const int index = value.isEmpty() ? -1 : combo->indexOfCode(value);
+            QVERIFY2(value.isEmpty() || index >= 0,
+                     qPrintable(name + QStringLiteral(": no ") + value));
+            combo->setCurrentIndex(index);
+            if (index >= 0)
+                emit combo->activated(index);
+        } else if (auto *box = qobject_cast<QAbstractButton *>(widget); box && box->isCheckable()) {
+            if (box->isChecked() != (value == QLatin1String("Y")))
+                box->click();
+        } else {
+            TypeIntoEdit(FindLineEdit(window, name), value);
+        }
+    }
+}
+
+bool EscClosesTheListOnly(QWidget *window, const QString &comboName)
+{
+    auto *combo = window->findChild<QComboBox *>(comboName);
+    if (!combo)
+        return false;
+    combo->setFocus();
+    combo->showPopup();
+    if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); }))
+        return false;
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); })
+           && window->isVisible();
+}
+
+QString TableRows(crv::sql::Connection *db, const QString &table)
+{
+    crv::sql::Query query(db);
+    query.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table));
+    if (!query.open())
+        return QStringLiteral("<cannot read: ") + query.lastError() + QLatin1Char('>');
+    QStringList rows;
+    for (const QVariantList &row : query.rows()) {
+        QStringList texts;
+        for (const QVariant &v : row)
+            texts << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
+        rows << texts.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+QStringList RunRefusal(TListScreen *list, const QString &maintClass, const QString &table,
+                       int recId, crv::sql::Connection *db)
+{
+    QFETCH(int, mode);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    if (!db)
+        db = &cData.CorvaneCommon;
+    QStringList faults;
+    if (!stored.isEmpty()
+        && !db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE RecID = %3").arg(table, stored)
+                         .arg(recId)))
+        return {QStringLiteral("the row would not take ") + stored};
+    const QString before = TableRows(db, table);
+    ModalResponder modal;
+    bool open = false;
+    QString status, kind, focused;
+    modal.expect(maintClass).then([&](QDialog *d) {
+        EnterValues(d, entries);
+        gStatusKind[1].clear();
+        QTest::keyClick(d, Qt::Key_F10);
+        open = d->isVisible();
+        if (auto *screen = qobject_cast<TMaintScreen *>(d))
+            status = screen->StatusText();
+        kind = gStatusKind[1];
+        focused = Focus::FocusedField(d);
+        if (open)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    if (mode != 1 && !list->Grid()->locate(QStringLiteral("RecID"), recId))
+        return {QStringLiteral("row %1 is not in the list").arg(recId)};
+    list->OpenMaintenance(mode);    // as Add, Update and Delete do
+    if (!open)
+        faults << QStringLiteral("the window closed (status \"%1\")").arg(status);
+    if (status != message)
+        faults << QStringLiteral("message \"%1\", not \"%2\"").arg(status, message);
+    if (kind != QLatin1String("Error"))
+        faults << QStringLiteral("message kind \"%1\", not \"Error\"").arg(kind);
+    if (focused != focus)
+        faults << QStringLiteral("focus on \"%1\", not \"%2\"").arg(focused, focus);
+    const QString after = TableRows(db, table);
+    if (after != before)
+        faults << QStringLiteral("%1 changed:\n%2\nnow:\n%3").arg(table, before, after);
+    return faults;
+}
+
+} // namespace crv::test
