@@ -102,11 +102,11 @@ TfrmVWYN151::TfrmVWYN151(QWidget *parent)
     AddRequired(QStringLiteral("edDescription"), QStringLiteral("Enter the Section Description"));
 }
 
-bool TfrmVWYN151::ExtractData()
+void TfrmVWYN151::RowRead(const crv::sql::Query &row)
 {
-    const bool ok = TPlainMaintScreen::ExtractData();
-    // Any stored type but "I" is an output section.
-    if (ok && xFunction != 1 && Text(QStringLiteral("grpVATType")) != QLatin1String("I"))
+    Q_UNUSED(row)
+    // Any stored type but "I" is shown as an output section. The row is noted as read after
+    // this, so a save that leaves the buttons alone keeps the stored type as it is.
+    if (Text(QStringLiteral("grpVATType")) != QLatin1String("I"))
         SetText(QStringLiteral("grpVATType"), QStringLiteral("O"));
-    return ok;
 }

@@ -29,5 +29,6 @@ public:
     static TFieldDef VATTypeField(const QString &name, const QString &column);
 
 protected:
-    bool ExtractData() override;
+    /// Any stored type but "I" shows "Output VAT"; untouched, the stored type is written back.
+    void RowRead(const crv::sql::Query &row) override;
 };
