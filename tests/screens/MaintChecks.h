@@ -90,6 +90,25 @@ protected:
         attempt.shown = int(modal.shown(maintClass).size());
         return attempt;
     }
+
+    /// What differs from a refusal by a check: the window opened once and stayed open,
+    /// showing message as an "Error" with the focus on focus (not looked at when empty).
+    /// Empty when the attempt was refused so.
+    static QString Refusal(const ModeAttempt &a, const QString &message, const QString &focus)
+    {
+        QStringList faults;
+        if (a.shown != 1)
+            faults << QStringLiteral("%1 windows opened").arg(a.shown);
+        if (!a.stillOpen)
+            faults << QStringLiteral("the save was not refused");
+        if (a.status != message)
+            faults << QStringLiteral("message \"%1\"").arg(a.status);
+        if (a.kind != QLatin1String("Error"))
+            faults << QStringLiteral("kind \"%1\"").arg(a.kind);
+        if (!focus.isEmpty() && a.focused != focus)
+            faults << QStringLiteral("focus on \"%1\"").arg(a.focused);
+        return faults.join(QStringLiteral("; "));
+    }
 };
 
 } // namespace crv::test

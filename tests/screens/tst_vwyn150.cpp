@@ -611,12 +611,7 @@ void TestVWYN150::refusedEntries()
     withList(list, section, [&](TListScreen *screen) {
         attempt = SaveInMode(screen, of.maint, mode, of.column, row, entries);
     });
-    QCOMPARE(attempt.shown, 1);
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    if (!focus.isEmpty())
-        QCOMPARE(attempt.focused, focus);
+    QCOMPARE(Refusal(attempt, message, focus), QString());
     QCOMPARE(crv::test::TableRows(of.table), before);
 }
 

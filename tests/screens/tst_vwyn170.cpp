@@ -197,12 +197,7 @@ void TestVWYN170::refusedEntries()
     const QString before = crv::test::TableRows("vcSysLogs");
     const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN170A", mode, "LogCode", row,
                                            entries);
-    QCOMPARE(attempt.shown, 1);
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    if (!focus.isEmpty())
-        QCOMPARE(attempt.focused, focus);
+    QCOMPARE(Refusal(attempt, message, focus), QString());
     QCOMPARE(crv::test::TableRows("vcSysLogs"), before);
 }
 

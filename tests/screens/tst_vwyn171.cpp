@@ -271,11 +271,7 @@ void TestVWYN171::refusedEntries()
     const QString before = crv::test::TableRows("vcSysStats");
     const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN171A", mode, "RecID",
                                            QString::number(id), entries);
-    QCOMPARE(attempt.shown, 1);
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(Refusal(attempt, message, focus), QString());
     QCOMPARE(crv::test::TableRows("vcSysStats"), before);
 }
 

@@ -325,11 +325,7 @@ void TestVWYN190::refusedEntries()
     const QString before = crv::test::TableRows("vcSysSQLDrivers");
     const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN190A", mode, "SQLDriver", "B",
                                            entries);
-    QCOMPARE(attempt.shown, 1);
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(Refusal(attempt, message, focus), QString());
     QCOMPARE(crv::test::TableRows("vcSysSQLDrivers"), before);
 }
 
