@@ -453,6 +453,14 @@ void TestVWYN150::timerNamesIgnoreCaseAndEnterSaves()
     });
     QCOMPARE(attempt.status, QString("Duplicate Code Entered"));
     QCOMPARE(list->Grid()->focusedRow(), 0);
+    // A name another suite has is this suite's to use.
+    m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
+                " ('RETAIL', 'GL', 'Ledger', 5)");
+    QVERIFY(!TryAdd(list, "TfrmVWYN155A", [](QDialog *d) {
+                 type(d, "edPgmName", "GL");
+                 type(d, "edDescription", "Ledger");
+             }).stillOpen);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcLockAppTimers WHERE PgmName = 'GL'").toInt(), 2);
 }
 
 void TestVWYN150::timerDeleteRunsNoChecks()
