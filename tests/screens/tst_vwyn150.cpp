@@ -58,8 +58,8 @@ private slots:
     void categoriesPerSuite();
     void refusedEntries_data();
     void refusedEntries();
-    void timerBoundedByItsColumn_data();
-    void timerBoundedByItsColumn();
+    void numbersAtTheirBounds_data();
+    void numbersAtTheirBounds();
     void deleteTakesItsRowAlone_data();
     void deleteTakesItsRowAlone();
     void untouchedBoxKeepsAFormerTotalSection();
@@ -623,31 +623,45 @@ void TestVWYN150::refusedEntries()
     QCOMPARE(crv::test::TableRows(of.table), before);
 }
 
-void TestVWYN150::timerBoundedByItsColumn_data()
+void TestVWYN150::numbersAtTheirBounds_data()
 {
-    QTest::addColumn<QString>("time");
-    QTest::addColumn<QString>("message");     // empty: saved
-    QTest::newRow("int's largest") << "2147483647" << "";
-    QTest::newRow("one over") << "2147483648" << "The Termination Time may not exceed 2147483647";
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("entries");   // field=value, typed or chosen in order
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");        // what the new row holds; empty: refused
+    QTest::addColumn<QString>("message");
+    const QStringList timer{"edPgmName=AR", "edDescription=Debtors"};
+    const QStringList code{"edVATCode=Z", "edVATDesc=ZERO", "cmbUsage=1"};
+    QTest::newRow("termination time: int's largest")
+        << "VWYN155" << timer + QStringList{"edLockTime=2147483647"} << "LockTime"
+        << "2147483647" << "";
+    QTest::newRow("termination time: one over")
+        << "VWYN155" << timer + QStringList{"edLockTime=2147483648"} << "LockTime" << ""
+        << "The Termination Time may not exceed 2147483647";
+    QTest::newRow("sort sequence: two digits")
+        << "VWYN154" << code + QStringList{"edSeqNo=99"} << "SeqNo" << "99" << "";
+    QTest::newRow("sort sequence: a third digit is not taken")
+        << "VWYN154" << code + QStringList{"edSeqNo=100"} << "SeqNo" << "10" << "";
 }
 
-void TestVWYN150::timerBoundedByItsColumn()
+void TestVWYN150::numbersAtTheirBounds()
 {
-    QFETCH(QString, time);
+    QFETCH(QString, list);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
     QFETCH(QString, message);
-    TListScreen *list = open("VWYN155");
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN155A", [&](QDialog *d) {
-        type(d, "edPgmName", "POS");
-        type(d, "edDescription", "Tills");
-        type(d, "edLockTime", time);
-    });
-    QCOMPARE(attempt.stillOpen, !message.isEmpty());
+    const ListOf of = kLists.value(list);
+    const QString before = crv::test::TableRows(of.table);
+    const ModeAttempt attempt = SaveInMode(open(list), of.maint, 1, {}, {}, entries);
     if (!message.isEmpty()) {
-        QCOMPARE(attempt.status, message);
-        QCOMPARE(attempt.focused, QString("edLockTime"));
+        QCOMPARE(Refusal(attempt, message, entries.last().section('=', 0, 0)), QString());
+        QCOMPARE(crv::test::TableRows(of.table), before);
+        return;
     }
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(LockTime) FROM vcLockAppTimers").toString(),
-             message.isEmpty() ? time : QString());
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(QString("SELECT GROUP_CONCAT(%1) FROM %2").arg(column, of.table))
+                 .toString(), stored);
 }
 
 void TestVWYN150::deleteTakesItsRowAlone_data()
