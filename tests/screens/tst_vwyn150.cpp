@@ -63,6 +63,7 @@ private slots:
     void deleteTakesItsRowAlone_data();
     void deleteTakesItsRowAlone();
     void untouchedBoxKeepsAFormerTotalSection();
+    void sectionTypeKeptUnlessClicked();
     void boxShowsItsSectionInADisabledGroup();
     void hostileInput_data();
     void hostileInput();
@@ -730,6 +731,32 @@ void TestVWYN150::untouchedBoxKeepsAFormerTotalSection()
     });
     QCOMPARE(shown, QString("-1:OLD"));     // no item chosen, the code in the closed list
     QCOMPARE(boxes(), QString("C:1:O:"));
+}
+
+// A stored type that is neither "I" nor "O" shows "Output VAT"; a save that leaves the
+// buttons alone keeps it, a click on "Output VAT" makes it "O".
+void TestVWYN150::sectionTypeKeptUnlessClicked()
+{
+    const int id = addSection("A", "Q");
+    TListScreen *sections = open("VWYN150");
+    ModalResponder modal;
+    bool output = false;
+    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+        output = d->findChild<QRadioButton *>("rbOutputVAT")->isChecked();
+        type(d, "edDescription", "Renamed");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QVERIFY(sections->Grid()->locate("RecID", id));
+    sections->dxUpdateClick();
+    QVERIFY(output);
+    QCOMPARE(m_env->scalar("SELECT VATType || Description FROM vcVATFormSections").toString(),
+             QString("QRenamed"));
+    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+        d->findChild<QRadioButton *>("rbOutputVAT")->click();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    sections->dxUpdateClick();
+    QCOMPARE(m_env->scalar("SELECT VATType FROM vcVATFormSections").toString(), QString("O"));
 }
 
 void TestVWYN150::boxShowsItsSectionInADisabledGroup()
