@@ -388,7 +388,8 @@ void TestVWYN171::roundTrip()
     crv::test::RoundTripTarget target{.table = "vcSysStats", .recId = id,
                                       .oddValues = {{"LogField", ScrambleText("pw")},
                                                     {"LogIndicator", ScrambleText("Q")},
-                                                    {"SvrCatCode", ScrambleText("ZQX")}}};
+                                                    {"SvrCatCode", ScrambleText("ZQX")},
+                                                    {"LogDate", ScrambleText("31.12.26")}}};
     target.decode = UnscrambleText;
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN171A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

@@ -183,9 +183,12 @@ TfrmVWYN171A::TfrmVWYN171A(QWidget *parent)
 
     AddRequired(QStringLiteral("edLogCode"), QStringLiteral("Enter the User Code"));
     AddRequired(QStringLiteral("edLogField"), QStringLiteral("Enter the Password "));
-    // An unfinished or impossible date is no expiry date either.
-    AddRule(QStringLiteral("edLogDate"), QStringLiteral("Enter the Expiry Date"),
-            [this] { return !edLogDate->date().isValid(); });
+    // An unfinished or impossible date typed is no expiry date either; a stored date left
+    // alone is written back as it is, whatever its form, unless it is empty.
+    AddRule(QStringLiteral("edLogDate"), QStringLiteral("Enter the Expiry Date"), [this] {
+        return Untouched(QStringLiteral("edLogDate")) ? sLogDate.trimmed().isEmpty()
+                                                      : !edLogDate->date().isValid();
+    });
     // Only what the scrambler carries may be stored: anything else would read back changed.
     const QList<QPair<QString, QString>> scrambled = {
         {QStringLiteral("edLogCode"), QStringLiteral("User Code")},
