@@ -858,6 +858,11 @@ void TestVWYN150::roundTrip()
                 " ('CORVANE', 'WEB', 'Web shops')");
     crv::test::RoundTripTarget target;
     target.table = table;
+    // Numbers the edits would not make: more places or digits than they take, below zero.
+    if (table == "vcSysVATCodes")
+        target.oddValues = {{"VATRate", "14.125"}, {"SeqNo", "123"}};
+    else if (table == "vcLockAppTimers")
+        target.oddValues = {{"LockTime", "-5"}};
     QStringList faults;
     if (list != "VWYN152") {
         TListScreen *screen = open(list);
