@@ -6,6 +6,8 @@
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
 
+#include "MaintChecks.h"
+
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
 #include "core/Lookups.h"
@@ -31,7 +33,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN150 : public crv::test::ScreenTest
+class TestVWYN150 : public crv::test::MaintScreenTest
 {
     Q_OBJECT
 
@@ -54,6 +56,15 @@ private slots:
     void timerNamesIgnoreCaseAndEnterSaves();
     void timerDeleteRunsNoChecks();
     void categoriesPerSuite();
+    void refusedEntries_data();
+    void refusedEntries();
+    void numbersAtTheirBounds_data();
+    void numbersAtTheirBounds();
+    void deleteTakesItsRowAlone_data();
+    void deleteTakesItsRowAlone();
+    void untouchedBoxKeepsAFormerTotalSection();
+    void sectionTypeKeptUnlessClicked();
+    void boxShowsItsSectionInADisabledGroup();
     void hostileInput_data();
     void hostileInput();
     void roundTrip_data();
@@ -98,6 +109,40 @@ private:
         });
         qobject_cast<TfrmVWYN150 *>(sections)->dxVATFormSectionsClick();
         QCOMPARE(modal.shown().size(), 1);
+    }
+    // Sections, boxes, VAT codes, timers and categories in two suites, some of them rows
+    // that a save would refuse (an empty description or name).
+    int addEveryRow()
+    {
+        const int section = addSection("A", "O");
+        addSection("E", "I");
+        m_env->exec("UPDATE vcVATFormSections SET Description = '' WHERE SectionCode = 'E'");
+        addBox("A", "1");
+        addBox("A", "9");
+        m_env->exec("UPDATE vcVATForm SET Description = '' WHERE VATBoxNo = '9'");
+        addVatCode("CORVANE", "S1");
+        addVatCode("RETAIL", "S1");
+        addVatCode("CORVANE", "E1", "");
+        m_env->exec("UPDATE vcSysVATCodes SET VATDesc = '' WHERE VATCode = 'E1'");
+        for (const char *suite : {"CORVANE", "RETAIL"}) {
+            m_env->exec(QString("INSERT INTO vcLockAppTimers (Suite, PgmName, Description,"
+                                " LockTime) VALUES ('%1', 'POS', 'Tills', 5)").arg(suite));
+            m_env->exec(QString("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc)"
+                                " VALUES ('%1', 'WEB', 'Web shops')").arg(suite));
+        }
+        m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime)"
+                    " VALUES ('CORVANE', 'GL', 'Ledger', 0)");
+        m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
+                    " ('CORVANE', 'EMP', '')");
+        return section;
+    }
+    // Opens a list ("VWYN152": the boxes of section A, through the sections) and runs act.
+    void withList(const QString &code, int sectionId, const std::function<void(TListScreen *)> &act)
+    {
+        if (code == "VWYN152")
+            withBoxes(open("VWYN150"), sectionId, [&](TfrmVWYN152 *boxes) { act(boxes); });
+        else
+            act(open(code));
     }
     QString boxes() const
     {
@@ -238,7 +283,7 @@ void TestVWYN150::totalSectionChoices()
         QCOMPARE(shown, QString("A-1"));
     });
     QCOMPARE(boxes(), QString("C:1:O:,C:2:O:A-1"));
-    // A total section that is no longer a total line is saved empty.
+    // A total section that is no longer a total line is kept by a save that leaves it alone.
     m_env->exec("UPDATE vcVATFormSections SET TotalLine = 'N' WHERE SectionCode = 'A-1'");
     withBoxes(sections, id, [&](TfrmVWYN152 *list) {
         ModalResponder modal;
@@ -246,7 +291,7 @@ void TestVWYN150::totalSectionChoices()
         QVERIFY(list->Grid()->locate("VATBoxNo", "2"));
         list->dxUpdateClick();
     });
-    QCOMPARE(boxes(), QString("C:1:O:,C:2:O:"));
+    QCOMPARE(boxes(), QString("C:1:O:,C:2:O:A-1"));
 }
 
 void TestVWYN150::deletingASectionLeavesItsBoxes()
@@ -409,6 +454,14 @@ void TestVWYN150::timerNamesIgnoreCaseAndEnterSaves()
     });
     QCOMPARE(attempt.status, QString("Duplicate Code Entered"));
     QCOMPARE(list->Grid()->focusedRow(), 0);
+    // A name another suite has is this suite's to use.
+    m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
+                " ('RETAIL', 'GL', 'Ledger', 5)");
+    QVERIFY(!TryAdd(list, "TfrmVWYN155A", [](QDialog *d) {
+                 type(d, "edPgmName", "GL");
+                 type(d, "edDescription", "Ledger");
+             }).stillOpen);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcLockAppTimers WHERE PgmName = 'GL'").toInt(), 2);
 }
 
 void TestVWYN150::timerDeleteRunsNoChecks()
@@ -456,6 +509,276 @@ void TestVWYN150::categoriesPerSuite()
                 " ('RETAIL', 'POS', 'Tills')");
     QVERIFY(!slc_Valiedate_SvrCategory("POS"));
     QVERIFY(slc_Valiedate_SvrCategory("WEB"));
+}
+
+// The lists, their maintenance windows, tables and the column a row is found by.
+struct ListOf
+{
+    QString maint, table, column;
+};
+static const QMap<QString, ListOf> kLists = {
+    {"VWYN150", {"TfrmVWYN151", "vcVATFormSections", "SectionCode"}},
+    {"VWYN152", {"TfrmVWYN153", "vcVATForm", "VATBoxNo"}},
+    {"VWYN154", {"TfrmVWYN154A", "vcSysVATCodes", "VATCode"}},
+    {"VWYN155", {"TfrmVWYN155A", "vcLockAppTimers", "PgmName"}},
+    {"VWYN180", {"TfrmVWYN181", "vcSvrCategory", "SvrCatCode"}},
+};
+
+void TestVWYN150::refusedEntries_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("row");           // the key of the row changed or deleted
+    QTest::addColumn<QStringList>("entries");   // field=value, typed (or chosen) in order
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");         // empty in delete mode: the fields are locked
+    QTest::newRow("section: no code") << "VWYN150" << 1 << "" << QStringList{"edDescription=S"}
+                                      << "Enter the Section Code" << "edSectionCode";
+    QTest::newRow("section: blank code")
+        << "VWYN150" << 1 << "" << QStringList{"edSectionCode=  ", "edDescription=S"}
+        << "Enter the Section Code" << "edSectionCode";
+    QTest::newRow("section: no description")
+        << "VWYN150" << 1 << "" << QStringList{"edSectionCode=B", "edDescription= "}
+        << "Enter the Section Description" << "edDescription";
+    QTest::newRow("section change: no description")
+        << "VWYN150" << 2 << "A" << QStringList{"edDescription= "}
+        << "Enter the Section Description" << "edDescription";
+    QTest::newRow("section delete: no description")
+        << "VWYN150" << 3 << "E" << QStringList{} << "Enter the Section Description" << "";
+    QTest::newRow("box: no number") << "VWYN152" << 1 << "" << QStringList{"edDescription=B"}
+                                    << "Enter the VAT Box Number" << "edVATBoxNo";
+    QTest::newRow("box: no description")
+        << "VWYN152" << 1 << "" << QStringList{"edVATBoxNo=2", "edDescription= "}
+        << "Enter the VAT Box Description" << "edDescription";
+    QTest::newRow("box: number taken")
+        << "VWYN152" << 1 << "" << QStringList{"edVATBoxNo=1", "edDescription=B"}
+        << "Duplicate VAT Box No Entered" << "edVATBoxNo";
+    QTest::newRow("box change: no description")
+        << "VWYN152" << 2 << "1" << QStringList{"edDescription= "}
+        << "Enter the VAT Box Description" << "edDescription";
+    QTest::newRow("box delete: no description")
+        << "VWYN152" << 3 << "9" << QStringList{} << "Enter the VAT Box Description" << "";
+    QTest::newRow("vat code: no code")
+        << "VWYN154" << 1 << "" << QStringList{"edVATDesc=STANDARD", "cmbUsage=1"}
+        << "Enter the VAT Code" << "edVATCode";
+    QTest::newRow("vat code: no description")
+        << "VWYN154" << 1 << "" << QStringList{"edVATCode=Z", "edVATDesc= ", "cmbUsage=1"}
+        << "Enter the VAT Code Description" << "edVATDesc";
+    QTest::newRow("vat code: no usage")
+        << "VWYN154" << 1 << "" << QStringList{"edVATCode=Z", "edVATDesc=ZERO"}
+        << "Select the Usage of this VAT Code " << "cmbUsage";
+    QTest::newRow("vat code: code the suite has")
+        << "VWYN154" << 1 << "" << QStringList{"edVATCode=s1", "edVATDesc=X", "cmbUsage=2"}
+        << "Duplicate Code Entered" << "edVATCode";
+    QTest::newRow("vat code change: no description")
+        << "VWYN154" << 2 << "S1" << QStringList{"edVATDesc= "}
+        << "Enter the VAT Code Description" << "edVATDesc";
+    QTest::newRow("vat code change: no usage")
+        << "VWYN154" << 2 << "E1" << QStringList{"edVATDesc=EXEMPT"}
+        << "Select the Usage of this VAT Code " << "cmbUsage";
+    QTest::newRow("timer: no name") << "VWYN155" << 1 << "" << QStringList{"edDescription=T"}
+                                    << "Program Name must be Entered" << "edPgmName";
+    QTest::newRow("timer: no description")
+        << "VWYN155" << 1 << "" << QStringList{"edPgmName=AR", "edDescription= "}
+        << "Program Description must be Entered" << "edDescription";
+    QTest::newRow("timer: name the suite has")
+        << "VWYN155" << 1 << "" << QStringList{"edPgmName=pos", "edDescription=T"}
+        << "Duplicate Code Entered" << "edPgmName";
+    QTest::newRow("timer change: no description")
+        << "VWYN155" << 2 << "POS" << QStringList{"edDescription= "}
+        << "Program Description must be Entered" << "edDescription";
+    QTest::newRow("category: no code")
+        << "VWYN180" << 1 << "" << QStringList{"edSvrCatDesc=C"}
+        << "Enter the Category Code" << "edSvrCatCode";
+    QTest::newRow("category: no name")
+        << "VWYN180" << 1 << "" << QStringList{"edSvrCatCode=POS", "edSvrCatDesc= "}
+        << "Enter the Category Name" << "edSvrCatDesc";
+    QTest::newRow("category: code the suite has")
+        << "VWYN180" << 1 << "" << QStringList{"edSvrCatCode=web", "edSvrCatDesc=C"}
+        << "Duplicate Category Code Entered" << "edSvrCatCode";
+    QTest::newRow("category change: no name")
+        << "VWYN180" << 2 << "WEB" << QStringList{"edSvrCatDesc= "}
+        << "Enter the Category Name" << "edSvrCatDesc";
+    QTest::newRow("category delete: no name")
+        << "VWYN180" << 3 << "EMP" << QStringList{} << "Enter the Category Name" << "";
+}
+
+// Each check of the windows refuses with its text, as an error, on the field it names, and
+// nothing is written.
+void TestVWYN150::refusedEntries()
+{
+    QFETCH(QString, list);
+    QFETCH(int, mode);
+    QFETCH(QString, row);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int section = addEveryRow();
+    const ListOf of = kLists.value(list);
+    const QString before = crv::test::TableRows(of.table);
+    ModeAttempt attempt;
+    withList(list, section, [&](TListScreen *screen) {
+        attempt = SaveInMode(screen, of.maint, mode, of.column, row, entries);
+    });
+    QCOMPARE(Refusal(attempt, message, focus), QString());
+    QCOMPARE(crv::test::TableRows(of.table), before);
+}
+
+void TestVWYN150::numbersAtTheirBounds_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("entries");   // field=value, typed or chosen in order
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");        // what the new row holds; empty: refused
+    QTest::addColumn<QString>("message");
+    const QStringList timer{"edPgmName=AR", "edDescription=Debtors"};
+    const QStringList code{"edVATCode=Z", "edVATDesc=ZERO", "cmbUsage=1"};
+    QTest::newRow("termination time: int's largest")
+        << "VWYN155" << timer + QStringList{"edLockTime=2147483647"} << "LockTime"
+        << "2147483647" << "";
+    QTest::newRow("termination time: one over")
+        << "VWYN155" << timer + QStringList{"edLockTime=2147483648"} << "LockTime" << ""
+        << "The Termination Time may not exceed 2147483647";
+    QTest::newRow("sort sequence: two digits")
+        << "VWYN154" << code + QStringList{"edSeqNo=99"} << "SeqNo" << "99" << "";
+    QTest::newRow("sort sequence: a third digit is not taken")
+        << "VWYN154" << code + QStringList{"edSeqNo=100"} << "SeqNo" << "10" << "";
+}
+
+void TestVWYN150::numbersAtTheirBounds()
+{
+    QFETCH(QString, list);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    const ListOf of = kLists.value(list);
+    const QString before = crv::test::TableRows(of.table);
+    const ModeAttempt attempt = SaveInMode(open(list), of.maint, 1, {}, {}, entries);
+    if (!message.isEmpty()) {
+        QCOMPARE(Refusal(attempt, message, entries.last().section('=', 0, 0)), QString());
+        QCOMPARE(crv::test::TableRows(of.table), before);
+        return;
+    }
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(QString("SELECT GROUP_CONCAT(%1) FROM %2").arg(column, of.table))
+                 .toString(), stored);
+}
+
+void TestVWYN150::deleteTakesItsRowAlone_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("section") << "VWYN150" << "A";
+    QTest::newRow("box") << "VWYN152" << "1";
+    QTest::newRow("vat code, no checks on delete") << "VWYN154" << "E1";
+    QTest::newRow("vat code of the suite") << "VWYN154" << "S1";
+    QTest::newRow("timer") << "VWYN155" << "POS";
+    QTest::newRow("category") << "VWYN180" << "WEB";
+}
+
+// F10 in delete mode deletes the row chosen, not its namesake of another suite or section.
+void TestVWYN150::deleteTakesItsRowAlone()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, row);
+    const int section = addEveryRow();
+    addSection("A", "O");       // a second section "A": its boxes are shown too
+    const ListOf of = kLists.value(list);
+    const QString before = crv::test::TableRows(of.table);
+    int id = 0;
+    QString view;
+    withList(list, section, [&](TListScreen *screen) {
+        ModalResponder modal;
+        modal.expect(of.maint).then([&](QDialog *d) {
+            view = ModeView(d);
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        QVERIFY(screen->Grid()->locate(of.column, row));
+        id = screen->Grid()->focusedValue("RecID").toInt();
+        screen->dxDeleteClick();
+    });
+    QCOMPARE(view, QString(DeleteModeView));
+    QVERIFY(id > 0);
+    QCOMPARE(crv::test::TableRows(of.table), crv::test::TableRowsWithout(before, id));
+}
+
+// A box whose total section is no longer a total line shows the stored code and keeps it
+// through a save that does not touch the total; choosing the blank item empties it.
+void TestVWYN150::untouchedBoxKeepsAFormerTotalSection()
+{
+    const int id = addSection("C", "O");
+    addSection("T1", "O", "Y");
+    addBox("C", "1");
+    m_env->exec("UPDATE vcVATForm SET SectionTotal = 'OLD'");
+    TListScreen *sections = open("VWYN150");
+    QString shown;
+    withBoxes(sections, id, [&](TfrmVWYN152 *list) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+            auto *combo = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbTotalSection");
+            shown = QString::number(combo->currentIndex()) + ":" + combo->placeholderText();
+            type(d, "edDescription", "Renamed");
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        list->dxUpdateClick();
+        QCOMPARE(boxes(), QString("C:1:O:OLD"));
+        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+            choose(d, "cmbTotalSection", "");
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        list->dxUpdateClick();
+    });
+    QCOMPARE(shown, QString("-1:OLD"));     // no item chosen, the code in the closed list
+    QCOMPARE(boxes(), QString("C:1:O:"));
+}
+
+// A stored type that is neither "I" nor "O" shows "Output VAT"; a save that leaves the
+// buttons alone keeps it, a click on "Output VAT" makes it "O".
+void TestVWYN150::sectionTypeKeptUnlessClicked()
+{
+    const int id = addSection("A", "Q");
+    TListScreen *sections = open("VWYN150");
+    ModalResponder modal;
+    bool output = false;
+    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+        output = d->findChild<QRadioButton *>("rbOutputVAT")->isChecked();
+        type(d, "edDescription", "Renamed");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QVERIFY(sections->Grid()->locate("RecID", id));
+    sections->dxUpdateClick();
+    QVERIFY(output);
+    QCOMPARE(m_env->scalar("SELECT VATType || Description FROM vcVATFormSections").toString(),
+             QString("QRenamed"));
+    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+        d->findChild<QRadioButton *>("rbOutputVAT")->click();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    sections->dxUpdateClick();
+    QCOMPARE(m_env->scalar("SELECT VATType FROM vcVATFormSections").toString(), QString("O"));
+}
+
+void TestVWYN150::boxShowsItsSectionInADisabledGroup()
+{
+    const int id = addSection("A", "I");
+    TListScreen *sections = open("VWYN150");
+    withBoxes(sections, id, [&](TfrmVWYN152 *list) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+            auto *group = d->findChild<QGroupBox *>("grpSection");
+            QVERIFY(group);
+            QVERIFY(!group->isEnabled());
+            for (const char *name : {"edSectionCode", "edSectionDesc", "rbInputVAT",
+                                     "rbOutputVAT"})
+                QVERIFY2(group->findChild<QWidget *>(name), name);
+            QCOMPARE(edit(d, "edSectionCode")->text(), QString("A"));
+            QVERIFY(d->findChild<QRadioButton *>("rbInputVAT")->isChecked());
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->dxAddClick();
+        QCOMPARE(modal.shown().size(), 1);
+    });
 }
 
 void TestVWYN150::hostileInput_data()
@@ -534,9 +857,12 @@ void TestVWYN150::roundTrip()
     m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
                 " ('CORVANE', 'WEB', 'Web shops')");
     crv::test::RoundTripTarget target;
-    // Left out for now: an untouched save rewrites a stored type or total the list lacks.
-    target.otherModes = table != "vcVATFormSections" && table != "vcVATForm";
     target.table = table;
+    // Numbers the edits would not make: more places or digits than they take, below zero.
+    if (table == "vcSysVATCodes")
+        target.oddValues = {{"VATRate", "14.125"}, {"SeqNo", "123"}};
+    else if (table == "vcLockAppTimers")
+        target.oddValues = {{"LockTime", "-5"}};
     QStringList faults;
     if (list != "VWYN152") {
         TListScreen *screen = open(list);

@@ -5,6 +5,8 @@
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
 
+#include "MaintChecks.h"
+
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
 #include "data/DataModules.h"
@@ -20,7 +22,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN170 : public crv::test::ScreenTest
+class TestVWYN170 : public crv::test::MaintScreenTest
 {
     Q_OBJECT
 
@@ -159,32 +161,44 @@ void TestVWYN170::addWithoutIndicatorAndTheSameUserTwice()
 
 void TestVWYN170::refusedEntries_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("category");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("row");           // user code of the row changed or deleted
+    QTest::addColumn<QStringList>("entries");   // field=value, typed or chosen in order
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");
-    QTest::newRow("no user code") << "" << "ALL" << "Enter the User Code" << "edLogCode";
-    QTest::newRow("blank user code") << "   " << "ALL" << "Enter the User Code" << "edLogCode";
-    QTest::newRow("no category") << "CLERK" << "" << "Enter the Server Category "
-                                 << "cmbSvrCategory";
+    QTest::addColumn<QString>("focus");         // empty in delete mode: the fields are locked
+    QTest::newRow("no user code") << 1 << "" << QStringList{"cmbSvrCategory=ALL"}
+                                  << "Enter the User Code" << "edLogCode";
+    QTest::newRow("blank user code") << 1 << "" << QStringList{"edLogCode=   ",
+                                                               "cmbSvrCategory=ALL"}
+                                     << "Enter the User Code" << "edLogCode";
+    QTest::newRow("no category") << 1 << "" << QStringList{"edLogCode=CLERK"}
+                                 << "Enter the Server Category " << "cmbSvrCategory";
+    QTest::newRow("change: a category the list lacks")
+        << 2 << "GONE" << QStringList{"edLogField=F2"} << "Enter the Server Category "
+        << "cmbSvrCategory";
+    QTest::newRow("delete: no user code") << 3 << "" << QStringList{} << "Enter the User Code"
+                                          << "";
+    QTest::newRow("delete: a category the list lacks")
+        << 3 << "GONE" << QStringList{} << "Enter the Server Category " << "";
 }
 
+// Each check refuses with its text, as an error, on the field it names; in delete mode too;
+// nothing is written.
 void TestVWYN170::refusedEntries()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, category);
+    QFETCH(int, mode);
+    QFETCH(QString, row);
+    QFETCH(QStringList, entries);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    TfrmVWYN170 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN170A", [&](QDialog *d) {
-        type(d, "edLogCode", code);
-        if (!category.isEmpty())
-            choose(d, "cmbSvrCategory", category);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLogs").toInt(), 0);
+    addRow("", "", "0", "ALL");
+    addRow("GONE", "", "1", "GONE");
+    addRow("CLERK", "F", "2", "POS");
+    const QString before = crv::test::TableRows("vcSysLogs");
+    const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN170A", mode, "LogCode", row,
+                                           entries);
+    QCOMPARE(Refusal(attempt, message, focus), QString());
+    QCOMPARE(crv::test::TableRows("vcSysLogs"), before);
 }
 
 void TestVWYN170::changeKeepsTheUserCode()
@@ -241,7 +255,9 @@ void TestVWYN170::unknownCategoryStopsSaveAndDelete()
 
 void TestVWYN170::deleteRemovesTheRow()
 {
-    const int id = addRow("CLERK", "F", "2", "POS");
+    addRow("CLERK", "F", "2", "POS");
+    const int id = addRow("CLERK", "G", "1", "ALL");
+    const QString before = crv::test::TableRows("vcSysLogs");
     TfrmVWYN170 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -252,8 +268,8 @@ void TestVWYN170::deleteRemovesTheRow()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLogs").toInt(), 0);
-    QCOMPARE(list->Grid()->rowCount(), 0);
+    QCOMPARE(crv::test::TableRows("vcSysLogs"), crv::test::TableRowsWithout(before, id));
+    QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
 void TestVWYN170::hostileInput()
@@ -281,11 +297,9 @@ void TestVWYN170::roundTrip()
     TfrmVWYN170 *list = openList();
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN170A",
                                             {.table = "vcSysLogs", .recId = id,
-                                             // Left out for now: an untouched save rewrites
-                                             // a stored indicator the list lacks, and a
-                                             // category the list lacks refuses it.
-                                             .oddValues = {{"LogIndicator", ""},
-                                                           {"SvrCatCode", ""}}});
+                                             // A category the list lacks is refused.
+                                             .oddRefusals = {{"cmbSvrCategory",
+                                                              "Enter the Server Category "}}});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

@@ -6,6 +6,8 @@
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
 
+#include "MaintChecks.h"
+
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
 #include "core/Lookups.h"
@@ -26,7 +28,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN171 : public crv::test::ScreenTest
+class TestVWYN171 : public crv::test::MaintScreenTest
 {
     Q_OBJECT
 
@@ -199,26 +201,39 @@ void TestVWYN171::addStoresTheScrambledValues()
 
 void TestVWYN171::refusedEntries_data()
 {
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("entries");   // field=value, typed in order
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no user code") << " " << "PW" << "2026/12/31" << "Enter the User Code"
+    const QStringList good{"edLogCode=C1", "edLogField=PW", "edLogDate=2026/12/31"};
+    auto with = [good](const QString &entry) {
+        QStringList entries = good;
+        for (QString &e : entries) {
+            if (e.section('=', 0, 0) == entry.section('=', 0, 0))
+                e = entry;
+        }
+        return entries;
+    };
+    QTest::newRow("no user code") << 1 << with("edLogCode= ") << "Enter the User Code"
                                   << "edLogCode";
-    QTest::newRow("no password") << "C1" << "  " << "2026/12/31" << "Enter the Password "
+    QTest::newRow("no password") << 1 << with("edLogField=  ") << "Enter the Password "
                                  << "edLogField";
-    QTest::newRow("no expiry date") << "C1" << "PW" << "" << "Enter the Expiry Date"
+    QTest::newRow("no expiry date") << 1 << with("edLogDate=") << "Enter the Expiry Date"
                                     << "edLogDate";
-    QTest::newRow("unfinished date") << "C1" << "PW" << "2026/13" << "Enter the Expiry Date"
+    QTest::newRow("unfinished date") << 1 << with("edLogDate=2026/13") << "Enter the Expiry Date"
                                      << "edLogDate";
-    QTest::newRow("character the scrambler cannot keep") << "C1" << "PW!" << "2026/12/31"
-                                                         << "Character not allowed in the Password"
-                                                         << "edLogField";
-    QTest::newRow("letter beyond ASCII") << QString::fromUtf8("JOS\xC3\x89") << "PW"
-                                         << "2026/12/31"
-                                         << "Character not allowed in the User Code"
-                                         << "edLogCode";
+    QTest::newRow("character the scrambler cannot keep")
+        << 1 << with("edLogField=PW!") << "Character not allowed in the Password" << "edLogField";
+    QTest::newRow("letter beyond ASCII")
+        << 1 << with(QString::fromUtf8("edLogCode=JOS\xC3\x89"))
+        << "Character not allowed in the User Code" << "edLogCode";
+    QTest::newRow("change: no password") << 2 << QStringList{"edLogField= "}
+                                         << "Enter the Password " << "edLogField";
+    QTest::newRow("change: no expiry date") << 2 << QStringList{"edLogDate="}
+                                            << "Enter the Expiry Date" << "edLogDate";
+    QTest::newRow("change: character the scrambler cannot keep")
+        << 2 << QStringList{"edLogField=PW!"} << "Character not allowed in the Password"
+        << "edLogField";
 }
 
 // A duplicate check that could not read (on another window, earlier) does not turn this
@@ -244,23 +259,20 @@ void TestVWYN171::earlierFailedDuplicateCheckLeavesOtherMessages()
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysStats").toInt(), 0);
 }
 
+// Each check on add and change refuses with its text, as an error, on the field it names;
+// nothing is written.
 void TestVWYN171::refusedEntries()
 {
-    QFETCH(QString, code);
-    QFETCH(QString, password);
-    QFETCH(QString, date);
+    QFETCH(int, mode);
+    QFETCH(QStringList, entries);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    TfrmVWYN171 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN171A", [&](QDialog *d) {
-        type(d, "edLogCode", code);
-        type(d, "edLogField", password);
-        type(d, "edLogDate", date);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysStats").toInt(), 0);
+    const int id = addRow("CLERK", "PW", "1", "2026/12/31", "POS");
+    const QString before = crv::test::TableRows("vcSysStats");
+    const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN171A", mode, "RecID",
+                                           QString::number(id), entries);
+    QCOMPARE(Refusal(attempt, message, focus), QString());
+    QCOMPARE(crv::test::TableRows("vcSysStats"), before);
 }
 
 void TestVWYN171::changeKeepsTheUserCode()
@@ -316,8 +328,10 @@ void TestVWYN171::changeOfARowWithAStrayUserCode()
 
 void TestVWYN171::deleteNeedsNoValidEntries()
 {
+    addRow("CLERK", "PW", "1", "2026/12/31", "POS");
     // Garbage a peer might have left: nothing in it passes the checks.
     const int id = addStoredRow({"", "XYZ", "", "12", "066   041"});
+    const QString before = crv::test::TableRows("vcSysStats");
     TfrmVWYN171 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -328,8 +342,8 @@ void TestVWYN171::deleteNeedsNoValidEntries()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysStats").toInt(), 0);
-    QCOMPARE(list->Grid()->rowCount(), 0);
+    QCOMPARE(crv::test::TableRows("vcSysStats"), crv::test::TableRowsWithout(before, id));
+    QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
 void TestVWYN171::emptyListIgnoresUpdateAndDelete()
@@ -369,12 +383,13 @@ void TestVWYN171::roundTrip()
     const int id = addRow("CLERK", "PW", "1", "2026/12/31", "POS");
     addRow("ZZZ", "Y", "2", "2027/01/01", "ALL");
     TfrmVWYN171 *list = openList();
-    // The password is stored scrambled: a stored text the scrambler cannot read back
-    // refuses the save, as it should. Left out for now: an untouched save rewrites a stored
-    // indicator or category the lists lack.
+    // Every value is stored scrambled: the odd ones are the scrambled forms of a formula and
+    // a category the lists lack and of a password in lower case.
     crv::test::RoundTripTarget target{.table = "vcSysStats", .recId = id,
-                                      .oddValues = {{"LogField", ""}, {"LogIndicator", ""},
-                                                    {"SvrCatCode", ""}}};
+                                      .oddValues = {{"LogField", ScrambleText("pw")},
+                                                    {"LogIndicator", ScrambleText("Q")},
+                                                    {"SvrCatCode", ScrambleText("ZQX")},
+                                                    {"LogDate", ScrambleText("31.12.26")}}};
     target.decode = UnscrambleText;
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN171A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

@@ -4,6 +4,8 @@
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
 
+#include "MaintChecks.h"
+
 #include "app/ScreenRegistry.h"
 #include "core/CloudControl.h"
 #include "core/Globals.h"
@@ -23,7 +25,7 @@
 using crv::test::ModalResponder;
 using crv::test::ShownDialog;
 
-class TestVWYN190 : public crv::test::ScreenTest
+class TestVWYN190 : public crv::test::MaintScreenTest
 {
     Q_OBJECT
 
@@ -41,6 +43,9 @@ private slots:
     void listFailingOnTheWayIsNotUploaded();
     void anotherHoldersConnectionSurvives();
     void codeEditableOnChangeAndRequiredEntries();
+    void refusedEntries_data();
+    void refusedEntries();
+    void deleteTakesItsRowAlone();
     void hostileInput();
     void roundTrip();
     void screenshots();
@@ -64,8 +69,10 @@ private:
                               const QString &then = QString())
     {
         ModalResponder modal;
-        modal.expect("TfrmCMN004").click(answer);
-        if (!then.isEmpty())
+        modal.expect("TfrmCMN004").saying("Upload Driver to Cloud Control ?").click(answer);
+        if (then == QLatin1String("TfrmCMN003"))
+            modal.expect(then).saying("Driver Uploaded to Cloud Control").accept();
+        else if (!then.isEmpty())
             modal.expect(then).accept();
         QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
         return modal.shown();
@@ -286,6 +293,55 @@ void TestVWYN190::codeEditableOnChangeAndRequiredEntries()
     list->dxDeleteClick();
     QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSQLDrivers").toInt(), 1);
+}
+
+void TestVWYN190::refusedEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("entries");   // field=value, typed in order
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no driver") << 1 << QStringList{"edDescription=D"} << "Enter the Driver Name"
+                               << "edSQLDriver";
+    QTest::newRow("blank driver") << 1 << QStringList{"edSQLDriver=  ", "edDescription=D"}
+                                  << "Enter the Driver Name" << "edSQLDriver";
+    QTest::newRow("no description") << 1 << QStringList{"edSQLDriver=X", "edDescription= "}
+                                    << "Enter the Driver Description" << "edDescription";
+    QTest::newRow("change: driver emptied") << 2 << QStringList{"edSQLDriver="}
+                                            << "Enter the Driver Name" << "edSQLDriver";
+    QTest::newRow("change: no description") << 2 << QStringList{"edDescription="}
+                                            << "Enter the Driver Description" << "edDescription";
+}
+
+// Each check refuses with its text, as an error, on the field it names; nothing is written.
+void TestVWYN190::refusedEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES"
+                        " ('A', 'a'), ('B', 'b')"));
+    const QString before = crv::test::TableRows("vcSysSQLDrivers");
+    const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN190A", mode, "SQLDriver", "B",
+                                           entries);
+    QCOMPARE(Refusal(attempt, message, focus), QString());
+    QCOMPARE(crv::test::TableRows("vcSysSQLDrivers"), before);
+}
+
+// Delete asks nothing of the entries and takes the row chosen, not its namesake.
+void TestVWYN190::deleteTakesItsRowAlone()
+{
+    QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES"
+                        " ('A', 'a'), ('A', ''), ('B', 'b')"));
+    const int id = m_env->scalar("SELECT RecID FROM vcSysSQLDrivers WHERE Description = ''")
+                       .toInt();
+    const QString before = crv::test::TableRows("vcSysSQLDrivers");
+    const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN190A", 3, "RecID",
+                                           QString::number(id), {});
+    QCOMPARE(attempt.shown, 1);
+    QVERIFY(!attempt.stillOpen);
+    QCOMPARE(crv::test::TableRows("vcSysSQLDrivers"), crv::test::TableRowsWithout(before, id));
 }
 
 void TestVWYN190::hostileInput()

@@ -4,7 +4,6 @@
 #include "platform/ui/LookupCombo.h"
 #include "screens/pattern/FieldWidgets.h"
 
-using crv::sql::SqlQuoteN;
 using crv::ui::GridColumn;
 using Kind = TFieldDef::Kind;
 
@@ -119,14 +118,4 @@ void TfrmVWYN170A::BeforeValidate()
 {
     sLogIndicator = ComboCode(combo(QStringLiteral("cmbLogIndicator")));
     sSvrCatCode = ComboCode(combo(QStringLiteral("cmbSvrCategory")));
-}
-
-QString TfrmVWYN170A::ColumnLiteral(const QString &column) const
-{
-    // The codes of the chosen items: a stored code no item carries is not written back.
-    if (column == QLatin1String("LogIndicator"))
-        return SqlQuoteN(sLogIndicator);
-    if (column == QLatin1String("SvrCatCode"))
-        return SqlQuoteN(sSvrCatCode);
-    return TMaintScreen::ColumnLiteral(column);
 }

@@ -37,7 +37,6 @@ public:
 protected:
     void FormShow() override;
     void BeforeValidate() override;
-    QString ColumnLiteral(const QString &column) const override;
 
 private:
     crv::ui::LookupCombo *combo(const QString &name) const;

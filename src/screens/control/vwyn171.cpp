@@ -183,9 +183,12 @@ TfrmVWYN171A::TfrmVWYN171A(QWidget *parent)
 
     AddRequired(QStringLiteral("edLogCode"), QStringLiteral("Enter the User Code"));
     AddRequired(QStringLiteral("edLogField"), QStringLiteral("Enter the Password "));
-    // An unfinished or impossible date is no expiry date either.
-    AddRule(QStringLiteral("edLogDate"), QStringLiteral("Enter the Expiry Date"),
-            [this] { return !edLogDate->date().isValid(); });
+    // An unfinished or impossible date typed is no expiry date either; a stored date left
+    // alone is written back as it is, whatever its form, unless it is empty.
+    AddRule(QStringLiteral("edLogDate"), QStringLiteral("Enter the Expiry Date"), [this] {
+        return Untouched(QStringLiteral("edLogDate")) ? sLogDate.trimmed().isEmpty()
+                                                      : !edLogDate->date().isValid();
+    });
     // Only what the scrambler carries may be stored: anything else would read back changed.
     const QList<QPair<QString, QString>> scrambled = {
         {QStringLiteral("edLogCode"), QStringLiteral("User Code")},
@@ -197,7 +200,9 @@ TfrmVWYN171A::TfrmVWYN171A(QWidget *parent)
         // A change never writes the user code, so a code read back from a stray stored text
         // does not stop it.
         Rules().append({field.first, [message] { return message; },
-                        [this, name = field.first] { return !CanScrambleText(Text(name)); },
+                        [this, name = field.first] {
+                            return !Untouched(name) && !CanScrambleText(Text(name));
+                        },
                         field.first == QLatin1String("edLogCode")});
     }
     // The formula and the category may be empty; there is no duplicate test.
@@ -237,7 +242,9 @@ bool TfrmVWYN171A::ExtractData()
         SetText(QStringLiteral("edLogField"), sLogField);
         edLogDate->setValue(sLogDate);
         SetText(QStringLiteral("cmbLogIndicator"), sLogIndicator);
-        combo(QStringLiteral("cmbSvrCategory"))->selectCode(sSvrCatCode);
+        SetText(QStringLiteral("cmbSvrCategory"), sSvrCatCode);
+        // What the user leaves alone is written back in its stored, scrambled form.
+        NoteRowRead(Query1);
     }
     Query1.close();
     return true;
@@ -263,6 +270,12 @@ bool TfrmVWYN171A::ValidateData()
 
 QString TfrmVWYN171A::ColumnLiteral(const QString &column) const
 {
+    // A field left as read keeps the stored text, scrambled or not.
+    if (xFunction == 2) {
+        const TFieldDef *def = FieldOfColumn(column);
+        if (def && Untouched(def->name))
+            return TMaintScreen::ColumnLiteral(column);
+    }
     if (column == QLatin1String("LogCode"))
         return SqlQuote(sLogCode);
     if (column == QLatin1String("LogField"))

@@ -2,6 +2,7 @@
 
 #include "core/Dialogs.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/RadioGroup.h"
 #include "screens/masters/vwyn152.h"
 
 using crv::ui::GridColumn;
@@ -100,13 +101,23 @@ TfrmVWYN151::TfrmVWYN151(QWidget *parent)
 {
     AddRequired(QStringLiteral("edSectionCode"), QStringLiteral("Enter the Section Code"));
     AddRequired(QStringLiteral("edDescription"), QStringLiteral("Enter the Section Description"));
+    connect(qobject_cast<crv::ui::RadioGroup *>(Field(QStringLiteral("grpVATType"))),
+            &crv::ui::RadioGroup::valueChosen, this, [this] { m_typeChosen = true; });
 }
 
-bool TfrmVWYN151::ExtractData()
+void TfrmVWYN151::RowRead(const crv::sql::Query &row)
 {
-    const bool ok = TPlainMaintScreen::ExtractData();
-    // Any stored type but "I" is an output section.
-    if (ok && xFunction != 1 && Text(QStringLiteral("grpVATType")) != QLatin1String("I"))
+    Q_UNUSED(row)
+    // Any stored type but "I" is shown as an output section. The row is noted as read after
+    // this, so a save that leaves the buttons alone keeps the stored type as it is.
+    if (Text(QStringLiteral("grpVATType")) != QLatin1String("I"))
         SetText(QStringLiteral("grpVATType"), QStringLiteral("O"));
-    return ok;
+}
+
+QString TfrmVWYN151::ColumnLiteral(const QString &column) const
+{
+    // A button the user clicked is his choice, even the one already shown.
+    if (column == QLatin1String("VATType") && m_typeChosen)
+        return crv::sql::SqlQuote(Text(QStringLiteral("grpVATType")));
+    return TPlainMaintScreen::ColumnLiteral(column);
 }

@@ -162,16 +162,29 @@ TfrmVWYN153::TfrmVWYN153(QWidget *parent)
         },
         QStringLiteral("vcVATForm"), [] { return QStringLiteral("Duplicate VAT Box No Entered"); });
 
-    // The box's own entries sit in their group under the section's.
+    // The section the box belongs to sits in a disabled group; the box's own entries in
+    // their group under it.
+    auto *section = groupFields(QString(), QStringLiteral("grpSection"),
+                                {QStringLiteral("edSectionCode"), QStringLiteral("edSectionDesc"),
+                                 QStringLiteral("grpVATType")});
+    section->setEnabled(false);
+    groupFields(QStringLiteral("[ VAT Box Definition ]"), QStringLiteral("grpVATBox"),
+                {QStringLiteral("edVATBoxNo"), QStringLiteral("edDescription"),
+                 QStringLiteral("cmbTotalSection")});
+}
+
+QGroupBox *TfrmVWYN153::groupFields(const QString &title, const QString &name,
+                                    const QStringList &fields)
+{
     QGridLayout *grid = FieldLayout();
-    auto *group = new QGroupBox(QStringLiteral("[ VAT Box Definition ]"), pnlMain);
-    group->setObjectName(QStringLiteral("grpVATBox"));
+    auto *group = new QGroupBox(title, pnlMain);
+    group->setObjectName(name);
     auto *inner = new QGridLayout(group);
     const QList<QLabel *> labels = pnlMain->findChildren<QLabel *>();
     int firstRow = -1;
     int row = 0;
-    for (const char *name : {"edVATBoxNo", "edDescription", "cmbTotalSection"}) {
-        QWidget *field = Field(QString::fromLatin1(name));
+    for (const QString &fieldName : fields) {
+        QWidget *field = Field(fieldName);
         int at = 0, column = 0, rowSpan = 0, columnSpan = 0;
         grid->getItemPosition(grid->indexOf(field), &at, &column, &rowSpan, &columnSpan);
         firstRow = firstRow < 0 ? at : firstRow;
@@ -192,6 +205,7 @@ TfrmVWYN153::TfrmVWYN153(QWidget *parent)
     }
     inner->setColumnStretch(1, 1);
     grid->addWidget(group, firstRow, 0, 1, 3);
+    return group;
 }
 
 void TfrmVWYN153::FormShow()
@@ -222,17 +236,6 @@ void TfrmVWYN153::LoadSectionTotal()
         combo->addFixedItem(query.field(QStringLiteral("SectionCode")).toString(),
                             query.field(QStringLiteral("Description")).toString());
     query.close();
-}
-
-bool TfrmVWYN153::ExtractData()
-{
-    const bool ok = TPlainMaintScreen::ExtractData();
-    // A total section that is no longer a total line leaves the blank item chosen, so the
-    // box is saved without one.
-    auto *combo = qobject_cast<crv::ui::FixedCombo *>(Field(QStringLiteral("cmbTotalSection")));
-    if (combo->indexOfCode(combo->code()) < 0)
-        combo->setCode(QString());
-    return ok;
 }
 
 QString TfrmVWYN153::ColumnLiteral(const QString &column) const

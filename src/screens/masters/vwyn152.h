@@ -2,6 +2,8 @@
 
 #include "screens/masters/PlainScreens.h"
 
+class QGroupBox;
+
 namespace crv::ui {
 class LabeledEdit;
 class RadioGroup;
@@ -47,8 +49,11 @@ public:
 
 protected:
     void FormShow() override;
-    bool ExtractData() override;
     QString ColumnLiteral(const QString &column) const override;
     /// Fills "Total to Section": a blank item, then every total-line section by code.
     void LoadSectionTotal();
+
+private:
+    /// Moves fields (with their labels) into a new group box in the place of the first.
+    QGroupBox *groupFields(const QString &title, const QString &name, const QStringList &fields);
 };

@@ -43,7 +43,7 @@ TMaintSpec MakeSpec()
         TFieldDef{"edPgmName", "Program Name", Kind::Text, 20, "", "PgmName"}.Align(
             Qt::AlignCenter),
         {"edDescription", "Description", Kind::Text, 50, "", "Description"},
-        TFieldDef{"edLockTime", "Termination Time", Kind::Digits, 9, "0", "LockTime",
+        TFieldDef{"edLockTime", "Termination Time", Kind::Digits, 10, "0", "LockTime",
                   "  Minutes"}
             .Align(Qt::AlignRight),
     };
