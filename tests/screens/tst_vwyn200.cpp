@@ -25,6 +25,10 @@ using crv::os::TLocaleItems;
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
+namespace {
+const char *kImportPrompt = "Do you want to import all currency codes from locale information?";
+}
+
 class TestVWYN200 : public crv::test::ScreenTest
 {
     Q_OBJECT
@@ -37,6 +41,7 @@ private slots:
     void opensOnTheCurrentSuiteAndIgnoresTheCombo();
     void refusedEntries_data();
     void refusedEntries();
+    void deleteRunsTheChecks();
     void updateKeepsTheSuiteOfTheRow();
     void importTwiceUpdatesAndResetsTheFactor();
     void importGoesOnAfterAFailedWrite();
@@ -115,7 +120,7 @@ int TestVWYN200::addCurrency(const QString &suite, const QString &code, const QS
 
 void TestVWYN200::runImport(TfrmVWYN200 *list, ModalResponder &modal)
 {
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
 }
 
@@ -173,8 +178,28 @@ void TestVWYN200::refusedEntries()
     });
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.kind, QString("Error"));
     QCOMPARE(attempt.focused, focus);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 1);
+}
+
+// Delete runs the checks on the locked fields: a stored currency with numeric code 0 cannot
+// be deleted; one with 1 (the edge) is, and it alone.
+void TestVWYN200::deleteRunsTheChecks()
+{
+    const int zero = addCurrency("CORVANE", "XXX", "NONE", "N", 0);
+    const int one = addCurrency("CORVANE", "XAA", "FIRST", "N", 1);
+    addCurrency("RETAIL", "XAA", "FIRST", "N", 1);
+    TfrmVWYN200 *list = openList();
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 3, zero, [](QDialog *) {});
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Please enter the currency numeric code."));
+    QCOMPARE(attempt.kind, QString("Error"));
+    attempt = TryInMode(list, "TfrmVWYN200A", 3, one, [](QDialog *) {});
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Suite || CCYCode) FROM (SELECT * FROM"
+                           " vcSysCurrencyMst ORDER BY RecID)").toString(),
+             QString("CORVANEXXX,RETAILXAA"));
 }
 
 void TestVWYN200::updateKeepsTheSuiteOfTheRow()
@@ -254,7 +279,7 @@ void TestVWYN200::importAnsweredNoChangesNothing()
     TfrmVWYN200 *list = openList();
     const QString before = list->StatusText();
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnNo");
+    modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnNo");
     list->dxPopulateCodesClick();
     QCOMPARE(modal.shown("TfrmCMN004").size(), 1);
     QCOMPARE(list->StatusText(), before);
