@@ -160,6 +160,9 @@ void TestVWYN200::refusedEntries_data()
     QTest::newRow("duplicate") << "EUR" << "EURO" << "978"
                                << "The entered currency code already exists. Please enter a "
                                   "unique code." << "edCCYCode";
+    // The edges: numeric code 1, and a code only another suite has.
+    QTest::newRow("code of another suite, numeric code 1") << "USD" << "DOLLAR" << "1" << ""
+                                                            << "";
 }
 
 void TestVWYN200::refusedEntries()
@@ -170,17 +173,23 @@ void TestVWYN200::refusedEntries()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     addCurrency("CORVANE", "EUR", "EURO", "N", 978);
+    addCurrency("RETAIL", "USD", "DOLLAR", "N", 840);
     TfrmVWYN200 *list = openList();
     const SaveAttempt attempt = TryAdd(list, "TfrmVWYN200A", [&](QDialog *d) {
         type(d, "edCCYCode", code);
         type(d, "edCCYName", name);
         type(d, "edCCYNumCode", numCode);
     });
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 3);
+        return;
+    }
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.kind, QString("Error"));
     QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 1);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 2);
 }
 
 // Delete runs the checks on the locked fields: a stored currency with numeric code 0 cannot
