@@ -204,7 +204,7 @@ void TestVWYN202::refusedEntries_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("stored");        // SET clause given to the row first
     QTest::addColumn<QStringList>("entries");   // field=value typed, or cmb...=code chosen
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");       // empty: saved
     QTest::addColumn<QString>("focus");
     QTest::newRow("no ISO 639-1 code")
         << 1 << "" << QStringList{"edCode2=afr", "edLanguageName=Afrikaans", "cmbCountryCode=ZA"}
@@ -223,6 +223,9 @@ void TestVWYN202::refusedEntries_data()
         << 1 << "" << QStringList{"edCode1=en", "edCode2=eng", "edLanguageName=English",
                                   "cmbCountryCode=ZA"}
         << "The entered language already exists. Please enter a language code." << "edCode1";
+    QTest::newRow("culture of another suite")
+        << 1 << "" << QStringList{"edCode1=af", "edCode2=afr", "edLanguageName=Afrikaans",
+                                  "cmbCountryCode=ZA"} << "" << "";
     QTest::newRow("change: no display name")
         << 2 << "" << QStringList{"edLanguageName= "}
         << "Please enter the english name of the language." << "edLanguageName";
@@ -257,6 +260,12 @@ void TestVWYN202::refusedEntries()
                 type(d, field, entry.section('=', 1));
         }
     });
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLanguageMst WHERE CultureName ="
+                               " 'af-ZA'").toInt(), 2);
+        return;
+    }
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.kind, QString("Error"));
