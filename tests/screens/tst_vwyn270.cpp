@@ -243,7 +243,7 @@ void TestVWYN270::refusedEntries_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("setup");         // run before the list opens
     QTest::addColumn<QStringList>("entries");   // field=value
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");       // empty: saved
     QTest::addColumn<QString>("focus");
     const auto add = [](const char *name, const char *code, const QStringList &entries,
                         const char *message, const char *focus, const char *setup = "") {
@@ -282,6 +282,9 @@ void TestVWYN270::refusedEntries_data()
         "Field end value cannot be zero", "edFldEnd");
     add("layout length", "VWYN275", {"edStmtFormat=F", "edFldName=X", "edFldEnd=2"},
         "Field length value cannot be zero", "edFldLen");
+    // The edge of the two non-zero numbers: 1 is taken.
+    add("layout end and length 1", "VWYN275",
+        {"edStmtFormat=F", "edFldName=X", "edFldEnd=1", "edFldLen=1"}, "", "");
     add("details list: layout format", "VWYN276", {"edFldName=X", "edFldEnd=1", "edFldLen=1"},
         "Enter the staement format type", "edStmtFormat");
     add("details list: layout end", "VWYN276", {"edStmtFormat=F", "edFldName=X", "edFldLen=1"},
@@ -342,6 +345,10 @@ void TestVWYN270::refusedEntries()
         for (const QString &entry : entries)
             type(d, entry.section('=', 0, 0), entry.section('=', 1));
     });
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        return;
+    }
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.kind, QString("Error"));
@@ -659,6 +666,7 @@ void TestVWYN270::roundTrip_data()
     QTest::newRow("source") << "VWYN273" << "vcBankSTMSource";
     QTest::newRow("mapping") << "VWYN274" << "vcBankSTMTxTp";
     QTest::newRow("layout") << "VWYN275" << "vcBankSTMTemplHdr";
+    QTest::newRow("layout through the details list") << "VWYN276" << "vcBankSTMTemplHdr";
 }
 
 void TestVWYN270::roundTrip()
@@ -698,7 +706,8 @@ void TestVWYN270::roundTrip()
         if (list == "VWYN271")
             QVERIFY(screen->Grid()->locate("CatCode", "FEES"));
         target.recId = screen->Grid()->focusedValue("RecID").toInt();
-        faults = RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), target);
+        const QString maint = list == "VWYN276" ? "275" : list.mid(4);
+        faults = RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(maint), target);
     }
     QVERIFY(target.recId > 0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
