@@ -42,6 +42,7 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void deleteRunsTheChecks();
+    void codesKeepTheirFullLength();
     void updateKeepsTheSuiteOfTheRow();
     void importTwiceUpdatesAndResetsTheFactor();
     void importGoesOnAfterAFailedWrite();
@@ -211,6 +212,19 @@ void TestVWYN200::deleteRunsTheChecks()
              QString("CORVANEXXX,RETAILXAA"));
 }
 
+// Codes typed one longer than their length are kept at their full length.
+void TestVWYN200::codesKeepTheirFullLength()
+{
+    TfrmVWYN200 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN200A", [](QDialog *d) {
+        type(d, "edCCYCode", "ABCD");
+        type(d, "edCCYName", "N");
+        type(d, "edCCYNumCode", "1");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT CCYCode FROM vcSysCurrencyMst").toString(), QString("ABC"));
+}
+
 void TestVWYN200::updateKeepsTheSuiteOfTheRow()
 {
     const int id = addCurrency("CORVANE", "ZAR", "RAND");
@@ -327,6 +341,7 @@ void TestVWYN200::hostileInput_data()
 {
     AddHostileColumns();
     QTest::newRow("currency name") << "edCCYName" << "CCYName" << 30 << true;
+    QTest::newRow("currency symbol") << "edCCYSymbol" << "CCYSymbol" << 5 << false;
 }
 
 void TestVWYN200::hostileInput()

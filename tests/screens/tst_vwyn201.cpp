@@ -42,6 +42,7 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void deleteRunsTheChecks();
+    void codesKeepTheirFullLength();
     void phoneCodeBoundedByItsColumn_data();
     void phoneCodeBoundedByItsColumn();
     void importKeepsTheHighestLocaleOfACountry();
@@ -283,6 +284,21 @@ void TestVWYN201::deleteRunsTheChecks()
     QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Suite || Code2) FROM (SELECT * FROM"
                            " vcSysCountryMst ORDER BY RecID)").toString(),
              QString("CORVANEXX,RETAILXA"));
+}
+
+// Codes typed one longer than their length are kept at their full length.
+void TestVWYN201::codesKeepTheirFullLength()
+{
+    TfrmVWYN201 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN201A", [](QDialog *d) {
+        type(d, "edCode2", "XZX");
+        type(d, "edCode3", "XZZX");
+        type(d, "edNumCode", "999");
+        type(d, "edCountryName", "N");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT Code2 || '|' || Code3 FROM vcSysCountryMst").toString(),
+             QString("XZ|XZZ"));
 }
 
 void TestVWYN201::phoneCodeBoundedByItsColumn_data()

@@ -39,6 +39,7 @@ private slots:
     void changedCultureNameIsCheckedAgainstOtherRows();
     void refusedEntries_data();
     void refusedEntries();
+    void codesKeepTheirFullLength();
     void importMakesOneRowPerCulture();
     void hostileInput_data();
     void hostileInput();
@@ -274,6 +275,22 @@ void TestVWYN202::refusedEntries()
     QCOMPARE(TableText("vcSysLanguageMst"), before);
 }
 
+// Codes typed one longer than their length are kept at their full length.
+void TestVWYN202::codesKeepTheirFullLength()
+{
+    TfrmVWYN202 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN202A", [](QDialog *d) {
+        type(d, "edCode1", "afxx");
+        type(d, "edCode2", "afrx");
+        type(d, "edLanguageName", "N");
+        choose(d, "cmbCountryCode", "ZA");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT Code1 || '|' || Code2 || '|' || CultureName FROM"
+                           " vcSysLanguageMst").toString(),
+             QString("afx|afr|afx-ZA"));
+}
+
 void TestVWYN202::importMakesOneRowPerCulture()
 {
     addLanguage("RETAIL", "en", "ZA", "UNTOUCHED");
@@ -332,6 +349,9 @@ void TestVWYN202::hostileInput_data()
 {
     AddHostileColumns();
     QTest::newRow("language name") << "edLanguageName" << "LanguageName" << 50 << false;
+    QTest::newRow("native name") << "edNativeName" << "NativeName" << 50 << false;
+    QTest::newRow("abbreviation") << "edAbbrName" << "AbbrName" << 3 << true;
+    QTest::newRow("culture code") << "edCultureCode" << "CultureCode" << 10 << false;
 }
 
 void TestVWYN202::hostileInput()

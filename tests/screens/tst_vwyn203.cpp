@@ -33,6 +33,7 @@ private slots:
     void updateKeepsTheSuiteAndEmptyListDoesNothing();
     void refusedEntries_data();
     void refusedEntries();
+    void codesKeepTheirFullLength();
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
@@ -213,6 +214,19 @@ void TestVWYN203::refusedEntries()
     if (!focus.isEmpty())
         QCOMPARE(attempt.focused, focus);
     QCOMPARE(TableText("vcSysPaymentMethods"), before);
+}
+
+// Codes typed one longer than their length are kept at their full length.
+void TestVWYN203::codesKeepTheirFullLength()
+{
+    TfrmVWYN203 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN203A", [](QDialog *d) {
+        type(d, "edMethodID", QString(31, 'M'));
+        type(d, "edDescription", "N");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT MethodID FROM vcSysPaymentMethods").toString(),
+             QString(30, 'M'));
 }
 
 void TestVWYN203::hostileInput_data()
