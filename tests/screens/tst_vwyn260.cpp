@@ -45,6 +45,7 @@ private slots:
     void portNumbers_data();
     void portNumbers();
     void passwordNeverInTheErrorFile();
+    void hostileInput_data();
     void hostileInput();
     void roundTrip();
     void cabListNewestNameFirst();
@@ -364,18 +365,24 @@ void TestVWYN260::passwordNeverInTheErrorFile()
     QCOMPARE(row(id), QString("DOWNLOAD-CLOUD|ftp.example.com|usr|pw|21|T|M|D|S"));
 }
 
+void TestVWYN260::hostileInput_data()
+{
+    AddHostileColumns();
+    QTest::newRow("host") << "edHost" << "Host" << 200 << false;
+    QTest::newRow("user") << "edUser" << "User" << 50 << false;
+    QTest::newRow("password") << "edPswd" << "Pswd" << 200 << false;
+    QTest::newRow("target folder") << "edTargetFolder" << "TargetFolder" << 50 << false;
+    QTest::newRow("main EXE folder") << "edMainExeFolder" << "MainExeFolder" << 50 << false;
+    QTest::newRow("DB upgrade folder") << "edDBUpgradeFolder" << "DBUpgradeFolder" << 50 << false;
+    QTest::newRow("services folder") << "edServicesFolder" << "ServicesFolder" << 50 << false;
+}
+
 void TestVWYN260::hostileInput()
 {
     const int id = addSetting("DOWNLOAD-CLOUD");
     TListScreen *list = open("VWYN260");
-    crv::test::HostileTarget t;
-    t.db = &cData.CorvaneCommon;
-    t.table = "vcUpgrade_Settings";
-    t.recId = id;
-    t.column = "Host";
-    t.editName = "edHost";
-    t.maxLength = 200;
-    const QStringList faults = RunHostileInput(list, "TfrmVWYN260A", t);
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN260A",
+                                               HostileRow("vcUpgrade_Settings", id));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
