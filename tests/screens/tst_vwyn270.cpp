@@ -49,6 +49,8 @@ private slots:
     void categoryMovedToAnotherBankLeavesItsSubCategories();
     void categoryOfADeletedBankStaysWithIt();
     void subCategoryWithoutBankChangedAndDeleted();
+    void codesKeepTheirFullLength_data();
+    void codesKeepTheirFullLength();
     void dashedCodesRoundTrip();
     void mappingWithoutBanksSavesBlanks();
     void mappingChangeWritesTypeAndReferenceOnly();
@@ -464,6 +466,45 @@ void TestVWYN270::subCategoryWithoutBankChangedAndDeleted()
                            " vcBankSTMCats ORDER BY RecID)").toString(), QString(",ODD"));
 }
 
+void TestVWYN270::codesKeepTheirFullLength_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("sql");           // the new row's code
+    QTest::addColumn<int>("length");
+    QTest::newRow("bank") << "VWYN270" << QStringList{"edBankName=N", "edStmtFormat=F"}
+                          << "edBankCode" << "SELECT MAX(BankCode) FROM vcBankMaster" << 10;
+    QTest::newRow("category") << "VWYN271" << QStringList{"edDescription=D"} << "edCatCode"
+                              << "SELECT MAX(CatCode) FROM vcBankSTMCats" << 50;
+    QTest::newRow("sub-category") << "VWYN272" << QStringList{"edDescription=D"}
+                                  << "edSubCatCode"
+                                  << "SELECT MAX(SubCatCode) FROM vcBankSTMCats" << 50;
+    QTest::newRow("source") << "VWYN273" << QStringList{"edDescription=D"} << "edSourceCode"
+                            << "SELECT MAX(SourceCode) FROM vcBankSTMSource" << 50;
+}
+
+// A code typed one longer than its length is kept at its full length.
+void TestVWYN270::codesKeepTheirFullLength()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, field);
+    QFETCH(QString, sql);
+    QFETCH(int, length);
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    TListScreen *list = open(code);
+    const SaveAttempt attempt = TryAdd(list, QString("TfrmVWYN%1A").arg(code.mid(4)),
+                                       [&](QDialog *d) {
+        for (const QString &entry : entries)
+            type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        type(d, field, QString(length + 1, 'Z'));
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(sql).toString(), QString(length, 'Z'));
+}
+
 void TestVWYN270::dashedCodesRoundTrip()
 {
     addBank("FNB", "First National");
@@ -629,7 +670,18 @@ void TestVWYN270::hostileInput_data()
     row("category", "edDescription", "Description", "VWYN271", "vcBankSTMCats");
     row("sub-category", "edDescription", "Description", "VWYN272", "vcBankSTMCats");
     row("source", "edDescription", "Description", "VWYN273", "vcBankSTMSource");
+    row("bank format", "edStmtFormat", "StmtFormat", "VWYN270", "vcBankMaster");
+    row("category afrikaans", "edDescAfrikaans", "DescAfrikaans", "VWYN271", "vcBankSTMCats");
+    row("category details", "edDetails", "Details", "VWYN271", "vcBankSTMCats");
+    row("sub-category afrikaans", "edDescAfrikaans", "DescAfrikaans", "VWYN272",
+        "vcBankSTMCats");
+    row("sub-category details", "edDetails", "Details", "VWYN272", "vcBankSTMCats");
+    row("source details", "edDetails", "Details", "VWYN273", "vcBankSTMSource");
     row("mapping", "edStmTranType", "StmTranType", "VWYN274", "vcBankSTMTxTp");
+    row("mapping reference", "edStmTranRef", "StmTranRef", "VWYN274", "vcBankSTMTxTp");
+    row("layout format", "edStmtFormat", "StmtFormat", "VWYN275", "vcBankSTMTemplHdr");
+    row("layout description", "edDescription", "Description", "VWYN275", "vcBankSTMTemplHdr");
+    row("layout comments", "edComments", "Comments", "VWYN275", "vcBankSTMTemplHdr");
     row("layout", "edFldName", "FldName", "VWYN275", "vcBankSTMTemplHdr");
 }
 
