@@ -55,6 +55,7 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void deleteRunsNoChecks();
+    void codeKeepsItsFullLength();
     void fieldListsOpenAlwaysNew();
     void newFieldSequenceIsCountPlusOne();
     void columnComboOfTheLinkedTable();
@@ -583,6 +584,19 @@ void TestVWYN278::deleteRunsNoChecks()
     attempt = TryInMode(fieldList, "TfrmVWYN277A", 3, field, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(fields(), QString("B:2:Kept:C2"));
+}
+
+// A template code typed one longer than its length is kept at its full length.
+void TestVWYN278::codeKeepsItsFullLength()
+{
+    TfrmVWYN278 *list = openList();
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN278A", 1, 0, [](QDialog *d) {
+        type(d, "edTemplateCode", QString(21, 'T'));
+        type(d, "edTemplateName", "N");
+    }, "frmVWYN278B");
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT TemplateCode FROM vcCSVTemplateCodes").toString(),
+             QString(20, 'T'));
 }
 
 void TestVWYN278::fieldListsOpenAlwaysNew()
