@@ -303,6 +303,11 @@ void TestVWYN270::refusedEntries_data()
            "Enter the statement format", "");
     stored("delete: blank category description", "VWYN271", 3,
            "UPDATE vcBankSTMCats SET Description = ''", "Enter the Description", "");
+    // A row of the menu's list (no bank, no category): only its own checks apply.
+    stored("delete: blank sub-category description", "VWYN272", 3,
+           "INSERT INTO vcBankSTMCats (BankCode, CatCode, SubCatCode, Description, DescAfrikaans,"
+           " Details) VALUES ('', '', 'S', '', '', '')",
+           "Enter category description", "");
     stored("delete: blank source code", "VWYN273", 3, "UPDATE vcBankSTMSource SET SourceCode = ''",
            "Enter the Source Code", "");
     stored("delete: blank mapping reference", "VWYN274", 3,
