@@ -25,6 +25,10 @@ using crv::os::TLocaleItems;
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
+namespace {
+const char *kImportPrompt = "Do you want to import all currency codes from locale information?";
+}
+
 class TestVWYN200 : public crv::test::ScreenTest
 {
     Q_OBJECT
@@ -37,6 +41,8 @@ private slots:
     void opensOnTheCurrentSuiteAndIgnoresTheCombo();
     void refusedEntries_data();
     void refusedEntries();
+    void deleteRunsTheChecks();
+    void codesKeepTheirFullLength();
     void updateKeepsTheSuiteOfTheRow();
     void importTwiceUpdatesAndResetsTheFactor();
     void importGoesOnAfterAFailedWrite();
@@ -115,7 +121,7 @@ int TestVWYN200::addCurrency(const QString &suite, const QString &code, const QS
 
 void TestVWYN200::runImport(TfrmVWYN200 *list, ModalResponder &modal)
 {
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
 }
 
@@ -155,6 +161,9 @@ void TestVWYN200::refusedEntries_data()
     QTest::newRow("duplicate") << "EUR" << "EURO" << "978"
                                << "The entered currency code already exists. Please enter a "
                                   "unique code." << "edCCYCode";
+    // The edges: numeric code 1, and a code only another suite has.
+    QTest::newRow("code of another suite, numeric code 1") << "USD" << "DOLLAR" << "1" << ""
+                                                            << "";
 }
 
 void TestVWYN200::refusedEntries()
@@ -165,16 +174,55 @@ void TestVWYN200::refusedEntries()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     addCurrency("CORVANE", "EUR", "EURO", "N", 978);
+    addCurrency("RETAIL", "USD", "DOLLAR", "N", 840);
     TfrmVWYN200 *list = openList();
     const SaveAttempt attempt = TryAdd(list, "TfrmVWYN200A", [&](QDialog *d) {
         type(d, "edCCYCode", code);
         type(d, "edCCYName", name);
         type(d, "edCCYNumCode", numCode);
     });
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 3);
+        return;
+    }
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.kind, QString("Error"));
     QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 1);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 2);
+}
+
+// Delete runs the checks on the locked fields: a stored currency with numeric code 0 cannot
+// be deleted; one with 1 (the edge) is, and it alone.
+void TestVWYN200::deleteRunsTheChecks()
+{
+    const int zero = addCurrency("CORVANE", "XXX", "NONE", "N", 0);
+    const int one = addCurrency("CORVANE", "XAA", "FIRST", "N", 1);
+    addCurrency("RETAIL", "XAA", "FIRST", "N", 1);
+    TfrmVWYN200 *list = openList();
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 3, zero, [](QDialog *) {});
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Please enter the currency numeric code."));
+    QCOMPARE(attempt.kind, QString("Error"));
+    attempt = TryInMode(list, "TfrmVWYN200A", 3, one, [](QDialog *) {});
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Suite || CCYCode) FROM (SELECT * FROM"
+                           " vcSysCurrencyMst ORDER BY RecID)").toString(),
+             QString("CORVANEXXX,RETAILXAA"));
+}
+
+// Codes typed one longer than their length are kept at their full length.
+void TestVWYN200::codesKeepTheirFullLength()
+{
+    TfrmVWYN200 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN200A", [](QDialog *d) {
+        type(d, "edCCYCode", "ABCD");
+        type(d, "edCCYName", "N");
+        type(d, "edCCYNumCode", "1");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT CCYCode FROM vcSysCurrencyMst").toString(), QString("ABC"));
 }
 
 void TestVWYN200::updateKeepsTheSuiteOfTheRow()
@@ -254,7 +302,7 @@ void TestVWYN200::importAnsweredNoChangesNothing()
     TfrmVWYN200 *list = openList();
     const QString before = list->StatusText();
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnNo");
+    modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnNo");
     list->dxPopulateCodesClick();
     QCOMPARE(modal.shown("TfrmCMN004").size(), 1);
     QCOMPARE(list->StatusText(), before);
@@ -293,6 +341,7 @@ void TestVWYN200::hostileInput_data()
 {
     AddHostileColumns();
     QTest::newRow("currency name") << "edCCYName" << "CCYName" << 30 << true;
+    QTest::newRow("currency symbol") << "edCCYSymbol" << "CCYSymbol" << 5 << false;
 }
 
 void TestVWYN200::hostileInput()

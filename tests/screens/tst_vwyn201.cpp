@@ -24,6 +24,10 @@ using crv::os::TLocaleItems;
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
+namespace {
+const char *kImportPrompt = "Do you want to import all country codes from locale information?";
+}
+
 class TestVWYN201 : public crv::test::ScreenTest
 {
     Q_OBJECT
@@ -40,6 +44,8 @@ private slots:
     void untouchedCurrencyAndNativeNameStay();
     void refusedEntries_data();
     void refusedEntries();
+    void deleteRunsTheChecks();
+    void codesKeepTheirFullLength();
     void phoneCodeBoundedByItsColumn_data();
     void phoneCodeBoundedByItsColumn();
     void importKeepsTheHighestLocaleOfACountry();
@@ -260,8 +266,43 @@ void TestVWYN201::refusedEntries()
     }
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.kind, QString("Error"));
     QCOMPARE(attempt.focused, focus);
     QCOMPARE(m_env->scalar(rows).toString(), before);
+}
+
+// Delete runs the checks on the locked fields: a stored country with numeric code 0 cannot
+// be deleted; one with 1 (the edge) is, and it alone.
+void TestVWYN201::deleteRunsTheChecks()
+{
+    const int zero = addCountry("CORVANE", 0, "XX", "NOWHERE");
+    const int one = addCountry("CORVANE", 1, "XA", "FIRST");
+    addCountry("RETAIL", 1, "XA", "FIRST");
+    TfrmVWYN201 *list = openList();
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN201A", 3, zero, [](QDialog *) {});
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("Please enter the country NumCode code"));
+    QCOMPARE(attempt.kind, QString("Error"));
+    attempt = TryInMode(list, "TfrmVWYN201A", 3, one, [](QDialog *) {});
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Suite || Code2) FROM (SELECT * FROM"
+                           " vcSysCountryMst ORDER BY RecID)").toString(),
+             QString("CORVANEXX,RETAILXA"));
+}
+
+// Codes typed one longer than their length are kept at their full length.
+void TestVWYN201::codesKeepTheirFullLength()
+{
+    TfrmVWYN201 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN201A", [](QDialog *d) {
+        type(d, "edCode2", "XZX");
+        type(d, "edCode3", "XZZX");
+        type(d, "edNumCode", "999");
+        type(d, "edCountryName", "N");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT Code2 || '|' || Code3 FROM vcSysCountryMst").toString(),
+             QString("XZ|XZZ"));
 }
 
 void TestVWYN201::phoneCodeBoundedByItsColumn_data()
@@ -331,7 +372,7 @@ void TestVWYN201::importKeepsTheHighestLocaleOfACountry()
 
     TfrmVWYN201 *list = openList();
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes").repeatedly();
+    modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnYes").repeatedly();
     list->dxPopulateCodesClick();
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Country code importation complete."));
@@ -369,7 +410,7 @@ void TestVWYN201::importEndedByAnErrorResetsTheScreen()
             m_env->exec("DROP TABLE vcSysCountryMst");
     };
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnYes");
     modal.expect("TfrmCMN001").click("btnClose").repeatedly();
     list->dxPopulateCodesClick();
     m_locales.onRead = nullptr;

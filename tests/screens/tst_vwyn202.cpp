@@ -20,6 +20,10 @@ using crv::os::TLocaleItems;
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
+namespace {
+const char *kImportPrompt = "Do you want to import all language codes from locale information?";
+}
+
 class TestVWYN202 : public crv::test::ScreenTest
 {
     Q_OBJECT
@@ -33,6 +37,9 @@ private slots:
     void addNewCountrySavedIsChosen();
     void storedCountryMissingFromTheComboIsKept();
     void changedCultureNameIsCheckedAgainstOtherRows();
+    void refusedEntries_data();
+    void refusedEntries();
+    void codesKeepTheirFullLength();
     void importMakesOneRowPerCulture();
     void hostileInput_data();
     void hostileInput();
@@ -193,6 +200,97 @@ void TestVWYN202::changedCultureNameIsCheckedAgainstOtherRows()
              QString("en-GB"));
 }
 
+void TestVWYN202::refusedEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("stored");        // SET clause given to the row first
+    QTest::addColumn<QStringList>("entries");   // field=value typed, or cmb...=code chosen
+    QTest::addColumn<QString>("message");       // empty: saved
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no ISO 639-1 code")
+        << 1 << "" << QStringList{"edCode2=afr", "edLanguageName=Afrikaans", "cmbCountryCode=ZA"}
+        << "Please enter the language Code (ISO 639-1). Example: en" << "edCode1";
+    QTest::newRow("no ISO 639-2 code")
+        << 1 << "" << QStringList{"edCode1=af", "edLanguageName=Afrikaans", "cmbCountryCode=ZA"}
+        << "Please enter the language Code (ISO 639-2). Example: eng" << "edCode2";
+    QTest::newRow("no display name")
+        << 1 << "" << QStringList{"edCode1=af", "edCode2=afr", "cmbCountryCode=ZA"}
+        << "Please enter the english name of the language." << "edLanguageName";
+    // The culture name is made when a country is chosen: none chosen, none made.
+    QTest::newRow("no culture name")
+        << 1 << "" << QStringList{"edCode1=af", "edCode2=afr", "edLanguageName=Afrikaans"}
+        << "Please enter the language culture name. Example: en-ZA" << "edCultureName";
+    QTest::newRow("culture the suite has")
+        << 1 << "" << QStringList{"edCode1=en", "edCode2=eng", "edLanguageName=English",
+                                  "cmbCountryCode=ZA"}
+        << "The entered language already exists. Please enter a language code." << "edCode1";
+    QTest::newRow("culture of another suite")
+        << 1 << "" << QStringList{"edCode1=af", "edCode2=afr", "edLanguageName=Afrikaans",
+                                  "cmbCountryCode=ZA"} << "" << "";
+    QTest::newRow("change: no display name")
+        << 2 << "" << QStringList{"edLanguageName= "}
+        << "Please enter the english name of the language." << "edLanguageName";
+    // Delete runs the checks on the locked fields: a stored row that fails them stays.
+    QTest::newRow("delete: stored without a display name")
+        << 3 << "LanguageName = ''" << QStringList()
+        << "Please enter the english name of the language." << "";
+}
+
+// The checks of the language window, each refusing with its text (kind "Error") on its
+// field; nothing is written.
+void TestVWYN202::refusedEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int id = addLanguage("CORVANE", "en", "ZA", "English (South Africa)");
+    addLanguage("RETAIL", "af", "ZA", "Afrikaans");
+    if (!stored.isEmpty())
+        QVERIFY(m_env->exec(QString("UPDATE vcSysLanguageMst SET %1 WHERE RecID = %2")
+                                .arg(stored).arg(id)));
+    const QString before = TableText("vcSysLanguageMst");
+    TfrmVWYN202 *list = openList();
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN202A", mode, id, [&](QDialog *d) {
+        for (const QString &entry : entries) {
+            const QString field = entry.section('=', 0, 0);
+            if (field.startsWith("cmb"))
+                choose(d, field, entry.section('=', 1));
+            else
+                type(d, field, entry.section('=', 1));
+        }
+    });
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLanguageMst WHERE CultureName ="
+                               " 'af-ZA'").toInt(), 2);
+        return;
+    }
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.kind, QString("Error"));
+    if (!focus.isEmpty())
+        QCOMPARE(attempt.focused, focus);
+    QCOMPARE(TableText("vcSysLanguageMst"), before);
+}
+
+// Codes typed one longer than their length are kept at their full length.
+void TestVWYN202::codesKeepTheirFullLength()
+{
+    TfrmVWYN202 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN202A", [](QDialog *d) {
+        type(d, "edCode1", "afxx");
+        type(d, "edCode2", "afrx");
+        type(d, "edLanguageName", "N");
+        choose(d, "cmbCountryCode", "ZA");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT Code1 || '|' || Code2 || '|' || CultureName FROM"
+                           " vcSysLanguageMst").toString(),
+             QString("afx|afr|afx-ZA"));
+}
+
 void TestVWYN202::importMakesOneRowPerCulture()
 {
     addLanguage("RETAIL", "en", "ZA", "UNTOUCHED");
@@ -230,7 +328,7 @@ void TestVWYN202::importMakesOneRowPerCulture()
 
     TfrmVWYN202 *list = openList();
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes").repeatedly();
+    modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnYes").repeatedly();
     list->dxPopulateCodesClick();
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
@@ -251,6 +349,9 @@ void TestVWYN202::hostileInput_data()
 {
     AddHostileColumns();
     QTest::newRow("language name") << "edLanguageName" << "LanguageName" << 50 << false;
+    QTest::newRow("native name") << "edNativeName" << "NativeName" << 50 << false;
+    QTest::newRow("abbreviation") << "edAbbrName" << "AbbrName" << 3 << true;
+    QTest::newRow("culture code") << "edCultureCode" << "CultureCode" << 10 << false;
 }
 
 void TestVWYN202::hostileInput()

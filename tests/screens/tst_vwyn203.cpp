@@ -31,6 +31,9 @@ private slots:
     void sortedByDescriptionWithoutUtilities();
     void codeKeepsItsCaseAndDiffersNotByCase();
     void updateKeepsTheSuiteAndEmptyListDoesNothing();
+    void refusedEntries_data();
+    void refusedEntries();
+    void codesKeepTheirFullLength();
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
@@ -147,6 +150,83 @@ void TestVWYN203::updateKeepsTheSuiteAndEmptyListDoesNothing()
     QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || MethodID || '|' || Description FROM "
                                    "vcSysPaymentMethods WHERE RecID = %1").arg(id)).toString(),
              QString("CORVANE|CASH|Cash Payment"));
+}
+
+void TestVWYN203::refusedEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("stored");        // SET clause given to the row first
+    QTest::addColumn<QStringList>("entries");   // field=value, typed in this order
+    QTest::addColumn<QString>("message");       // empty: saved
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no code") << 1 << "" << QStringList{"edMethodID= ", "edDescription=Cash"}
+                             << "Please enter the payment method ID. Example: CASH"
+                             << "edMethodID";
+    QTest::newRow("no description")
+        << 1 << "" << QStringList{"edMethodID=CARD", "edDescription= "}
+        << "Please enter the description of the payment method. Example: Cash Payment"
+        << "edDescription";
+    QTest::newRow("code the suite has")
+        << 1 << "" << QStringList{"edMethodID=CASH", "edDescription=Again"}
+        << "The entered payment method already exists. Please enter a new payment method."
+        << "edMethodID";
+    QTest::newRow("code of another suite")
+        << 1 << "" << QStringList{"edMethodID=EFT", "edDescription=Transfer"} << "" << "";
+    QTest::newRow("change: no description")
+        << 2 << "" << QStringList{"edDescription= "}
+        << "Please enter the description of the payment method. Example: Cash Payment"
+        << "edDescription";
+    // Delete runs the checks on the locked fields: a stored row that fails them stays.
+    QTest::newRow("delete: stored without a description")
+        << 3 << "Description = ''" << QStringList()
+        << "Please enter the description of the payment method. Example: Cash Payment" << "";
+}
+
+// The checks of the payment method window, each refusing with its text (kind "Error") on its
+// field; nothing is written.
+void TestVWYN203::refusedEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int id = addMethod("CORVANE", "CASH", "Cash");
+    addMethod("RETAIL", "EFT", "Transfer");
+    if (!stored.isEmpty())
+        QVERIFY(m_env->exec(QString("UPDATE vcSysPaymentMethods SET %1 WHERE RecID = %2")
+                                .arg(stored).arg(id)));
+    const QString before = TableText("vcSysPaymentMethods");
+    TfrmVWYN203 *list = openList();
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN203A", mode, id, [&](QDialog *d) {
+        for (const QString &entry : entries)
+            type(d, entry.section('=', 0, 0), entry.section('=', 1));
+    });
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysPaymentMethods WHERE MethodID = 'EFT'")
+                     .toInt(), 2);
+        return;
+    }
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.kind, QString("Error"));
+    if (!focus.isEmpty())
+        QCOMPARE(attempt.focused, focus);
+    QCOMPARE(TableText("vcSysPaymentMethods"), before);
+}
+
+// Codes typed one longer than their length are kept at their full length.
+void TestVWYN203::codesKeepTheirFullLength()
+{
+    TfrmVWYN203 *list = openList();
+    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN203A", [](QDialog *d) {
+        type(d, "edMethodID", QString(31, 'M'));
+        type(d, "edDescription", "N");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT MethodID FROM vcSysPaymentMethods").toString(),
+             QString(30, 'M'));
 }
 
 void TestVWYN203::hostileInput_data()

@@ -34,6 +34,9 @@ private slots:
     void cleanup();
 
     void keyTypeRequiredAndUnique();
+    void refusedEntries_data();
+    void refusedEntries();
+    void deleteRunsNoChecks();
     void uploadTypesAreThePrivilegedUsers();
     void ordinaryUserCannotChangeOrDeleteUploadRows_data();
     void ordinaryUserCannotChangeOrDeleteUploadRows();
@@ -42,6 +45,7 @@ private slots:
     void portNumbers_data();
     void portNumbers();
     void passwordNeverInTheErrorFile();
+    void hostileInput_data();
     void hostileInput();
     void roundTrip();
     void cabListNewestNameFirst();
@@ -112,6 +116,65 @@ void TestVWYN260::keyTypeRequiredAndUnique()
     });
     QCOMPARE(attempt.status, QString("Duplicate Key Type Selected"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcUpgrade_Settings").toInt(), 1);
+}
+
+void TestVWYN260::refusedEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("entries");   // field=value typed, or a radio clicked
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");         // empty: the screen's own choice
+    QTest::newRow("add: no key type") << 1 << QStringList{"edHost=h", "edPort=21"}
+                                      << "Enter the Key Type" << "rbCloudLive";
+    QTest::newRow("add: key type stored") << 1 << QStringList{"rbFNBDownload", "edHost=h"}
+                                          << "Duplicate Key Type Selected" << "";
+    QTest::newRow("add: port one above the edge")
+        << 1 << QStringList{"rbLOCAL", "edPort=65536"} << "Enter a Port No. from 0 to 65535"
+        << "edPort";
+    QTest::newRow("change: port one above the edge")
+        << 2 << QStringList{"edPort=65536"} << "Enter a Port No. from 0 to 65535" << "edPort";
+}
+
+// The checks of a save, each refusing with its text on its field; nothing is written.
+void TestVWYN260::refusedEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int id = addSetting("DOWNLOAD-CLOUD");
+    addSetting("DOWNLOAD-FNB");
+    const QString all = "SELECT GROUP_CONCAT(KeyType || Host || Port || TargetFolder, ',')"
+                        " FROM vcUpgrade_Settings";
+    const QString before = m_env->scalar(all).toString();
+    TListScreen *list = open("VWYN260");
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", mode, id, [&](QDialog *d) {
+        for (const QString &entry : entries) {
+            if (entry.contains('='))
+                type(d, entry.section('=', 0, 0), entry.section('=', 1));
+            else
+                radio(d, entry)->click();
+        }
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.kind, QString("Error"));
+    if (!focus.isEmpty())
+        QCOMPARE(attempt.focused, focus);
+    QCOMPARE(m_env->scalar(all).toString(), before);
+}
+
+// Delete runs no check: a row no save would make goes, and it alone.
+void TestVWYN260::deleteRunsNoChecks()
+{
+    const int id = addSetting("DOWNLOAD-CLOUD");
+    m_env->exec(QString("UPDATE vcUpgrade_Settings SET KeyType = '', Port = 70000 WHERE RecID = %1")
+                    .arg(id));
+    const int other = addSetting("DOWNLOAD-FNB");
+    TListScreen *list = open("VWYN260");
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", 3, id, [](QDialog *) {});
+    QVERIFY(!attempt.stillOpen);
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID) FROM vcUpgrade_Settings").toInt(), other);
 }
 
 void TestVWYN260::uploadTypesAreThePrivilegedUsers()
@@ -241,6 +304,7 @@ void TestVWYN260::portNumbers_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");   // empty: refused
+    QTest::newRow("one above 65535") << "65536" << "";
     QTest::newRow("above 65535") << "70000" << "";
     QTest::newRow("fifty digits") << QString(50, '9') << "";
     QTest::newRow("highest") << "65535" << "65535";
@@ -301,18 +365,24 @@ void TestVWYN260::passwordNeverInTheErrorFile()
     QCOMPARE(row(id), QString("DOWNLOAD-CLOUD|ftp.example.com|usr|pw|21|T|M|D|S"));
 }
 
+void TestVWYN260::hostileInput_data()
+{
+    AddHostileColumns();
+    QTest::newRow("host") << "edHost" << "Host" << 200 << false;
+    QTest::newRow("user") << "edUser" << "User" << 50 << false;
+    QTest::newRow("password") << "edPswd" << "Pswd" << 200 << false;
+    QTest::newRow("target folder") << "edTargetFolder" << "TargetFolder" << 50 << false;
+    QTest::newRow("main EXE folder") << "edMainExeFolder" << "MainExeFolder" << 50 << false;
+    QTest::newRow("DB upgrade folder") << "edDBUpgradeFolder" << "DBUpgradeFolder" << 50 << false;
+    QTest::newRow("services folder") << "edServicesFolder" << "ServicesFolder" << 50 << false;
+}
+
 void TestVWYN260::hostileInput()
 {
     const int id = addSetting("DOWNLOAD-CLOUD");
     TListScreen *list = open("VWYN260");
-    crv::test::HostileTarget t;
-    t.db = &cData.CorvaneCommon;
-    t.table = "vcUpgrade_Settings";
-    t.recId = id;
-    t.column = "Host";
-    t.editName = "edHost";
-    t.maxLength = 200;
-    const QStringList faults = RunHostileInput(list, "TfrmVWYN260A", t);
+    const QStringList faults = RunHostileInput(list, "TfrmVWYN260A",
+                                               HostileRow("vcUpgrade_Settings", id));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
@@ -324,10 +394,13 @@ void TestVWYN260::roundTrip()
     crv::test::RoundTripTarget target;
     target.table = "vcUpgrade_Settings";
     target.recId = id;
-    // The other passes are left out here for now: an add needs a key type the check does not choose yet.
-    target.otherModes = false;
     // The key type is chosen on add and never changed.
     target.skipFields = {"grpKeyType"};
+    target.addValues = {{"grpKeyType", "UPLOAD-TEST"}};
+    // A key type of no radio is kept (none is chosen); a port out of range is refused by its
+    // own rule, as when typed.
+    target.oddValues = {{"KeyType", "Q"}, {"Port", "70000"}};
+    target.oddRefusals = {{"Port", "Enter a Port No. from 0 to 65535"}};
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN260A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
@@ -374,10 +447,10 @@ void TestVWYN260::cabDeleteLine()
                             " ('CORVANE', '%1')").arg(name));
     list->BuildGrid();
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnNo");
+    modal.expect("TfrmCMN004").saying("DELETE Line ?").click("btnNo");
     cab->dxDeleteLineClick();
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcUpgrade_CABFiles").toInt(), 2);
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("DELETE Line ?").click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QVERIFY(modal.shown().at(1).field("memTitle").contains("Upgrade Files"));
     QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CABFileName) FROM vcUpgrade_CABFiles").toString(),

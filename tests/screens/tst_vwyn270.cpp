@@ -48,6 +48,9 @@ private slots:
     void subCategoryComboListsEveryRow();
     void categoryMovedToAnotherBankLeavesItsSubCategories();
     void categoryOfADeletedBankStaysWithIt();
+    void subCategoryWithoutBankChangedAndDeleted();
+    void codesKeepTheirFullLength_data();
+    void codesKeepTheirFullLength();
     void dashedCodesRoundTrip();
     void mappingWithoutBanksSavesBlanks();
     void mappingChangeWritesTypeAndReferenceOnly();
@@ -239,59 +242,129 @@ void TestVWYN270::bankChangeKeepsTheCodeAndQuotes()
 void TestVWYN270::refusedEntries_data()
 {
     QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("setup");         // run before the list opens
     QTest::addColumn<QStringList>("entries");   // field=value
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message");       // empty: saved
     QTest::addColumn<QString>("focus");
-    QTest::newRow("bank code") << "VWYN270" << QStringList{"edBankName=X", "edStmtFormat=Y"}
-                               << "Enter the Bank Code" << "edBankCode";
-    QTest::newRow("bank name") << "VWYN270" << QStringList{"edBankCode=X", "edStmtFormat=Y"}
-                               << "Enter Bank Name" << "edBankName";
-    QTest::newRow("bank format") << "VWYN270" << QStringList{"edBankCode=X", "edBankName=Y"}
-                                 << "Enter the statement format" << "edStmtFormat";
-    QTest::newRow("category code") << "VWYN271" << QStringList{"edDescription=X"}
-                                   << "Enter the Category Code" << "edCatCode";
-    QTest::newRow("category description") << "VWYN271" << QStringList{"edCatCode=X"}
-                                          << "Enter the Description" << "edDescription";
-    QTest::newRow("source code") << "VWYN273" << QStringList{"edDescription=X"}
-                                 << "Enter the Source Code" << "edSourceCode";
-    QTest::newRow("mapping type") << "VWYN274" << QStringList{"edStmTranRef=X"}
-                                  << "Enter the staement transaction type" << "edStmTranType";
-    QTest::newRow("mapping reference") << "VWYN274" << QStringList{"edStmTranType=X"}
-                                       << "Enter the staement transaction reference"
-                                       << "edStmTranRef";
-    QTest::newRow("layout format") << "VWYN275" << QStringList{"edFldName=X", "edFldEnd=2",
-                                                               "edFldLen=2"}
-                                   << "Enter the staement format type" << "edStmtFormat";
-    QTest::newRow("layout end") << "VWYN275" << QStringList{"edStmtFormat=F", "edFldName=X",
-                                                            "edFldLen=2"}
-                                << "Field end value cannot be zero" << "edFldEnd";
-    QTest::newRow("layout length") << "VWYN275" << QStringList{"edStmtFormat=F", "edFldName=X",
-                                                               "edFldEnd=2"}
-                                   << "Field length value cannot be zero" << "edFldLen";
+    const auto add = [](const char *name, const char *code, const QStringList &entries,
+                        const char *message, const char *focus, const char *setup = "") {
+        QTest::newRow(name) << code << 1 << setup << entries << message << focus;
+    };
+    add("bank code", "VWYN270", {"edBankName=X", "edStmtFormat=Y"}, "Enter the Bank Code",
+        "edBankCode");
+    add("bank name", "VWYN270", {"edBankCode=X", "edStmtFormat=Y"}, "Enter Bank Name",
+        "edBankName");
+    add("bank format", "VWYN270", {"edBankCode=X", "edBankName=Y"}, "Enter the statement format",
+        "edStmtFormat");
+    add("category code", "VWYN271", {"edDescription=X"}, "Enter the Category Code", "edCatCode");
+    add("category description", "VWYN271", {"edCatCode=X"}, "Enter the Description",
+        "edDescription");
+    add("sub-category code", "VWYN272", {"edDescription=X"}, "Enter the sub-category code",
+        "edSubCatCode");
+    // The category's description comes with it; blanked here.
+    add("sub-category description", "VWYN272", {"edSubCatCode=M", "edDescription= "},
+        "Enter category description", "edDescription");
+    add("sub-category without a bank", "VWYN272", {"edSubCatCode=M", "edDescription=X"},
+        "Select bank code please", "cmbBankCode", "DELETE FROM vcBankMaster");
+    add("sub-category without a category", "VWYN272", {"edSubCatCode=M", "edDescription=X"},
+        "Select category code please", "cmbCatCode", "DELETE FROM vcBankSTMCats");
+    add("source code", "VWYN273", {"edDescription=X"}, "Enter the Source Code", "edSourceCode");
+    add("source description", "VWYN273", {"edSourceCode=X"}, "Enter the Description",
+        "edDescription");
+    add("mapping type", "VWYN274", {"edStmTranRef=X"}, "Enter the staement transaction type",
+        "edStmTranType");
+    add("mapping reference", "VWYN274", {"edStmTranType=X"},
+        "Enter the staement transaction reference", "edStmTranRef");
+    add("layout format", "VWYN275", {"edFldName=X", "edFldEnd=2", "edFldLen=2"},
+        "Enter the staement format type", "edStmtFormat");
+    add("layout name", "VWYN275", {"edStmtFormat=F", "edFldEnd=2", "edFldLen=2"},
+        "Enter the field name", "edFldName");
+    add("layout end", "VWYN275", {"edStmtFormat=F", "edFldName=X", "edFldLen=2"},
+        "Field end value cannot be zero", "edFldEnd");
+    add("layout length", "VWYN275", {"edStmtFormat=F", "edFldName=X", "edFldEnd=2"},
+        "Field length value cannot be zero", "edFldLen");
+    // The edge of the two non-zero numbers: 1 is taken.
+    add("layout end and length 1", "VWYN275",
+        {"edStmtFormat=F", "edFldName=X", "edFldEnd=1", "edFldLen=1"}, "", "");
+    add("details list: layout format", "VWYN276", {"edFldName=X", "edFldEnd=1", "edFldLen=1"},
+        "Enter the staement format type", "edStmtFormat");
+    add("details list: layout end", "VWYN276", {"edStmtFormat=F", "edFldName=X", "edFldLen=1"},
+        "Field end value cannot be zero", "edFldEnd");
+    // Change and delete run the same checks (delete with every entry locked): a stored row
+    // that fails them can be neither saved nor deleted here.
+    const auto stored = [](const char *name, const char *code, int mode, const char *setup,
+                           const char *message, const char *focus) {
+        QTest::newRow(name) << code << mode << setup << QStringList() << message << focus;
+    };
+    stored("change: blank bank name", "VWYN270", 2, "UPDATE vcBankMaster SET BankName = ''",
+           "Enter Bank Name", "edBankName");
+    stored("delete: blank bank format", "VWYN270", 3, "UPDATE vcBankMaster SET StmtFormat = ''",
+           "Enter the statement format", "");
+    stored("delete: blank category description", "VWYN271", 3,
+           "UPDATE vcBankSTMCats SET Description = ''", "Enter the Description", "");
+    // A row of the menu's list (no bank, no category): only its own checks apply.
+    stored("delete: blank sub-category description", "VWYN272", 3,
+           "INSERT INTO vcBankSTMCats (BankCode, CatCode, SubCatCode, Description, DescAfrikaans,"
+           " Details) VALUES ('', '', 'S', '', '', '')",
+           "Enter category description", "");
+    stored("delete: blank source code", "VWYN273", 3, "UPDATE vcBankSTMSource SET SourceCode = ''",
+           "Enter the Source Code", "");
+    stored("delete: blank mapping reference", "VWYN274", 3,
+           "UPDATE vcBankSTMTxTp SET StmTranRef = ''", "Enter the staement transaction reference",
+           "");
+    stored("change: layout end 0", "VWYN275", 2, "UPDATE vcBankSTMTemplHdr SET FldEnd = 0",
+           "Field end value cannot be zero", "edFldEnd");
+    stored("delete: layout length 0", "VWYN276", 3, "UPDATE vcBankSTMTemplHdr SET FldLen = 0",
+           "Field length value cannot be zero", "");
 }
 
+// The checks of the bank-statement windows, each refusing with its text (kind "Error") on
+// the field it names; nothing is written.
 void TestVWYN270::refusedEntries()
 {
     QFETCH(QString, code);
+    QFETCH(int, mode);
+    QFETCH(QString, setup);
     QFETCH(QStringList, entries);
     QFETCH(QString, message);
     QFETCH(QString, focus);
     addBank("FNB", "First National");
     addCat("FNB", "FEES", "", "Fees");
+    addSource("FNB", "EFT", "Transfers");
+    m_env->exec("INSERT INTO vcBankSTMTxTp (BankCode, CatCode, SubCatCode, Description, SourceCode,"
+                " StmTranType, StmTranRef) VALUES ('FNB', 'FEES', '', 'Fees', 'EFT', 'A', 'B')");
+    m_env->exec("INSERT INTO vcBankSTMTemplHdr (BankCode, StmtFormat, FldNo, FldName, FldStart,"
+                " FldEnd, FldLen, Description, Comments) VALUES ('FNB', 'CSV', 1, 'F', 1, 2, 2,"
+                " '', '')");
+    if (!setup.isEmpty())
+        QVERIFY(m_env->exec(setup));
+    const QStringList tables = {"vcBankMaster", "vcBankSTMCats", "vcBankSTMSource",
+                                "vcBankSTMTxTp", "vcBankSTMTemplHdr"};
+    QStringList before;
+    for (const QString &table : tables)
+        before << TableText(table);
     TListScreen *list = open(code);
-    const QString maint = QString("TfrmVWYN%1A").arg(code.mid(4));
-    QString table;
-    const SaveAttempt attempt = TryAdd(list, maint, [&](QDialog *d) {
-        table = qobject_cast<TMaintScreen *>(d)->Spec().table;
+    const int id = list->Grid()->focusedValue("RecID").toInt();
+    QVERIFY(mode == 1 || id > 0);
+    const QString maint = QString("TfrmVWYN%1A").arg(code == "VWYN276" ? "275" : code.mid(4));
+    const SaveAttempt attempt = TryInMode(list, maint, mode, id, [&](QDialog *d) {
         for (const QString &entry : entries)
             type(d, entry.section('=', 0, 0), entry.section('=', 1));
     });
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        return;
+    }
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    // Nothing written: the fixture's rows alone.
-    const int fixtureRows = table == "vcBankMaster" || table == "vcBankSTMCats" ? 1 : 0;
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM " + table).toInt(), fixtureRows);
+    QCOMPARE(attempt.kind, QString("Error"));
+    if (!focus.isEmpty())
+        QCOMPARE(attempt.focused, focus);
+    QStringList after;
+    for (const QString &table : tables)
+        after << TableText(table);
+    QCOMPARE(after, before);
 }
 
 void TestVWYN270::subCategoriesFromTheCategoryList()
@@ -373,6 +446,68 @@ void TestVWYN270::categoryMovedToAnotherBankLeavesItsSubCategories()
                                .arg(cat)).toString(), QString("ABSA"));
     QCOMPARE(m_env->scalar("SELECT BankCode FROM vcBankSTMCats WHERE SubCatCode = 'MONTHLY'")
                  .toString(), QString("FNB"));
+}
+
+// The menu's sub-category list shows rows with no bank and no category: their locked combos
+// are neither checked nor written, so such a row is changed and deleted like any other.
+void TestVWYN270::subCategoryWithoutBankChangedAndDeleted()
+{
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("", "", "LOOSE", "No bank");
+    addCat("", "", "ODD", "Other");
+    const int id = recId("vcBankSTMCats", "SubCatCode = 'LOOSE'");
+    TListScreen *list = open("VWYN272");
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN272A", 2, id, [](QDialog *d) {
+        type(d, "edDescription", "Loose");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(QString("SELECT BankCode || '|' || CatCode || '|' || Description FROM"
+                                   " vcBankSTMCats WHERE RecID = %1").arg(id)).toString(),
+             QString("||Loose"));
+    attempt = TryInMode(list, "TfrmVWYN272A", 3, id, [](QDialog *) {});
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(SubCatCode) FROM (SELECT SubCatCode FROM"
+                           " vcBankSTMCats ORDER BY RecID)").toString(), QString(",ODD"));
+}
+
+void TestVWYN270::codesKeepTheirFullLength_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("sql");           // the new row's code
+    QTest::addColumn<int>("length");
+    QTest::newRow("bank") << "VWYN270" << QStringList{"edBankName=N", "edStmtFormat=F"}
+                          << "edBankCode" << "SELECT MAX(BankCode) FROM vcBankMaster" << 10;
+    QTest::newRow("category") << "VWYN271" << QStringList{"edDescription=D"} << "edCatCode"
+                              << "SELECT MAX(CatCode) FROM vcBankSTMCats" << 50;
+    QTest::newRow("sub-category") << "VWYN272" << QStringList{"edDescription=D"}
+                                  << "edSubCatCode"
+                                  << "SELECT MAX(SubCatCode) FROM vcBankSTMCats" << 50;
+    QTest::newRow("source") << "VWYN273" << QStringList{"edDescription=D"} << "edSourceCode"
+                            << "SELECT MAX(SourceCode) FROM vcBankSTMSource" << 50;
+}
+
+// A code typed one longer than its length is kept at its full length.
+void TestVWYN270::codesKeepTheirFullLength()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, field);
+    QFETCH(QString, sql);
+    QFETCH(int, length);
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    TListScreen *list = open(code);
+    const SaveAttempt attempt = TryAdd(list, QString("TfrmVWYN%1A").arg(code.mid(4)),
+                                       [&](QDialog *d) {
+        for (const QString &entry : entries)
+            type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        type(d, field, QString(length + 1, 'Z'));
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(sql).toString(), QString(length, 'Z'));
 }
 
 void TestVWYN270::dashedCodesRoundTrip()
@@ -540,7 +675,18 @@ void TestVWYN270::hostileInput_data()
     row("category", "edDescription", "Description", "VWYN271", "vcBankSTMCats");
     row("sub-category", "edDescription", "Description", "VWYN272", "vcBankSTMCats");
     row("source", "edDescription", "Description", "VWYN273", "vcBankSTMSource");
+    row("bank format", "edStmtFormat", "StmtFormat", "VWYN270", "vcBankMaster");
+    row("category afrikaans", "edDescAfrikaans", "DescAfrikaans", "VWYN271", "vcBankSTMCats");
+    row("category details", "edDetails", "Details", "VWYN271", "vcBankSTMCats");
+    row("sub-category afrikaans", "edDescAfrikaans", "DescAfrikaans", "VWYN272",
+        "vcBankSTMCats");
+    row("sub-category details", "edDetails", "Details", "VWYN272", "vcBankSTMCats");
+    row("source details", "edDetails", "Details", "VWYN273", "vcBankSTMSource");
     row("mapping", "edStmTranType", "StmTranType", "VWYN274", "vcBankSTMTxTp");
+    row("mapping reference", "edStmTranRef", "StmTranRef", "VWYN274", "vcBankSTMTxTp");
+    row("layout format", "edStmtFormat", "StmtFormat", "VWYN275", "vcBankSTMTemplHdr");
+    row("layout description", "edDescription", "Description", "VWYN275", "vcBankSTMTemplHdr");
+    row("layout comments", "edComments", "Comments", "VWYN275", "vcBankSTMTemplHdr");
     row("layout", "edFldName", "FldName", "VWYN275", "vcBankSTMTemplHdr");
 }
 
@@ -556,15 +702,10 @@ void TestVWYN270::hostileInput()
     m_env->exec("INSERT INTO vcBankSTMTemplHdr (BankCode, StmtFormat, FldNo, FldName, FldStart,"
                 " FldEnd, FldLen, Description, Comments) VALUES ('FNB', 'CSV', 1, 'F', 1, 2, 2,"
                 " '', '')");
-    TListScreen *screen = list == "VWYN272"
-                              ? nullptr
-                              : open(list);
-    if (!screen) {
-        // The sub-category list from the menu shows the rows of a blank bank and category;
-        // such a row keeps its blank bank, and its save is refused ("Select bank code
-        // please") instead of moving it to the first bank: no typed value can be saved.
-        QSKIP("a sub-category of the menu's list has no bank: its save is refused");
-    }
+    // The sub-category list from the menu shows the rows of a blank bank and category.
+    if (list == "VWYN272")
+        addCat("", "", "LOOSE", "No bank");
+    TListScreen *screen = open(list);
     const int id = screen->Grid()->focusedValue("RecID").toInt();
     QVERIFY(id > 0);
     const QStringList faults =
@@ -582,6 +723,7 @@ void TestVWYN270::roundTrip_data()
     QTest::newRow("source") << "VWYN273" << "vcBankSTMSource";
     QTest::newRow("mapping") << "VWYN274" << "vcBankSTMTxTp";
     QTest::newRow("layout") << "VWYN275" << "vcBankSTMTemplHdr";
+    QTest::newRow("layout through the details list") << "VWYN276" << "vcBankSTMTemplHdr";
 }
 
 void TestVWYN270::roundTrip()
@@ -591,6 +733,7 @@ void TestVWYN270::roundTrip()
     addBank("ABSA", "Absa");
     addBank("FNB", "First National");
     addCat("FNB", "FEES", "", "Fees");
+    addCat("ABSA", "CHQ", "", "Cheques");
     addCat("", "", "", "Blank");
     addSource("FNB", "EFT", "Transfers");
     m_env->exec("INSERT INTO vcBankSTMTxTp (BankCode, CatCode, SubCatCode, Description, SourceCode,"
@@ -611,8 +754,6 @@ void TestVWYN270::roundTrip()
             auto *subs = d->findChild<TfrmVWYN272 *>();
             QVERIFY(subs->Grid()->locate("SubCatCode", "MONTHLY"));
             target.recId = subs->Grid()->focusedValue("RecID").toInt();
-            // Left out for now: an add with a category of the list's bank is refused.
-            target.otherModes = false;
             faults = RunRoundTrip(subs, "TfrmVWYN272A", target);
             subs->dxExitClick();
         });
@@ -622,7 +763,8 @@ void TestVWYN270::roundTrip()
         if (list == "VWYN271")
             QVERIFY(screen->Grid()->locate("CatCode", "FEES"));
         target.recId = screen->Grid()->focusedValue("RecID").toInt();
-        faults = RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), target);
+        const QString maint = list == "VWYN276" ? "275" : list.mid(4);
+        faults = RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(maint), target);
     }
     QVERIFY(target.recId > 0);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

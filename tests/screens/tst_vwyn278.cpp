@@ -28,6 +28,7 @@ using crv::test::ModalResponder;
 namespace {
 const char *kCompanyDb = "CRVCSV01";
 const char *kPassword = "Pw;S3cret='x'";
+const char *kConnected = "Successfully Connected to selected Database";
 } // namespace
 
 class TestVWYN278 : public crv::test::ScreenTest
@@ -51,6 +52,10 @@ private slots:
     void passwordIsNeverShownOrWritten();
     void deleteTakesTheFieldsInOneTransaction();
     void duplicates();
+    void refusedEntries_data();
+    void refusedEntries();
+    void deleteRunsNoChecks();
+    void codeKeepsItsFullLength();
     void fieldListsOpenAlwaysNew();
     void newFieldSequenceIsCountPlusOne();
     void columnComboOfTheLinkedTable();
@@ -234,7 +239,7 @@ void TestVWYN278::addWithDatabaseChoosesATable()
     const int settings = addSettings("CORVANE", "01", "001", kCompanyDb);
     TfrmVWYN278 *list = openList();
     ModalResponder modal;
-    modal.expect("TfrmCMN003").accept();
+    modal.expect("TfrmCMN003").saying(kConnected).accept();
     connectTo(list, settings, modal);
     QCOMPARE(list->SelectedDatabase().database, QString(kCompanyDb));
     QCOMPARE(list->SelectedDatabase().password, QString(kPassword));
@@ -269,7 +274,7 @@ void TestVWYN278::databaseWithoutTables()
     const int settings = addSettings("CORVANE", "01", "001", "EMPTYDB");
     TfrmVWYN278 *list = openList();
     ModalResponder modal;
-    modal.expect("TfrmCMN003").accept();
+    modal.expect("TfrmCMN003").saying(kConnected).accept();
     connectTo(list, settings, modal);
     QCOMPARE(list->SelectedDatabase().database, QString("EMPTYDB"));
     QString status;
@@ -319,7 +324,7 @@ void TestVWYN278::connectNeedsThisMachinesRow()
     TfrmVWYN278 *list = openList();
     ModalResponder modal;
     if (connected)
-        modal.expect("TfrmCMN003").accept();
+        modal.expect("TfrmCMN003").saying(kConnected).accept();
     int rows = -1;
     QString status;
     modal.expect("frmVWYN278B").then([&](QDialog *d) {
@@ -478,6 +483,122 @@ void TestVWYN278::duplicates()
     QCOMPARE(fields(), QString("A:1:Code:C1,A:1:Name:C1"));
 }
 
+void TestVWYN278::refusedEntries_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("entries");   // field=value
+    QTest::addColumn<QString>("message");       // empty: saved
+    QTest::addColumn<QString>("focus");
+    const auto row = [](const char *name, const char *code, int mode, const QStringList &entries,
+                        const char *message, const char *focus) {
+        QTest::newRow(name) << code << mode << entries << message << focus;
+    };
+    row("template code", "VWYN278", 1, {"edTemplateName=N"}, "Enter a Template Code",
+        "edTemplateCode");
+    row("template name", "VWYN278", 1, {"edTemplateCode=N"}, "Enter a Template Name",
+        "edTemplateName");
+    row("template code stored", "VWYN278", 1, {"edTemplateCode=b", "edTemplateName=N"},
+        "Duplicate Template Code Entered", "edTemplateCode");
+    row("change: template name", "VWYN278", 2, {"edTemplateName= "}, "Enter a Template Name",
+        "edTemplateName");
+    row("sequence 0", "VWYN277", 1, {"edSeqNo=0", "edColDesc=D", "edColName=C"},
+        "Display Sequence must be entered", "edSeqNo");
+    row("sequence 1", "VWYN277", 1, {"edSeqNo=1", "edColDesc=D", "edColName=C"}, "", "");
+    row("column description", "VWYN277", 1, {"edColDesc= ", "edColName=C"},
+        "Enter a Column Description", "edColDesc");
+    row("column name", "VWYN277", 1, {"edColDesc=D", "edColName= "}, "Enter a Column Name",
+        "edColName");
+    row("column description stored", "VWYN277", 1, {"edColDesc=name", "edColName=C"},
+        "Duplicate Code Entered", "edColDesc");
+    row("change: sequence 0", "VWYN277", 2, {"edSeqNo=0"}, "Display Sequence must be entered",
+        "edSeqNo");
+    row("change: column name", "VWYN277", 2, {"edColName="}, "Enter a Column Name",
+        "edColName");
+}
+
+// The checks of the template and field windows (no database chosen), each refusing with its
+// text on its field; nothing is written.
+void TestVWYN278::refusedEntries()
+{
+    QFETCH(QString, code);
+    QFETCH(int, mode);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int id = addTemplate("A");
+    addTemplate("B");
+    const int field = addField("A", 1, "Code", "C1");
+    addField("A", 2, "Name", "C2");
+    addField("B", 1, "Other", "C1");
+    TfrmVWYN278 *list = openList();
+    TListScreen *target = list;
+    if (code == "VWYN277") {
+        QVERIFY(list->Grid()->locate("RecID", id));
+        list->dxFieldsClick();
+        target = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+        QVERIFY(target);
+    }
+    const QString templates = TableText("vcCSVTemplateCodes");
+    const QString fields = TableText("vcCSVTemplateFields");
+    const SaveAttempt attempt = TryInMode(
+        target, QString("TfrmVWYN%1A").arg(code.mid(4)), mode, code == "VWYN277" ? field : id,
+        [&](QDialog *d) {
+            for (const QString &entry : entries)
+                type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        },
+        code == "VWYN278" ? "frmVWYN278B" : "");
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcCSVTemplateFields").toInt(), 4);
+        return;
+    }
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(attempt.kind, QString("Error"));
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(TableText("vcCSVTemplateCodes"), templates);
+    QCOMPARE(TableText("vcCSVTemplateFields"), fields);
+}
+
+// Delete runs no check: a stored template and field no save would make go, each alone (the
+// template with its own fields).
+void TestVWYN278::deleteRunsNoChecks()
+{
+    const int id = addTemplate("A");
+    addTemplate("B");
+    m_env->exec(QString("UPDATE vcCSVTemplateCodes SET TemplateName = '' WHERE RecID = %1")
+                    .arg(id));
+    const int field = addField("B", 0, "", "");
+    addField("B", 2, "Kept", "C2");
+    addField("A", 1, "Gone", "C1");
+    TfrmVWYN278 *list = openList();
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN278A", 3, id, [](QDialog *) {});
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(TemplateCode) FROM vcCSVTemplateCodes")
+                 .toString(), QString("B"));
+    QVERIFY(list->Grid()->locate("TemplateCode", "B"));
+    list->dxFieldsClick();
+    auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+    QVERIFY(fieldList);
+    attempt = TryInMode(fieldList, "TfrmVWYN277A", 3, field, [](QDialog *) {});
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(fields(), QString("B:2:Kept:C2"));
+}
+
+// A template code typed one longer than its length is kept at its full length.
+void TestVWYN278::codeKeepsItsFullLength()
+{
+    TfrmVWYN278 *list = openList();
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN278A", 1, 0, [](QDialog *d) {
+        type(d, "edTemplateCode", QString(21, 'T'));
+        type(d, "edTemplateName", "N");
+    }, "frmVWYN278B");
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar("SELECT TemplateCode FROM vcCSVTemplateCodes").toString(),
+             QString(20, 'T'));
+}
+
 void TestVWYN278::fieldListsOpenAlwaysNew()
 {
     addTemplate("A", "ZImport");
@@ -548,7 +669,7 @@ void TestVWYN278::columnComboOfTheLinkedTable()
     const int settings = addSettings("CORVANE", "01", "001", kCompanyDb);
     TfrmVWYN278 *list = openList();
     ModalResponder modal;
-    modal.expect("TfrmCMN003").accept();
+    modal.expect("TfrmCMN003").saying(kConnected).accept();
     connectTo(list, settings, modal);
     QVERIFY(list->Grid()->locate("TemplateCode", "A"));
     list->dxFieldsClick();
@@ -618,25 +739,29 @@ void TestVWYN278::roundTrip()
     const int id = addTemplate("A", "ZImport");
     addTemplate("B");
     TfrmVWYN278 *list = openList();
+    // The fields first: the delete pass of the template takes its fields with it.
     crv::test::RoundTripTarget target;
-    target.table = "vcCSVTemplateCodes";
-    target.recId = id;
-    // The other passes are left out here for now: an add opens the database selection, which the check does not answer.
-    target.otherModes = false;
-    QStringList faults = RunRoundTrip(list, "TfrmVWYN278A", target);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-    QCOMPARE(m_env->scalar(QString("SELECT LinkedTable FROM vcCSVTemplateCodes WHERE RecID = %1")
-                               .arg(id)).toString(), QString("ZImport"));
-
     target.table = "vcCSVTemplateFields";
     target.recId = addField("A", 1, "Desc", "C1");
     addField("A", 2, "Other", "C2");
+    addField("B", 1, "Desc", "C1");
     QVERIFY(list->Grid()->locate("RecID", id));
     list->dxFieldsClick();
     auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
     std::unique_ptr<TMaintScreen>(fieldList->MakeMaintenance())->VerifyStatements();
-    faults = RunRoundTrip(fieldList, "TfrmVWYN277A", target);
+    QStringList faults = RunRoundTrip(fieldList, "TfrmVWYN277A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+
+    target.table = "vcCSVTemplateCodes";
+    target.recId = id;
+    // The stored LinkedTable stays through every save without a database: the passes
+    // compare the whole row. Add without a database asks for one first; the selection is
+    // left with Esc.
+    target.oddValues = {{"LinkedTable", " odd Table "}};
+    faults = RunRoundTrip(list, "TfrmVWYN278A", target, "frmVWYN278B");
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    // The template went with its fields, the other template's field stayed.
+    QCOMPARE(fields(), QString("B:1:Desc:C1"));
 }
 
 void TestVWYN278::screenshots()
@@ -651,7 +776,7 @@ void TestVWYN278::screenshots()
     TfrmVWYN278 *list = openList();
     SaveScreenshot(list->Frame(), folder, "VWYN278.png");
     ModalResponder modal;
-    modal.expect("TfrmCMN003").accept();
+    modal.expect("TfrmCMN003").saying(kConnected).accept();
     modal.expect("frmVWYN278B").then([&](QDialog *d) {
         SaveScreenshot(d, folder, "VWYN278B.png");
         auto *selection = d->findChild<TfrmVWYN278B *>();

@@ -98,6 +98,8 @@ ScreenTest::SaveAttempt ScreenTest::PressSave(QDialog *maint)
     attempt.stillOpen = maint->isVisible();
     if (auto *screen = qobject_cast<TMaintScreen *>(maint))
         attempt.status = screen->StatusText();
+    if (!attempt.status.isEmpty())
+        attempt.kind = gStatusKind[1];
     attempt.focused = FocusedField(maint);
     return attempt;
 }
@@ -105,16 +107,39 @@ ScreenTest::SaveAttempt ScreenTest::PressSave(QDialog *maint)
 ScreenTest::SaveAttempt ScreenTest::TryAdd(TListScreen *list, const QString &maintClass,
                                            const std::function<void(QDialog *)> &fill)
 {
-    ModalResponder modal;
+    return TryInMode(list, maintClass, 1, 0, fill);
+}
+
+ScreenTest::SaveAttempt ScreenTest::TryInMode(TListScreen *list, const QString &maintClass,
+                                              int mode, int recId,
+                                              const std::function<void(QDialog *)> &fill,
+                                              const QString &beforeAdd)
+{
     SaveAttempt attempt;
-    modal.expect(maintClass).then([&](QDialog *d) {
+    OpenInMode(list, maintClass, mode, recId, [&](QDialog *d) {
         fill(d);
         attempt = PressSave(d);
         if (d->isVisible())
             QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->dxAddClick();
+    }, beforeAdd);
     return attempt;
+}
+
+void ScreenTest::OpenInMode(TListScreen *list, const QString &maintClass, int mode, int recId,
+                            const std::function<void(QDialog *)> &act, const QString &beforeAdd)
+{
+    ModalResponder modal;
+    if (mode == 1 && !beforeAdd.isEmpty())
+        modal.expect(beforeAdd).then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
+    modal.expect(maintClass).then(act);
+    if (mode != 1)
+        list->Grid()->locate(QStringLiteral("RecID"), recId);
+    if (mode == 1)
+        list->dxAddClick();
+    else if (mode == 2)
+        list->dxUpdateClick();
+    else
+        list->dxDeleteClick();
 }
 
 QString ScreenTest::ModeView(QDialog *maint)
@@ -135,6 +160,22 @@ void ScreenTest::AddHostileColumns()
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<bool>("upper");
+}
+
+QString ScreenTest::TableText(const QString &table)
+{
+    crv::sql::Query query(&cData.CorvaneCommon);
+    query.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table));
+    if (!query.open())
+        return QStringLiteral("<cannot read %1: %2>").arg(table, query.lastError());
+    QStringList rows;
+    for (const QVariantList &row : query.rows()) {
+        QStringList values;
+        for (const QVariant &v : row)
+            values << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
 }
 
 HostileTarget ScreenTest::HostileRow(const QString &table, int recId)
@@ -168,23 +209,14 @@ QStringList ScreenTest::RunHostileInput(TListScreen *list, const QString &maintC
 }
 
 QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClass,
-                                     RoundTripTarget target)
+                                     RoundTripTarget target, const QString &beforeAdd)
 {
     if (!target.db)
         target.db = &cData.CorvaneCommon;
     const int recId = target.recId;
-    target.openInMode = [list, maintClass](int mode, int id,
-                                           const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        modal.expect(maintClass).then([&](QDialog *d) { act(d); });
-        if (mode != 1)
-            list->Grid()->locate(QStringLiteral("RecID"), id);
-        if (mode == 1)
-            list->dxAddClick();
-        else if (mode == 2)
-            list->dxUpdateClick();
-        else
-            list->dxDeleteClick();
+    target.openInMode = [list, maintClass, beforeAdd](
+                            int mode, int id, const std::function<void(QWidget *)> &act) {
+        OpenInMode(list, maintClass, mode, id, [&](QDialog *d) { act(d); }, beforeAdd);
     };
     target.openScreen = [open = target.openInMode, recId](
                             const std::function<void(QWidget *)> &act) { open(2, recId, act); };

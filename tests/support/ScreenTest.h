@@ -36,6 +36,7 @@ public:
     {
         bool stillOpen = false;
         QString status;     ///< text of the message panel
+        QString kind;       ///< its kind ("Error", "Info", ...) when a message is shown
         QString focused;    ///< component name of the field with the focus
     };
 
@@ -73,9 +74,25 @@ protected:
     /// leaves with Esc when the window stayed open; returns what it showed after F10.
     static SaveAttempt TryAdd(TListScreen *list, const QString &maintClass,
                               const std::function<void(QDialog *)> &fill);
+    /// As TryAdd in any mode: 1 add, 2 change and 3 delete open the window on the row recId
+    /// (located in the list first).
+    static SaveAttempt TryInMode(TListScreen *list, const QString &maintClass, int mode,
+                                 int recId, const std::function<void(QDialog *)> &fill,
+                                 const QString &beforeAdd = QString());
+    /// Opens a list's maintenance window (maintClass) in a mode as a user does (Add, or the
+    /// row recId located and Update or Delete) and calls act while it is on screen.
+    /// beforeAdd: a dialog that Add shows before the window (a choice it asks for), left
+    /// with Esc.
+    static void OpenInMode(TListScreen *list, const QString &maintClass, int mode, int recId,
+                           const std::function<void(QDialog *)> &act,
+                           const QString &beforeAdd = QString());
     /// "panel enabled|<caption of Save>|<message>" of a maintenance window ("panel
     /// disabled|..." when its fields are locked).
     static QString ModeView(QDialog *maint);
+
+    /// Every row of a table of the common database as one text (rows by RecID, values
+    /// separated), to show that a refused save wrote nothing.
+    static QString TableText(const QString &table);
 
     /// Adds the columns of a hostile-input table to a _data() function: editName (QString),
     /// column (QString), maxLength (int), upper (bool).
@@ -90,9 +107,9 @@ protected:
 
     /// Runs the round-trip check (RoundTrip.h) through a list screen: the list's maintenance
     /// window (maintClass) opens in change mode on target.recId each time; target.db is the
-    /// common database unless given.
+    /// common database unless given; beforeAdd as in OpenInMode.
     static QStringList RunRoundTrip(TListScreen *list, const QString &maintClass,
-                                    RoundTripTarget target);
+                                    RoundTripTarget target, const QString &beforeAdd = QString());
 
     /// Folder for pictures of the windows for review: CRV_SCREENSHOTS, else
     /// CRV_SCREENSHOT_DIR (made when missing); empty when neither is set.

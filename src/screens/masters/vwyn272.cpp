@@ -139,10 +139,13 @@ TfrmVWYN272A::TfrmVWYN272A(QWidget *parent)
 {
     AddRequired(QStringLiteral("edSubCatCode"), QStringLiteral("Enter the sub-category code"));
     AddRequired(QStringLiteral("edDescription"), QStringLiteral("Enter category description"));
+    // The bank and category are chosen on add. In change and delete mode both combos are
+    // locked and neither is written, so a stored row without them (the rows the menu's list
+    // shows) can still be changed and deleted.
     AddRule(QStringLiteral("cmbBankCode"), QStringLiteral("Select bank code please"),
-            [this] { return sBankCode.trimmed().isEmpty(); });
+            [this] { return xFunction == 1 && sBankCode.trimmed().isEmpty(); });
     AddRule(QStringLiteral("cmbCatCode"), QStringLiteral("Select category code please"),
-            [this] { return sCatCode.trimmed().isEmpty(); });
+            [this] { return xFunction == 1 && sCatCode.trimmed().isEmpty(); });
     OnUserChoice(QStringLiteral("cmbBankCode"), [this] { cmbBankCodeChange(); });
     OnUserChoice(QStringLiteral("cmbCatCode"), [this] { cmbCatCodeChange(); });
 }
