@@ -15,6 +15,8 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
 #include "reporting/vwyn400.h"
+#include "reporting/vwyn400a.h"
+#include "reporting/vwyn400b.h"
 #include "reporting/vwyn401.h"
 #include "screens/pattern/FieldWidgets.h"
 
