@@ -213,6 +213,8 @@ bool TfrmVWYN290A::ExtractData()
     edReleaseID->setText(QString::number(sReleaseID));
     edVersion->setText(qryHeader.fieldStr(QStringLiteral("Version")));
     edReleaseDate->setValue(qryHeader.fieldStr(QStringLiteral("ReleaseDate")));
+    m_version = {qryHeader.fieldStr(QStringLiteral("Version")), edVersion->text()};
+    m_releaseDate = {qryHeader.fieldStr(QStringLiteral("ReleaseDate")), edReleaseDate->value()};
     sPDFLoaded = qryHeader.field(QStringLiteral("PDFImage")).toByteArray().size() > EmptyBlob;
     if (sPDFLoaded) {
         dxNavBar1->setItemVisible(QStringLiteral("dxViewPDF"), true);
@@ -331,13 +333,17 @@ void TfrmVWYN290A::done(int result)
 
 void TfrmVWYN290A::SaveHeader()
 {
-    // Saved on every close, as typed; the row is this header's own (by RecID), so another
-    // suite's release with the same number is never touched.
+    // Saved on every close, as typed; a version or date the user left as read keeps what the
+    // row holds (a date of another form is neither rewritten nor emptied). The row is this
+    // header's own (by RecID), so another suite's release with the same number is never
+    // touched.
     AddSQL(QStringLiteral("UPDATE vcSysUpgradeHdr SET ") + QStringLiteral("[Version] = ")
-           + SqlQuoteN(edVersion->text()) + QStringLiteral(",") + QStringLiteral("[Download] = ")
+           + SqlQuoteN(m_version.Written(edVersion->text())) + QStringLiteral(",")
+           + QStringLiteral("[Download] = ")
            + SqlQuote(chkDownload->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"))
            + QStringLiteral(",") + QStringLiteral("[ReleaseDate] = ")
-           + SqlQuoteN(edReleaseDate->value()) + QStringLiteral(" WHERE [RecID] = ")
+           + SqlQuoteN(m_releaseDate.Written(edReleaseDate->value()))
+           + QStringLiteral(" WHERE [RecID] = ")
            + SqlQuote(QString::number(xRecID)));
     gData.rem_ExecSQL(1);
     qryHeader.close();

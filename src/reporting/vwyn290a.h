@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sql/Connection.h"
+#include "reporting/StoredValue.h"
 
 #include <QDialog>
 
@@ -68,4 +69,7 @@ private:
     bool m_shown = false;
     bool m_saved = false;
     int sReleaseID = 0;
+    /// Version and release date as read: an untouched one is written back as stored.
+    TStoredValue m_version;
+    TStoredValue m_releaseDate;
 };

@@ -67,7 +67,6 @@ TMaintSpec MakeLineSpec()
                        "[TaskType]", "[CustID]",  "[CustName]", "[DevOpsID]", "[Notes]"};
     s.updateColumns = {"[ModCode]", "[Title]",    "[TaskID]", "[TaskType]",
                        "[CustID]",  "[CustName]", "[Notes]"};
-    s.validateOnDelete = false;
     s.readNewRecId = true;
     s.setsRelocation = true;
     s.changeFocus = QStringLiteral("cmbModules");

@@ -97,6 +97,11 @@ private slots:
     void lineHostileInput_data();
     void lineHostileInput();
     void lineRoundTrip();
+    void lineRefusedEntries_data();
+    void lineRefusedEntries();
+    void headerUntouchedClose_data();
+    void headerUntouchedClose();
+    void headerAddAndDelete();
     void reportCollectsTickedReleases();
     void reportCustomerFiltersAll_data();
     void reportCustomerFiltersAll();
@@ -111,6 +116,22 @@ private:
         return qobject_cast<TfrmVWYN290 *>(m_app->Open("VWYN290", "VWYN290"));
     }
     QVariant cloud(const QString &sql) const { return m_env->scalar(sql, m_cloud.get()); }
+    // Every row of a cloud table, each column as text, in RecID order.
+    QStringList rowsOf(const QString &table) const
+    {
+        crv::sql::Query q(m_cloud.get());
+        q.setSql("SELECT * FROM " + table + " ORDER BY RecID");
+        if (!q.open())
+            return {"<" + q.lastError() + ">"};
+        QStringList out;
+        for (const QVariantList &row : q.rows()) {
+            QStringList values;
+            for (const QVariant &v : row)
+                values << (v.isNull() ? QString("<NULL>") : v.toString());
+            out << values.join('|');
+        }
+        return out;
+    }
     void cloudExec(const QString &sql) const
     {
         QVERIFY2(m_env->exec(sql, m_cloud.get()), qPrintable(sql));
@@ -1065,10 +1086,10 @@ void TestVWYN290::lineRoundTrip()
     target.db = m_cloud.get();
     target.table = "vcSysUpgradeDet";
     target.recId = id;
-    // The name goes with the number; the number is read from the customer master.
+    // The name goes with the number; the number is read from the customer master. A new
+    // line is given a customer of the master, as a line is not saved without one.
     target.skipFields = {"edCustID"};
-    // Left out for now: an add needs the customer chosen through its picker.
-    target.otherModes = false;
+    target.addValues = {{"edCustID", "8"}};
     target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
@@ -1092,6 +1113,143 @@ void TestVWYN290::lineRoundTrip()
     };
     const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN290::lineRefusedEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("storedCustomer");    // customer of the line opened (change, delete)
+    QTest::addColumn<QStringList>("entries");   // field=value, typed in this order
+    QTest::addColumn<QString>("message");       // empty: saved
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("add: no customer") << 1 << 0 << QStringList{"edTaskID=T9"}
+                                      << "Select the Customer" << "edCustID";
+    QTest::newRow("add: no customer comes before the duplicate")
+        << 1 << 0 << QStringList{"edTaskID=T1"} << "Select the Customer" << "edCustID";
+    QTest::newRow("add: task number the release has")
+        << 1 << 0 << QStringList{"edTaskID=t1", "edCustID=7"} << "Duplicate Task ID Entered"
+        << "edTaskID";
+    QTest::newRow("add: customer 1, the first above 0")
+        << 1 << 0 << QStringList{"edTaskID=T9", "edCustID=1"} << "" << "";
+    QTest::newRow("add: customer at nine digits")
+        << 1 << 0 << QStringList{"edTaskID=T9", "edCustID=999999999"} << "" << "";
+    QTest::newRow("add: nothing else is checked")
+        << 1 << 0 << QStringList{"edCustID=7"} << "" << "";
+    QTest::newRow("change: stored line without a customer")
+        << 2 << 0 << QStringList{"edTaskID=T7"} << "Select the Customer" << "edCustID";
+    QTest::newRow("change: its own task number is no duplicate")
+        << 2 << 7 << QStringList{"edTaskID=T7"} << "" << "";
+    QTest::newRow("delete: stored line without a customer")
+        << 3 << 0 << QStringList{} << "Select the Customer" << "";
+    QTest::newRow("delete: line with a customer") << 3 << 7 << QStringList{} << "" << "";
+}
+
+// The checks of the task-line window, each refusing with its text, as an error, on the field
+// it names, with nothing written; the entries at the edges are saved.
+void TestVWYN290::lineRefusedEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(int, storedCustomer);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    openList();
+    const int id = addLine("CORVANE", 5, "T1");
+    addLine("RETAIL", 5, "T1");
+    cloudExec(QString("UPDATE vcSysUpgradeDet SET CustID = %1 WHERE RecID = %2")
+                  .arg(storedCustomer).arg(id));
+    const QStringList before = rowsOf("vcSysUpgradeDet");
+    SaveAttempt attempt;
+    QString kind;
+    withLine(mode, 5, mode == 1 ? 0 : id, [&](QDialog *d) {
+        for (const QString &entry : entries)
+            type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        attempt = PressSave(d);
+        kind = gStatusKind[1];
+    });
+    const QStringList after = rowsOf("vcSysUpgradeDet");
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(after.size(), before.size() + (mode == 1 ? 1 : mode == 3 ? -1 : 0));
+        if (mode == 3)
+            QCOMPARE(after, before.mid(1));     // the line itself went, the other suite's stayed
+        return;
+    }
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(kind, QString("Error"));
+    if (!focus.isEmpty())
+        QCOMPARE(attempt.focused, focus);
+    QCOMPARE(after, before);
+}
+
+void TestVWYN290::headerUntouchedClose_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("date with dashes") << "ReleaseDate" << "2023-01-05";
+    QTest::newRow("date day first") << "ReleaseDate" << "05/01/2023";
+    QTest::newRow("no date") << "ReleaseDate" << "";
+    QTest::newRow("version at full length, mixed case") << "Version" << "Release Twenty Chars";
+    QTest::newRow("version with blanks around") << "Version" << " 1.2  ";
+    QTest::newRow("download ticked") << "Download" << "Y";
+}
+
+// A header opened and closed with no edit is written back as it was, to the byte, whatever
+// form its stored values have; the other suite's release of the same number and the suite's
+// other release stay as they are.
+void TestVWYN290::headerUntouchedClose()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    addHeader("CORVANE", 2, "2.0");
+    const int id = addHeader("CORVANE", 3, "3.0", 200);
+    addHeader("RETAIL", 3, "R-3");
+    addLine("CORVANE", 3, "T1");
+    cloudExec(QString("UPDATE vcSysUpgradeHdr SET %1 = '%2' WHERE RecID = %3")
+                  .arg(column, stored).arg(id));
+    const QStringList before = rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet");
+    TfrmVWYN290 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    withHeader(list, 2, [&](TfrmVWYN290A *f) { QTest::keyClick(f, Qt::Key_Escape); });
+    QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), before);
+}
+
+// A new release holds what was entered, in its own row; Ctrl+X deletes that release and its
+// lines, and only those: the other suite's release of the same number and the suite's other
+// release stay.
+void TestVWYN290::headerAddAndDelete()
+{
+    cloudExec("INSERT INTO vcNumbers (TxTp, Number) VALUES ('RELID', 2)");
+    addHeader("CORVANE", 2, "2.0");
+    addHeader("RETAIL", 3, "R-3");
+    addLine("RETAIL", 3, "R1");
+    const QStringList others = rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet");
+    TfrmVWYN290 *list = openList();
+    withHeader(list, 1, [&](TfrmVWYN290A *f) {
+        type(f, "edVersion", "3.0 Beta");
+        type(f, "edReleaseDate", "20250304");
+        QTest::mouseClick(AppDriver::Find<QCheckBox>(f, "chkDownload"), Qt::LeftButton);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    const QStringList added = rowsOf("vcSysUpgradeHdr");
+    QCOMPARE(added.size(), 3);
+    const QStringList row = added.last().split('|');
+    // RecID, Suite, ReleaseID, Version, ReleaseDate, UploadDate, UploadTime, Download, PDFImage
+    QCOMPARE(row.mid(1, 7), QStringList({"CORVANE", "3", "3.0 Beta", "2025/03/04", "", "", "Y"}));
+    QCOMPARE(added.mid(0, 2) + rowsOf("vcSysUpgradeDet"), others);
+
+    addLine("CORVANE", 3, "C1");
+    QVERIFY(list->Grid()->locate("ReleaseID", 3));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
+    });
+    modal.expect("TfrmCMN004").saying("Delete Release : 3").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 3 DELETED with 1 task line").click("btnClose");
+    list->OpenMaintenance(2);
+    QCOMPARE(modal.shown().size(), 3);
+    QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), others);
 }
 
 void TestVWYN290::reportCollectsTickedReleases()
