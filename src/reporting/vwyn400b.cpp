@@ -32,6 +32,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
 using crv::ui::LabeledEdit;
@@ -40,6 +43,11 @@ using namespace vwyn400;
 namespace {
 
 const QString CodeB = QStringLiteral("VWYN400B");
+
+/// The five columns of a prompt field, without its number.
+const QString StoredColumns[5] = {QStringLiteral("FieldName"), QStringLiteral("FieldType"),
+                                  QStringLiteral("FieldCombo"), QStringLiteral("FieldClause"),
+                                  QStringLiteral("FieldOrderBy")};
 
 const QStringList ComboValuesKey = {
     QStringLiteral("Combo Values can be specified in two ways:"),
@@ -377,6 +385,8 @@ bool TfrmVWYN400B::ExtractData()
                         CodeB, QStringLiteral("ExtractData"));
         return false;
     }
+    for (auto &field : m_read)
+        std::fill(std::begin(field), std::end(field), TStoredValue());
     if (!Query1.isEmpty()) {
         edDTODate->setText(Query1.fieldStr(QStringLiteral("DTODate")));
         edDTOTime->setText(Query1.fieldStr(QStringLiteral("DTOTime")));
@@ -391,6 +401,13 @@ bool TfrmVWYN400B::ExtractData()
             SetMemoValue(f.memSQL, Query1.fieldStr(QStringLiteral("FieldCombo") + nn(n)));
             SetMemoValue(f.memAnd, Query1.fieldStr(QStringLiteral("FieldClause") + nn(n)));
             SetMemoValue(f.memOrderBy, Query1.fieldStr(QStringLiteral("FieldOrderBy") + nn(n)));
+            const QString shown[5] = {f.edFieldName->text(),
+                                      TextBefore(f.cmbFieldType->currentText(),
+                                                 QStringLiteral("-"), QStringLiteral("Y")),
+                                      MemoValue(f.memSQL), MemoValue(f.memAnd),
+                                      MemoValue(f.memOrderBy)};
+            for (int part = 0; part < 5; ++part)
+                m_read[n - 1][part] = {Query1.fieldStr(StoredColumns[part] + nn(n)), shown[part]};
             ApplyFieldEditing(n);
         }
     }
@@ -581,17 +598,15 @@ void TfrmVWYN400B::SaveData()
                           SqlQuoteN(gComputerName)};
     for (int n = 1; n <= FieldCount; ++n) {
         const TPromptField &f = m_fields.at(n - 1);
-        const QList<QPair<QString, QString>> parts = {
-            {QStringLiteral("FieldName"), SqlQuoteN(f.edFieldName->text())},
-            {QStringLiteral("FieldType"), SqlQuoteN(sFieldType[n - 1])},
-            {QStringLiteral("FieldCombo"), SqlQuoteN(MemoValue(f.memSQL))},
-            {QStringLiteral("FieldClause"), SqlQuoteN(MemoValue(f.memAnd))},
-            {QStringLiteral("FieldOrderBy"), SqlQuoteN(MemoValue(f.memOrderBy))},
-        };
-        for (const auto &part : parts) {
-            sets << QStringLiteral("[%1%2] = ").arg(part.first, nn(n)) + part.second;
-            columns << part.first + nn(n);
-            values << part.second;
+        // A part the user left as read keeps what the row holds: a type code the list
+        // lacks, a memo's bare line feeds.
+        const QString now[5] = {f.edFieldName->text(), sFieldType[n - 1], MemoValue(f.memSQL),
+                                MemoValue(f.memAnd), MemoValue(f.memOrderBy)};
+        for (int part = 0; part < 5; ++part) {
+            const QString value = SqlQuoteN(m_read[n - 1][part].Written(now[part]));
+            sets << QStringLiteral("[%1%2] = ").arg(StoredColumns[part], nn(n)) + value;
+            columns << StoredColumns[part] + nn(n);
+            values << value;
         }
     }
     sets << QStringLiteral("[DTODate] = ") + date << QStringLiteral("[DTOTime] = ") + time

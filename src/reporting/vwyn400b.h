@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sql/Connection.h"
+#include "reporting/StoredValue.h"
 
 #include <QDialog>
 #include <QList>
@@ -87,6 +88,9 @@ private:
     void ResetStatus();
 
     QString sFieldType[FieldCount];
+    /// The five columns of each field as read (name, type, values, AND clause, ORDER BY):
+    /// what the user left untouched is written back as stored.
+    TStoredValue m_read[FieldCount][5];
     bool sUpdateMode = false;
     QList<TPromptField> m_fields;
     crv::sql::Query Query1;

@@ -85,6 +85,10 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void promptFieldsRoundTrip();
+    void promptFieldsRefused_data();
+    void promptFieldsRefused();
+    void promptFieldsUntouchedSave_data();
+    void promptFieldsUntouchedSave();
     void screenshots();
 
 private:
@@ -119,6 +123,18 @@ private:
             out << v.toString();
         return out.join('|');
     }
+    // The prompt-field columns of a row, with its suite and report, as text.
+    QString promptColumns(int id) const
+    {
+        QStringList columns = {"Suite", "RepName"};
+        for (int n = 1; n <= TfrmVWYN400B::FieldCount; ++n) {
+            const QString nn = QString("%1").arg(n, 2, 10, QChar('0'));
+            for (const char *part : {"FieldName", "FieldType", "FieldCombo", "FieldClause",
+                                     "FieldOrderBy"})
+                columns << part + nn;
+        }
+        return row(true, id, columns.join(", "));
+    }
     int count(bool local) const
     {
         return m_env->scalar("SELECT COUNT(*) FROM vcAutoReports", side(local)).toInt();
@@ -151,8 +167,9 @@ private:
     static bool save(TfrmVWYN400B *f)
     {
         ModalResponder modal;
-        modal.expect("TfrmCMN004").click("btnYes");
-        modal.expect("TfrmCMN003").click("btnClose").repeatedly();
+        modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+        modal.expect("TfrmCMN003").saying("Updates Saved Successfully!").click("btnClose")
+            .repeatedly();
         QTest::keyClick(f, Qt::Key_F10);
         return !modal.shown("TfrmCMN003").isEmpty();
     }
@@ -902,6 +919,151 @@ void TestVWYN400::promptFieldsRoundTrip()
     expected[5 * 2 + 4] = "Changed";
     QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
     QCOMPARE(row(true, other), otherBefore);
+}
+
+void TestVWYN400::promptFieldsRefused_data()
+{
+    QTest::addColumn<QStringList>("fields");    // "n|name|type|values", entered in this order
+    QTest::addColumn<QString>("message");       // empty: saved
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("page");
+    const QString last = "Please Ensure that a #/@/%/& is the last character for Field %1 Combo";
+    QTest::newRow("a name without a type") << QStringList{"1|Branch||"}
+        << "Please Select a Field Type For Field1." << "cmbFieldType01" << 1;
+    QTest::newRow("field 10 without a type, its number without a blank")
+        << QStringList{"10|Period||"} << "Please Select a Field Type For Field10."
+        << "cmbFieldType10" << 5;
+    QTest::newRow("a combo without values") << QStringList{"1|Branch|C|"}
+        << "Please Specify Combo Box Values For Field1." << "memSQL01" << 1;
+    QTest::newRow("values of blanks only") << QStringList{"3|Area|C|   "}
+        << "Please Specify Combo Box Values For Field3." << "memSQL03" << 2;
+    QTest::newRow("no number first") << QStringList{"2|Area|C|A#Y#"}
+        << "Please Ensure that a Number is the First Value followed by a # For Field 2 Combo"
+        << "memSQL02" << 1;
+    QTest::newRow("a count of two digits") << QStringList{"4|Area|C|12#A#B#"}
+        << "Please Ensure that a # is the second character for Field 4 Combo" << "memSQL04" << 2;
+    QTest::newRow("field 1's last-character text, two blanks")
+        << QStringList{"1|Yes or no|C|2#Y - Yes#N - No"}
+        << "Please Ensure that a #/@/%/&  is the last character for Field 1 Combo" << "memSQL01"
+        << 1;
+    QTest::newRow("field 2's last-character text, one blank")
+        << QStringList{"2|Yes or no|C|2#Y - Yes#N - No"} << last.arg(2) << "memSQL02" << 1;
+    QTest::newRow("a line break after the closing #")
+        << QStringList{"5|Branch|C|1#SELECT A FROM B#\n"} << last.arg(5) << "memSQL05" << 3;
+    QTest::newRow("every test failing: the last one's text stays")
+        << QStringList{"6|Bad|C|x"} << last.arg(6) << "memSQL06" << 3;
+    QTest::newRow("a good combo does not end the check")
+        << QStringList{"1|Yes or no|C|2#Y#N#", "7|Period||"}
+        << "Please Select a Field Type For Field7." << "cmbFieldType07" << 4;
+    QTest::newRow("the key's query with @ after its closing #")
+        << QStringList{"1|Branch|C|1#SELECT Branch, BRName FROM SysBranch WITH (NOLOCK)#@"}
+        << "" << "" << 0;
+    QTest::newRow("count 2 with one item") << QStringList{"1|Yes|C|2#Y - Yes#"} << "" << "" << 0;
+    QTest::newRow("a nameless field is not checked") << QStringList{"8||C|bad"} << "" << ""
+                                                     << 0;
+    QTest::newRow("a date needs no values") << QStringList{"9|From|D|"} << "" << "" << 0;
+}
+
+// The save check of the prompt fields: each fault refused with its text, as an error, on its
+// field's page and control, with nothing written; what passes is saved to the definition's
+// row alone.
+void TestVWYN400::promptFieldsRefused()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(int, page);
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    const int sameSuite = addDefinition(true, "CORVANE", "REP2", "Other");
+    const int otherSuite = addDefinition(true, "RETAIL", "REP1", "Retail");
+    const QString before = row(true, id);
+    const QString decoys = row(true, sameSuite) + '\n' + row(true, otherSuite);
+    bool saved = false;
+    QString status, kind, focused;
+    int shownPage = -1;
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        for (const QString &field : fields) {
+            const QStringList p = field.split('|');
+            const int n = p.at(0).toInt();
+            const QString nn = QString("%1").arg(n, 2, 10, QChar('0'));
+            type(f, "edFieldName" + nn, p.at(1));
+            setType(f, n, "C");
+            memo(f, "memSQL" + nn)->setPlainText(p.at(3));
+            setType(f, n, p.at(2));
+        }
+        saved = save(f);
+        status = f->StatusText();
+        kind = gStatusKind[1];
+        focused = FocusedField(f);
+        shownPage = f->Pager()->currentIndex();
+    });
+    QCOMPARE(row(true, sameSuite) + '\n' + row(true, otherSuite), decoys);
+    if (message.isEmpty()) {
+        QVERIFY2(saved, qPrintable(status));
+        QVERIFY(row(true, id) != before);
+        return;
+    }
+    QVERIFY(!saved);
+    QCOMPARE(status, message);
+    QCOMPARE(kind, QString("Error"));
+    QCOMPARE(focused, focus);
+    QCOMPARE(shownPage, page);
+    QCOMPARE(row(true, id), before);
+}
+
+void TestVWYN400::promptFieldsUntouchedSave_data()
+{
+    QTest::addColumn<QStringList>("stored");    // column=value, bare line feeds as \n
+    QTest::addColumn<QString>("refusal");       // empty: saved
+    QTest::newRow("a type the list lacks, no name") << QStringList{"FieldType01=X"} << "";
+    QTest::newRow("a type in lower case, no name") << QStringList{"FieldType02=c"} << "";
+    QTest::newRow("values with bare line feeds")
+        << QStringList{"FieldName03=Branch", "FieldType03=T", "FieldCombo03=2#A#\nB#"} << "";
+    QTest::newRow("a clause with a lone carriage return")
+        << QStringList{"FieldClause04=A = 1\rAND B = 2", "FieldOrderBy04=X\n"} << "";
+    QTest::newRow("a name with blanks around")
+        << QStringList{"FieldName05=  Padded  ", "FieldType05=T"} << "";
+    QTest::newRow("a type the list lacks, with a name")
+        << QStringList{"FieldName06=Kept", "FieldType06=X"}
+        << "Please Select a Field Type For Field6.";
+}
+
+// Update and F10 with no edit: the prompt fields stay as stored, to the byte, whatever the
+// controls would make of them (only the stamp columns change); where the save check refuses
+// an odd stored value, nothing is written. The suite's other report and the other suite's
+// row of the same report stay as they are.
+void TestVWYN400::promptFieldsUntouchedSave()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, refusal);
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    const int sameSuite = addDefinition(true, "CORVANE", "REP2", "Other");
+    const int otherSuite = addDefinition(true, "RETAIL", "REP1", "Retail");
+    for (const QString &entry : stored) {
+        QVERIFY(cData.CorvaneCommon.exec(QString("UPDATE vcAutoReports SET %1 = ? WHERE RecID"
+                                                 " = %2").arg(entry.section('=', 0, 0)).arg(id),
+                                         {entry.section('=', 1)}));
+    }
+    const QString before = promptColumns(id);
+    const QString whole = row(true, id);
+    const QString decoys = row(true, sameSuite) + '\n' + row(true, otherSuite);
+    bool saved = false;
+    QString status;
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        saved = save(f);
+        status = f->StatusText();
+    });
+    QCOMPARE(row(true, sameSuite) + '\n' + row(true, otherSuite), decoys);
+    if (refusal.isEmpty()) {
+        QVERIFY2(saved, qPrintable(status));
+        QCOMPARE(promptColumns(id), before);
+    } else {
+        QVERIFY(!saved);
+        QCOMPARE(status, refusal);
+        QCOMPARE(row(true, id), whole);
+    }
 }
 
 void TestVWYN400::screenshots()
