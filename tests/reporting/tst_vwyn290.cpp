@@ -207,7 +207,7 @@ private:
         ModalResponder modal;
         // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
         modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
-            modal.expect("TfrmCMN004").click("btnYes");
+            modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnYes");
             act(d);
             if (d->isVisible())
                 qobject_cast<TfrmVWYN290B *>(d)->dxExitClick();
@@ -492,8 +492,8 @@ void TestVWYN290::deleteInListRemovesLines()
     TfrmVWYN290 *list = openList();
     QVERIFY(list->Grid()->locate("ReleaseID", 5));
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("DELETE Release : 5 ?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 5 DELETED with 2 task lines").click("btnClose");
     list->dxDeleteClick();
     QCOMPARE(modal.shown().value(0).field("memMessage").trimmed(),
              QString("DELETE Release : 5 ?"));
@@ -534,7 +534,7 @@ void TestVWYN290::failedConnectionCloses()
 {
     QVERIFY(m_env->exec("DELETE FROM vcControl"));
     ModalResponder modal;
-    modal.expect("TfrmCMN001").click("btnClose");
+    modal.expect("TfrmCMN001").saying("Cloud Server Settings NOT FOUND").click("btnClose");
     QPointer<TfrmVWYN290> list = openList();
     QTRY_VERIFY(list.isNull());
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
@@ -556,8 +556,8 @@ void TestVWYN290::ctrlXThenCloseWritesNothing()
         type(d, "edVersion", "CHANGED");
         QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Delete Release : 8").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 8 DELETED with 1 task line").click("btnClose");
     list->OpenMaintenance(2);
     QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(),
              QString("Release : 8 DELETED with 1 task line"));
@@ -577,8 +577,8 @@ void TestVWYN290::listKeepsItsSuite()
     QCOMPARE(list->Grid()->rowCount(), 1);
     QCOMPARE(list->Grid()->focusedValue("Version").toString(), QString("C-1"));
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("DELETE Release : 1 ?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 1 DELETED with 3 task lines").click("btnClose");
     list->dxDeleteClick();
     QCOMPARE(modal.shown().value(1).field("edMessage").trimmed(),
              QString("Release : 1 DELETED with 3 task lines"));
@@ -633,8 +633,8 @@ void TestVWYN290::ctrlXDeletesTheReleaseSuite()
         QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
         QVERIFY(!d->isVisible());
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Delete Release : 1").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 1 DELETED with 3 task lines").click("btnClose");
     list->OpenMaintenance(2);
     QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(),
              QString("Release : 1 DELETED with 3 task lines"));
@@ -741,7 +741,7 @@ void TestVWYN290::deleteReadErrorDeletesNothing()
     TfrmVWYN290 *list = openList();
     QVERIFY(m_env->exec("DROP TABLE vcSysUpgradeDet", m_cloud.get()));
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("DELETE Release : 1 ?").click("btnYes");
     modal.expect("TfrmCMN001").click("btnClose");
     list->dxDeleteClick();
     QCOMPARE(modal.shown().size(), 2);
@@ -962,7 +962,9 @@ void TestVWYN290::lineClearImageLeavesNone()
         QVERIFY(form->Image()->isShown());
         QTest::keyClick(d, Qt::Key_F7);
         QVERIFY(!form->Image()->hasPicture());
-    }, [](ModalResponder &modal) { modal.expect("TfrmCMN004").click("btnYes"); });
+    }, [](ModalResponder &modal) {
+        modal.expect("TfrmCMN004").saying("Clear Image ?").click("btnYes");
+    });
     QVERIFY(imageOf(id).isEmpty());
     QCOMPARE(cloud(QString("SELECT CASE WHEN DATALENGTH(Images) > 100 THEN 'Y' ELSE 'N' END"
                            " FROM vcSysUpgradeDet WHERE RecID = %1").arg(id)).toString(),
@@ -988,10 +990,10 @@ void TestVWYN290::lineExitAsks()
     ModalResponder modal;
     modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
         type(d, "edTaskID", "CHANGED");
-        modal.expect("TfrmCMN004").click("btnNo");
+        modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnNo");
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(d->isVisible());
-        modal.expect("TfrmCMN004").click("btnYes");
+        modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnYes");
         QTest::keyClick(d, Qt::Key_Escape);
     });
     auto *line = new TfrmVWYN290B(m_app->Main());
@@ -1055,7 +1057,7 @@ void TestVWYN290::lineHostileInput()
         ModalResponder modal;
         // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
         modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
-            modal.expect("TfrmCMN004").click("btnYes");
+            modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnYes");
             act(d);
             if (d->isVisible())
                 qobject_cast<TfrmVWYN290B *>(d)->dxExitClick();

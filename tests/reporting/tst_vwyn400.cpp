@@ -100,7 +100,9 @@ private:
     TfrmVWYN400 *openList(bool local)
     {
         ModalResponder modal;
-        modal.expect("TfrmCMN004").click(local ? "btnYes" : "btnNo");
+        modal.expect("TfrmCMN004")
+            .saying("Connect To Local COMMON Database?")
+            .click(local ? "btnYes" : "btnNo");
         return qobject_cast<TfrmVWYN400 *>(m_app->Open("VWYN400"));
     }
     int addDefinition(bool local, const QString &suite, const QString &report,
@@ -150,7 +152,7 @@ private:
             if (f->isVisible()) {
                 if (f->UpdateMode()) {
                     ModalResponder exit;
-                    exit.expect("TfrmCMN004").click("btnYes");
+                    exit.expect("TfrmCMN004").saying("Exit from Update ?").click("btnYes");
                     f->dxExitClick();
                 } else {
                     f->dxExitClick();
@@ -263,8 +265,8 @@ void TestVWYN400::openingWritesOnlyTheChosenSide()
         QCOMPARE(edit(d, "edDescription")->text(), description);
         QTest::keyClick(d, Qt::Key_F10);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     QTest::keyClick(list, Qt::Key_Insert);
     QVERIFY(says(modal.shown("TfrmCMN003").value(0), "Data Saved Successfully!"));
 
@@ -312,9 +314,9 @@ void TestVWYN400::cloudWithoutServerRowCloses()
 {
     m_env->exec("DELETE FROM vcControl");
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnNo");
-    modal.expect("TfrmCMN001").click("btnClose");
-    modal.expect("TfrmCMN006").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Connect To Local COMMON Database?").click("btnNo");
+    modal.expect("TfrmCMN001").saying("Cloud Server Settings NOT FOUND").click("btnClose");
+    modal.expect("TfrmCMN006").saying("Unable to Connect to Cloud DB!").click("btnClose");
     m_app->Open("VWYN400");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -373,8 +375,8 @@ void TestVWYN400::listShowsOnlyKnownReports()
     // An empty report number is stored and then not listed.
     ModalResponder modal;
     modal.expect("TfrmVWYN400A").key(Qt::Key_F10);
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     list->dxAddClick();
     QCOMPARE(count(true), 6);
     QCOMPARE(list->Grid()->rowCount(), 1);
@@ -413,7 +415,7 @@ void TestVWYN400::browseFromQuestionMark()
         shown << browse->Grid()->displayText(0, "RepName");
         QTest::keyClick(b, Qt::Key_Return);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Select Report?").click("btnYes");
     list->dxAddClick();
     QCOMPARE(shown, QStringList({"REP1", "REP9"}));
     QCOMPARE(suiteAfter, QString("CORVANE"));
@@ -443,9 +445,9 @@ void TestVWYN400::enterInDescriptionSavesAfterTheBrowse()
             QTest::keyClick(d, Qt::Key_Escape);
     });
     modal.expect("TfrmVWYN401").then([&](QDialog *b) { QTest::keyClick(b, Qt::Key_Return); });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").accept();
+    modal.expect("TfrmCMN004").saying("Select Report?").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").accept();
     list->dxAddClick();
     QCOMPARE(focused, QString("edDescription"));
     QVERIFY(closed);
@@ -483,8 +485,8 @@ void TestVWYN400::changeAltersOnlyTheReportName()
         type(d, "edReport", "REP2");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     list->dxUpdateClick();
     QString expected = before;
     expected.replace("|REP1|", "|REP2|");
@@ -507,8 +509,8 @@ void TestVWYN400::deleteModeReadsNoRow()
         QCOMPARE(edit(d, "edDTODate")->text(), QString());
         QTest::keyClick(d, Qt::Key_F10);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(view, QString("panel disabled|DELETE|Press [F10] to DELETE"));
     QCOMPARE(row(true, id), QString("<none>"));
@@ -535,8 +537,8 @@ void TestVWYN400::sameReportTwice()
             type(d, "edReport", "REP1");
             QTest::keyClick(d, Qt::Key_F10);
         });
-        modal.expect("TfrmCMN004").click("btnYes");
-        modal.expect("TfrmCMN003").click("btnClose");
+        modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+        modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
         list->dxAddClick();
     }
     QCOMPARE(list->Grid()->rowCount(), 2);
@@ -721,7 +723,7 @@ void TestVWYN400::typeChangeAndPages()
         QCOMPARE(f->Pager()->currentIndex(), 0);
         // Exit in update mode asks; No stays.
         ModalResponder modal;
-        modal.expect("TfrmCMN004").click("btnNo");
+        modal.expect("TfrmCMN004").saying("Exit from Update ?").click("btnNo");
         QTest::keyClick(f, Qt::Key_Escape);
         QVERIFY(f->isVisible());
         QVERIFY(says(modal.shown().value(0), "Exit from Update ?"));
@@ -764,7 +766,7 @@ void TestVWYN400::twoBadMemosDoNotTradeTheFocus()
         QCOMPARE(QApplication::focusWidget(), first);
         // Esc still leaves.
         ModalResponder exit;
-        exit.expect("TfrmCMN004").click("btnYes");
+        exit.expect("TfrmCMN004").saying("Exit from Update ?").click("btnYes");
         QTest::keyClick(first, Qt::Key_Escape);
         closed = !f->isVisible();
     });
@@ -833,8 +835,8 @@ void TestVWYN400::hostilePromptFields()
         withFields(true, "REP1", [&](TfrmVWYN400B *f) {
             f->dxUpdateClick();
             ModalResponder modal;
-            modal.expect("TfrmCMN004").click("btnYes");
-            modal.expect("TfrmCMN003").click("btnClose");
+            modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+            modal.expect("TfrmCMN003").saying("Updates Saved Successfully!").click("btnClose");
             act(f);
         });
     };
