@@ -69,6 +69,8 @@ private slots:
     void enterInDescriptionSavesAfterTheBrowse();
     void unknownReportKeepsTheDescription();
     void changeAltersOnlyTheReportName();
+    void definitionSaveAsked_data();
+    void definitionSaveAsked();
     void deleteModeReadsNoRow();
     void emptyListOpensNothing();
     void sameReportTwice();
@@ -492,6 +494,67 @@ void TestVWYN400::changeAltersOnlyTheReportName()
     expected.replace("|REP1|", "|REP2|");
     QCOMPARE(row(true, id), expected);
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN400::definitionSaveAsked_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("report");    // typed into "Report No."; null: nothing typed
+    QTest::addColumn<bool>("yes");          // the answer to "Save Data?"
+    QTest::addColumn<QString>("rows");      // Suite:RepName of every row afterwards
+    const QString before = "CORVANE:REP1,CORVANE:REP2,RETAIL:REP1";
+    const QString r80 = QString(80, 'R');
+    QTest::newRow("add") << 1 << "REP2" << true << before + ",CORVANE:REP2";
+    QTest::newRow("add: an empty report is no fault") << 1 << "" << true << before + ",CORVANE:";
+    QTest::newRow("add: a report of 80 characters")
+        << 1 << r80 << true << before + ",CORVANE:" + r80;
+    QTest::newRow("add: 81 typed, 80 kept")
+        << 1 << r80 + "X" << true << before + ",CORVANE:" + r80;
+    QTest::newRow("add, answered No") << 1 << "REP2" << false << before;
+    QTest::newRow("change") << 2 << "REP2" << true << "CORVANE:REP2,CORVANE:REP2,RETAIL:REP1";
+    QTest::newRow("change, answered No") << 2 << "REP2" << false << before;
+    QTest::newRow("delete: the focused row alone") << 3 << QString() << true
+                                                   << "CORVANE:REP2,RETAIL:REP1";
+    QTest::newRow("delete, answered No") << 3 << QString() << false << before;
+}
+
+// The definition form checks nothing: F10 asks "Save Data?"; Yes writes what was typed (the
+// report edit takes 80 characters) and closes with "Data Saved Successfully!", No writes
+// nothing and leaves the form open. A change or delete reaches the focused row alone.
+void TestVWYN400::definitionSaveAsked()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, report);
+    QFETCH(bool, yes);
+    QFETCH(QString, rows);
+    addDefinition(true, "CORVANE", "REP1");
+    addDefinition(true, "CORVANE", "REP2");
+    addDefinition(true, "RETAIL", "REP1");
+    TfrmVWYN400 *list = openList(true);
+    QVERIFY(list->Grid()->locate("RecID", 1));
+    ModalResponder modal;
+    bool stillOpen = false;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        if (!report.isNull())
+            type(d, "edReport", report);
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        if (stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    modal.expect("TfrmCMN004").saying("Save Data?").click(yes ? "btnYes" : "btnNo");
+    if (yes)
+        modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
+    list->OpenMaintenance(mode);
+    QCOMPARE(stillOpen, !yes);
+    QCOMPARE(modal.shown().size(), yes ? 3 : 2);
+    QStringList now;
+    crv::sql::Query q(&cData.CorvaneCommon);
+    q.setSql("SELECT Suite, RepName FROM vcAutoReports ORDER BY RecID");
+    QVERIFY(q.open());
+    for (const QVariantList &r : q.rows())
+        now << r.value(0).toString() + ':' + r.value(1).toString();
+    QCOMPARE(now.join(','), rows);
 }
 
 void TestVWYN400::deleteModeReadsNoRow()
