@@ -87,6 +87,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void promptFieldsRoundTrip();
+    void promptFieldsAddedRow();
     void promptFieldsRefused_data();
     void promptFieldsRefused();
     void promptFieldsUntouchedSave_data();
@@ -180,6 +181,27 @@ private:
     static QPlainTextEdit *memo(QWidget *w, const QString &name)
     {
         return AppDriver::Find<QPlainTextEdit>(w, name);
+    }
+    // Every control of the ten fields a value of its own, entered as a user does (in update
+    // mode); returns the values in the order of the row's prompt-field columns.
+    static QStringList fillEveryField(TfrmVWYN400B *f)
+    {
+        const QStringList types = {"D", "T", "N", "C"};
+        QStringList expected;
+        for (int n = 1; n <= TfrmVWYN400B::FieldCount; ++n) {
+            const QString nn = QString("%1").arg(n, 2, 10, QChar('0'));
+            expected << "Name " + nn << types.at(n % 4) << QString("1#A - %1#").arg(n)
+                     << "X = '" + nn + "'\r\nAND Y = 1" << "Col" + nn;
+            type(f, "edFieldName" + nn, "Name " + nn);
+            // The memos are typed in while the field is a combo, then its own type is set.
+            setType(f, n, "C");
+            memo(f, "memSQL" + nn)->setPlainText(expected.at(5 * (n - 1) + 2));
+            memo(f, n == 1 ? QString("memAnd01") : "memAND" + nn)
+                ->setPlainText("X = '" + nn + "'\nAND Y = 1");
+            memo(f, "memOrderBy" + nn)->setPlainText("Col" + nn);
+            setType(f, n, types.at(n % 4));
+        }
+        return expected;
     }
     static void setType(TfrmVWYN400B *f, int n, const QString &code)
     {
@@ -943,32 +965,15 @@ void TestVWYN400::promptFieldsRoundTrip()
     const int id = addDefinition(true, "CORVANE", "REP1");
     const int other = addDefinition(true, "CORVANE", "REP2", "Other");
     const QString otherBefore = row(true, other);
-    const QStringList types = {"D", "T", "N", "C"};
     auto nn = [](int n) { return QString("%1").arg(n, 2, 10, QChar('0')); };
     auto andName = [&](int n) { return n == 1 ? QString("memAnd01") : "memAND" + nn(n); };
     QStringList expected;
-    for (int n = 1; n <= 10; ++n)
-        expected << "Name " + nn(n) << types.at(n % 4) << QString("%1#A - %2#").arg(1).arg(n)
-                 << "X = '" + nn(n) + "'\r\nAND Y = 1" << "Col" + nn(n);
-    QStringList columns;
-    for (int n = 1; n <= 10; ++n)
-        columns << "FieldName" + nn(n) << "FieldType" + nn(n) << "FieldCombo" + nn(n)
-                << "FieldClause" + nn(n) << "FieldOrderBy" + nn(n);
     withFields(true, "REP1", [&](TfrmVWYN400B *f) {
         f->dxUpdateClick();
-        for (int n = 1; n <= 10; ++n) {
-            type(f, "edFieldName" + nn(n), "Name " + nn(n));
-            // The memos are typed in while the field is a combo, then its own type is set.
-            setType(f, n, "C");
-            memo(f, "memSQL" + nn(n))->setPlainText(expected.at(5 * (n - 1) + 2));
-            memo(f, andName(n))->setPlainText(QString(expected.at(5 * (n - 1) + 3))
-                                                  .replace("\r\n", "\n"));
-            memo(f, "memOrderBy" + nn(n))->setPlainText("Col" + nn(n));
-            setType(f, n, types.at(n % 4));
-        }
+        expected = fillEveryField(f);
         QVERIFY(save(f));
     });
-    QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
+    QCOMPARE(promptColumns(id).split('|').mid(2), expected);
     withFields(true, "REP1", [&](TfrmVWYN400B *f) {
         QStringList shown;
         for (int n = 1; n <= 10; ++n)
@@ -982,8 +987,29 @@ void TestVWYN400::promptFieldsRoundTrip()
         QVERIFY(save(f));
     });
     expected[5 * 2 + 4] = "Changed";
-    QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
+    QCOMPARE(promptColumns(id).split('|').mid(2), expected);
     QCOMPARE(row(true, other), otherBefore);
+}
+
+// A definition without a stored row: the save adds one row for the current suite and the
+// report, every column holding what its control was given; the suite's other report and the
+// other suite's row of this report stay as they are.
+void TestVWYN400::promptFieldsAddedRow()
+{
+    const int sameSuite = addDefinition(true, "CORVANE", "REP1", "Other");
+    const int otherSuite = addDefinition(true, "RETAIL", "REP2", "Retail");
+    const QString decoys = row(true, sameSuite) + '\n' + row(true, otherSuite);
+    QStringList expected;
+    withFields(true, "REP2", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        expected = fillEveryField(f);
+        QVERIFY(save(f));
+    });
+    QCOMPARE(count(true), 3);
+    const int id = m_env->scalar("SELECT MAX(RecID) FROM vcAutoReports").toInt();
+    QCOMPARE(promptColumns(id).split('|'), QStringList({"CORVANE", "REP2"}) + expected);
+    QCOMPARE(row(true, id, "DTOUser, DTOMacID"), "ADMIN|" + gComputerName);
+    QCOMPARE(row(true, sameSuite) + '\n' + row(true, otherSuite), decoys);
 }
 
 void TestVWYN400::promptFieldsRefused_data()
