@@ -17,6 +17,10 @@
 #include "platform/ui/NavBar.h"
 #include "core/Lookups.h"
 #include "reporting/vwyn290.h"
+#include "reporting/vwyn290a.h"
+#include "reporting/vwyn290b.h"
+#include "reporting/vwyn290c.h"
+#include "reporting/vwyn290d.h"
 #include "reporting/vwyn920.h"
 #include "reporting/vwyn950.h"
 #include "reporting/ReportFunctions.h"
@@ -93,6 +97,11 @@ private slots:
     void lineHostileInput_data();
     void lineHostileInput();
     void lineRoundTrip();
+    void lineRefusedEntries_data();
+    void lineRefusedEntries();
+    void headerUntouchedClose_data();
+    void headerUntouchedClose();
+    void headerAddAndDelete();
     void reportCollectsTickedReleases();
     void reportCustomerFiltersAll_data();
     void reportCustomerFiltersAll();
@@ -107,6 +116,22 @@ private:
         return qobject_cast<TfrmVWYN290 *>(m_app->Open("VWYN290", "VWYN290"));
     }
     QVariant cloud(const QString &sql) const { return m_env->scalar(sql, m_cloud.get()); }
+    // Every row of a cloud table, each column as text, in RecID order.
+    QStringList rowsOf(const QString &table) const
+    {
+        crv::sql::Query q(m_cloud.get());
+        q.setSql("SELECT * FROM " + table + " ORDER BY RecID");
+        if (!q.open())
+            return {"<" + q.lastError() + ">"};
+        QStringList out;
+        for (const QVariantList &row : q.rows()) {
+            QStringList values;
+            for (const QVariant &v : row)
+                values << (v.isNull() ? QString("<NULL>") : v.toString());
+            out << values.join('|');
+        }
+        return out;
+    }
     void cloudExec(const QString &sql) const
     {
         QVERIFY2(m_env->exec(sql, m_cloud.get()), qPrintable(sql));
@@ -182,7 +207,7 @@ private:
         ModalResponder modal;
         // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
         modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
-            modal.expect("TfrmCMN004").click("btnYes");
+            modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnYes");
             act(d);
             if (d->isVisible())
                 qobject_cast<TfrmVWYN290B *>(d)->dxExitClick();
@@ -467,8 +492,8 @@ void TestVWYN290::deleteInListRemovesLines()
     TfrmVWYN290 *list = openList();
     QVERIFY(list->Grid()->locate("ReleaseID", 5));
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("DELETE Release : 5 ?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 5 DELETED with 2 task lines").click("btnClose");
     list->dxDeleteClick();
     QCOMPARE(modal.shown().value(0).field("memMessage").trimmed(),
              QString("DELETE Release : 5 ?"));
@@ -509,7 +534,7 @@ void TestVWYN290::failedConnectionCloses()
 {
     QVERIFY(m_env->exec("DELETE FROM vcControl"));
     ModalResponder modal;
-    modal.expect("TfrmCMN001").click("btnClose");
+    modal.expect("TfrmCMN001").saying("Cloud Server Settings NOT FOUND").click("btnClose");
     QPointer<TfrmVWYN290> list = openList();
     QTRY_VERIFY(list.isNull());
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
@@ -531,8 +556,8 @@ void TestVWYN290::ctrlXThenCloseWritesNothing()
         type(d, "edVersion", "CHANGED");
         QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Delete Release : 8").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 8 DELETED with 1 task line").click("btnClose");
     list->OpenMaintenance(2);
     QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(),
              QString("Release : 8 DELETED with 1 task line"));
@@ -552,8 +577,8 @@ void TestVWYN290::listKeepsItsSuite()
     QCOMPARE(list->Grid()->rowCount(), 1);
     QCOMPARE(list->Grid()->focusedValue("Version").toString(), QString("C-1"));
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("DELETE Release : 1 ?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 1 DELETED with 3 task lines").click("btnClose");
     list->dxDeleteClick();
     QCOMPARE(modal.shown().value(1).field("edMessage").trimmed(),
              QString("Release : 1 DELETED with 3 task lines"));
@@ -608,8 +633,8 @@ void TestVWYN290::ctrlXDeletesTheReleaseSuite()
         QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
         QVERIFY(!d->isVisible());
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Delete Release : 1").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 1 DELETED with 3 task lines").click("btnClose");
     list->OpenMaintenance(2);
     QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(),
              QString("Release : 1 DELETED with 3 task lines"));
@@ -716,7 +741,7 @@ void TestVWYN290::deleteReadErrorDeletesNothing()
     TfrmVWYN290 *list = openList();
     QVERIFY(m_env->exec("DROP TABLE vcSysUpgradeDet", m_cloud.get()));
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("DELETE Release : 1 ?").click("btnYes");
     modal.expect("TfrmCMN001").click("btnClose");
     list->dxDeleteClick();
     QCOMPARE(modal.shown().size(), 2);
@@ -937,7 +962,9 @@ void TestVWYN290::lineClearImageLeavesNone()
         QVERIFY(form->Image()->isShown());
         QTest::keyClick(d, Qt::Key_F7);
         QVERIFY(!form->Image()->hasPicture());
-    }, [](ModalResponder &modal) { modal.expect("TfrmCMN004").click("btnYes"); });
+    }, [](ModalResponder &modal) {
+        modal.expect("TfrmCMN004").saying("Clear Image ?").click("btnYes");
+    });
     QVERIFY(imageOf(id).isEmpty());
     QCOMPARE(cloud(QString("SELECT CASE WHEN DATALENGTH(Images) > 100 THEN 'Y' ELSE 'N' END"
                            " FROM vcSysUpgradeDet WHERE RecID = %1").arg(id)).toString(),
@@ -963,10 +990,10 @@ void TestVWYN290::lineExitAsks()
     ModalResponder modal;
     modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
         type(d, "edTaskID", "CHANGED");
-        modal.expect("TfrmCMN004").click("btnNo");
+        modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnNo");
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(d->isVisible());
-        modal.expect("TfrmCMN004").click("btnYes");
+        modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnYes");
         QTest::keyClick(d, Qt::Key_Escape);
     });
     auto *line = new TfrmVWYN290B(m_app->Main());
@@ -1030,7 +1057,7 @@ void TestVWYN290::lineHostileInput()
         ModalResponder modal;
         // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
         modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
-            modal.expect("TfrmCMN004").click("btnYes");
+            modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnYes");
             act(d);
             if (d->isVisible())
                 qobject_cast<TfrmVWYN290B *>(d)->dxExitClick();
@@ -1061,10 +1088,10 @@ void TestVWYN290::lineRoundTrip()
     target.db = m_cloud.get();
     target.table = "vcSysUpgradeDet";
     target.recId = id;
-    // The name goes with the number; the number is read from the customer master.
+    // The name goes with the number; the number is read from the customer master. A new
+    // line is given a customer of the master, as a line is not saved without one.
     target.skipFields = {"edCustID"};
-    // Left out for now: an add needs the customer chosen through its picker.
-    target.otherModes = false;
+    target.addValues = {{"edCustID", "8"}};
     target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
@@ -1088,6 +1115,143 @@ void TestVWYN290::lineRoundTrip()
     };
     const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN290::lineRefusedEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("storedCustomer");    // customer of the line opened (change, delete)
+    QTest::addColumn<QStringList>("entries");   // field=value, typed in this order
+    QTest::addColumn<QString>("message");       // empty: saved
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("add: no customer") << 1 << 0 << QStringList{"edTaskID=T9"}
+                                      << "Select the Customer" << "edCustID";
+    QTest::newRow("add: no customer comes before the duplicate")
+        << 1 << 0 << QStringList{"edTaskID=T1"} << "Select the Customer" << "edCustID";
+    QTest::newRow("add: task number the release has")
+        << 1 << 0 << QStringList{"edTaskID=t1", "edCustID=7"} << "Duplicate Task ID Entered"
+        << "edTaskID";
+    QTest::newRow("add: customer 1, the first above 0")
+        << 1 << 0 << QStringList{"edTaskID=T9", "edCustID=1"} << "" << "";
+    QTest::newRow("add: customer at nine digits")
+        << 1 << 0 << QStringList{"edTaskID=T9", "edCustID=999999999"} << "" << "";
+    QTest::newRow("add: nothing else is checked")
+        << 1 << 0 << QStringList{"edCustID=7"} << "" << "";
+    QTest::newRow("change: stored line without a customer")
+        << 2 << 0 << QStringList{"edTaskID=T7"} << "Select the Customer" << "edCustID";
+    QTest::newRow("change: its own task number is no duplicate")
+        << 2 << 7 << QStringList{"edTaskID=T7"} << "" << "";
+    QTest::newRow("delete: stored line without a customer")
+        << 3 << 0 << QStringList{} << "Select the Customer" << "";
+    QTest::newRow("delete: line with a customer") << 3 << 7 << QStringList{} << "" << "";
+}
+
+// The checks of the task-line window, each refusing with its text, as an error, on the field
+// it names, with nothing written; the entries at the edges are saved.
+void TestVWYN290::lineRefusedEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(int, storedCustomer);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    openList();
+    const int id = addLine("CORVANE", 5, "T1");
+    addLine("RETAIL", 5, "T1");
+    cloudExec(QString("UPDATE vcSysUpgradeDet SET CustID = %1 WHERE RecID = %2")
+                  .arg(storedCustomer).arg(id));
+    const QStringList before = rowsOf("vcSysUpgradeDet");
+    SaveAttempt attempt;
+    QString kind;
+    withLine(mode, 5, mode == 1 ? 0 : id, [&](QDialog *d) {
+        for (const QString &entry : entries)
+            type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        attempt = PressSave(d);
+        kind = gStatusKind[1];
+    });
+    const QStringList after = rowsOf("vcSysUpgradeDet");
+    if (message.isEmpty()) {
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(after.size(), before.size() + (mode == 1 ? 1 : mode == 3 ? -1 : 0));
+        if (mode == 3)
+            QCOMPARE(after, before.mid(1));     // the line itself went, the other suite's stayed
+        return;
+    }
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(kind, QString("Error"));
+    if (!focus.isEmpty())
+        QCOMPARE(attempt.focused, focus);
+    QCOMPARE(after, before);
+}
+
+void TestVWYN290::headerUntouchedClose_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("date with dashes") << "ReleaseDate" << "2023-01-05";
+    QTest::newRow("date day first") << "ReleaseDate" << "05/01/2023";
+    QTest::newRow("no date") << "ReleaseDate" << "";
+    QTest::newRow("version at full length, mixed case") << "Version" << "Release Twenty Chars";
+    QTest::newRow("version with blanks around") << "Version" << " 1.2  ";
+    QTest::newRow("download ticked") << "Download" << "Y";
+}
+
+// A header opened and closed with no edit is written back as it was, to the byte, whatever
+// form its stored values have; the other suite's release of the same number and the suite's
+// other release stay as they are.
+void TestVWYN290::headerUntouchedClose()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    addHeader("CORVANE", 2, "2.0");
+    const int id = addHeader("CORVANE", 3, "3.0", 200);
+    addHeader("RETAIL", 3, "R-3");
+    addLine("CORVANE", 3, "T1");
+    cloudExec(QString("UPDATE vcSysUpgradeHdr SET %1 = '%2' WHERE RecID = %3")
+                  .arg(column, stored).arg(id));
+    const QStringList before = rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet");
+    TfrmVWYN290 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    withHeader(list, 2, [&](TfrmVWYN290A *f) { QTest::keyClick(f, Qt::Key_Escape); });
+    QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), before);
+}
+
+// A new release holds what was entered, in its own row; Ctrl+X deletes that release and its
+// lines, and only those: the other suite's release of the same number and the suite's other
+// release stay.
+void TestVWYN290::headerAddAndDelete()
+{
+    cloudExec("INSERT INTO vcNumbers (TxTp, Number) VALUES ('RELID', 2)");
+    addHeader("CORVANE", 2, "2.0");
+    addHeader("RETAIL", 3, "R-3");
+    addLine("RETAIL", 3, "R1");
+    const QStringList others = rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet");
+    TfrmVWYN290 *list = openList();
+    withHeader(list, 1, [&](TfrmVWYN290A *f) {
+        type(f, "edVersion", "3.0 Beta");
+        type(f, "edReleaseDate", "20250304");
+        QTest::mouseClick(AppDriver::Find<QCheckBox>(f, "chkDownload"), Qt::LeftButton);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    const QStringList added = rowsOf("vcSysUpgradeHdr");
+    QCOMPARE(added.size(), 3);
+    const QStringList row = added.last().split('|');
+    // RecID, Suite, ReleaseID, Version, ReleaseDate, UploadDate, UploadTime, Download, PDFImage
+    QCOMPARE(row.mid(1, 7), QStringList({"CORVANE", "3", "3.0 Beta", "2025/03/04", "", "", "Y"}));
+    QCOMPARE(added.mid(0, 2) + rowsOf("vcSysUpgradeDet"), others);
+
+    addLine("CORVANE", 3, "C1");
+    QVERIFY(list->Grid()->locate("ReleaseID", 3));
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
+    });
+    modal.expect("TfrmCMN004").saying("Delete Release : 3").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Release : 3 DELETED with 1 task line").click("btnClose");
+    list->OpenMaintenance(2);
+    QCOMPARE(modal.shown().size(), 3);
+    QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), others);
 }
 
 void TestVWYN290::reportCollectsTickedReleases()

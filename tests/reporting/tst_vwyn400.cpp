@@ -15,6 +15,8 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
 #include "reporting/vwyn400.h"
+#include "reporting/vwyn400a.h"
+#include "reporting/vwyn400b.h"
 #include "reporting/vwyn401.h"
 #include "screens/pattern/FieldWidgets.h"
 
@@ -67,6 +69,8 @@ private slots:
     void enterInDescriptionSavesAfterTheBrowse();
     void unknownReportKeepsTheDescription();
     void changeAltersOnlyTheReportName();
+    void definitionSaveAsked_data();
+    void definitionSaveAsked();
     void deleteModeReadsNoRow();
     void emptyListOpensNothing();
     void sameReportTwice();
@@ -83,6 +87,11 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void promptFieldsRoundTrip();
+    void promptFieldsAddedRow();
+    void promptFieldsRefused_data();
+    void promptFieldsRefused();
+    void promptFieldsUntouchedSave_data();
+    void promptFieldsUntouchedSave();
     void screenshots();
 
 private:
@@ -94,7 +103,9 @@ private:
     TfrmVWYN400 *openList(bool local)
     {
         ModalResponder modal;
-        modal.expect("TfrmCMN004").click(local ? "btnYes" : "btnNo");
+        modal.expect("TfrmCMN004")
+            .saying("Connect To Local COMMON Database?")
+            .click(local ? "btnYes" : "btnNo");
         return qobject_cast<TfrmVWYN400 *>(m_app->Open("VWYN400"));
     }
     int addDefinition(bool local, const QString &suite, const QString &report,
@@ -117,6 +128,18 @@ private:
             out << v.toString();
         return out.join('|');
     }
+    // The prompt-field columns of a row, with its suite and report, as text.
+    QString promptColumns(int id) const
+    {
+        QStringList columns = {"Suite", "RepName"};
+        for (int n = 1; n <= TfrmVWYN400B::FieldCount; ++n) {
+            const QString nn = QString("%1").arg(n, 2, 10, QChar('0'));
+            for (const char *part : {"FieldName", "FieldType", "FieldCombo", "FieldClause",
+                                     "FieldOrderBy"})
+                columns << part + nn;
+        }
+        return row(true, id, columns.join(", "));
+    }
     int count(bool local) const
     {
         return m_env->scalar("SELECT COUNT(*) FROM vcAutoReports", side(local)).toInt();
@@ -132,7 +155,7 @@ private:
             if (f->isVisible()) {
                 if (f->UpdateMode()) {
                     ModalResponder exit;
-                    exit.expect("TfrmCMN004").click("btnYes");
+                    exit.expect("TfrmCMN004").saying("Exit from Update ?").click("btnYes");
                     f->dxExitClick();
                 } else {
                     f->dxExitClick();
@@ -149,14 +172,36 @@ private:
     static bool save(TfrmVWYN400B *f)
     {
         ModalResponder modal;
-        modal.expect("TfrmCMN004").click("btnYes");
-        modal.expect("TfrmCMN003").click("btnClose").repeatedly();
+        modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+        modal.expect("TfrmCMN003").saying("Updates Saved Successfully!").click("btnClose")
+            .repeatedly();
         QTest::keyClick(f, Qt::Key_F10);
         return !modal.shown("TfrmCMN003").isEmpty();
     }
     static QPlainTextEdit *memo(QWidget *w, const QString &name)
     {
         return AppDriver::Find<QPlainTextEdit>(w, name);
+    }
+    // Every control of the ten fields a value of its own, entered as a user does (in update
+    // mode); returns the values in the order of the row's prompt-field columns.
+    static QStringList fillEveryField(TfrmVWYN400B *f)
+    {
+        const QStringList types = {"D", "T", "N", "C"};
+        QStringList expected;
+        for (int n = 1; n <= TfrmVWYN400B::FieldCount; ++n) {
+            const QString nn = QString("%1").arg(n, 2, 10, QChar('0'));
+            expected << "Name " + nn << types.at(n % 4) << QString("1#A - %1#").arg(n)
+                     << "X = '" + nn + "'\r\nAND Y = 1" << "Col" + nn;
+            type(f, "edFieldName" + nn, "Name " + nn);
+            // The memos are typed in while the field is a combo, then its own type is set.
+            setType(f, n, "C");
+            memo(f, "memSQL" + nn)->setPlainText(expected.at(5 * (n - 1) + 2));
+            memo(f, n == 1 ? QString("memAnd01") : "memAND" + nn)
+                ->setPlainText("X = '" + nn + "'\nAND Y = 1");
+            memo(f, "memOrderBy" + nn)->setPlainText("Col" + nn);
+            setType(f, n, types.at(n % 4));
+        }
+        return expected;
     }
     static void setType(TfrmVWYN400B *f, int n, const QString &code)
     {
@@ -244,8 +289,8 @@ void TestVWYN400::openingWritesOnlyTheChosenSide()
         QCOMPARE(edit(d, "edDescription")->text(), description);
         QTest::keyClick(d, Qt::Key_F10);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     QTest::keyClick(list, Qt::Key_Insert);
     QVERIFY(says(modal.shown("TfrmCMN003").value(0), "Data Saved Successfully!"));
 
@@ -293,9 +338,9 @@ void TestVWYN400::cloudWithoutServerRowCloses()
 {
     m_env->exec("DELETE FROM vcControl");
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnNo");
-    modal.expect("TfrmCMN001").click("btnClose");
-    modal.expect("TfrmCMN006").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Connect To Local COMMON Database?").click("btnNo");
+    modal.expect("TfrmCMN001").saying("Cloud Server Settings NOT FOUND").click("btnClose");
+    modal.expect("TfrmCMN006").saying("Unable to Connect to Cloud DB!").click("btnClose");
     m_app->Open("VWYN400");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
@@ -354,8 +399,8 @@ void TestVWYN400::listShowsOnlyKnownReports()
     // An empty report number is stored and then not listed.
     ModalResponder modal;
     modal.expect("TfrmVWYN400A").key(Qt::Key_F10);
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     list->dxAddClick();
     QCOMPARE(count(true), 6);
     QCOMPARE(list->Grid()->rowCount(), 1);
@@ -394,7 +439,7 @@ void TestVWYN400::browseFromQuestionMark()
         shown << browse->Grid()->displayText(0, "RepName");
         QTest::keyClick(b, Qt::Key_Return);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Select Report?").click("btnYes");
     list->dxAddClick();
     QCOMPARE(shown, QStringList({"REP1", "REP9"}));
     QCOMPARE(suiteAfter, QString("CORVANE"));
@@ -424,9 +469,9 @@ void TestVWYN400::enterInDescriptionSavesAfterTheBrowse()
             QTest::keyClick(d, Qt::Key_Escape);
     });
     modal.expect("TfrmVWYN401").then([&](QDialog *b) { QTest::keyClick(b, Qt::Key_Return); });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").accept();
+    modal.expect("TfrmCMN004").saying("Select Report?").click("btnYes");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").accept();
     list->dxAddClick();
     QCOMPARE(focused, QString("edDescription"));
     QVERIFY(closed);
@@ -464,13 +509,74 @@ void TestVWYN400::changeAltersOnlyTheReportName()
         type(d, "edReport", "REP2");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     list->dxUpdateClick();
     QString expected = before;
     expected.replace("|REP1|", "|REP2|");
     QCOMPARE(row(true, id), expected);
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
+}
+
+void TestVWYN400::definitionSaveAsked_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("report");    // typed into "Report No."; null: nothing typed
+    QTest::addColumn<bool>("yes");          // the answer to "Save Data?"
+    QTest::addColumn<QString>("rows");      // Suite:RepName of every row afterwards
+    const QString before = "CORVANE:REP1,CORVANE:REP2,RETAIL:REP1";
+    const QString r80 = QString(80, 'R');
+    QTest::newRow("add") << 1 << "REP2" << true << before + ",CORVANE:REP2";
+    QTest::newRow("add: an empty report is no fault") << 1 << "" << true << before + ",CORVANE:";
+    QTest::newRow("add: a report of 80 characters")
+        << 1 << r80 << true << before + ",CORVANE:" + r80;
+    QTest::newRow("add: 81 typed, 80 kept")
+        << 1 << r80 + "X" << true << before + ",CORVANE:" + r80;
+    QTest::newRow("add, answered No") << 1 << "REP2" << false << before;
+    QTest::newRow("change") << 2 << "REP2" << true << "CORVANE:REP2,CORVANE:REP2,RETAIL:REP1";
+    QTest::newRow("change, answered No") << 2 << "REP2" << false << before;
+    QTest::newRow("delete: the focused row alone") << 3 << QString() << true
+                                                   << "CORVANE:REP2,RETAIL:REP1";
+    QTest::newRow("delete, answered No") << 3 << QString() << false << before;
+}
+
+// The definition form checks nothing: F10 asks "Save Data?"; Yes writes what was typed (the
+// report edit takes 80 characters) and closes with "Data Saved Successfully!", No writes
+// nothing and leaves the form open. A change or delete reaches the focused row alone.
+void TestVWYN400::definitionSaveAsked()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, report);
+    QFETCH(bool, yes);
+    QFETCH(QString, rows);
+    addDefinition(true, "CORVANE", "REP1");
+    addDefinition(true, "CORVANE", "REP2");
+    addDefinition(true, "RETAIL", "REP1");
+    TfrmVWYN400 *list = openList(true);
+    QVERIFY(list->Grid()->locate("RecID", 1));
+    ModalResponder modal;
+    bool stillOpen = false;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        if (!report.isNull())
+            type(d, "edReport", report);
+        QTest::keyClick(d, Qt::Key_F10);
+        stillOpen = d->isVisible();
+        if (stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    modal.expect("TfrmCMN004").saying("Save Data?").click(yes ? "btnYes" : "btnNo");
+    if (yes)
+        modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
+    list->OpenMaintenance(mode);
+    QCOMPARE(stillOpen, !yes);
+    QCOMPARE(modal.shown().size(), yes ? 3 : 2);
+    QStringList now;
+    crv::sql::Query q(&cData.CorvaneCommon);
+    q.setSql("SELECT Suite, RepName FROM vcAutoReports ORDER BY RecID");
+    QVERIFY(q.open());
+    for (const QVariantList &r : q.rows())
+        now << r.value(0).toString() + ':' + r.value(1).toString();
+    QCOMPARE(now.join(','), rows);
 }
 
 void TestVWYN400::deleteModeReadsNoRow()
@@ -488,8 +594,8 @@ void TestVWYN400::deleteModeReadsNoRow()
         QCOMPARE(edit(d, "edDTODate")->text(), QString());
         QTest::keyClick(d, Qt::Key_F10);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(view, QString("panel disabled|DELETE|Press [F10] to DELETE"));
     QCOMPARE(row(true, id), QString("<none>"));
@@ -516,8 +622,8 @@ void TestVWYN400::sameReportTwice()
             type(d, "edReport", "REP1");
             QTest::keyClick(d, Qt::Key_F10);
         });
-        modal.expect("TfrmCMN004").click("btnYes");
-        modal.expect("TfrmCMN003").click("btnClose");
+        modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+        modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
         list->dxAddClick();
     }
     QCOMPARE(list->Grid()->rowCount(), 2);
@@ -702,7 +808,7 @@ void TestVWYN400::typeChangeAndPages()
         QCOMPARE(f->Pager()->currentIndex(), 0);
         // Exit in update mode asks; No stays.
         ModalResponder modal;
-        modal.expect("TfrmCMN004").click("btnNo");
+        modal.expect("TfrmCMN004").saying("Exit from Update ?").click("btnNo");
         QTest::keyClick(f, Qt::Key_Escape);
         QVERIFY(f->isVisible());
         QVERIFY(says(modal.shown().value(0), "Exit from Update ?"));
@@ -745,7 +851,7 @@ void TestVWYN400::twoBadMemosDoNotTradeTheFocus()
         QCOMPARE(QApplication::focusWidget(), first);
         // Esc still leaves.
         ModalResponder exit;
-        exit.expect("TfrmCMN004").click("btnYes");
+        exit.expect("TfrmCMN004").saying("Exit from Update ?").click("btnYes");
         QTest::keyClick(first, Qt::Key_Escape);
         closed = !f->isVisible();
     });
@@ -814,8 +920,8 @@ void TestVWYN400::hostilePromptFields()
         withFields(true, "REP1", [&](TfrmVWYN400B *f) {
             f->dxUpdateClick();
             ModalResponder modal;
-            modal.expect("TfrmCMN004").click("btnYes");
-            modal.expect("TfrmCMN003").click("btnClose");
+            modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
+            modal.expect("TfrmCMN003").saying("Updates Saved Successfully!").click("btnClose");
             act(f);
         });
     };
@@ -859,32 +965,15 @@ void TestVWYN400::promptFieldsRoundTrip()
     const int id = addDefinition(true, "CORVANE", "REP1");
     const int other = addDefinition(true, "CORVANE", "REP2", "Other");
     const QString otherBefore = row(true, other);
-    const QStringList types = {"D", "T", "N", "C"};
     auto nn = [](int n) { return QString("%1").arg(n, 2, 10, QChar('0')); };
     auto andName = [&](int n) { return n == 1 ? QString("memAnd01") : "memAND" + nn(n); };
     QStringList expected;
-    for (int n = 1; n <= 10; ++n)
-        expected << "Name " + nn(n) << types.at(n % 4) << QString("%1#A - %2#").arg(1).arg(n)
-                 << "X = '" + nn(n) + "'\r\nAND Y = 1" << "Col" + nn(n);
-    QStringList columns;
-    for (int n = 1; n <= 10; ++n)
-        columns << "FieldName" + nn(n) << "FieldType" + nn(n) << "FieldCombo" + nn(n)
-                << "FieldClause" + nn(n) << "FieldOrderBy" + nn(n);
     withFields(true, "REP1", [&](TfrmVWYN400B *f) {
         f->dxUpdateClick();
-        for (int n = 1; n <= 10; ++n) {
-            type(f, "edFieldName" + nn(n), "Name " + nn(n));
-            // The memos are typed in while the field is a combo, then its own type is set.
-            setType(f, n, "C");
-            memo(f, "memSQL" + nn(n))->setPlainText(expected.at(5 * (n - 1) + 2));
-            memo(f, andName(n))->setPlainText(QString(expected.at(5 * (n - 1) + 3))
-                                                  .replace("\r\n", "\n"));
-            memo(f, "memOrderBy" + nn(n))->setPlainText("Col" + nn(n));
-            setType(f, n, types.at(n % 4));
-        }
+        expected = fillEveryField(f);
         QVERIFY(save(f));
     });
-    QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
+    QCOMPARE(promptColumns(id).split('|').mid(2), expected);
     withFields(true, "REP1", [&](TfrmVWYN400B *f) {
         QStringList shown;
         for (int n = 1; n <= 10; ++n)
@@ -898,8 +987,174 @@ void TestVWYN400::promptFieldsRoundTrip()
         QVERIFY(save(f));
     });
     expected[5 * 2 + 4] = "Changed";
-    QCOMPARE(row(true, id, columns.join(", ")).split('|'), expected);
+    QCOMPARE(promptColumns(id).split('|').mid(2), expected);
     QCOMPARE(row(true, other), otherBefore);
+}
+
+// A definition without a stored row: the save adds one row for the current suite and the
+// report, every column holding what its control was given; the suite's other report and the
+// other suite's row of this report stay as they are.
+void TestVWYN400::promptFieldsAddedRow()
+{
+    const int sameSuite = addDefinition(true, "CORVANE", "REP1", "Other");
+    const int otherSuite = addDefinition(true, "RETAIL", "REP2", "Retail");
+    const QString decoys = row(true, sameSuite) + '\n' + row(true, otherSuite);
+    QStringList expected;
+    withFields(true, "REP2", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        expected = fillEveryField(f);
+        QVERIFY(save(f));
+    });
+    QCOMPARE(count(true), 3);
+    const int id = m_env->scalar("SELECT MAX(RecID) FROM vcAutoReports").toInt();
+    QCOMPARE(promptColumns(id).split('|'), QStringList({"CORVANE", "REP2"}) + expected);
+    QCOMPARE(row(true, id, "DTOUser, DTOMacID"), "ADMIN|" + gComputerName);
+    QCOMPARE(row(true, sameSuite) + '\n' + row(true, otherSuite), decoys);
+}
+
+void TestVWYN400::promptFieldsRefused_data()
+{
+    QTest::addColumn<QStringList>("fields");    // "n|name|type|values", entered in this order
+    QTest::addColumn<QString>("message");       // empty: saved
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("page");
+    const QString last = "Please Ensure that a #/@/%/& is the last character for Field %1 Combo";
+    QTest::newRow("a name without a type") << QStringList{"1|Branch||"}
+        << "Please Select a Field Type For Field1." << "cmbFieldType01" << 1;
+    QTest::newRow("field 10 without a type, its number without a blank")
+        << QStringList{"10|Period||"} << "Please Select a Field Type For Field10."
+        << "cmbFieldType10" << 5;
+    QTest::newRow("a combo without values") << QStringList{"1|Branch|C|"}
+        << "Please Specify Combo Box Values For Field1." << "memSQL01" << 1;
+    QTest::newRow("values of blanks only") << QStringList{"3|Area|C|   "}
+        << "Please Specify Combo Box Values For Field3." << "memSQL03" << 2;
+    QTest::newRow("no number first") << QStringList{"2|Area|C|A#Y#"}
+        << "Please Ensure that a Number is the First Value followed by a # For Field 2 Combo"
+        << "memSQL02" << 1;
+    QTest::newRow("a count of two digits") << QStringList{"4|Area|C|12#A#B#"}
+        << "Please Ensure that a # is the second character for Field 4 Combo" << "memSQL04" << 2;
+    QTest::newRow("field 1's last-character text, two blanks")
+        << QStringList{"1|Yes or no|C|2#Y - Yes#N - No"}
+        << "Please Ensure that a #/@/%/&  is the last character for Field 1 Combo" << "memSQL01"
+        << 1;
+    QTest::newRow("field 2's last-character text, one blank")
+        << QStringList{"2|Yes or no|C|2#Y - Yes#N - No"} << last.arg(2) << "memSQL02" << 1;
+    QTest::newRow("a line break after the closing #")
+        << QStringList{"5|Branch|C|1#SELECT A FROM B#\n"} << last.arg(5) << "memSQL05" << 3;
+    QTest::newRow("every test failing: the last one's text stays")
+        << QStringList{"6|Bad|C|x"} << last.arg(6) << "memSQL06" << 3;
+    QTest::newRow("a good combo does not end the check")
+        << QStringList{"1|Yes or no|C|2#Y#N#", "7|Period||"}
+        << "Please Select a Field Type For Field7." << "cmbFieldType07" << 4;
+    QTest::newRow("the key's query with @ after its closing #")
+        << QStringList{"1|Branch|C|1#SELECT Branch, BRName FROM SysBranch WITH (NOLOCK)#@"}
+        << "" << "" << 0;
+    QTest::newRow("count 2 with one item") << QStringList{"1|Yes|C|2#Y - Yes#"} << "" << "" << 0;
+    QTest::newRow("a nameless field is not checked") << QStringList{"8||C|bad"} << "" << ""
+                                                     << 0;
+    QTest::newRow("a date needs no values") << QStringList{"9|From|D|"} << "" << "" << 0;
+}
+
+// The save check of the prompt fields: each fault refused with its text, as an error, on its
+// field's page and control, with nothing written; what passes is saved to the definition's
+// row alone.
+void TestVWYN400::promptFieldsRefused()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QFETCH(int, page);
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    const int sameSuite = addDefinition(true, "CORVANE", "REP2", "Other");
+    const int otherSuite = addDefinition(true, "RETAIL", "REP1", "Retail");
+    const QString before = row(true, id);
+    const QString decoys = row(true, sameSuite) + '\n' + row(true, otherSuite);
+    bool saved = false;
+    QString status, kind, focused;
+    int shownPage = -1;
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        for (const QString &field : fields) {
+            const QStringList p = field.split('|');
+            const int n = p.at(0).toInt();
+            const QString nn = QString("%1").arg(n, 2, 10, QChar('0'));
+            type(f, "edFieldName" + nn, p.at(1));
+            setType(f, n, "C");
+            memo(f, "memSQL" + nn)->setPlainText(p.at(3));
+            setType(f, n, p.at(2));
+        }
+        saved = save(f);
+        status = f->StatusText();
+        kind = gStatusKind[1];
+        focused = FocusedField(f);
+        shownPage = f->Pager()->currentIndex();
+    });
+    QCOMPARE(row(true, sameSuite) + '\n' + row(true, otherSuite), decoys);
+    if (message.isEmpty()) {
+        QVERIFY2(saved, qPrintable(status));
+        QVERIFY(row(true, id) != before);
+        return;
+    }
+    QVERIFY(!saved);
+    QCOMPARE(status, message);
+    QCOMPARE(kind, QString("Error"));
+    QCOMPARE(focused, focus);
+    QCOMPARE(shownPage, page);
+    QCOMPARE(row(true, id), before);
+}
+
+void TestVWYN400::promptFieldsUntouchedSave_data()
+{
+    QTest::addColumn<QStringList>("stored");    // column=value, bare line feeds as \n
+    QTest::addColumn<QString>("refusal");       // empty: saved
+    QTest::newRow("a type the list lacks, no name") << QStringList{"FieldType01=X"} << "";
+    QTest::newRow("a type in lower case, no name") << QStringList{"FieldType02=c"} << "";
+    QTest::newRow("values with bare line feeds")
+        << QStringList{"FieldName03=Branch", "FieldType03=T", "FieldCombo03=2#A#\nB#"} << "";
+    QTest::newRow("a clause with a lone carriage return")
+        << QStringList{"FieldClause04=A = 1\rAND B = 2", "FieldOrderBy04=X\n"} << "";
+    QTest::newRow("a name with blanks around")
+        << QStringList{"FieldName05=  Padded  ", "FieldType05=T"} << "";
+    QTest::newRow("a type the list lacks, with a name")
+        << QStringList{"FieldName06=Kept", "FieldType06=X"}
+        << "Please Select a Field Type For Field6.";
+}
+
+// Update and F10 with no edit: the prompt fields stay as stored, to the byte, whatever the
+// controls would make of them (only the stamp columns change); where the save check refuses
+// an odd stored value, nothing is written. The suite's other report and the other suite's
+// row of the same report stay as they are.
+void TestVWYN400::promptFieldsUntouchedSave()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, refusal);
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    const int sameSuite = addDefinition(true, "CORVANE", "REP2", "Other");
+    const int otherSuite = addDefinition(true, "RETAIL", "REP1", "Retail");
+    for (const QString &entry : stored) {
+        QVERIFY(cData.CorvaneCommon.exec(QString("UPDATE vcAutoReports SET %1 = ? WHERE RecID"
+                                                 " = %2").arg(entry.section('=', 0, 0)).arg(id),
+                                         {entry.section('=', 1)}));
+    }
+    const QString before = promptColumns(id);
+    const QString whole = row(true, id);
+    const QString decoys = row(true, sameSuite) + '\n' + row(true, otherSuite);
+    bool saved = false;
+    QString status;
+    withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        saved = save(f);
+        status = f->StatusText();
+    });
+    QCOMPARE(row(true, sameSuite) + '\n' + row(true, otherSuite), decoys);
+    if (refusal.isEmpty()) {
+        QVERIFY2(saved, qPrintable(status));
+        QCOMPARE(promptColumns(id), before);
+    } else {
+        QVERIFY(!saved);
+        QCOMPARE(status, refusal);
+        QCOMPARE(row(true, id), whole);
+    }
 }
 
 void TestVWYN400::screenshots()
