@@ -53,10 +53,15 @@ QList<ResourceTable> buildTables()
     list << makeTable(QStringLiteral("vcSysAccess"),
                       {"Suite", "ModCode", "SortKey", "AccessNo", "AccessName"}, {"AccessNo"},
                       false, true, QStringLiteral("ModCode, AccessNo"));
-    list << makeTable(QStringLiteral("vcSysParmControl"),
-                      {"Suite", "ParmType", "ModCode", "DispSeq", "ParmNo", "ParmName",
-                       "DefaultValue", "FieldType", "RunSQL", "SQLString", "SQLClause"},
-                      {"ParmNo"}, true, true, QStringLiteral("ParmType, ModCode, DispSeq"));
+    ResourceTable parameters = makeTable(
+        QStringLiteral("vcSysParmControl"),
+        {"Suite", "ParmType", "ModCode", "DispSeq", "ParmNo", "ParmName", "DefaultValue",
+         "FieldType", "RunSQL", "SQLString", "SQLClause"},
+        {"ParmNo"}, true, true, QStringLiteral("ParmType, ModCode, DispSeq"));
+    // A parameter's SQL statement and AND clause are typed over several lines: such a row
+    // spreads over as many lines of the file, its closing "|" ending it.
+    parameters.multiLineColumns = {"SQLString", "SQLClause"};
+    list << parameters;
     list << makeTable(QStringLiteral("vcSysSQLDrivers"), {"SQLDriver", "Description"}, {}, true,
                       false, QStringLiteral("SQLDriver"));
     list << makeTable(QStringLiteral("vcCSVTemplateCodes"), {"TemplateCode", "TemplateName"},
@@ -68,9 +73,13 @@ QList<ResourceTable> buildTables()
                       {}, true, false, QStringLiteral("DelMthd"));
     list << makeTable(QStringLiteral("vcDelMthdDet"), {"DelMthd", "DelMthdSub", "Description"},
                       {}, true, false, QStringLiteral("DelMthd, DelMthdSub"));
-    list << makeTable(QStringLiteral("vcSysVATCodes"),
-                      {"SeqNo", "VATCode", "VATDesc", "VATRate", "SARSVATCode", "SARSVATDesc"},
-                      {"SeqNo"}, true, true, QStringLiteral("SeqNo"), {"VATRate"});
+    ResourceTable vat = makeTable(
+        QStringLiteral("vcSysVATCodes"),
+        {"SeqNo", "VATCode", "VATDesc", "VATRate", "SARSVATCode", "SARSVATDesc"}, {"SeqNo"},
+        true, true, QStringLiteral("SeqNo"), {"VATRate"});
+    // The tax authority's description is free text of several lines.
+    vat.multiLineColumns = {"SARSVATDesc"};
+    list << vat;
     list << makeTable(QStringLiteral("vcLockAppTimers"), {"PgmName", "Description", "LockTime"},
                       {"LockTime"}, true, true, QStringLiteral("[PgmName]"));
     return list;
@@ -90,23 +99,37 @@ qsizetype fieldIndex(const QStringList &fields, const QString &column)
     return -1;
 }
 
-/// True when a text would break a line of a resource file: a field separator or a line end.
-bool breaksLine(QStringView text)
+/// The first character of a text that would break its row in a resource file: the field
+/// separator, or a line end outside a multi-line column; a null QChar when none.
+QChar breakingChar(QStringView text, bool multiLine)
 {
     for (const QChar c : text) {
-        if (c == u'|' || c == u'\r' || c == u'\n')
+        if (c == u'|' || (!multiLine && (c == u'\r' || c == u'\n')))
+            return c;
+    }
+    return QChar();
+}
+
+/// As breakingChar, on the UTF-8 bytes of a text (the characters are ASCII).
+bool breaksLine(QByteArrayView utf8, bool multiLine)
+{
+    for (const char c : utf8) {
+        if (c == '|' || (!multiLine && (c == '\r' || c == '\n')))
             return true;
     }
     return false;
 }
 
-bool breaksLine(QByteArrayView utf8)
+/// True when the file writes the column as text (not by the integer or the float rule).
+bool textColumn(const ResourceTable &table, const QString &column)
 {
-    for (const char c : utf8) {
-        if (c == '|' || c == '\r' || c == '\n')
-            return true;
-    }
-    return false;
+    return !table.integerColumns.contains(column, Qt::CaseInsensitive)
+           && !table.floatColumns.contains(column, Qt::CaseInsensitive);
+}
+
+bool multiLineColumn(const ResourceTable &table, const QString &column)
+{
+    return table.multiLineColumns.contains(column, Qt::CaseInsensitive);
 }
 
 /// The key columns of a table's rows: its suite when kept per suite, then its ORDER BY list.
@@ -131,9 +154,12 @@ QString lineBreakError(const ResourceTable &table, const QString &column,
     QStringList key;
     for (const QString &k : keyColumns(table))
         key << k + QLatin1Char('=') + value(k);
-    return QStringLiteral("%1 not written: the row %2 holds a \"|\", CR or LF in column %3, "
+    const QString held = multiLineColumn(table, column)
+                             ? QStringLiteral("a \"|\"")
+                             : QStringLiteral("a \"|\", CR or LF");
+    return QStringLiteral("%1 not written: the row %2 holds %3 in column %4, "
                           "which would break its line")
-        .arg(table.table, key.join(QStringLiteral(", ")), column);
+        .arg(table.table, key.join(QStringLiteral(", ")), held, column);
 }
 
 QString integerText(const QVariant &v)
@@ -281,6 +307,25 @@ const ResourceTable *FindResourceTable(const QString &table)
             return &t;
     }
     return nullptr;
+}
+
+QChar ResourceBreakingChar(const QString &table, const QString &column, QStringView value)
+{
+    QString name = table;
+    name.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+    const ResourceTable *rule = FindResourceTable(name);
+    if (!rule || !rule->columns.contains(column, Qt::CaseInsensitive)
+        || !textColumn(*rule, column))
+        return QChar();
+    return breakingChar(value, multiLineColumn(*rule, column));
+}
+
+QString ResourceBreakingCharMessage(QChar character, const QString &field)
+{
+    const QString what = character == u'\r'   ? QStringLiteral("a line break (CR)")
+                         : character == u'\n' ? QStringLiteral("a line break (LF)")
+                                              : QStringLiteral("\"%1\"").arg(character);
+    return QStringLiteral("%1 may not hold %2: it would break the resource file").arg(field, what);
 }
 
 QString ResourceSelectSql(const ResourceTable &table, const QString &suite)
@@ -444,10 +489,9 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
             return index >= 0 && index < row.size() ? row.at(index).toString() : QString();
         };
         for (const QString &column : table.columns) {
-            if (table.integerColumns.contains(column, Qt::CaseInsensitive)
-                || table.floatColumns.contains(column, Qt::CaseInsensitive))
+            if (!textColumn(table, column))
                 continue;
-            if (breaksLine(value(column))) {
+            if (!breakingChar(value(column), multiLineColumn(table, column)).isNull()) {
                 result.error = lineBreakError(table, column, value);
                 return record(result);
             }
@@ -480,6 +524,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     {
         int index;
         Kind kind;
+        bool multiLine;
     };
 
     ResourceFileResult result;
@@ -555,7 +600,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
                                   : (table.floatColumns.contains(column, Qt::CaseInsensitive)
                                          ? Kind::Float
                                          : Kind::Plain);
-            cells.push_back({int(index), kind});
+            cells.push_back({int(index), kind, multiLineColumn(table, column)});
         }
         return true;
     };
@@ -576,7 +621,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         for (size_t k = 0; k < cells.size(); ++k) {
             const Cell &cell = cells[k];
             if (cell.kind == Kind::Plain && row.type(cell.index) == Type::Text
-                && breaksLine(row.bytes(cell.index)))
+                && breaksLine(row.bytes(cell.index), cell.multiLine))
                 return refuseLine(row, k);
         }
         if (!map.asciiSafe()) {

@@ -21,6 +21,10 @@ struct ResourceTable
     bool perSuite = true;        ///< rows of the current suite only
     QString orderBy;             ///< ORDER BY list of the export's SELECT
     bool writeWhenEmpty = true;  ///< false: no rows leaves an earlier file as it was
+    /// Columns of free text of several lines, written with their line breaks: the line's
+    /// closing "|" (trailingSeparator) ends a row, so a reader finds each row by its
+    /// separators. No value of any column may hold a "|".
+    QStringList multiLineColumns;
 
     QString fileName() const { return table + QStringLiteral(".TXT"); }
 };
@@ -29,6 +33,13 @@ struct ResourceTable
 const QList<ResourceTable> &ResourceTables();
 /// The rule of one table (case-insensitive), nullptr when it has none.
 const ResourceTable *FindResourceTable(const QString &table);
+/// The first character of a value that would break its row in the resource file of a table
+/// (brackets around the name allowed): a "|" in any column the file writes as text, a CR or
+/// LF outside its multi-line columns. A null QChar when there is none, and for every column
+/// of a table the export does not write.
+QChar ResourceBreakingChar(const QString &table, const QString &column, QStringView value);
+/// The refusal of such a character in a field at save: names the character and the field.
+QString ResourceBreakingCharMessage(QChar character, const QString &field);
 /// The export's SELECT: every column WITH (NOLOCK), the suite filter when the table is kept
 /// per suite, and the table's ORDER BY.
 QString ResourceSelectSql(const ResourceTable &table, const QString &suite);

@@ -428,11 +428,11 @@ void TestResourceFiles::fromEmbeddedDatabase()
     // A value with a line end or a separator would give its line a field too many: the file
     // is not written, the earlier one stays, and the refusal names table, key and column.
     const QList<QVariantList> bad{
-        {"CORVANE", 3, "Z", "ZERO", 0.0, "1", "03", "Line 1\r\nLine 2"},
+        {"CORVANE", 3, "Z", "ZERO", 0.0, "1", "03", "Line 1\r\nLine 2|"},
         {"CORVANE", 4, "E", "EXEMPT|OLD", 0.0, "1", "04", ""},
     };
     const QStringList expected{"vcSysVATCodes not written: the row Suite=CORVANE, SeqNo=3 "
-                               "holds a \"|\", CR or LF in column SARSVATDesc",
+                               "holds a \"|\" in column SARSVATDesc",
                                "vcSysVATCodes not written: the row Suite=CORVANE, SeqNo=4 "
                                "holds a \"|\", CR or LF in column VATDesc"};
     for (int i = 0; i < bad.size(); ++i) {
@@ -452,6 +452,19 @@ void TestResourceFiles::fromEmbeddedDatabase()
         QCOMPARE(QDir(m_root + "CORVANE").entryList(QDir::Files),
                  QStringList{"vcSysVATCodes.TXT"});
     }
+
+    // The tax authority's text is of several lines: its line breaks are written as they are,
+    // and the row still ends with its closing "|".
+    QVERIFY(db.exec("DELETE FROM vcSysVATCodes WHERE SeqNo > 2"));
+    QVERIFY2(db.exec(insert, {"CORVANE", 3, "Z", "ZERO", 0.0, "1", "03", "Line 1\r\nLine 2"}),
+             qPrintable(db.lastError()));
+    const QByteArray multiLine = bytes + "3|Z|ZERO|0|03|Line 1\r\nLine 2|\r\n";
+    query.close();
+    QVERIFY(query.open());
+    QVERIFY(writer.write(vat, query).ok());
+    QCOMPARE(readAll(m_root + "CORVANE/vcSysVATCodes.TXT"), multiLine);
+    QVERIFY(writer.write(vat, db, ResourceSelectSql(vat, "CORVANE")).ok());
+    QCOMPARE(readAll(m_root + "CORVANE/vcSysVATCodes.TXT"), multiLine);
 }
 
 namespace {

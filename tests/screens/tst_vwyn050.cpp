@@ -57,7 +57,7 @@ private slots:
     void parametersNeedALoadedLevel();
     void parameterCounterAndComboHelpers();
     void parameterSavesOnceOnF10InTheDefault();
-    void parameterExportRefusesMultiLineMemos();
+    void parameterExportKeepsMultiLineMemos();
     void parameterListEnterFocusAndSuiteGroup();
     void parameterWindowFitsASmallScreen();
     void exportErrorsNameTheirRoutine_data();
@@ -353,21 +353,31 @@ void TestVWYN050::parameterSavesOnceOnF10InTheDefault()
     QCOMPARE(list->Grid()->focusedValue("DispSeq").toString(), QString("2"));
 }
 
-void TestVWYN050::parameterExportRefusesMultiLineMemos()
+void TestVWYN050::parameterExportKeepsMultiLineMemos()
 {
-    // A line break inside a memo would split the row's line in two for the suite's programs:
-    // the file is not written, the earlier one stays, and the row is named.
+    // A parameter's SQL text is typed over several lines: its line breaks go to the file as
+    // they are, and the row ends with its closing "|".
     m_env->exec("INSERT INTO vcSysParmControl (Suite, ParmType, ModCode, DispSeq, ParmNo,"
                 " ParmName, DefaultValue, FieldType, RunSQL, SQLString, SQLClause, SQLOrderBy,"
                 " SQLAltString) VALUES ('CORVANE', 'C', '', '1', 3, 'Name', 'N', 'E', 'Y',"
                 " 'SELECT Code' || char(13) || char(10) || 'FROM Tbl', '', '', '')");
     TListScreen *list = open("VWYN060");
-    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources/CORVANE");
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    const QByteArray written("CORVANE|C||1|3|Name|N|E|Y|SELECT Code\r\nFROM Tbl||\r\n");
     {
-        QFile old(resourceFile("CORVANE", "vcSysParmControl.TXT"));
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("CORVANE|OLD\r\n");
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").click("btnYes");
+        QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     }
+    QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
+    QFile file(resourceFile("CORVANE", "vcSysParmControl.TXT"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), written);
+    file.close();
+
+    // A "|" inside would split a field for the suite's programs: the file is not written,
+    // the earlier one stays, and the row is named.
+    m_env->exec("UPDATE vcSysParmControl SET SQLClause = 'AND A | B = 1'");
     ModalResponder modal;
     modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     modal.expect("TfrmCMN001")
@@ -379,13 +389,10 @@ void TestVWYN050::parameterExportRefusesMultiLineMemos()
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
     const QString text = QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|");
     QVERIFY2(text.contains("vcSysParmControl not written: the row Suite=CORVANE, ParmType=C, "
-                           "ModCode=, DispSeq=1 holds")
-                 && text.contains("in column SQLString"),
+                           "ModCode=, DispSeq=1 holds a \"|\" in column SQLClause"),
              qPrintable(text));
-    QVERIFY(list->StatusText() != QString("Export to CSV File Complete"));
-    QFile file(resourceFile("CORVANE", "vcSysParmControl.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("CORVANE|OLD\r\n"));
+    QCOMPARE(file.readAll(), written);
 }
 
 void TestVWYN050::parameterListEnterFocusAndSuiteGroup()
