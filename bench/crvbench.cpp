@@ -1,6 +1,6 @@
 // crvbench: the performance figures of crvWYN, each against the engine's own floor.
 //
-//   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,P3,P4,P5]
+//   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,P3,P4,P5,P7]
 //                --demo PATH --floor PATH --sqlfloor PATH
 //
 // "run" generates seeded data, then measures every figure several times, each measured run
@@ -24,6 +24,7 @@
 #include "reporting/ReportFunctions.h"
 #include "screens/control/vwyn250.h"
 #include "screens/control/vwyn900.h"
+#include "screens/masters/vwyn200.h"
 #include "screens/pattern/ListScreen.h"
 
 #include <QApplication>
@@ -478,6 +479,42 @@ int childSync(const QString &host, int databases)
     if (!modal.unexpected().isEmpty())
         die(QStringLiteral("unexpected dialog: ") + modal.unexpected().join(", "));
     result(QStringLiteral("ms=%1").arg(ms));
+    finish(0);
+}
+
+/// P7: "Populate Codes" of the currency, country or language list on an empty table of a new
+/// embedded server, the prompt answered Yes; every locale of the machine's locale data.
+int childImport(const QString &code)
+{
+    RegisterAllScreens();
+    crv::test::TestEnvironment env;
+    if (!env.isValid())
+        die(env.error());
+    gCurrentSuite = QLatin1String(kSuite);
+    BenchModal modal;
+    crv::test::AppDriver driver;
+    driver.ShowMainWindow(TfrmMAIN000::TStartMode::Manual);
+    const QMap<QString, QString> titles{{QStringLiteral("VWYN200"), QStringLiteral("Currency Codes")},
+                                        {QStringLiteral("VWYN201"), QStringLiteral("Country Codes")},
+                                        {QStringLiteral("VWYN202"), QStringLiteral("Language Codes")}};
+    auto *list = dynamic_cast<TCodeListScreen *>(driver.Open(code, titles.value(code)));
+    if (!list)
+        die(QStringLiteral("the list %1 did not open").arg(code));
+    QCoreApplication::processEvents();
+
+    QElapsedTimer timer;
+    timer.start();
+    list->dxPopulateCodesClick();
+    const qint64 ms = timer.elapsed();
+    if (!modal.unexpected().isEmpty())
+        die(QStringLiteral("unexpected dialog: ") + modal.unexpected().join(", "));
+    if (!list->StatusText().contains(QLatin1String("importation complete")))
+        die(QStringLiteral("import not complete: ") + list->StatusText());
+    const QMap<QString, QString> tables{{QStringLiteral("VWYN200"), QStringLiteral("vcSysCurrencyMst")},
+                                        {QStringLiteral("VWYN201"), QStringLiteral("vcSysCountryMst")},
+                                        {QStringLiteral("VWYN202"), QStringLiteral("vcSysLanguageMst")}};
+    const int rows = env.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tables.value(code)).toInt();
+    result(QStringLiteral("ms=%1 rows=%2").arg(ms).arg(rows));
     finish(0);
 }
 
@@ -998,6 +1035,29 @@ void figureStart(Runner &r, const Options &o)
          QStringLiteral("<= +200 ms"), over.meets(200));
 }
 
+void figureImports(Runner &r, const Options &o)
+{
+    const struct
+    {
+        const char *code, *what;
+    } lists[] = {{"VWYN200", "currency"}, {"VWYN201", "country"}, {"VWYN202", "language"}};
+    for (const auto &list : lists) {
+        QList<double> ours;
+        qint64 rows = 0;
+        for (int i = 0; i < o.runs; ++i) {
+            const Run run = r.child({QStringLiteral("p7"), QLatin1String(list.code)});
+            ours << run.values.value(QStringLiteral("ms"));
+            rows = run.values.value(QStringLiteral("rows"));
+        }
+        if (rows <= 0)
+            stop(QStringLiteral("P7: the %1 import wrote no row").arg(QLatin1String(list.what)));
+        const Spread spread{ours};
+        line(QStringLiteral("P7 import of the %1 codes, %L2 rows").arg(QLatin1String(list.what)).arg(rows),
+             spread.show(ms), QStringLiteral("65,536 locale identifiers read"),
+             QStringLiteral("<= 500 ms"), spread.meets(500));
+    }
+}
+
 int runAll(const Options &o)
 {
     Runner r(o);
@@ -1035,6 +1095,8 @@ int runAll(const Options &o)
         measured(QStringLiteral("P3"), [&] { figureSync(r, o); });
     if (wanted("P4"))
         measured(QStringLiteral("P4"), [&] { figureStart(r, o); });
+    if (wanted("P7"))
+        measured(QStringLiteral("P7"), [&] { figureImports(r, o); });
     return 0;
 }
 
@@ -1054,6 +1116,11 @@ int main(int argc, char *argv[])
             return childExport(host);
         return childSync(host, app.arguments().value(3).toInt());
     }
+    if (mode == QLatin1String("p7")) {
+        // crvbench p7 VWYN200|VWYN201|VWYN202
+        QApplication app(argc, argv);
+        return childImport(app.arguments().value(2));
+    }
     if (mode == QLatin1String("sorts")) {
         // crvbench sorts ROWS
         QApplication app(argc, argv);
@@ -1071,7 +1138,7 @@ int main(int argc, char *argv[])
     if (mode != QLatin1String("run")) {
         std::fputs("usage: crvbench run --work DIR --demo PATH --floor PATH --sqlfloor PATH"
                    " [--runs N] [--rows N]"
-                   " [--only P1,P2,P3,P4,P5] [--sqlite3 PATH]\n",
+                   " [--only P1,P2,P3,P4,P5,P7] [--sqlite3 PATH]\n",
                    stderr);
         return 2;
     }

@@ -7,6 +7,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
+#include "data/DataModules.h"
 #include "platform/os/LocaleSource.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using crv::os::TLocaleItems;
 using crv::test::AppDriver;
@@ -41,6 +44,7 @@ private slots:
     void phoneCodeBoundedByItsColumn();
     void importKeepsTheHighestLocaleOfACountry();
     void importEndedByAnErrorResetsTheScreen();
+    void importEndedByAnErrorKeepsTheRowsBefore();
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
@@ -377,6 +381,47 @@ void TestVWYN201::importEndedByAnErrorResetsTheScreen()
     QVERIFY(list->StatusText() != QString("Importing country codes..."));
     QCOMPARE(bar->panelProgress(2), 0);
     QVERIFY(!bar->panelShowPercent(2));
+}
+
+// The rows written before the failing locale stay, committed: another connection reads them
+// and can write at once.
+void TestVWYN201::importEndedByAnErrorKeepsTheRowsBefore()
+{
+    sqlite3 *raw = nullptr;
+    const QString file = m_env->server()->databaseFile(cData.CorvaneCommon.databaseName());
+    QCOMPARE(sqlite3_open(file.toUtf8().constData(), &raw), SQLITE_OK);
+    const int rc = sqlite3_exec(raw, "CREATE TRIGGER RefuseLesotho BEFORE INSERT ON "
+                                "vcSysCountryMst WHEN NEW.Code2 = 'LS' BEGIN SELECT "
+                                "RAISE(ABORT, 'Lesotho refused'); END", nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    QCOMPARE(rc, SQLITE_OK);
+    TLocaleItems za;
+    za.countryAlpha2 = "ZA";
+    za.countryAlpha3 = "ZAF";
+    za.countryName = "South Africa";
+    m_locales.Set(0x0436, za);
+    TLocaleItems ls;
+    ls.countryAlpha2 = "LS";
+    ls.countryAlpha3 = "LSO";
+    ls.countryName = "Lesotho";
+    m_locales.Set(0x1D09, ls);
+    TLocaleItems bw = ls;
+    bw.countryAlpha2 = "BW";
+    bw.countryAlpha3 = "BWA";
+    bw.countryName = "Botswana";
+    m_locales.Set(0x2D09, bw);
+
+    TfrmVWYN201 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").click("btnYes");
+    modal.expect("TfrmCMN001").click("btnClose").repeatedly();
+    list->dxPopulateCodesClick();
+    const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().fields.values().join('\n').contains("Lesotho refused"));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Code2, ',') FROM vcSysCountryMst").toString(),
+             QString("ZA"));
+    QVERIFY(m_env->exec("UPDATE vcSysCountryMst SET PhoneCode = 27 WHERE Code2 = 'ZA'"));
 }
 
 void TestVWYN201::hostileInput_data()

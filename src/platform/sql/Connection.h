@@ -107,6 +107,8 @@ using RowSink = std::function<bool(const RowView &row)>;
 /// is <folder>/<Database>.db and must exist; a relative folder as in EmbeddedHost.h); any other
 /// server is SQL Server through our own ODBC layer (OdbcConnection) on unixODBC and FreeTDS.
 /// Every statement given to it is T-SQL; on the embedded engine it is translated first.
+/// Connection.cpp holds what callers use; each engine's side lives in a unit of its own
+/// (EmbeddedConnection.cpp, SqlServerConnection.cpp).
 class Connection
 {
 public:
@@ -195,14 +197,24 @@ public:
 private:
     static constexpr const char *ReadStopped = "The read was stopped by its reader";
 
-    bool openEmbedded(const QString &folder);
-    bool openSqlServer(const QString &user, const QString &password, int timeoutSeconds);
     bool run(const QString &tsql, const QVariantList &binds, QStringList *columns,
              QList<QVariantList> *rows);
     bool runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
                  QList<QVariantList> *rows);
     /// Applies the loss handler's retry mode after a lost run; rerun runs the call again.
     bool recoverLostConnection(LostCause cause, const std::function<bool()> &rerun);
+    /// Commits or rolls back the open transaction on the engine in use.
+    bool endTransaction(bool commit);
+
+    // The embedded engine (EmbeddedConnection.cpp).
+    bool openEmbedded(const QString &folder);
+    void closeEmbedded();
+    bool execRaw(const char *sql);
+    bool endEmbeddedTransaction(bool commit);
+    /// True while the engine holds a transaction open (it ends one itself on some errors).
+    bool embeddedTransactionOpen() const;
+    /// Empties the engine's last inserted row id: a batch's SCOPE_IDENTITY() starts empty.
+    void clearEmbeddedIdentity();
     bool runEmbedded(const QString &tsql, const QVariantList &binds, QStringList *columns,
                      QList<QVariantList> *rows);
     bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
@@ -211,8 +223,11 @@ private:
     /// false when the condition's steps must run instead (*failed then holds an error that
     /// ends the batch, such as a transaction the engine gave up).
     bool runUpsert(const SqlStep &step, const QVariantList &binds, bool *failed);
-    /// Commits or rolls back the open transaction on the engine in use.
-    bool endTransaction(bool commit);
+    bool streamEmbedded(const QString &tsql, const QVariantList &binds,
+                        const ColumnsSink &columns, const RowSink &rows);
+
+    // SQL Server through the ODBC layer (SqlServerConnection.cpp).
+    bool openSqlServer(const QString &user, const QString &password, int timeoutSeconds);
     /// Sends one batch to SQL Server (placeholders in order, NOCOUNT on); false with the error.
     bool execOdbc(const QString &tsql, const QVariantList &binds, const ColumnsSink &columns,
                   const std::function<bool(const QVariantList &row)> &row);
@@ -224,9 +239,6 @@ private:
     void takeOdbcError();
     bool runOdbc(const QString &tsql, const QVariantList &binds, QStringList *columns,
                  QList<QVariantList> *rows);
-    bool execRaw(const char *sql);
-    bool streamEmbedded(const QString &tsql, const QVariantList &binds,
-                        const ColumnsSink &columns, const RowSink &rows);
     bool streamOdbc(const QString &tsql, const QVariantList &binds, const ColumnsSink &columns,
                     const RowSink &rows);
 

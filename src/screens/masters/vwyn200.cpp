@@ -5,6 +5,7 @@
 #include "core/IsoCodes.h"
 #include "core/StatusMessages.h"
 #include "platform/os/LocaleSource.h"
+#include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,10 @@ namespace {
 
 constexpr int kProgressPanel = 2;
 constexpr quint32 kLastLocale = 65535;
+/// Longest time an import's writes wait for their commit on the embedded engine.
+constexpr qint64 kWriteGroupMs = 250;
+/// Longest time between two looks at the window's events during an import.
+constexpr qint64 kPaintMs = 15;
 
 } // namespace
 
@@ -83,20 +89,46 @@ TCodeListScreen::TUpsert TCodeListScreen::Upsert(const QString &select, const QV
                                                  const QVariantList &insertValues, QString *error)
 {
     crv::sql::Connection *db = ScreenConnection(TScreenDb::Common);
+    // On the embedded engine a statement outside a transaction is a commit of its own, each
+    // with its waits for the disk, and those waits were nearly all of an import's time. Its
+    // writes are grouped into short transactions instead; a failure commits what went before,
+    // so the rows written up to the failing locale stay, as they do on SQL Server, where every
+    // statement runs on its own.
+    if (db->engine() == crv::sql::Engine::Embedded && !db->inTransaction()
+        && db->beginTransaction()) {
+        m_writeGroup = db;
+        m_writeGroupClock.start();
+    }
     crv::sql::Query query(db);
     query.setSql(select);
     query.setBinds(keys);
     if (!query.open()) {
         *error = query.lastError();
+        EndWriteGroup();
         return TUpsert::SelectFailed;
     }
     const bool found = !query.isEmpty();
     query.close();
     if (!db->exec(found ? update : insert, found ? updateValues : insertValues)) {
         *error = db->lastError();
+        EndWriteGroup();
         return TUpsert::WriteFailed;
     }
+    if (m_writeGroup && m_writeGroupClock.elapsed() >= kWriteGroupMs)
+        EndWriteGroup();
     return TUpsert::Done;
+}
+
+void TCodeListScreen::EndWriteGroup()
+{
+    if (!m_writeGroup)
+        return;
+    crv::sql::Connection *db = m_writeGroup;
+    m_writeGroup = nullptr;
+    // The engine may have ended the transaction itself after an error: then there is
+    // nothing left to commit, and the rollback only clears the connection's state.
+    if (!db->commit())
+        db->rollback();
 }
 
 void TCodeListScreen::setProgress(int position, bool showPercent)
@@ -126,13 +158,25 @@ void TCodeListScreen::dxPopulateCodesClick()
 
     QString error;
     bool failed = false;
+    int shown = 0;
+    QElapsedTimer painted;
+    painted.start();
     for (quint32 lcid = 0; lcid <= kLastLocale && !failed; ++lcid) {
-        setProgress(int((lcid + 1) * 100 / (kLastLocale + 1)), true);
-        // The window stays painted; clicks and keys wait until the run is over.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const int position = int((lcid + 1) * 100 / (kLastLocale + 1));
+        // The window stays painted; clicks and keys wait until the run is over. Pending
+        // events are taken when the progress moves and between times often enough for a
+        // smooth window: taking them at every one of the 65,536 identifiers cost more
+        // than reading the locales.
+        if (position != shown || painted.elapsed() >= kPaintMs) {
+            shown = position;
+            setProgress(position, true);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            painted.restart();
+        }
         if (ReadLocale(lcid))
             failed = !UpsertLocale(&error);
     }
+    EndWriteGroup();
 
     restore.dismiss();
     enable(true);

@@ -3,6 +3,7 @@
 #include "screens/pattern/ListScreen.h"
 #include "screens/pattern/MaintScreen.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QVariantList>
 
@@ -73,10 +74,14 @@ protected:
 
 private:
     void setProgress(int position, bool showPercent);
+    /// Commits the writes of the import grouped so far (see Upsert).
+    void EndWriteGroup();
 
     TImportTexts m_import;
     TSystemCommands *m_system = nullptr;
     bool m_importing = false;
+    crv::sql::Connection *m_writeGroup = nullptr;
+    QElapsedTimer m_writeGroupClock;
 };
 
 /// Base of the maintenance screens of the international codes and payment methods: heading
