@@ -16,12 +16,117 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace crv::ui {
+
+namespace grid {
+
+/// Codes of a column dictionary's texts by their UTF-8 bytes and of its whole numbers by
+/// value, for the cells streamed from the engine: open addressing over twice as many slots as
+/// a dictionary has codes, so a cell finds its code with one hash and nearly always one
+/// comparison. A key keeps the first code given to it.
+class DictCodes
+{
+public:
+    int findText(const char *p, size_t n) const
+    {
+        if (m_textSlots.empty())
+            return -1;
+        for (size_t i = hashBytes(p, n) & Mask;; i = (i + 1) & Mask) {
+            const int code = m_textSlots[i];
+            if (code < 0)
+                return -1;
+            const std::string &key = m_texts[size_t(code)];
+            if (key.size() == n && sameBytes(key.data(), p, n))
+                return code;
+        }
+    }
+    void addText(const char *p, size_t n, int code)
+    {
+        if (findText(p, n) >= 0)
+            return;
+        if (m_textSlots.empty())
+            m_textSlots.assign(Slots, qint16(-1));
+        if (m_texts.size() <= size_t(code))
+            m_texts.resize(size_t(code) + 1);
+        m_texts[size_t(code)].assign(p, n);
+        size_t i = hashBytes(p, n) & Mask;
+        while (m_textSlots[i] >= 0)
+            i = (i + 1) & Mask;
+        m_textSlots[i] = qint16(code);
+    }
+    int findInt(qint64 n) const
+    {
+        if (m_intSlots.empty())
+            return -1;
+        for (size_t i = hashInt(n) & Mask;; i = (i + 1) & Mask) {
+            const int code = m_intSlots[i];
+            if (code < 0)
+                return -1;
+            if (m_ints[size_t(code)] == n)
+                return code;
+        }
+    }
+    void addInt(qint64 n, int code)
+    {
+        if (findInt(n) >= 0)
+            return;
+        if (m_intSlots.empty())
+            m_intSlots.assign(Slots, qint16(-1));
+        if (m_ints.size() <= size_t(code))
+            m_ints.resize(size_t(code) + 1);
+        m_ints[size_t(code)] = n;
+        size_t i = hashInt(n) & Mask;
+        while (m_intSlots[i] >= 0)
+            i = (i + 1) & Mask;
+        m_intSlots[i] = qint16(code);
+    }
+    void clear() { *this = DictCodes(); }
+
+private:
+    static constexpr size_t Slots = 2 * size_t(MaxDictSize);
+    static constexpr size_t Mask = Slots - 1;
+    static_assert((Slots & Mask) == 0, "a power of two");
+
+    static size_t hashInt(qint64 n)
+    {
+        const quint64 h = quint64(n) * 0x9E3779B97F4A7C15ull;
+        return size_t(h >> 40);
+    }
+    static size_t hashBytes(const char *p, size_t n)
+    {
+        quint64 h = 0x9E3779B97F4A7C15ull ^ n;
+        for (; n >= 8; p += 8, n -= 8) {
+            quint64 w;
+            std::memcpy(&w, p, sizeof w);
+            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
+        }
+        quint64 w = 0;
+        for (size_t i = 0; i < n; ++i)
+            w |= quint64(uchar(p[i])) << (8 * i);
+        h = (h ^ w) * 0x94D049BB133111EBull;
+        return size_t(h >> 40);
+    }
+    static bool sameBytes(const char *a, const char *b, size_t n)
+    {
+        // Dictionary texts are short (flags, codes): a loop beats a call.
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<qint16> m_textSlots; // empty until the first text; -1 for a free slot
+    std::vector<qint16> m_intSlots;
+    std::vector<std::string> m_texts; // by code
+    std::vector<qint64> m_ints;       // by code
+};
+
+} // namespace grid
 
 struct GridTable::Column
 {
@@ -82,22 +187,10 @@ struct GridTable::Column
     }
 
     // Dictionary lookups by kind, so that no key text is built per cell.
-    QHash<qint64, int> intIndex;
     QHash<QString, int> textIndex;
-    // Text codes by their UTF-8 bytes: streamed cells find their code without a QString.
-    struct BytesHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view v) const { return std::hash<std::string_view>{}(v); }
-    };
-    std::unordered_map<std::string, int, BytesHash, std::equal_to<>> utf8Index;
+    grid::DictCodes streamed; // texts by their UTF-8 bytes, whole numbers by value
     QHash<quint64, int> doubleIndex;
     int nullCode = -1;
-    // The first few codes by value, looked through in order: cheaper than a hash for the
-    // columns of two or three values (flags, codes) that most lists have.
-    static constexpr size_t FewCodes = 8;
-    std::vector<std::pair<std::string, int>> fewTexts;
-    std::vector<std::pair<qint64, int>> fewInts;
 
     int findCode(const QVariant &v, grid::ValueType t) const
     {
@@ -105,7 +198,7 @@ struct GridTable::Column
         case grid::ValueType::Null:
             return nullCode;
         case grid::ValueType::Int:
-            return intIndex.value(v.toLongLong(), -1);
+            return streamed.findInt(v.toLongLong());
         case grid::ValueType::Double: {
             const double d = v.toDouble();
             quint64 bits;
@@ -127,9 +220,7 @@ struct GridTable::Column
             nullCode = code;
             break;
         case grid::ValueType::Int:
-            intIndex.insert(v.toLongLong(), code);
-            if (fewInts.size() < FewCodes)
-                fewInts.emplace_back(v.toLongLong(), code);
+            streamed.addInt(v.toLongLong(), code);
             break;
         case grid::ValueType::Double: {
             const double d = v.toDouble();
@@ -141,9 +232,8 @@ struct GridTable::Column
         case grid::ValueType::Text: {
             const QString text = v.toString();
             textIndex.insert(text, code);
-            utf8Index.emplace(text.toStdString(), code);
-            if (fewTexts.size() < FewCodes)
-                fewTexts.emplace_back(text.toStdString(), code);
+            const QByteArray utf8 = text.toUtf8();
+            streamed.addText(utf8.constData(), size_t(utf8.size()), code);
             break;
         }
         case grid::ValueType::Other:
@@ -213,12 +303,9 @@ struct GridTable::Column
         codes = {};
         dict.clear();
         dictIndex.clear();
-        intIndex.clear();
         textIndex.clear();
-        utf8Index.clear();
+        streamed.clear();
         doubleIndex.clear();
-        fewTexts.clear();
-        fewInts.clear();
         nullCode = -1;
         dictRank.clear();
         i32 = {};
@@ -306,15 +393,7 @@ struct GridTable::Column
     void appendInt(qint64 n)
     {
         if (mode == Mode::Dict) {
-            int code = -1;
-            for (const auto &[value, c] : fewInts) {
-                if (value == n) {
-                    code = c;
-                    break;
-                }
-            }
-            if (code < 0 && fewInts.size() >= FewCodes)
-                code = intIndex.value(n, -1);
+            const int code = streamed.findInt(n);
             if (code >= 0) {
                 codes.push_back(quint8(code));
                 ++rows;
@@ -334,22 +413,12 @@ struct GridTable::Column
 
     void appendText(QByteArrayView bytes)
     {
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
         if (mode == Mode::Dict) {
-            for (const auto &[text, code] : fewTexts) {
-                if (text == key) {
-                    codes.push_back(quint8(code));
-                    ++rows;
-                    return;
-                }
-            }
-            if (fewTexts.size() >= FewCodes) {
-                const auto found = utf8Index.find(key);
-                if (found != utf8Index.end()) {
-                    codes.push_back(quint8(found->second));
-                    ++rows;
-                    return;
-                }
+            const int code = streamed.findText(bytes.data(), size_t(bytes.size()));
+            if (code >= 0) {
+                codes.push_back(quint8(code));
+                ++rows;
+                return;
             }
         } else if (mode == Mode::Text) {
             pool.append(bytes.data(), size_t(bytes.size()));

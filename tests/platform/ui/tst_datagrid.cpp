@@ -447,18 +447,27 @@ void TestDataGrid::streamedLoadMatchesQuery()
     crv::sql::Connection db("Mix");
     QVERIFY2(db.open("Server=sqlite:" + dir.path() + ";Database=Mix"), qPrintable(db.lastError()));
     QVERIFY2(db.exec("CREATE TABLE Mix (Id INT, Txt NVARCHAR(100), Flag CHAR(1), Mixed "
-                     "IMAGE, Bin VARBINARY(10))"),
+                     "IMAGE, Bin VARBINARY(10), Code NVARCHAR(40), Num BIGINT)"),
              qPrintable(db.lastError()));
-    // Dictionary columns, columns that leave the dictionary, NULLs, kinds mixed in a column.
+    // Dictionary columns, columns that leave the dictionary, NULLs, kinds mixed in a column;
+    // dictionaries of many values met again and again: texts empty, short, longer than a
+    // word and alike but for their last byte, whole numbers small, negative and wide.
     QVERIFY(db.beginTransaction());
     for (int i = 0; i < 600; ++i) {
         const QVariant mixed = i % 3 == 0 ? QVariant()
                              : (i % 3 == 1 ? QVariant(i) : QVariant(i + 0.5));
         const QVariant flag = i % 7 == 0 ? QVariant() : QVariant(i % 2 ? "Y" : "N");
-        QVERIFY2(db.exec("INSERT INTO Mix (Id, Txt, Flag, Mixed, Bin) VALUES (?, ?, ?, ?, ?)",
+        const int k = (i * 37) % 250;
+        const QVariant code = k == 0 ? QVariant("")
+                            : QVariant(k % 2 ? QString("C%1").arg(k)
+                                             : QString("LONGER CODE \u00e9 %1").arg(k));
+        const qlonglong num = k % 3 == 0 ? k : (k % 3 == 1 ? -k : k * 100000000000LL);
+        QVERIFY2(db.exec("INSERT INTO Mix (Id, Txt, Flag, Mixed, Bin, Code, Num) "
+                         "VALUES (?, ?, ?, ?, ?, ?, ?)",
                          {qlonglong(i) * 10000000000LL,
                           QString("t\u00e9xt %1 \U0001F600").arg(i % 400), flag, mixed,
-                          i % 5 ? QVariant(QByteArray("b\0") + char(i)) : QVariant()}),
+                          i % 5 ? QVariant(QByteArray("b\0") + char(i)) : QVariant(), code,
+                          num}),
                  qPrintable(db.lastError()));
     }
     QVERIFY(db.exec("INSERT INTO Mix (Id, Txt, Flag, Mixed) VALUES (NULL, '', 'Y', 'text')"));
@@ -481,6 +490,15 @@ void TestDataGrid::streamedLoadMatchesQuery()
             QVERIFY2(a.metaType() == b.metaType() && a == b,
                      qPrintable(QString("row %1 column %2").arg(r).arg(c)));
             QCOMPARE(streamed.compare(r, 0, c), copied.compare(r, 0, c));
+        }
+        // The dictionaries' values are the rows' own, not only the same on both paths.
+        for (const char *field : {"Code", "Num"}) {
+            const int c = streamed.fieldIndex(field);
+            const QVariant own = query.rows().at(r).at(c);
+            if (own.isNull())
+                QVERIFY(streamed.isNull(r, c));
+            else
+                QCOMPARE(streamed.value(r, c), own);
         }
     }
 
