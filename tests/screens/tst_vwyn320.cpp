@@ -552,6 +552,7 @@ void TestVWYN320::errorMessageRefusals_data()
     QTest::newRow("too big") << "99999999999" << "text"
                              << "The Error Number may not exceed 2147483647" << "edErrorNo";
     QTest::newRow("only in common") << "7" << "text" << "" << "";
+    QTest::newRow("only in another suite") << "9" << "text" << "" << "";
 }
 
 void TestVWYN320::errorMessageRefusals()
@@ -561,6 +562,7 @@ void TestVWYN320::errorMessageRefusals()
     QFETCH(QString, status);
     QFETCH(QString, focused);
     addMessage("CORVANE", 5);
+    addMessage("RETAIL", 9);
     // The common database's catalogue is not the one kept here.
     m_env->exec("INSERT INTO vcErrorMessages (Suite, ErrorNo, ErrorType, ModCode, Message,"
                 " Comment) VALUES ('CORVANE', 7, 'E', '', 'common', '')");
@@ -574,7 +576,7 @@ void TestVWYN320::errorMessageRefusals()
         QCOMPARE(attempt.status, status);
         QCOMPARE(attempt.focused, focused);
     }
-    QCOMPARE(cloud("SELECT COUNT(*) FROM vcErrorMessages").toInt(), status.isEmpty() ? 2 : 1);
+    QCOMPARE(cloud("SELECT COUNT(*) FROM vcErrorMessages").toInt(), status.isEmpty() ? 3 : 2);
 }
 
 void TestVWYN320::errorNumberTakenMeanwhile()
