@@ -167,6 +167,18 @@ QStringList ScreenTest::RunHostileInput(TListScreen *list, const QString &maintC
     return crv::test::RunHostileInput(target);
 }
 
+void ScreenTest::OpenInMode(TListScreen *list, int mode, int recId)
+{
+    if (mode != 1)
+        list->Grid()->locate(QStringLiteral("RecID"), recId);
+    if (mode == 1)
+        list->dxAddClick();
+    else if (mode == 2)
+        list->dxUpdateClick();
+    else
+        list->dxDeleteClick();
+}
+
 QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClass,
                                      RoundTripTarget target)
 {
@@ -177,14 +189,7 @@ QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClas
                                            const std::function<void(QWidget *)> &act) {
         ModalResponder modal;
         modal.expect(maintClass).then([&](QDialog *d) { act(d); });
-        if (mode != 1)
-            list->Grid()->locate(QStringLiteral("RecID"), id);
-        if (mode == 1)
-            list->dxAddClick();
-        else if (mode == 2)
-            list->dxUpdateClick();
-        else
-            list->dxDeleteClick();
+        OpenInMode(list, mode, id);
     };
     target.openScreen = [open = target.openInMode, recId](
                             const std::function<void(QWidget *)> &act) { open(2, recId, act); };
