@@ -286,12 +286,7 @@ void TestVWYN300::refusedEntries()
             if (tried.stillOpen)
                 QTest::keyClick(d, Qt::Key_Escape);
         });
-        if (mode == 1) {
-            on->dxAddClick();
-        } else {
-            QVERIFY(on->Grid()->locate("RecID", rowId));
-            on->dxUpdateClick();
-        }
+        OpenInMode(on, mode, rowId);
         QVERIFY(tried.stillOpen);
         QCOMPARE(tried.focused, focus);
         if (!dialog) {

@@ -130,14 +130,7 @@ private:
         const auto run = [&](TListScreen *list) {
             ModalResponder modal;
             modal.expect(maint).then(act);
-            if (mode != 1)
-                QVERIFY(list->Grid()->locate("RecID", id));
-            if (mode == 1)
-                list->dxAddClick();
-            else if (mode == 2)
-                list->dxUpdateClick();
-            else
-                list->dxDeleteClick();
+            OpenInMode(list, mode, id);
             QCOMPARE(modal.shown(maint).size(), 1);
         };
         if (maint == "TfrmVWYN330A") {

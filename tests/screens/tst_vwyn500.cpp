@@ -502,12 +502,7 @@ void TestVWYN500::refusedEntries()
         if (attempt.stillOpen)
             QTest::keyClick(d, Qt::Key_Escape);
     });
-    if (mode == 1) {
-        list->dxAddClick();
-    } else {
-        QVERIFY(list->Grid()->locate("RecID", id));
-        list->dxUpdateClick();
-    }
+    OpenInMode(list, mode, id);
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(QString(gStatusKind[1]), QString("Error"));
@@ -646,14 +641,7 @@ void TestVWYN500::roundTrip()
                 check(d, {"X"});
             act(d);
         });
-        if (mode != 1)
-            list->Grid()->locate("RecID", recId);
-        if (mode == 1)
-            list->dxAddClick();
-        else if (mode == 2)
-            list->dxUpdateClick();
-        else
-            list->dxDeleteClick();
+        OpenInMode(list, mode, recId);
     };
     target.openScreen = [&target](const std::function<void(QWidget *)> &act) {
         target.openInMode(2, target.recId, act);
