@@ -106,6 +106,8 @@ private slots:
     void answeringNoWritesNothing();
     void emptySuiteKeepsModulesAndEmptiesTheOthers();
     void failedSelectIsReportedAndNotCalledExported();
+    void eachFailedSelectNamesItsTableAndRoutine_data();
+    void eachFailedSelectNamesItsTableAndRoutine();
     void unwritableFileStopsTheRunAndIsReported();
     void lineBreakingValueKeepsTheOldFile();
     void suiteLeavingTheFolderIsRefused();
@@ -141,12 +143,13 @@ TfrmVWYN250 *TestVWYN250::open()
 
 void TestVWYN250::runExport(TfrmVWYN250 *screen, ModalResponder &modal)
 {
-    QString prompt;
-    modal.expect("TfrmCMN004").then([&](QDialog *d) {
-        prompt = crv::test::ModalResponder::snapshot(d).fields.values().join('\n');
-    }).click("btnYes");
+    QString title;
+    modal.expect("TfrmCMN004")
+        .saying("Create Resource Files for\n\n" + gCurrentSuite)
+        .then([&](QDialog *d) { title = ModalResponder::snapshot(d).field("memTitle"); })
+        .click("btnYes");
     QTest::keyClick(screen, Qt::Key_F10);
-    QVERIFY2(prompt.contains("Create Resource Files for"), qPrintable(prompt));
+    QCOMPARE(title, QString("Resource Files"));
 }
 
 void TestVWYN250::opensWithEveryBoxTickedAndFixed()
@@ -243,6 +246,80 @@ void TestVWYN250::failedSelectIsReportedAndNotCalledExported()
     QVERIFY(QFile::exists(folder("CORVANE") + "vcLockAppTimers.TXT"));
     QVERIFY2(screen->StatusText().contains("vcSysTxTp"), qPrintable(screen->StatusText()));
     QVERIFY(screen->StatusText() != QString("Resource Files Exported"));
+}
+
+void TestVWYN250::eachFailedSelectNamesItsTableAndRoutine_data()
+{
+    QTest::addColumn<QString>("table");         // the table that cannot be read
+    QTest::addColumn<QString>("routine");
+    QTest::addColumn<QString>("status");        // panel 1 while the error is shown
+    QTest::addColumn<QString>("writtenFirst");  // the file of the same export written before
+    QTest::newRow("suites") << "vcSysSuite" << "Export_vcSysSuite"
+                            << "Extracting : vcSysSuite..." << "";
+    QTest::newRow("modules") << "vcModules" << "Export_vcModules" << "Extracting : vcModule..."
+                             << "";
+    QTest::newRow("transaction types") << "vcSysTxTp" << "Export_vcSysTxTp"
+                                       << "Extracting : vcSysTxTp..." << "";
+    QTest::newRow("access codes") << "vcSysAccess" << "Export_vcSysAccess"
+                                  << "Extracting : vcSysAccess..." << "";
+    QTest::newRow("parameters") << "vcSysParmControl" << "vcSysParmControl"
+                                << "Extracting : vcSysParmControl..." << "";
+    QTest::newRow("SQL drivers") << "vcSysSQLDrivers" << "Export_vcSysSQLDrivers"
+                                 << "Extracting : vcSysSQLDrivers..." << "";
+    QTest::newRow("template codes") << "vcCSVTemplateCodes" << "Export_vcCSVTemplates"
+                                    << "Extracting : vcCSVTemplates..." << "";
+    QTest::newRow("template fields") << "vcCSVTemplateFields" << "Export_vcCSVTemplates"
+                                     << "Extracting : vcCSVTemplates..."
+                                     << "vcCSVTemplateCodes.TXT";
+    // The delivery methods have no start message of their own.
+    QTest::newRow("delivery methods") << "vcDelMthdHdr" << "Export_vcDelMthd"
+                                      << "Extracting : vcCSVTemplates...DONE" << "";
+    QTest::newRow("sub-methods") << "vcDelMthdDet" << "Export_vcDelMthd"
+                                 << "Extracting : vcCSVTemplates...DONE" << "vcDelMthdHdr.TXT";
+    QTest::newRow("VAT codes") << "vcSysVATCodes" << "Export_vcSysVATCodes"
+                               << "Extracting : vcSysVATCodes..." << "";
+    QTest::newRow("timers") << "vcLockAppTimers" << "Export_vcLockAppTimers"
+                            << "Extracting : vcLockAppTimers..." << "";
+}
+
+// Each export's failing SELECT is shown as "999999" with its own table and routine while its
+// start message is on panel 1; the run goes on, and the export's file is not written.
+void TestVWYN250::eachFailedSelectNamesItsTableAndRoutine()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, routine);
+    QFETCH(QString, status);
+    QFETCH(QString, writtenFirst);
+    QSqlQuery drop(cData.CorvaneCommon.db());
+    QVERIFY2(drop.exec("DROP TABLE " + table), qPrintable(drop.lastError().text()));
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    QString shownStatus, shownKind;
+    modal.expect("TfrmCMN001").then([&](QDialog *) {
+        shownStatus = screen->StatusText();
+        shownKind = gStatusKind[1];
+    }).click("btnClose");
+    runExport(screen, modal);
+    const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().field("lblErrorNo"), QString("999999"));
+    QCOMPARE(errors.first().field("lblPrgName"), QString("VWYN250"));
+    QCOMPARE(errors.first().field("lblRoutine"), routine);
+    QCOMPARE(errors.first().message().section('\n', 0, 0),
+             "SQL Error on Table: " + table + " :-");
+    QCOMPARE(shownStatus, status);
+    QCOMPARE(shownKind, QString("Info"));
+    QVERIFY(!QFile::exists(folder("CORVANE") + table + ".TXT"));
+    if (!writtenFirst.isEmpty())
+        QVERIFY(QFile::exists(folder("CORVANE") + writtenFirst));
+    // The run went on to the end, and says which table it could not write.
+    QCOMPARE(QFile::exists(folder("CORVANE") + "vcLockAppTimers.TXT"),
+             table != "vcLockAppTimers");
+    QCOMPARE(QString(gStatusKind[1]), QString("Error"));
+    QVERIFY2(screen->StatusText().startsWith("Resource Files NOT Exported: ")
+                 && screen->StatusText().contains(table),
+             qPrintable(screen->StatusText()));
 }
 
 void TestVWYN250::unwritableFileStopsTheRunAndIsReported()

@@ -34,10 +34,13 @@ private slots:
     void emptyListOpensNoSubMethods();
     void emptyEntriesGiveADialog_data();
     void emptyEntriesGiveADialog();
+    void refusedEntries_data();
+    void refusedEntries();
     void codesAreUpperCaseAndCut_data();
     void codesAreUpperCaseAndCut();
     void listStartsAtTheTopAndClosesItsEntry();
     void deletingAMethodKeepsItsSubMethods();
+    void deletingASubMethodTakesThatOne();
     void hostileInput();
     void roundTrip();
     void screenshots();
@@ -71,6 +74,12 @@ private:
         });
         QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
         QCOMPARE(modal.shown().size(), 1);
+    }
+    QString methods() const
+    {
+        return m_env->scalar("SELECT GROUP_CONCAT(DelMthd || ':' || DelMthdDesc || ':' ||"
+                             " PaidTaken, ',') FROM (SELECT * FROM vcDelMthdHdr ORDER BY RecID)")
+            .toString();
     }
     QString subs() const
     {
@@ -213,6 +222,86 @@ void TestVWYN300::emptyEntriesGiveADialog()
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcDelMthdHdr").toInt(), 0);
 }
 
+void TestVWYN300::refusedEntries_data()
+{
+    QTest::addColumn<bool>("sub");                 // the sub-method window, else the method's
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("entries");      // field=value, typed in this order
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("dialog");              // the "999-99" error window, else panel 1
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("method: no code") << false << 1 << QStringList{"edDelMthdDesc=Desc"}
+                                     << "Enter the Delivery Method" << true << "edDelMthd";
+    QTest::newRow("method: code of blanks")
+        << false << 1 << QStringList{"edDelMthd=  ", "edDelMthdDesc=Desc"}
+        << "Enter the Delivery Method" << true << "edDelMthd";
+    QTest::newRow("method: no description")
+        << false << 1 << QStringList{"edDelMthd=NEW", "edDelMthdDesc= "}
+        << "Enter the Delivery Description" << true << "edDelMthdDesc";
+    QTest::newRow("method: code taken")
+        << false << 1 << QStringList{"edDelMthd=col", "edDelMthdDesc=Again"}
+        << "Duplicate Code Entered" << false << "edDelMthd";
+    QTest::newRow("method change: no description")
+        << false << 2 << QStringList{"edDelMthdDesc=  "} << "Enter the Delivery Description"
+        << true << "edDelMthdDesc";
+    QTest::newRow("sub: no code") << true << 1 << QStringList{"edDescription=Desc"}
+                                  << "Enter the Sub-Code" << false << "edDelMthdSub";
+    QTest::newRow("sub: no description")
+        << true << 1 << QStringList{"edDelMthdSub=N", "edDescription=  "}
+        << "Enter the Sub-Code Description" << false << "edDescription";
+    QTest::newRow("sub: code taken in the method")
+        << true << 1 << QStringList{"edDelMthdSub=a", "edDescription=Again"}
+        << "Duplicate Code Entered" << false << "edDelMthdSub";
+    QTest::newRow("sub change: no description")
+        << true << 2 << QStringList{"edDescription= "} << "Enter the Sub-Code Description"
+        << false << "edDescription";
+}
+
+// The checks of both maintenance windows, each with its text and kind on the field it names;
+// nothing is written.
+void TestVWYN300::refusedEntries()
+{
+    QFETCH(bool, sub);
+    QFETCH(int, mode);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(bool, dialog);
+    QFETCH(QString, focus);
+    const int id = addMethod("COL");
+    addMethod("DEL");
+    const int subId = addSub("COL", "A");
+    addSub("DEL", "B");
+    const QString before = methods() + '/' + subs();
+    TfrmVWYN300 *list = openList();
+    const auto attempt = [&](TListScreen *on, int rowId) {
+        ModalResponder modal;
+        if (dialog)
+            modal.expect("TfrmCMN001").saying(message).accept();
+        SaveAttempt tried;
+        modal.expect(sub ? "TfrmVWYN300C" : "TfrmVWYN300A").then([&](QDialog *d) {
+            for (const QString &entry : entries)
+                type(d, entry.section('=', 0, 0), entry.section('=', 1));
+            gStatusKind[1].clear();
+            tried = PressSave(d);
+            if (tried.stillOpen)
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        OpenInMode(on, mode, rowId);
+        QVERIFY(tried.stillOpen);
+        QCOMPARE(tried.focused, focus);
+        if (!dialog) {
+            QCOMPARE(tried.status, message);
+            QCOMPARE(QString(gStatusKind[1]), QString("Error"));
+        }
+        QCOMPARE(modal.shown("TfrmCMN001").size(), dialog ? 1 : 0);
+    };
+    if (sub)
+        withSubs(list, id, [&](TfrmVWYN300B *subs) { attempt(subs, subId); });
+    else
+        attempt(list, id);
+    QCOMPARE(methods() + '/' + subs(), before);
+}
+
 void TestVWYN300::codesAreUpperCaseAndCut_data()
 {
     QTest::addColumn<bool>("sub");
@@ -267,24 +356,52 @@ void TestVWYN300::listStartsAtTheTopAndClosesItsEntry()
 
 void TestVWYN300::deletingAMethodKeepsItsSubMethods()
 {
+    addMethod("COL");
     const int id = addMethod("DEL");
+    addMethod("EXP");
     addSub("DEL", "A");
     TfrmVWYN300 *list = openList();
     QVERIFY(list->Grid()->locate("RecID", id));
     ModalResponder modal;
     modal.expect("TfrmVWYN300A").then([](QDialog *d) {
         QCOMPARE(ModeView(d), QString(DeleteModeView));
+        // Delete mode runs no checks: a stored method without a description goes too.
         QTest::keyClick(d, Qt::Key_F10);
     });
+    m_env->exec(QString("UPDATE vcDelMthdHdr SET DelMthdDesc = '' WHERE RecID = %1").arg(id));
     list->dxDeleteClick();
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcDelMthdHdr").toInt(), 0);
+    QCOMPARE(methods(), QString("COL:Method COL:N,EXP:Method EXP:N"));
     QCOMPARE(subs(), QString("DEL:A:Sub A"));
     // A new method with the code counts them again.
     QVERIFY(!TryAdd(list, "TfrmVWYN300A", [](QDialog *d) {
                  type(d, "edDelMthd", "DEL");
                  type(d, "edDelMthdDesc", "Again");
              }).stillOpen);
-    QCOMPARE(list->Grid()->displayText(0, "SubCount"), QString("1"));
+    QVERIFY(list->Grid()->locate("DelMthd", "DEL"));
+    QCOMPARE(list->Grid()->displayText(list->Grid()->focusedRow(), "SubCount"), QString("1"));
+}
+
+// The sub-method deleted is the one chosen: not its sibling, nor the same code of another
+// method.
+void TestVWYN300::deletingASubMethodTakesThatOne()
+{
+    const int id = addMethod("COL");
+    addMethod("DEL");
+    addSub("COL", "A");
+    const int chosen = addSub("COL", "B");
+    addSub("DEL", "B");
+    TfrmVWYN300 *list = openList();
+    withSubs(list, id, [&](TfrmVWYN300B *subs) {
+        QVERIFY(subs->Grid()->locate("RecID", chosen));
+        ModalResponder modal;
+        modal.expect("TfrmVWYN300C").then([](QDialog *d) {
+            QCOMPARE(ModeView(d), QString(DeleteModeView));
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        subs->dxDeleteClick();
+        QCOMPARE(subs->Grid()->rowCount(), 1);
+    });
+    QCOMPARE(subs(), QString("COL:A:Sub A,DEL:B:Sub B"));
 }
 
 void TestVWYN300::hostileInput()
@@ -318,21 +435,22 @@ void TestVWYN300::roundTrip()
     const int id = addMethod("A");
     addMethod("B", "Y");
     addSub("A", "S2");
+    addSub("B", "S1");
     TfrmVWYN300 *list = openList();
     crv::test::RoundTripTarget target;
-    target.table = "vcDelMthdHdr";
-    target.recId = id;
-    // The other passes are left out here for now: the delete pass takes the row this test goes on with.
-    target.otherModes = false;
-    QStringList faults = RunRoundTrip(list, "TfrmVWYN300A", target);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-    const int sub = addSub("A", "S1");
+    target.table = "vcDelMthdDet";
+    target.recId = addSub("A", "S1");
+    // The tables carry no suite: the decoys are the method's other sub-method and the same
+    // sub-code under another method.
+    QStringList faults;
     withSubs(list, id, [&](TfrmVWYN300B *subs) {
         std::unique_ptr<TMaintScreen>(subs->MakeMaintenance())->VerifyStatements();
-        target.table = "vcDelMthdDet";
-        target.recId = sub;
         faults = RunRoundTrip(subs, "TfrmVWYN300C", target);
     });
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    target.table = "vcDelMthdHdr";
+    target.recId = id;
+    faults = RunRoundTrip(list, "TfrmVWYN300A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

@@ -60,6 +60,10 @@ private slots:
     void errorModuleOfAnotherSuiteKept();
     void errorListRelocation();
     void closingOneCloudListKeepsTheOther();
+    void refusedEntries_data();
+    void refusedEntries();
+    void deleteTakesOnlyItsRow_data();
+    void deleteTakesOnlyItsRow();
     void hostileInput_data();
     void hostileInput();
     void roundTrip_data();
@@ -116,6 +120,60 @@ private:
     static void click(QWidget *d, const QString &name)
     {
         d->findChild<QRadioButton *>(name)->click();
+    }
+
+    // Opens a cloud maintenance window in a mode on a row (0 on add) and runs act on it:
+    // forms and messages from their lists, lines from the lines of the form formId.
+    void inWindow(const QString &maint, int mode, int id, int formId,
+                  const std::function<void(QDialog *)> &act)
+    {
+        const auto run = [&](TListScreen *list) {
+            ModalResponder modal;
+            modal.expect(maint).then(act);
+            OpenInMode(list, mode, id);
+            QCOMPARE(modal.shown(maint).size(), 1);
+        };
+        if (maint == "TfrmVWYN330A") {
+            run(open("VWYN330"));
+            return;
+        }
+        TListScreen *forms = open("VWYN320");
+        if (maint == "TfrmVWYN320A") {
+            run(forms);
+            return;
+        }
+        QVERIFY(forms->Grid()->locate("RecID", formId));
+        withLines(forms, [&](TfrmVWYN320B *lines) { run(lines); });
+    }
+    // Enters field=value as a user does: "rb..." clicks the button, a combo is chosen from,
+    // a memo typed over, an edit typed into.
+    static void enter(QDialog *d, const QString &entry)
+    {
+        const QString field = entry.section('=', 0, 0);
+        const QString value = entry.section('=', 1);
+        QWidget *w = AppDriver::Find<QWidget>(d, field);
+        if (field.startsWith("rb")) {
+            click(d, field);
+        } else if (qobject_cast<QComboBox *>(w)) {
+            choose(d, field, value);
+        } else if (field.startsWith("mem")) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(w, Qt::Key_Delete);
+            QTest::keyClicks(w, value);
+        } else {
+            type(d, field, value);
+        }
+    }
+    QString cloudRows() const
+    {
+        return cloud("SELECT GROUP_CONCAT(Suite || ModCode || FormCode || Description || Notes,"
+                     " ',') FROM vcHelpHdr").toString()
+               + '/' + cloud("SELECT GROUP_CONCAT(Suite || ModCode || FormCode || Type ||"
+                             " ParamModCode || Num || Shortcut || Notes, ',') FROM vcHelpDetl")
+                           .toString()
+               + '/' + cloud("SELECT GROUP_CONCAT(Suite || ErrorNo || ErrorType || ModCode ||"
+                             " Message || Comment, ',') FROM vcErrorMessages").toString();
     }
 
     std::unique_ptr<crv::sql::Connection> m_cloud;
@@ -435,7 +493,7 @@ void TestVWYN320::errorNumberProposal()
 void TestVWYN320::errorMessagesOfTwoSuites()
 {
     addMessage("RETAIL", 5, "W");
-    addMessage("CORVANE", 5, "X");
+    const int odd = addMessage("CORVANE", 5, "X");
     addMessage("CORVANE", 2, "I");
     TListScreen *list = open("VWYN330");
     QCOMPARE(list->windowTitle(), QString("Corvane Error Messages"));
@@ -448,18 +506,26 @@ void TestVWYN320::errorMessagesOfTwoSuites()
     // Typing in the grid finds a number.
     QTest::keyClicks(list->Grid()->view(), "5");
     QCOMPARE(list->Grid()->focusedValue("ErrorNo").toInt(), 5);
-    // A stored unknown type shows "Error" and is saved so.
-    QVERIFY(list->Grid()->locate("ErrorType", "X"));
-    bool error = false;
-    ModalResponder modal;
-    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
-        error = d->findChild<QRadioButton *>("rbError")->isChecked();
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxUpdateClick();
-    QVERIFY(error);
-    QCOMPARE(cloud("SELECT ErrorType FROM vcErrorMessages WHERE Suite = 'CORVANE' AND"
-                   " ErrorNo = 5").toString(), QString("E"));
+    // A stored unknown type shows "Error"; saved untouched it stays, a chosen type replaces it.
+    const auto save = [&](const QString &button) {
+        list->Grid()->locate("RecID", odd);
+        bool error = false;
+        ModalResponder modal;
+        modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+            error = d->findChild<QRadioButton *>("rbError")->isChecked();
+            if (!button.isEmpty())
+                click(d, button);
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        list->dxUpdateClick();
+        return error;
+    };
+    const QString stored = "SELECT GROUP_CONCAT(Suite || ErrorType, ',') FROM (SELECT * FROM"
+                           " vcErrorMessages WHERE ErrorNo = 5 ORDER BY RecID)";
+    QVERIFY(save(QString()));
+    QCOMPARE(cloud(stored).toString(), QString("RETAILW,CORVANEX"));
+    QVERIFY(save("rbInformation"));
+    QCOMPARE(cloud(stored).toString(), QString("RETAILW,CORVANEI"));
 }
 
 void TestVWYN320::errorMessageRefusals_data()
@@ -479,6 +545,7 @@ void TestVWYN320::errorMessageRefusals_data()
     QTest::newRow("too big") << "99999999999" << "text"
                              << "The Error Number may not exceed 2147483647" << "edErrorNo";
     QTest::newRow("only in common") << "7" << "text" << "" << "";
+    QTest::newRow("only in another suite") << "9" << "text" << "" << "";
 }
 
 void TestVWYN320::errorMessageRefusals()
@@ -488,6 +555,7 @@ void TestVWYN320::errorMessageRefusals()
     QFETCH(QString, status);
     QFETCH(QString, focused);
     addMessage("CORVANE", 5);
+    addMessage("RETAIL", 9);
     // The common database's catalogue is not the one kept here.
     m_env->exec("INSERT INTO vcErrorMessages (Suite, ErrorNo, ErrorType, ModCode, Message,"
                 " Comment) VALUES ('CORVANE', 7, 'E', '', 'common', '')");
@@ -501,7 +569,7 @@ void TestVWYN320::errorMessageRefusals()
         QCOMPARE(attempt.status, status);
         QCOMPARE(attempt.focused, focused);
     }
-    QCOMPARE(cloud("SELECT COUNT(*) FROM vcErrorMessages").toInt(), status.isEmpty() ? 2 : 1);
+    QCOMPARE(cloud("SELECT COUNT(*) FROM vcErrorMessages").toInt(), status.isEmpty() ? 3 : 2);
 }
 
 void TestVWYN320::errorNumberTakenMeanwhile()
@@ -602,6 +670,123 @@ void TestVWYN320::closingOneCloudListKeepsTheOther()
     QVERIFY(!gData.RemoteDB.isOpen());
 }
 
+void TestVWYN320::refusedEntries_data()
+{
+    QTest::addColumn<QString>("maint");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QStringList>("entries");      // field=value, entered in this order
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("form: no code") << "TfrmVWYN320A" << 1 << QStringList{"edDescription=Desc"}
+                                   << "Enter the FormCode" << "edFormCode";
+    QTest::newRow("form: code of blanks")
+        << "TfrmVWYN320A" << 1 << QStringList{"edFormCode=   ", "edDescription=Desc"}
+        << "Enter the FormCode" << "edFormCode";
+    QTest::newRow("form: code the module has")
+        << "TfrmVWYN320A" << 1 << QStringList{"edFormCode=frm", "edDescription=Again"}
+        << "Duplicate Form Code Entered" << "edFormCode";
+    QTest::newRow("line: no module") << "TfrmVWYN320C" << 1 << QStringList{"memNotes=why"}
+                                     << "Select the Parameter Type" << "cmbParamModCode";
+    QTest::newRow("line: access number 0")
+        << "TfrmVWYN320C" << 1
+        << QStringList{"rbAccess=", "cmbParamModCode=BR", "edNum=0", "memNotes=why"}
+        << "Enter the Number" << "edNum";
+    QTest::newRow("line: parameter number empty")
+        << "TfrmVWYN320C" << 1
+        << QStringList{"rbParam=", "cmbParamModCode=CO", "edNum=", "memNotes=why"}
+        << "Enter the Number" << "edNum";
+    QTest::newRow("line: no notes")
+        << "TfrmVWYN320C" << 1 << QStringList{"cmbParamModCode=BR", "memNotes=  "}
+        << "Enter Notes" << "memNotes";
+    QTest::newRow("line change: notes blanked")
+        << "TfrmVWYN320C" << 2 << QStringList{"memNotes= "} << "Enter Notes" << "memNotes";
+    QTest::newRow("line change: access with number 0")
+        << "TfrmVWYN320C" << 2 << QStringList{"rbAccess="} << "Enter the Number" << "edNum";
+    QTest::newRow("message change: blanks")
+        << "TfrmVWYN330A" << 2 << QStringList{"memMessage=  "} << "Enter the Error Message"
+        << "memMessage";
+}
+
+// The checks of the form, line and message windows, each with its text in the kind "Error"
+// on the field it names; nothing is written.
+void TestVWYN320::refusedEntries()
+{
+    QFETCH(QString, maint);
+    QFETCH(int, mode);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int form = addForm("STK", "FRM");
+    addForm("STK", "FRM", "RETAIL");
+    const int line = addLine("FRM", "S", 0, "F2");
+    const int error = addMessage("CORVANE", 4);
+    addMessage("RETAIL", 4);
+    const int id = maint == "TfrmVWYN320A" ? form : maint == "TfrmVWYN320C" ? line : error;
+    const QString before = cloudRows();
+    SaveAttempt attempt;
+    inWindow(maint, mode, id, form, [&](QDialog *d) {
+        for (const QString &entry : entries)
+            enter(d, entry);
+        gStatusKind[1].clear();
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(QString(gStatusKind[1]), QString("Error"));
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(cloudRows(), before);
+}
+
+void TestVWYN320::deleteTakesOnlyItsRow_data()
+{
+    QTest::addColumn<QString>("maint");
+    QTest::addColumn<QString>("left");      // the rows of the table afterwards
+    QTest::newRow("form") << "TfrmVWYN320A" << "CORVANESTKOTHERForm OTHERnotes,RETAILSTKFRMForm FRMnotes";
+    QTest::newRow("line") << "TfrmVWYN320C" << "CORVANESTKFRMACO1line,RETAILSTKFRMACO1line";
+    QTest::newRow("message") << "TfrmVWYN330A" << "CORVANE4EMessage 4,RETAIL5EMessage 5";
+}
+
+// Delete mode runs no checks (the row deleted would fail them) and deletes the row chosen:
+// not another of its suite, nor the same keys in another suite.
+void TestVWYN320::deleteTakesOnlyItsRow()
+{
+    QFETCH(QString, maint);
+    QFETCH(QString, left);
+    const int form = addForm("STK", "FRM");
+    addForm("STK", "OTHER");
+    addForm("STK", "FRM", "RETAIL");
+    const int line = addLine("FRM", "A", 0);
+    addLine("FRM", "A", 1);
+    cloudExec("INSERT INTO vcHelpDetl (Suite, ModCode, FormCode, Type, ParamModCode, Num,"
+              " Shortcut, Notes) VALUES ('RETAIL', 'STK', 'FRM', 'A', 'CO', 1, '', 'line')");
+    addMessage("CORVANE", 4);
+    const int error = addMessage("CORVANE", 5);
+    addMessage("RETAIL", 5);
+    cloudExec("UPDATE vcHelpHdr SET Description = '', Notes = '' WHERE RecID = "
+              + QString::number(form));
+    cloudExec(QString("UPDATE vcErrorMessages SET Message = '' WHERE RecID = %1").arg(error));
+    const int id = maint == "TfrmVWYN320A" ? form : maint == "TfrmVWYN320C" ? line : error;
+    QString view;
+    inWindow(maint, 3, id, form, [&](QDialog *d) {
+        view = ModeView(d);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QCOMPARE(view, QString(DeleteModeView));
+    const QString table = maint == "TfrmVWYN320A" ? "vcHelpHdr"
+                          : maint == "TfrmVWYN320C" ? "vcHelpDetl" : "vcErrorMessages";
+    const QString columns = maint == "TfrmVWYN320A"
+                                ? "Suite || ModCode || FormCode || Description || Notes"
+                            : maint == "TfrmVWYN320C"
+                                ? "Suite || ModCode || FormCode || Type || ParamModCode || Num"
+                                  " || Shortcut || Notes"
+                                : "Suite || ErrorNo || ErrorType || ModCode || Message || Comment";
+    QCOMPARE(cloud(QString("SELECT GROUP_CONCAT(%1, ',') FROM (SELECT * FROM %2 ORDER BY Suite,"
+                           " RecID)").arg(columns, table)).toString(),
+             left);
+}
+
 void TestVWYN320::hostileInput_data()
 {
     AddHostileColumns();
@@ -661,9 +846,6 @@ void TestVWYN320::roundTrip()
     const int message = addMessage("CORVANE", 1);
     crv::test::RoundTripTarget target;
     target.db = m_cloud.get();
-    // Left out for now: an untouched save rewrites a stored error type with no button, and
-    // refuses a stored line type the list lacks.
-    target.otherModes = maint == "TfrmVWYN320A";
     QStringList faults;
     if (maint == "TfrmVWYN330A") {
         target.table = "vcErrorMessages";

@@ -50,7 +50,9 @@ private slots:
     void checkListCommands();
     void clickOpeningTheCategoriesTicksNothing();
     void moreThanFiftyCategoriesRefused();
-    void requiredEntriesAndDuplicateCode();
+    void refusedEntries_data();
+    void refusedEntries();
+    void deleteTakesTheChosenUser();
     void changeKeepsCodeSessionAndPassword();
     void listStatusCommandsAndRelocation();
     void hostileInput_data();
@@ -424,46 +426,111 @@ void TestVWYN500::checkListCommands()
 
 void TestVWYN500::moreThanFiftyCategoriesRefused()
 {
-    for (int i = 0; i < 51; ++i)
+    QStringList fifty;
+    for (int i = 0; i < 51; ++i) {
         addCategory("CORVANE", QString("C%1").arg(i, 2, 10, QChar('0')), "Many");
+        fifty << QString("C%1").arg(i, 2, 10, QChar('0'));
+    }
+    fifty.removeLast();
     TListScreen *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [](QDialog *d) {
-        type(d, "edUserCode", "TS08");
-        type(d, "edUserName", "Many");
-        categories(d)->selectAll();
-    });
+    const auto add = [&](const std::function<void(QDialog *)> &tick) {
+        return TryAdd(list, "TfrmVWYN500A", [&](QDialog *d) {
+            type(d, "edUserCode", "TS08");
+            type(d, "edUserName", "Many");
+            tick(d);
+        });
+    };
+    const SaveAttempt attempt = add([](QDialog *d) { categories(d)->selectAll(); });
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("Select no more than 50 Category Codes"));
     QCOMPARE(attempt.focused, QString("clSvrCategory"));
     QCOMPARE(users(), 0);
+    // At the edge the user is saved with every code.
+    QVERIFY(!add([&](QDialog *d) { check(d, fifty); }).stillOpen);
+    QCOMPARE(m_env->scalar("SELECT SvrCatCode FROM vcSysTSUsers").toString(),
+             "50#" + fifty.join('#') + '#');
 }
 
-void TestVWYN500::requiredEntriesAndDuplicateCode()
+void TestVWYN500::refusedEntries_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("code");          // typed on add only
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("categories");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no code") << 1 << " " << "Name" << QStringList{"H"} << "Enter a User Code"
+                             << "edUserCode";
+    QTest::newRow("no name") << 1 << "TS10" << "  " << QStringList{"H"}
+                             << "Enter the Users Name" << "edUserName";
+    QTest::newRow("no category") << 1 << "TS10" << "Name" << QStringList{}
+                                 << "Select Category Codes" << "clSvrCategory";
+    QTest::newRow("code taken") << 1 << "TS09" << "Name" << QStringList{"H"}
+                                << "Duplicate User Code Entered" << "edUserCode";
+    QTest::newRow("change: name blanked") << 2 << "" << " " << QStringList{"H"}
+                                          << "Enter the Users Name" << "edUserName";
+    QTest::newRow("change: categories cleared") << 2 << "" << "Name" << QStringList{}
+                                                << "Select Category Codes" << "clSvrCategory";
+}
+
+// The checks of the user window, each with its text in the kind "Error" on the field it
+// names; nothing is written.
+void TestVWYN500::refusedEntries()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QStringList, categories);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const int id = addUser("TS09");
+    addUser("TS11", "1#B#", 345699);
+    const QString rows = "SELECT GROUP_CONCAT(UserCode || UserPswd || UserName || UserStatus ||"
+                         " SessionID || PswdDate || SvrCatCode || CrvUserCode, ',') FROM"
+                         " vcSysTSUsers";
+    const QString before = m_env->scalar(rows).toString();
+    TListScreen *list = openList();
+    ModalResponder modal;
+    SaveAttempt attempt;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        if (mode == 1)
+            type(d, "edUserCode", code);
+        type(d, "edUserName", name);
+        check(d, categories);
+        gStatusKind[1].clear();
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    OpenInMode(list, mode, id);
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, message);
+    QCOMPARE(QString(gStatusKind[1]), QString("Error"));
+    QCOMPARE(attempt.focused, focus);
+    QCOMPARE(m_env->scalar(rows).toString(), before);
+}
+
+// Delete mode runs no checks (the user deleted has no name and no category) and deletes the
+// user chosen, not the other.
+void TestVWYN500::deleteTakesTheChosenUser()
 {
     addUser("TS09");
+    const int id = addUser("TS10", "", 345699);
+    addUser("TS11", "1#B#", 456789);
+    m_env->exec(QString("UPDATE vcSysTSUsers SET UserName = '' WHERE RecID = %1").arg(id));
     TListScreen *list = openList();
-    struct Case
-    {
-        QString code, name;
-        QStringList categories;
-        QString status, focused;
-    };
-    const QList<Case> cases = {
-        {" ", "Name", {"H"}, "Enter a User Code", "edUserCode"},
-        {"TS10", "  ", {"H"}, "Enter the Users Name", "edUserName"},
-        {"TS10", "Name", {}, "Select Category Codes", "clSvrCategory"},
-        {"TS09", "Name", {"H"}, "Duplicate User Code Entered", "edUserCode"},
-    };
-    for (const Case &c : cases) {
-        const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [&](QDialog *d) {
-            type(d, "edUserCode", c.code);
-            type(d, "edUserName", c.name);
-            check(d, c.categories);
-        });
-        QCOMPARE(attempt.status, c.status);
-        QCOMPARE(attempt.focused, c.focused);
-    }
-    QCOMPARE(users(), 1);
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    QString view;
+    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        view = ModeView(d);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxDeleteClick();
+    QCOMPARE(view, QString(DeleteModeView));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(UserCode, ',') FROM vcSysTSUsers").toString(),
+             QString("TS09,TS11"));
+    QCOMPARE(list->Grid()->rowCount(), 2);
 }
 
 void TestVWYN500::changeKeepsCodeSessionAndPassword()
@@ -558,15 +625,36 @@ void TestVWYN500::hostileInput()
 
 void TestVWYN500::roundTrip()
 {
-    const int id = addUser("TS13");
+    const int id = addUser("TS13", "2#H#B#");
     addUser("TS14", "1#B#", 345699);
+    const int second = addUser("TS15", "1#H#", 456789);
     TListScreen *list = openList();
     crv::test::RoundTripTarget target;
+    target.db = &cData.CorvaneCommon;
     target.table = "vcSysTSUsers";
     target.recId = id;
-    // The other passes are left out here for now: the table takes no copy of a user (unique session numbers).
-    target.otherModes = false;
-    const QStringList faults = RunRoundTrip(list, "TfrmVWYN500A", target);
+    // The categories are no field of the check: a new user is given one as a user would.
+    target.openInMode = [list](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+            if (mode == 1)
+                check(d, {"X"});
+            act(d);
+        });
+        OpenInMode(list, mode, recId);
+    };
+    target.openScreen = [&target](const std::function<void(QWidget *)> &act) {
+        target.openInMode(2, target.recId, act);
+    };
+    // Category texts the check list would not build: its codes in another order, a code the
+    // list lacks (no category checked: refused as the check list shows none).
+    target.oddValues = {{"SvrCatCode", "2#H#B#"}};
+    QStringList faults = crv::test::RunRoundTrip(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    target.recId = second;
+    target.oddValues = {{"SvrCatCode", "1#Q#"}};
+    target.oddRefusals = {{"SvrCatCode", "Select Category Codes"}};
+    faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 

@@ -51,6 +51,8 @@ private slots:
     void suiteWithoutDatabases();
     void appSettingsMatchedByIdAndPlatform();
     void errorFileHoldsNoCopiedSecrets();
+    void failedReadsSayWhichTable_data();
+    void failedReadsSayWhichTable();
     void screenshot();
 
 private:
@@ -267,9 +269,9 @@ void TestVWYN900::syncSelectedNoChangesNothingYesOnlyThatOne()
 {
     addTxTp("CORVANE", "STK", "INV", "Stock Invoice", 1000);
     ModalResponder modal;
-    modal.expect("TfrmCMN004").click("btnNo");
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN004").saying("Sync only : BRANCH ONE ?").click("btnNo");
+    modal.expect("TfrmCMN004").saying("Sync only : BRANCH ONE ?").click("btnYes");
+    modal.expect("TfrmCMN003").saying("BRANCH ONE has been updated").click("btnClose");
     runWindow(modal, "vcSysTxTp", 0, [&](TfrmVWYN900 *w) {
         w->Grid()->setFocusedRow(1);
         QTest::keyClick(w, Qt::Key_F5);   // answered No
@@ -359,7 +361,7 @@ void TestVWYN900::suiteWithoutDatabases()
 {
     QVERIFY(m_env->exec("DELETE FROM vcSettings WHERE Suite = 'CORVANE'"));
     ModalResponder modal;
-    modal.expect("TfrmCMN003").click("btnClose");
+    modal.expect("TfrmCMN003").saying("ALL Databases have been updated").click("btnClose");
     runWindow(modal, "vcSysTxTp", 0, [&](TfrmVWYN900 *w) {
         QCOMPARE(w->Grid()->rowCount(), 0);
         QTest::keyClick(w, Qt::Key_F10);
@@ -414,6 +416,63 @@ void TestVWYN900::errorFileHoldsNoCopiedSecrets()
     QVERIFY(dump.contains("********"));
     for (const char *secret : {"ck_live_KEY", "cs_live_SECRET", "PASS"})
         QVERIFY2(!dump.contains(secret), secret);
+}
+
+void TestVWYN900::failedReadsSayWhichTable_data()
+{
+    QTest::addColumn<QString>("source");        // the window's table
+    QTest::addColumn<QString>("dropped");       // the common table that cannot be read
+    QTest::addColumn<bool>("afterOpening");     // dropped once the list was read
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("routine");
+    QTest::newRow("database list") << "vcSysTxTp" << "vcSettings" << false << "900-001"
+                                   << "BuildGrid";
+    QTest::newRow("database row") << "vcSysTxTp" << "vcSettings" << true << "900-002"
+                                  << "ProcessDB";
+    QTest::newRow("transaction types") << "vcSysTxTp" << "vcSysTxTp" << true << "900-003"
+                                       << "Process_SysTxTp";
+    QTest::newRow("service") << "AppSettings" << "vcServices" << true << "900-004"
+                             << "Process_SysAppSettings";
+}
+
+// A common table that cannot be read is named in the error window with its number and
+// routine; "Sync.Selected" then ends without its closing message and nothing is copied.
+void TestVWYN900::failedReadsSayWhichTable()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, dropped);
+    QFETCH(bool, afterOpening);
+    QFETCH(QString, number);
+    QFETCH(QString, routine);
+    addTxTp("CORVANE", "STK", "INV", "Stock Invoice", 1000);
+    const QString drop = "DROP TABLE " + dropped;
+    if (!afterOpening)
+        QVERIFY(m_env->exec(drop));
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    if (afterOpening)
+        modal.expect("TfrmCMN004").click("btnYes");
+    int rows = -1;
+    runWindow(modal, source, 1, [&](TfrmVWYN900 *w) {
+        rows = w->Grid()->rowCount();
+        if (!afterOpening)
+            return;
+        QVERIFY(m_env->exec(drop));
+        QTest::keyClick(w, Qt::Key_F5);
+    });
+    QCOMPARE(rows, afterOpening ? 3 : 0);
+    const QList<ShownDialog> errors = modal.shown("TfrmCMN001");
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().field("lblErrorNo"), number);
+    QCOMPARE(errors.first().field("lblPrgName"), QString("VWYN900"));
+    QCOMPARE(errors.first().field("lblRoutine"), routine);
+    QCOMPARE(errors.first().message().section('\n', 0, 0),
+             "SQL Error on Table: " + dropped + " :-");
+    QCOMPARE(modal.shown("TfrmCMN003").size(), 0);
+    for (const QString &db : CompanyDbs) {
+        QCOMPARE(company(db, "SELECT COUNT(*) FROM SYSTxTp").toInt(), 0);
+        QCOMPARE(company(db, "SELECT COUNT(*) FROM SysAppSettings").toInt(), 0);
+    }
 }
 
 void TestVWYN900::screenshot()

@@ -242,10 +242,11 @@ bool isText(const QVariant &v)
 }
 
 // A copy of the row under a new key, with some columns given; with alter, every other
-// non-empty text takes another first letter, so that unique keys do not stop it. The new
-// key, or empty when the table would not take it.
+// non-empty text takes another first letter, and with shift every other non-zero whole number
+// is moved by it, so that unique keys do not stop it. The new key, or empty when the table
+// would not take it.
 QString insertCopy(const RoundTripTarget &t, const RawRow &row,
-                   const QMap<QString, QString> &given, QChar alter)
+                   const QMap<QString, QString> &given, QChar alter, int shift = 0)
 {
     QStringList names, values;
     for (int c = 0; c < row.columns.size(); ++c) {
@@ -267,6 +268,12 @@ QString insertCopy(const RoundTripTarget &t, const RawRow &row,
             QString text = v.toString();
             text[0] = text.at(0) == alter ? QLatin1Char('Q') : alter;
             value = crv::sql::SqlQuoteN(text);
+            found = true;
+        }
+        if (!found && shift != 0
+            && (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            && v.toLongLong() != 0) {
+            value = QString::number(v.toLongLong() + shift);
             found = true;
         }
         values << (found ? value : literalOf(v));
@@ -310,10 +317,17 @@ Decoys makeDecoys(const RoundTripTarget &t, QStringList &faults)
         return d;
     }
     QList<QChar> letters = {u'Z', u'Y', u'X'};
+    int shift = 0;
     auto add = [&](const QString &what, const QMap<QString, QString> &given) {
         QString key = insertCopy(t, row, given, QChar());
+        QChar letter;
+        if (key.isEmpty()) {
+            letter = letters.takeFirst();
+            key = insertCopy(t, row, given, letter);
+        }
+        // A number unique over the table too (a session number).
         if (key.isEmpty())
-            key = insertCopy(t, row, given, letters.takeFirst());
+            key = insertCopy(t, row, given, letter, ++shift);
         if (key.isEmpty())
             faults << QStringLiteral("decoys: the table took no row %1").arg(what);
         else

@@ -208,6 +208,18 @@ QStringList ScreenTest::RunHostileInput(TListScreen *list, const QString &maintC
     return crv::test::RunHostileInput(target);
 }
 
+void ScreenTest::OpenInMode(TListScreen *list, int mode, int recId)
+{
+    if (mode != 1)
+        list->Grid()->locate(QStringLiteral("RecID"), recId);
+    if (mode == 1)
+        list->dxAddClick();
+    else if (mode == 2)
+        list->dxUpdateClick();
+    else
+        list->dxDeleteClick();
+}
+
 QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClass,
                                      RoundTripTarget target, const QString &beforeAdd)
 {

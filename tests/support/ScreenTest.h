@@ -86,6 +86,9 @@ protected:
     static void OpenInMode(TListScreen *list, const QString &maintClass, int mode, int recId,
                            const std::function<void(QDialog *)> &act,
                            const QString &beforeAdd = QString());
+    /// Opens a list's maintenance window in a mode (1 add, 2 change, 3 delete) as a user
+    /// does, on the row recId for change and delete (located in the list first).
+    static void OpenInMode(TListScreen *list, int mode, int recId);
     /// "panel enabled|<caption of Save>|<message>" of a maintenance window ("panel
     /// disabled|..." when its fields are locked).
     static QString ModeView(QDialog *maint);

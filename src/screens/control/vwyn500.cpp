@@ -309,6 +309,8 @@ bool TfrmVWYN500A::ExtractData()
     const QStringList stored = ReadColumns({QStringLiteral("SvrCatCode")});
     sSvrCatCode = stored.value(0);
     clSvrCategory->setCheckedCodes(CategoryCodes(sSvrCatCode));
+    m_readCategories = sSvrCatCode;
+    m_readCodes = clSvrCategory->checkedCodes();
     return true;
 }
 
@@ -316,6 +318,12 @@ void TfrmVWYN500A::BeforeValidate()
 {
     sUserStatus = Text(QStringLiteral("cmbUserStatus")).trimmed();
     const QStringList codes = clSvrCategory->checkedCodes();
+    // Categories left as they were read keep their stored text: its order, and codes the
+    // list lacks. None checked is refused whatever was stored.
+    if (xFunction != 1 && !codes.isEmpty() && codes == m_readCodes) {
+        sSvrCatCode = m_readCategories;
+        return;
+    }
     // More than the text keeps is refused by its rule; the text never holds more.
     sSvrCatCode = BuildCategoryText(codes.mid(0, MaxUserCategories));
 }

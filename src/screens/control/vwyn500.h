@@ -93,5 +93,7 @@ private:
     crv::ui::CheckListCombo *clSvrCategory = nullptr;
     QString sUserStatus;
     QString sSvrCatCode;
+    QString m_readCategories;   ///< the category text as stored
+    QStringList m_readCodes;    ///< the codes it checked when read
     int m_sessionId = 0;
 };

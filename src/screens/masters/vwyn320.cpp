@@ -371,9 +371,8 @@ TfrmVWYN320C::TfrmVWYN320C(QWidget *parent)
     connect(qobject_cast<crv::ui::RadioGroup *>(Field(QStringLiteral("grpType"))),
             &crv::ui::RadioGroup::valueChosen, this, [this] { ShowShortcut(); });
 
-    const QStringList types = {QStringLiteral("A"), QStringLiteral("P"), QStringLiteral("S")};
     AddRule(QStringLiteral("grpType"), QStringLiteral("Select Access or Parameter Type"),
-            [this, types] { return !types.contains(sType); });
+            [this] { return sType.trimmed().isEmpty(); });
     AddRule(QStringLiteral("cmbParamModCode"), QStringLiteral("Select the Parameter Type"),
             [this] { return sParamModCode.trimmed().isEmpty(); });
     AddRule(QStringLiteral("edNum"), QStringLiteral("Enter the Number"), [this] {
@@ -441,16 +440,20 @@ void TfrmVWYN320C::ShowShortcut()
 bool TfrmVWYN320C::ValidateData()
 {
     auto *group = qobject_cast<crv::ui::RadioGroup *>(Field(QStringLiteral("grpType")));
-    // Only a chosen button gives the type; a stored letter no button stands for does not.
+    // The chosen button gives the type; a stored letter no button stands for stays while the
+    // user chooses none.
     sType.clear();
     for (int i = 0; i < group->buttons().size(); ++i) {
         if (group->buttons().at(i)->isChecked())
             sType = group->values().at(i);
     }
+    if (sType.isEmpty() && Untouched(QStringLiteral("grpType")))
+        sType = Text(QStringLiteral("grpType"));
     sParamModCode = Text(QStringLiteral("cmbParamModCode"));
     if (!TPlainMaintScreen::ValidateData())
         return false;
-    gParamS[1] = sType;
+    // Only a type the buttons offer is offered again on the next add.
+    gParamS[1] = group->values().contains(sType) ? sType : QString();
     gParamS[2] = sParamModCode;
     return true;
 }

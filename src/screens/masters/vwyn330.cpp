@@ -180,14 +180,13 @@ int TfrmVWYN330A::ProposedErrorNo()
     return highest < kMaxErrorNo ? int(highest + 1) : 0;
 }
 
-bool TfrmVWYN330A::ExtractData()
+void TfrmVWYN330A::RowRead(const crv::sql::Query &row)
 {
-    const bool ok = TPlainMaintScreen::ExtractData();
-    // A stored type no button stands for shows as an error, and is saved so.
+    Q_UNUSED(row)
+    // A stored type no button stands for shows as an error; left so, the row keeps its type.
     const QString type = Text(QStringLiteral("grpErrorType"));
     if (type != QLatin1String("W") && type != QLatin1String("I"))
         SetText(QStringLiteral("grpErrorType"), QStringLiteral("E"));
-    return ok;
 }
 
 QString TfrmVWYN330A::ColumnLiteral(const QString &column) const

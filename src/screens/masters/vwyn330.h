@@ -37,6 +37,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool ExtractData() override;
+    void RowRead(const crv::sql::Query &row) override;
     QString ColumnLiteral(const QString &column) const override;
 };
