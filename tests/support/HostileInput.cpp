@@ -1,5 +1,6 @@
 #include "HostileInput.h"
 
+#include "core/ResourceFiles.h"
 #include "core/StatusMessages.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/OfficeStatusBar.h"
@@ -186,7 +187,9 @@ QStringList RunHostileInput(const HostileTarget &t)
             TypeIntoEdit(edit, value.text);
             shown = editText(edit);
             QTest::keyClick(screen, Qt::Key_F10);
-            refused = t.refuses && t.refuses(shown);
+            // A column the resource files export refuses what would break its file.
+            refused = (t.refuses && t.refuses(shown))
+                      || !ResourceBreakingChar(t.table, t.column, shown).isNull();
             if (refused && screen->isVisible()) {
                 stayedOpen = true;
                 if (auto *bar = screen->findChild<crv::ui::OfficeStatusBar *>("StatusBar1"))

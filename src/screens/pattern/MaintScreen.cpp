@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/Lookups.h"
+#include "core/ResourceFiles.h"
 #include "core/StatusMessages.h"
 #include "data/SqlBatch.h"
 #include "screens/pattern/FieldWidgets.h"
@@ -804,6 +805,20 @@ void TMaintScreen::dxSaveClick()
     RunGuarded(m_spec.code, QStringLiteral("dxSaveClick"), [this] {
         if ((xFunction != 3 || m_spec.validateOnDelete) && !ValidateData())
             return;
+        // A table the resource files export: a value its file could not hold is refused here,
+        // not met by the export. A field still showing its stored value writes it back as it
+        // is (the export goes on naming such a row).
+        for (const TFieldDef &def : std::as_const(m_spec.fields)) {
+            if (xFunction == 3 || def.column.isEmpty() || def.readOnly || Untouched(def.name))
+                continue;
+            const QChar c = ResourceBreakingChar(m_spec.table, def.column, Text(def.name));
+            if (c.isNull())
+                continue;
+            ShowStatus(QStringLiteral("Error"),
+                       ResourceBreakingCharMessage(c, def.label.isEmpty() ? def.column : def.label));
+            FocusField(def.name);
+            return;
+        }
         bool ok = false;
         if (xFunction == 1)
             ok = InsertRecord();
