@@ -357,6 +357,9 @@ void TestVWYN260::passwordNeverInTheErrorFile()
     });
     list->dxUpdateClick();
     QVERIFY(attempt.stillOpen);
+    // The message box names the SQL error, never the password.
+    const QString shown = modal.shown("QMessageBox").value(0).message();
+    QVERIFY2(shown.startsWith("SQL Error\n") && !shown.contains("sEcret"), qPrintable(shown));
     QFile file(gExePath + "CMNSQLError.TXT");
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(file.readAll());
