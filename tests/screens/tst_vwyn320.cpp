@@ -308,6 +308,7 @@ void TestVWYN320::lineNumberRules_data()
     QTest::addColumn<QString>("status");
     QTest::newRow("shortcut 0") << "rbShortcut" << "0" << "";
     QTest::newRow("access 0") << "rbAccess" << "0" << "Enter the Number";
+    QTest::newRow("access 1") << "rbAccess" << "1" << "";
     QTest::newRow("parameter 0") << "rbParam" << "" << "Enter the Number";
     QTest::newRow("parameter 7") << "rbParam" << "7" << "";
 }
@@ -526,6 +527,10 @@ void TestVWYN320::errorMessagesOfTwoSuites()
     QCOMPARE(cloud(stored).toString(), QString("RETAILW,CORVANEX"));
     QVERIFY(save("rbInformation"));
     QCOMPARE(cloud(stored).toString(), QString("RETAILW,CORVANEI"));
+    // "Error" clicked although it showed checked is chosen too.
+    cloudExec(QString("UPDATE vcErrorMessages SET ErrorType = 'X' WHERE RecID = %1").arg(odd));
+    QVERIFY(save("rbError"));
+    QCOMPARE(cloud(stored).toString(), QString("RETAILW,CORVANEE"));
 }
 
 void TestVWYN320::errorMessageRefusals_data()
@@ -538,6 +543,7 @@ void TestVWYN320::errorMessageRefusals_data()
                                << "edErrorNo";
     QTest::newRow("blanks") << "6" << "   " << "Enter the Error Message" << "memMessage";
     QTest::newRow("zero") << "0" << "text" << "Enter the Error Number" << "edErrorNo";
+    QTest::newRow("one") << "1" << "text" << "" << "";
     QTest::newRow("at the int edge") << "2147483647" << "text" << "" << "";
     QTest::newRow("one over the int edge") << "2147483648" << "text"
                                            << "The Error Number may not exceed 2147483647"
