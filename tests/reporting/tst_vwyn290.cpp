@@ -1054,7 +1054,9 @@ void TestVWYN290::lineHostileInput()
     crv::test::HostileTarget t = HostileRow("vcSysUpgradeDet", id);
     t.db = m_cloud.get();
     t.openScreen = [&](const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
+        // The form stays open while 2,048 characters are typed into the notes, which takes
+        // longer than the usual guard on a busy machine; the guard only catches a hang.
+        ModalResponder modal(60000);
         // Esc asks "ABORT Changes ?", whether the check or the end of the visit presses it.
         modal.expect("TfrmVWYN290B").then([&](QDialog *d) {
             modal.expect("TfrmCMN004").saying("ABORT Changes ?").click("btnYes");
