@@ -382,15 +382,10 @@ void TestVWYN050::parameterExportKeepsMultiLineMemos()
     modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
     modal.expect("TfrmCMN001")
         .saying("vcSysParmControl not written: the row Suite=CORVANE, ParmType=C, ModCode=,"
-                " DispSeq=1 holds a \"|\", CR or LF in column SQLString, which would break"
-                " its line")
+                " DispSeq=1 holds a \"|\" in column SQLClause, which would break its line")
         .accept();
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
-    const QString text = QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|");
-    QVERIFY2(text.contains("vcSysParmControl not written: the row Suite=CORVANE, ParmType=C, "
-                           "ModCode=, DispSeq=1 holds a \"|\" in column SQLClause"),
-             qPrintable(text));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), written);
 }
