@@ -101,13 +101,6 @@ void selectComboCode(LookupCombo *box, const QString &code)
         box->selectIndex(index);
 }
 
-QVBoxLayout *column()
-{
-    auto *v = new QVBoxLayout;
-    v->setSpacing(4);
-    return v;
-}
-
 } // namespace
 
 // ---- TfrmVWYN090 -------------------------------------------------------------------------------
@@ -210,21 +203,46 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     s.table = QStringLiteral("vcServices");
     s.readErrorNo = QStringLiteral("090A-001");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcServices :-");
+    // Above the pages what every service type has; the pages below.
+    using Group = TFieldGroup::Kind;
+    s.groups = {
+        {"pnlHeadLeft", "", Group::Plain, "", 0, 0, 0},
+        {"pnlHeadRight", "", Group::Plain, "", 1, 0, 0},
+        {"tsSingle", SingleCompany, Group::Page},
+        {"pnlSingleTop", "", Group::Plain, "tsSingle"},
+        {"pnlSchedule", "", Group::Plain, "pnlSingleTop", 0, 0, 0},
+        {"grpStart", "", Group::Box, "pnlSingleTop", 1, 0, 0},
+        {"pnlConnections", "", Group::Plain, "tsSingle"},
+        {"tsMulti", MultiCompany, Group::Page},
+        {"tsApp", AppSettings, Group::Page},
+        {"pnlApp", "", Group::Plain, "tsApp", 0, 0, 1},
+        {"pnlAppOptions", "", Group::Plain, "tsApp", 1, 0, 0},
+    };
+    s.groups += ConnectionGroups(QStringLiteral("pnlConnections"), true);
+    const QString head = QStringLiteral("pnlHeadLeft");
+    const QString schedule = QStringLiteral("pnlSchedule");
     s.fields = {
-        {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
-        {"cmbSvrCategory", "Service Category", Kind::Lookup, 0, "", "SvrCatCode", {}, false,
-         "vcSvrCategory", 260},
-        {"edSvrName", "Service Name", Kind::Upper, 50, "", "SvrName", {}, false, {}, 330},
-        {"cmbSvrType", "Service Type", Kind::Lookup, 0, "", "SvrType", {}, false, {}, 260},
-        {"edDefCO", "Default Company", Kind::Upper, 5, "", "DefCO", {}, false, {}, 70},
-        {"edDefBranch", "Default Branch", Kind::Upper, 5, "", "DefBranch", {}, false, {}, 70},
-        RunIntervalFieldDef(),
+        TFieldDef{"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120}.In(head),
+        TFieldDef{"cmbSvrCategory", "Service Category", Kind::Lookup, 0, "", "SvrCatCode", {},
+                  false, "vcSvrCategory", 260}
+            .In(head),
+        TFieldDef{"edSvrName", "Service Name", Kind::Upper, 50, "", "SvrName", {}, false, {}, 330}
+            .In(head),
+        TFieldDef{"cmbSvrType", "Service Type", Kind::Lookup, 0, "", "SvrType", {}, false, {},
+                  260}
+            .In(head),
+        TFieldDef{"edDefCO", "Default Company", Kind::Upper, 5, "", "DefCO", {}, false, {}, 70}
+            .In(schedule),
+        TFieldDef{"edDefBranch", "Default Branch", Kind::Upper, 5, "", "DefBranch", {}, false,
+                  {}, 70}
+            .In(schedule),
+        RunIntervalFieldDef(schedule),
     };
     s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), true);
     s.fields += StartFieldDefs();
-    s.fields += ProgramFieldDefs();
-    s.fields += QList<TFieldDef>{
+    s.fields += ProgramFieldDefs(QStringLiteral("pnlHeadRight"));
+    QList<TFieldDef> app{
         {"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {}, 200},
         {"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110},
         {"edAppName", "Application Name", Kind::Text, 100, "", "AppName"},
@@ -241,6 +259,9 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
         TFieldDef{"edFtpPort", "FTP Port", Kind::Digits, 10, "21", "FTPPort", {}, false, {}, 110}
             .Max(TFieldDef::OwnBound),
     };
+    for (TFieldDef &def : app)
+        def.group = QStringLiteral("pnlApp");
+    s.fields += app;
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
@@ -320,94 +341,41 @@ TfrmVWYN090A::~TfrmVWYN090A() = default;
 
 void TfrmVWYN090A::buildLayout()
 {
-    QVBoxLayout *v = ReplaceFieldLayout(FieldLayout(), pnlMain);
-    QWidget *body = v->parentWidget();
-
-    // Above the pages: what every service type has.
-    auto *head = new QHBoxLayout;
-    QVBoxLayout *left = column();
-    for (const char *name : {"edSuite", "cmbSvrCategory", "edSvrName", "cmbSvrType"})
-        left->addWidget(FieldRow(this, QString::fromLatin1(name), body));
-    head->addLayout(left);
-    QVBoxLayout *right = column();
-    btnSvrStartMacID = AddMacRow(this, right, body);
-    btnSvrLocation = CreateBrowseButton(body);
-    right->addWidget(BuildPathRow(this, btnSvrLocation, body));
-    right->addWidget(FieldRow(this, QStringLiteral("edSvrEXEName"), body));
-    right->addStretch(1);
-    head->addSpacing(16);
-    head->addLayout(right);
-    head->addStretch(1);
-    v->addLayout(head);
-
-    pgMain = new QTabWidget(body);
-    pgMain->setObjectName(QStringLiteral("pgMain"));
-    v->addWidget(pgMain, 1);
-
-    // "Single Company": the service's own timetable and connections.
-    tsSingle = new QWidget(pgMain);
-    tsSingle->setObjectName(QStringLiteral("tsSingle"));
-    auto *sv = new QVBoxLayout(tsSingle);
-    auto *top = new QHBoxLayout;
-    QVBoxLayout *times = column();
-    times->addWidget(FieldRow(this, QStringLiteral("edDefCO"), tsSingle));
-    auto *branchRow = new QHBoxLayout;
-    branchRow->addWidget(FieldRow(this, QStringLiteral("edDefBranch"), tsSingle));
-    lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"), tsSingle);
+    // What is no field: buttons beside their edits, the times, the lines and their bars.
+    pgMain = Pages();
+    tsSingle = Group(QStringLiteral("tsSingle"));
+    tsMulti = Group(QStringLiteral("tsMulti"));
+    tsApp = Group(QStringLiteral("tsApp"));
+    btnSvrStartMacID = AddMacButton(this);
+    btnSvrLocation = AddBrowseButton(this);
+    lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"));
     lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
-    branchRow->addWidget(lblAllBranches);
-    branchRow->addStretch(1);
-    times->addLayout(branchRow);
-    times->addWidget(FieldRow(this, QStringLiteral("edRunInterval0"), tsSingle));
+    PlaceBeside(QStringLiteral("edDefBranch"), lblAllBranches);
     edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), tsSingle);
     edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), tsSingle);
-    times->addWidget(BuildTimeRow(edStartTime, edEndTime, tsSingle));
-    times->addStretch(1);
-    top->addLayout(times);
-    btnResetStart = CreateResetButton(tsSingle);
-    grpStart = BuildStartGroup(this, btnResetStart, tsSingle);
-    top->addWidget(grpStart, 0, Qt::AlignTop);
-    top->addStretch(1);
-    sv->addLayout(top);
+    AddTimeRow(this, QStringLiteral("pnlSchedule"), edStartTime, edEndTime);
+    btnResetStart = AddResetButton(this);
+    grpStart = Group(QStringLiteral("grpStart"));
 
-    auto *connections = new QHBoxLayout;
-    QGroupBox *loc = BuildConnectionGroup(this, QStringLiteral("Loc"),
-                                          QStringLiteral("[ Local Database Connection Settings ]"),
-                                          tsSingle);
-    btnLocToRemPswd = new QPushButton(QStringLiteral("Copy User && Password to Remote"), loc);
+    btnLocToRemPswd = new QPushButton(QStringLiteral("Copy User && Password to Remote"));
     btnLocToRemPswd->setObjectName(QStringLiteral("btnLocToRemPswd"));
     btnLocToRemPswd->setAutoDefault(false);
-    if (auto *lv = qobject_cast<QVBoxLayout *>(loc->layout()))
-        lv->insertWidget(lv->count() - 1, btnLocToRemPswd, 0, Qt::AlignLeft);
-    connections->addWidget(loc, 1);
-    auto *copy = new QVBoxLayout;
-    copy->addStretch(1);
-    btnLocToRem = new QPushButton(QStringLiteral(">>"), tsSingle);
+    AddToGroup(this, QStringLiteral("grpLocDB"), btnLocToRemPswd);
+    btnLocToRem = new QPushButton(QStringLiteral(">>"));
     btnLocToRem->setObjectName(QStringLiteral("btnLocToRem"));
     btnLocToRem->setToolTip(QStringLiteral("Copy the Local Connection to the Remote one"));
-    btnLocToRem->setAutoDefault(false);
-    btnRemToLoc = new QPushButton(QStringLiteral("<<"), tsSingle);
+    btnRemToLoc = new QPushButton(QStringLiteral("<<"));
     btnRemToLoc->setObjectName(QStringLiteral("btnRemToLoc"));
     btnRemToLoc->setToolTip(QStringLiteral("Copy the Remote Connection to the Local one"));
-    btnRemToLoc->setAutoDefault(false);
     for (QPushButton *b : {btnLocToRem, btnRemToLoc}) {
+        b->setAutoDefault(false);
         b->setFixedWidth(36);
-        copy->addWidget(b);
+        AddToGroup(this, QStringLiteral("pnlCopy"), b);
     }
-    copy->addStretch(1);
-    connections->addLayout(copy);
-    connections->addWidget(BuildConnectionGroup(this, QStringLiteral("Rem"),
-                                                QStringLiteral(
-                                                    "[ Remote Database Connection Settings ]"),
-                                                tsSingle),
-                           1);
-    sv->addLayout(connections, 1);
-    pgMain->addTab(tsSingle, SingleCompany);
+    // Level with the middle of the connection groups.
+    qobject_cast<QVBoxLayout *>(Group(QStringLiteral("pnlCopy"))->layout())->insertSpacing(0, 80);
 
     // "Multi-Company": the lines of an inter-company service.
-    tsMulti = new QWidget(pgMain);
-    tsMulti->setObjectName(QStringLiteral("tsMulti"));
-    auto *mv = new QVBoxLayout(tsMulti);
     cxGrid1 = new crv::ui::DataGrid(tsMulti);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     GridColumn hidden;
@@ -420,28 +388,16 @@ void TfrmVWYN090A::buildLayout()
                          ListColumn({}, "StartTime"), ListColumn({}, "EndTime")});
     cxGrid1->setGroupByBoxVisible(false);
     cxGrid1->setColumnFiltering(false);
-    mv->addWidget(cxGrid1);
+    qobject_cast<QVBoxLayout *>(tsMulti->layout())->insertWidget(0, cxGrid1, 1);
     connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] {
         RunGuarded(Spec().code, QStringLiteral("cxGrid1DblClick"), [this] { dxUpdateClick(); });
     });
     cxGrid1->view()->installEventFilter(new LineKeyFilter(this, [this] {
         RunGuarded(Spec().code, QStringLiteral("cxGrid1KeyPress"), [this] { dxUpdateClick(); });
     }));
-    pgMain->addTab(tsMulti, MultiCompany);
 
-    // "Application Settings": the online store application and its own "System to DB.".
-    tsApp = new QWidget(pgMain);
-    tsApp->setObjectName(QStringLiteral("tsApp"));
-    auto *av = new QHBoxLayout(tsApp);
-    QVBoxLayout *fields = column();
-    for (const char *name : {"cmbAppType", "edAppID", "edAppName", "chkAppActive", "edStoreURL",
-                             "edOAuthConsumerKey", "edOAuthConsumerSecret", "edFileUrl",
-                             "edFileLocation", "edFtpHost", "edFtpUsername", "edFtpPassword",
-                             "edFtpPort"})
-        fields->addWidget(FieldRow(this, QString::fromLatin1(name), tsApp));
-    fields->addStretch(1);
-    av->addLayout(fields, 1);
-    dxNavBar2 = new crv::ui::NavBar(tsApp);
+    // "Application Settings": its own "System to DB.".
+    dxNavBar2 = new crv::ui::NavBar;
     dxNavBar2->setObjectName(QStringLiteral("dxNavBar2"));
     dxNavBar2->addGroup(QStringLiteral("dxOptions2"), QStringLiteral("Options"));
     dxNavBar2->addItem(QStringLiteral("dxOptions2"), QStringLiteral("dxSyncToDB"),
@@ -450,8 +406,7 @@ void TfrmVWYN090A::buildLayout()
         if (name == QLatin1String("dxSyncToDB"))
             RunGuarded(Spec().code, name, [this] { dxSyncToDBClick(); });
     });
-    av->addWidget(dxNavBar2);
-    pgMain->addTab(tsApp, AppSettings);
+    AddToGroup(this, QStringLiteral("pnlAppOptions"), dxNavBar2);
 
     connect(btnResetStart, &QPushButton::clicked, this, [this] {
         RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
@@ -889,18 +844,30 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.table = QStringLiteral("vcServicesIC");
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcServicesIC :-");
+    // The line's own entries with its start group beside them; its connections below.
+    using Group = TFieldGroup::Kind;
+    s.groups = {
+        {"pnlTop", "", Group::Plain},
+        {"pnlLine", "", Group::Plain, "pnlTop", 0, 0, 0},
+        {"grpStart", "", Group::Box, "pnlTop", 1, 0, 0},
+        {"pnlConnections", "", Group::Plain},
+    };
+    s.groups += ConnectionGroups(QStringLiteral("pnlConnections"), false);
+    const QString line = QStringLiteral("pnlLine");
     s.fields = {
         {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
         {"edSvrName", "Service Name", Kind::Upper, 50, "", "", {}, true, {}, 330},
         {"edSvrCategory", "Service Category", Kind::Text, 0, "", "", {}, true, {}, 260},
         {"edDefCO", "Default Company", Kind::Upper, 10, "", "CO", {}, false, {}, 110},
         {"edDefBranch", "Default Branch", Kind::Upper, 10, "", "Branch", {}, false, {}, 110},
-        RunIntervalFieldDef(),
+        RunIntervalFieldDef(line),
     };
+    for (int i = 0; i < 5; ++i)
+        s.fields[i].group = line;
     s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), false);
     s.fields += StartFieldDefs();
-    s.fields += ProgramFieldDefs();
+    s.fields += ProgramFieldDefs(line);
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
@@ -960,39 +927,14 @@ TfrmVWYN090B::~TfrmVWYN090B() = default;
 
 void TfrmVWYN090B::buildLayout()
 {
-    QVBoxLayout *v = ReplaceFieldLayout(FieldLayout(), pnlMain);
-    QWidget *body = v->parentWidget();
-
-    auto *top = new QHBoxLayout;
-    QVBoxLayout *left = column();
-    for (const char *name : {"edSuite", "edSvrName", "edSvrCategory", "edDefCO", "edDefBranch",
-                             "edRunInterval0"})
-        left->addWidget(FieldRow(this, QString::fromLatin1(name), body));
-    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), body);
-    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), body);
-    left->addWidget(BuildTimeRow(edStartTime, edEndTime, body));
-    btnSvrStartMacID = AddMacRow(this, left, body);
-    btnSvrLocation = CreateBrowseButton(body);
-    left->addWidget(BuildPathRow(this, btnSvrLocation, body));
-    left->addWidget(FieldRow(this, QStringLiteral("edSvrEXEName"), body));
-    top->addLayout(left);
-    btnResetStart = CreateResetButton(body);
-    top->addWidget(BuildStartGroup(this, btnResetStart, body), 0, Qt::AlignTop);
-    top->addStretch(1);
-    v->addLayout(top);
-
-    auto *connections = new QHBoxLayout;
-    connections->addWidget(BuildConnectionGroup(this, QStringLiteral("Loc"),
-                                                QStringLiteral(
-                                                    "[ Local Database Connection Settings ]"),
-                                                body),
-                           1);
-    connections->addWidget(BuildConnectionGroup(this, QStringLiteral("Rem"),
-                                                QStringLiteral(
-                                                    "[ Remote Database Connection Settings ]"),
-                                                body),
-                           1);
-    v->addLayout(connections, 1);
+    // What is no field: the times after the interval, buttons beside their edits.
+    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), this);
+    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), this);
+    const int afterInterval = 6;
+    AddTimeRow(this, QStringLiteral("pnlLine"), edStartTime, edEndTime, afterInterval);
+    btnSvrStartMacID = AddMacButton(this);
+    btnSvrLocation = AddBrowseButton(this);
+    btnResetStart = AddResetButton(this);
 
     connect(btnResetStart, &QPushButton::clicked, this, [this] {
         RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),

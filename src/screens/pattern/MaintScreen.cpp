@@ -272,6 +272,7 @@ void TMaintScreen::buildFields()
         }
         widget->setObjectName(g.name);
         auto *column = new QVBoxLayout(widget);
+        column->setSpacing(4);
         if (g.kind == TFieldGroup::Kind::Header)
             column->setContentsMargins(12, 12, 12, 12);
         else if (g.kind == TFieldGroup::Kind::Plain)
@@ -307,9 +308,12 @@ QLabel *TMaintScreen::fieldLabel(const TFieldDef &def, int labelWidth, bool grou
         const int need = grouped ? label->fontMetrics().horizontalAdvance(label->text()) + 8 : 0;
         label->setFixedWidth(qMax(labelWidth, need));
     };
-    if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget))
-        fit(edit->label());
     // In a group an empty label is none: the group's caption says what the field is.
+    if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget)) {
+        fit(edit->label());
+        if (grouped && def.label.isEmpty())
+            edit->label()->hide();
+    }
     if (def.kind == TFieldDef::Kind::Check || FieldHasOwnLabel(widget)
         || (grouped && def.label.isEmpty()))
         return nullptr;
@@ -360,10 +364,16 @@ QHBoxLayout *TMaintScreen::childGroups(const QString &container) const
     if (columns.isEmpty())
         return nullptr;
     auto *across = new QHBoxLayout;
+    across->setSpacing(12);
+    bool spare = false;
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         it.value()->addStretch(1);
         across->addLayout(it.value(), stretch.value(it.key()));
+        spare = spare || stretch.value(it.key()) > 0;
     }
+    // No column takes what is spare: they keep their widths, at the left.
+    if (!spare)
+        across->addStretch(1);
     return across;
 }
 
@@ -415,6 +425,15 @@ void TMaintScreen::layoutGroup(const TFieldGroup &group)
 QHBoxLayout *TMaintScreen::FieldLine(const QString &name) const
 {
     return m_lines.value(name);
+}
+
+void TMaintScreen::PlaceBeside(const QString &name, QWidget *widget)
+{
+    QHBoxLayout *line = FieldLine(name);
+    if (!line)
+        throw std::logic_error(QStringLiteral("%1: field %2 is in no group")
+                                   .arg(m_spec.code, name).toStdString());
+    line->insertWidget(line->indexOf(Field(name)) + 1, widget);
 }
 
 QWidget *TMaintScreen::Field(const QString &name) const
