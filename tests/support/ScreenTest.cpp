@@ -13,6 +13,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace crv::test {
@@ -189,6 +192,23 @@ QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClas
     target.openScreen = [open = target.openInMode, recId](
                             const std::function<void(QWidget *)> &act) { open(2, recId, act); };
     return crv::test::RunRoundTrip(target);
+}
+
+QString ScreenTest::StoredRows(const QStringList &tables)
+{
+    QStringList rows;
+    for (const QString &table : tables) {
+        QSqlQuery query(cData.CorvaneCommon.db());
+        if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table)))
+            return query.lastError().text();
+        while (query.next()) {
+            QStringList values;
+            for (int c = 0; c < query.record().count(); ++c)
+                values << query.value(c).toString();
+            rows << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+    }
+    return rows.join(QLatin1Char('\n'));
 }
 
 QString ScreenTest::ScreenshotFolder()

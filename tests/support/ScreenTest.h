@@ -94,6 +94,10 @@ protected:
     static QStringList RunRoundTrip(TListScreen *list, const QString &maintClass,
                                     RoundTripTarget target);
 
+    /// Every row of the tables of the common database, every value, in RecID order: what a
+    /// refused save must leave as it was.
+    static QString StoredRows(const QStringList &tables);
+
     /// Folder for pictures of the windows for review: CRV_SCREENSHOTS, else
     /// CRV_SCREENSHOT_DIR (made when missing); empty when neither is set.
     static QString ScreenshotFolder();
