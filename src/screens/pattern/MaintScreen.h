@@ -333,6 +333,8 @@ protected:
 
 private:
     void buildFields();
+    /// The groups of the spec, and every field laid out in the main panel or its group.
+    void buildGroups();
     /// The fields of a container (a group, empty: the main panel) by line.
     QList<QList<const TFieldDef *>> fieldLines(const QString &container) const;
     /// The label of a field made to width; nullptr when the field shows its own or none.
