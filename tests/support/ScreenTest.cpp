@@ -105,8 +105,10 @@ ScreenTest::SaveAttempt ScreenTest::PressSave(QDialog *maint)
     return attempt;
 }
 
-ScreenTest::SaveAttempt ScreenTest::TryAdd(TListScreen *list, const QString &maintClass,
-                                           const std::function<void(QDialog *)> &fill)
+// Opens the list's maintenance window in add (recId 0) or change mode, fills it, presses
+// F10 and leaves with Esc when the window stayed open.
+ScreenTest::SaveAttempt ScreenTest::trySave(TListScreen *list, const QString &maintClass,
+                                            int recId, const std::function<void(QDialog *)> &fill)
 {
     ModalResponder modal;
     SaveAttempt attempt;
@@ -116,8 +118,28 @@ ScreenTest::SaveAttempt ScreenTest::TryAdd(TListScreen *list, const QString &mai
         if (d->isVisible())
             QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
+    if (recId == 0) {
+        list->dxAddClick();
+    } else if (list->Grid()->locate(QStringLiteral("RecID"), recId)) {
+        list->dxUpdateClick();
+    } else {
+        modal.clearExpectations();
+        attempt.status = QStringLiteral("no row %1 in the list").arg(recId);
+    }
     return attempt;
+}
+
+ScreenTest::SaveAttempt ScreenTest::TryAdd(TListScreen *list, const QString &maintClass,
+                                           const std::function<void(QDialog *)> &fill)
+{
+    return trySave(list, maintClass, 0, fill);
+}
+
+ScreenTest::SaveAttempt ScreenTest::TryChange(TListScreen *list, const QString &maintClass,
+                                              int recId,
+                                              const std::function<void(QDialog *)> &fill)
+{
+    return trySave(list, maintClass, recId, fill);
 }
 
 QString ScreenTest::ModeView(QDialog *maint)

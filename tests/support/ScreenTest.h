@@ -73,6 +73,9 @@ protected:
     /// leaves with Esc when the window stayed open; returns what it showed after F10.
     static SaveAttempt TryAdd(TListScreen *list, const QString &maintClass,
                               const std::function<void(QDialog *)> &fill);
+    /// As TryAdd, in change mode on the list's row recId.
+    static SaveAttempt TryChange(TListScreen *list, const QString &maintClass, int recId,
+                                 const std::function<void(QDialog *)> &fill);
     /// "panel enabled|<caption of Save>|<message>" of a maintenance window ("panel
     /// disabled|..." when its fields are locked).
     static QString ModeView(QDialog *maint);
@@ -108,6 +111,10 @@ protected:
     std::unique_ptr<AppDriver> m_app;
 
 private:
+    /// TryAdd (recId 0) and TryChange.
+    static SaveAttempt trySave(TListScreen *list, const QString &maintClass, int recId,
+                               const std::function<void(QDialog *)> &fill);
+
     QString m_startError;
 };
 
