@@ -392,17 +392,9 @@ void TestVWYN030::sequenceBoundedByItsColumn()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     const int id = addDatabase("CORVANE", 1, "FIRST", "SRV1");
-    TfrmVWYN030 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryChange(openList(), "TfrmVWYN030A", id, [&](QDialog *d) {
         type(d, "edDisplaySeq", typed);
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
     });
-    QVERIFY(list->Grid()->locate("RecID", id));
-    list->dxUpdateClick();
     const QString seq = m_env->scalar(QString("SELECT DisplaySeq FROM vcSettings WHERE RecID = %1")
                                           .arg(id)).toString();
     QCOMPARE(attempt.stillOpen, !message.isEmpty());
