@@ -71,8 +71,6 @@ private:
                     const QString &user = "dbuser", const QString &pswd = "dbpw");
     int addSub(int mainId, const QString &name);
     static QString status(QDialog *d) { return qobject_cast<TMaintScreen *>(d)->StatusText(); }
-    /// Every row of both tables, each value, for "nothing was written".
-    QString storedRows() const;
     /// Types field=value entries in order; a combo's value is the code it chooses.
     static void enter(QDialog *d, const QStringList &entries);
     /// Opens the sub-database window in a mode on a sub-database of the company database
@@ -134,23 +132,6 @@ int TestVWYN030::addSub(int mainId, const QString &name)
                     .arg(mainId).arg(name));
     return m_env->scalar(QString("SELECT RecID FROM vcSubDatabases WHERE DisplayName = '%1'")
                              .arg(name)).toInt();
-}
-
-QString TestVWYN030::storedRows() const
-{
-    QStringList rows;
-    for (const char *table : {"vcSettings", "vcSubDatabases"}) {
-        QSqlQuery query(cData.CorvaneCommon.db());
-        if (!query.exec(QString("SELECT * FROM %1 ORDER BY RecID").arg(table)))
-            return query.lastError().text();
-        while (query.next()) {
-            QStringList values;
-            for (int c = 0; c < query.record().count(); ++c)
-                values << query.value(c).toString();
-            rows << values.join('|');
-        }
-    }
-    return rows.join('\n');
 }
 
 void TestVWYN030::enter(QDialog *d, const QStringList &entries)
@@ -373,7 +354,7 @@ void TestVWYN030::refusedEntries()
     addSub(id, "SUB1");
     if (!stored.isEmpty())
         m_env->exec(QString("UPDATE vcSettings SET %1 WHERE RecID = %2").arg(stored).arg(id));
-    const QString before = storedRows();
+    const QString before = StoredRows({"vcSettings", "vcSubDatabases"});
     TfrmVWYN030 *list = openList();
     ModalResponder modal;
     SaveAttempt attempt;
@@ -395,7 +376,7 @@ void TestVWYN030::refusedEntries()
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.focused, focus);
-    QCOMPARE(storedRows(), before);
+    QCOMPARE(StoredRows({"vcSettings", "vcSubDatabases"}), before);
 }
 
 void TestVWYN030::sequenceBoundedByItsColumn_data()
@@ -411,17 +392,9 @@ void TestVWYN030::sequenceBoundedByItsColumn()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     const int id = addDatabase("CORVANE", 1, "FIRST", "SRV1");
-    TfrmVWYN030 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryChange(openList(), "TfrmVWYN030A", id, [&](QDialog *d) {
         type(d, "edDisplaySeq", typed);
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
     });
-    QVERIFY(list->Grid()->locate("RecID", id));
-    list->dxUpdateClick();
     const QString seq = m_env->scalar(QString("SELECT DisplaySeq FROM vcSettings WHERE RecID = %1")
                                           .arg(id)).toString();
     QCOMPARE(attempt.stillOpen, !message.isEmpty());
@@ -478,7 +451,7 @@ void TestVWYN030::subDatabaseRefusals()
     addSub(other, "TAKEN");
     if (!stored.isEmpty())
         m_env->exec(QString("UPDATE vcSubDatabases SET %1 WHERE RecID = %2").arg(stored).arg(sub));
-    const QString before = storedRows();
+    const QString before = StoredRows({"vcSettings", "vcSubDatabases"});
     TfrmVWYN030 *list = openList();
     SaveAttempt attempt;
     openSubDatabase(list, id, mode, sub, [&](QDialog *b) {
@@ -490,7 +463,7 @@ void TestVWYN030::subDatabaseRefusals()
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.focused, focus);
-    QCOMPARE(storedRows(), before);
+    QCOMPARE(StoredRows({"vcSettings", "vcSubDatabases"}), before);
 }
 
 void TestVWYN030::copyRefusedUntilRenamedKeepsHiddenCredentials()

@@ -119,8 +119,6 @@ private:
     // Opens the maintenance screen of a row (mode 2, 3) or a new one (mode 1) and runs act.
     void openMaint(int mode, int recId, const std::function<void(QDialog *)> &act);
     void fillValid(QDialog *d, const QString &name, const QString &svrType);
-    /// Every row of the services and their lines, each value, for "nothing was written".
-    QString storedRows() const;
 
     TfrmVWYN090 *m_list = nullptr;
 };
@@ -422,23 +420,6 @@ void TestVWYN090::acceptedEntries()
              stored);
 }
 
-QString TestVWYN090::storedRows() const
-{
-    QStringList rows;
-    for (const char *table : {"vcServices", "vcServicesIC"}) {
-        QSqlQuery query(cData.CorvaneCommon.db());
-        if (!query.exec(QString("SELECT * FROM %1 ORDER BY RecID").arg(table)))
-            return query.lastError().text();
-        while (query.next()) {
-            QStringList values;
-            for (int c = 0; c < query.record().count(); ++c)
-                values << query.value(c).toString();
-            rows << values.join('|');
-        }
-    }
-    return rows.join('\n');
-}
-
 void TestVWYN090::refusedStoredService_data()
 {
     QTest::addColumn<int>("mode");          // 2 change, 3 delete
@@ -495,7 +476,7 @@ void TestVWYN090::refusedStoredService()
     addService({{"SvrName", "OTHER"}});
     const int id = addService(stored);
     addLine("SVC", "ALL", "C1", "B1");
-    const QString before = storedRows();
+    const QString before = StoredRows({"vcServices", "vcServicesIC"});
     SaveAttempt attempt;
     QString shownPage;
     openMaint(mode, id, [&](QDialog *d) {
@@ -509,7 +490,7 @@ void TestVWYN090::refusedStoredService()
     QCOMPARE(attempt.focused, focus);
     if (!page.isEmpty())
         QCOMPARE(shownPage, page);
-    QCOMPARE(storedRows(), before);
+    QCOMPARE(StoredRows({"vcServices", "vcServicesIC"}), before);
 }
 
 void TestVWYN090::numberBounds_data()

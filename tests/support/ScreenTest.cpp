@@ -13,6 +13,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace crv::test {
@@ -108,6 +111,13 @@ ScreenTest::SaveAttempt ScreenTest::TryAdd(TListScreen *list, const QString &mai
                                            const std::function<void(QDialog *)> &fill)
 {
     return TryInMode(list, maintClass, 1, 0, fill);
+}
+
+ScreenTest::SaveAttempt ScreenTest::TryChange(TListScreen *list, const QString &maintClass,
+                                              int recId,
+                                              const std::function<void(QDialog *)> &fill)
+{
+    return TryInMode(list, maintClass, 2, recId, fill);
 }
 
 ScreenTest::SaveAttempt ScreenTest::TryInMode(TListScreen *list, const QString &maintClass,
@@ -233,6 +243,23 @@ QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClas
     target.openScreen = [open = target.openInMode, recId](
                             const std::function<void(QWidget *)> &act) { open(2, recId, act); };
     return crv::test::RunRoundTrip(target);
+}
+
+QString ScreenTest::StoredRows(const QStringList &tables)
+{
+    QStringList rows;
+    for (const QString &table : tables) {
+        QSqlQuery query(cData.CorvaneCommon.db());
+        if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table)))
+            return query.lastError().text();
+        while (query.next()) {
+            QStringList values;
+            for (int c = 0; c < query.record().count(); ++c)
+                values << query.value(c).toString();
+            rows << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+    }
+    return rows.join(QLatin1Char('\n'));
 }
 
 QString ScreenTest::ScreenshotFolder()

@@ -74,6 +74,9 @@ protected:
     /// leaves with Esc when the window stayed open; returns what it showed after F10.
     static SaveAttempt TryAdd(TListScreen *list, const QString &maintClass,
                               const std::function<void(QDialog *)> &fill);
+    /// As TryAdd, in change mode on the list's row recId.
+    static SaveAttempt TryChange(TListScreen *list, const QString &maintClass, int recId,
+                                 const std::function<void(QDialog *)> &fill);
     /// As TryAdd in any mode: 1 add, 2 change and 3 delete open the window on the row recId
     /// (located in the list first).
     static SaveAttempt TryInMode(TListScreen *list, const QString &maintClass, int mode,
@@ -113,6 +116,10 @@ protected:
     /// common database unless given; beforeAdd as in OpenInMode.
     static QStringList RunRoundTrip(TListScreen *list, const QString &maintClass,
                                     RoundTripTarget target, const QString &beforeAdd = QString());
+
+    /// Every row of the tables of the common database, every value, in RecID order: what a
+    /// refused save must leave as it was.
+    static QString StoredRows(const QStringList &tables);
 
     /// Folder for pictures of the windows for review: CRV_SCREENSHOTS, else
     /// CRV_SCREENSHOT_DIR (made when missing); empty when neither is set.

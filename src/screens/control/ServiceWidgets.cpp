@@ -72,13 +72,6 @@ protected:
     }
 };
 
-QLabel *fieldLabelWidget(QWidget *field)
-{
-    if (auto *edit = qobject_cast<LabeledEdit *>(field))
-        return edit->label();
-    return nullptr;
-}
-
 // Labels of the service screens are at least the common width, wider when their text needs.
 void fitLabel(QLabel *label)
 {
@@ -158,71 +151,70 @@ QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort)
     for (TFieldDef &d : defs) {
         if (d.kind == Kind::Text || d.kind == Kind::Password)
             d.width = d.name.endsWith(QLatin1String("Port")) ? 90 : 230;
+        d.group = QStringLiteral("grp") + p + QStringLiteral("DB");
     }
     return defs;
 }
 
-TFieldDef RunIntervalFieldDef()
+QList<TFieldGroup> ConnectionGroups(const QString &parent, bool copyButtons)
+{
+    using Group = TFieldGroup::Kind;
+    QList<TFieldGroup> groups = {
+        {"grpLocDB", "[ Local Database Connection Settings ]", Group::Box, parent, 0, 0, 1},
+        {"grpRemDB", "[ Remote Database Connection Settings ]", Group::Box, parent, 2, 0, 1},
+    };
+    if (copyButtons)
+        groups.insert(1, {"pnlCopy", "", Group::Plain, parent, 1, 0, 0});
+    return groups;
+}
+
+TFieldDef RunIntervalFieldDef(const QString &group)
 {
     // Ten digits at most: the column is a 32-bit integer; larger values are refused on save.
     // Its bound is the screen's own rule, whose message names the unit.
     return TFieldDef{"edRunInterval0", "Server Run Interval", Kind::Digits, 10, "0",
                      "RunInterval0", "  seconds", false, {}, 90}
-        .Max(TFieldDef::OwnBound);
+        .Max(TFieldDef::OwnBound)
+        .In(group);
 }
 
 QList<TFieldDef> StartFieldDefs()
 {
+    const QString group = QStringLiteral("grpStart");
     return {
-        {"edSvrStartDate", "Server Started", Kind::Text, 10, "", "SvrStartDate", {}, true, {}, 90},
-        {"edSvrStartTime", "", Kind::Text, 8, "", "SvrStartTime", {}, true, {}, 70},
-        {"chkAutoStart", "Auto-Start Service", Kind::Check, 0, "N", "AutoStart"},
+        TFieldDef{"edSvrStartDate", "Server Started", Kind::Text, 10, "", "SvrStartDate", {},
+                  true, {}, 90}
+            .In(group),
+        TFieldDef{"edSvrStartTime", "", Kind::Text, 8, "", "SvrStartTime", {}, true, {}, 70}
+            .In(group)
+            .Beside(),
+        TFieldDef{"chkAutoStart", "Auto-Start Service", Kind::Check, 0, "N", "AutoStart"}.In(
+            group),
     };
 }
 
-QList<TFieldDef> ProgramFieldDefs()
+QList<TFieldDef> ProgramFieldDefs(const QString &group)
 {
     return {
-        {"edSvrStartMacID", "Limit Server to run on MAC.Address", Kind::Upper, 50, "",
-         "SvrStartMacID", {}, false, {}, 170},
-        {"edSvrLocation", "Service EXE Path", Kind::Text, 100, "", "SvrLocation", {}, false, {},
-         330},
-        {"edSvrEXEName", "Service EXE Name", Kind::Upper, 100, "", "SvrEXEName", {}, false, {},
-         330},
+        TFieldDef{"edSvrStartMacID", "Limit Server to run on MAC.Address", Kind::Upper, 50, "",
+                  "SvrStartMacID", {}, false, {}, 170}
+            .In(group),
+        TFieldDef{"edSvrLocation", "Service EXE Path", Kind::Text, 100, "", "SvrLocation", {},
+                  false, {}, 330}
+            .In(group),
+        TFieldDef{"edSvrEXEName", "Service EXE Name", Kind::Upper, 100, "", "SvrEXEName", {},
+                  false, {}, 330}
+            .In(group),
     };
 }
 
 // ---- layout ------------------------------------------------------------------------------------
 
-QVBoxLayout *ReplaceFieldLayout(QGridLayout *fields, QWidget *panel)
+void AddToGroup(TMaintScreen *screen, const QString &group, QWidget *widget, int at)
 {
-    ClearFieldLayout(fields);
-    auto *body = new QWidget(panel);
-    body->setObjectName(QStringLiteral("pnlBody"));
-    fields->addWidget(body, 0, 0);
-    fields->setRowStretch(0, 1);
-    fields->setColumnStretch(0, 1);
-    auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(6);
-    return v;
-}
-
-QWidget *FieldLabel(TMaintScreen *screen, const QString &name)
-{
-    QWidget *field = screen->Field(name);
-    if (!field)
-        return nullptr;
-    if (QLabel *own = fieldLabelWidget(field))
-        return own;
-    if (qobject_cast<crv::ui::CheckEdit *>(field))
-        return field;
-    const QList<QLabel *> labels = screen->findChildren<QLabel *>();
-    for (QLabel *label : labels) {
-        if (label->buddy() == field)
-            return label;
-    }
-    return nullptr;
+    auto *column = qobject_cast<QVBoxLayout *>(screen->Group(group)->layout());
+    // The group's last item is its spare room.
+    column->insertWidget(at < 0 ? column->count() - 1 : at, widget, 0, Qt::AlignLeft);
 }
 
 void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text)
@@ -233,54 +225,7 @@ void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &tex
         fitLabel(edit->label());
     } else if (auto *check = qobject_cast<crv::ui::CheckEdit *>(field)) {
         check->setText(text);
-    } else if (auto *label = qobject_cast<QLabel *>(FieldLabel(screen, name))) {
-        label->setText(text);
     }
-}
-
-QWidget *FieldRow(TMaintScreen *screen, const QString &name, QWidget *parent)
-{
-    QWidget *field = screen->Field(name);
-    if (!field)
-        return nullptr;
-    if (FieldHasOwnLabel(field)) {
-        fitLabel(fieldLabelWidget(field));
-        // Its own size, at the left of the column: the entries line up under each other.
-        field->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        field->setParent(parent);
-        return field;
-    }
-    auto *row = new QWidget(parent);
-    row->setObjectName(name + QStringLiteral("Row"));
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
-    if (auto *label = qobject_cast<QLabel *>(FieldLabel(screen, name))) {
-        fitLabel(label);
-        h->addWidget(label);
-    }
-    h->addWidget(field);
-    h->addStretch(1);
-    return row;
-}
-
-QGroupBox *BuildConnectionGroup(TMaintScreen *screen, const QString &prefix,
-                                const QString &caption, QWidget *parent)
-{
-    auto *group = new QGroupBox(caption, parent);
-    group->setObjectName(QStringLiteral("grp") + prefix + QStringLiteral("DB"));
-    auto *v = new QVBoxLayout(group);
-    v->setSpacing(4);
-    const QStringList names = {"ed" + prefix + "DBHost",      "ed" + prefix + "DBDBase",
-                               "ed" + prefix + "DBUser",      "ed" + prefix + "DBPswd",
-                               "cmb" + prefix + "DBConnector", "ed" + prefix + "DBPort",
-                               "chk" + prefix + "DBOnAzure"};
-    for (const QString &name : names) {
-        if (QWidget *row = FieldRow(screen, name, group))
-            v->addWidget(row);
-    }
-    v->addStretch(1);
-    return group;
 }
 
 // ---- time edits --------------------------------------------------------------------------------
@@ -315,9 +260,10 @@ void SetTimeEditText(QTimeEdit *edit, const QString &text)
     edit->setTime(time.isValid() ? time : QTime(0, 0));
 }
 
-QWidget *BuildTimeRow(QTimeEdit *start, QTimeEdit *end, QWidget *parent)
+void AddTimeRow(TMaintScreen *screen, const QString &group, QTimeEdit *start, QTimeEdit *end,
+                int at)
 {
-    auto *row = new QWidget(parent);
+    auto *row = new QWidget(screen->Group(group));
     row->setObjectName(QStringLiteral("pnlTimes"));
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -330,42 +276,18 @@ QWidget *BuildTimeRow(QTimeEdit *start, QTimeEdit *end, QWidget *parent)
     h->addWidget(start);
     h->addWidget(end);
     h->addStretch(1);
-    return row;
+    AddToGroup(screen, group, row, at);
 }
 
 // ---- run indicators ----------------------------------------------------------------------------
 
-QPushButton *CreateResetButton(QWidget *parent)
+QPushButton *AddResetButton(TMaintScreen *screen)
 {
-    auto *button = new QPushButton(QStringLiteral("Reset Start Date/Time"), parent);
+    auto *button = new QPushButton(QStringLiteral("Reset Start Date/Time"));
     button->setObjectName(QStringLiteral("btnResetStart"));
     button->setAutoDefault(false);
+    AddToGroup(screen, QStringLiteral("grpStart"), button, 0);
     return button;
-}
-
-QGroupBox *BuildStartGroup(TMaintScreen *screen, QPushButton *reset, QWidget *parent)
-{
-    auto *group = new QGroupBox(parent);
-    group->setObjectName(QStringLiteral("grpStart"));
-    auto *v = new QVBoxLayout(group);
-    v->setSpacing(4);
-    auto *top = new QHBoxLayout;
-    top->addWidget(reset);
-    top->addStretch(1);
-    v->addLayout(top);
-    auto *started = new QHBoxLayout;
-    started->setSpacing(6);
-    started->addWidget(FieldRow(screen, QStringLiteral("edSvrStartDate"), group));
-    QWidget *startTime = screen->Field(QStringLiteral("edSvrStartTime"));
-    if (auto *time = qobject_cast<LabeledEdit *>(startTime)) {
-        time->label()->hide();
-        time->setParent(group);
-        started->addWidget(time);
-    }
-    started->addStretch(1);
-    v->addLayout(started);
-    v->addWidget(FieldRow(screen, QStringLiteral("chkAutoStart"), group));
-    return group;
 }
 
 bool ResetRunIndicators(const QString &table, int recId)
@@ -395,24 +317,13 @@ bool ResetServiceStart(TMaintScreen *screen, const QString &table)
 
 // ---- MAC address -------------------------------------------------------------------------------
 
-QPushButton *CreateMacButton(QWidget *parent)
+QPushButton *AddMacButton(TMaintScreen *screen)
 {
-    auto *button = new QPushButton(QStringLiteral("This PC"), parent);
+    auto *button = new QPushButton(QStringLiteral("This PC"));
     button->setObjectName(QStringLiteral("btnSvrStartMacID"));
     button->setToolTip(QStringLiteral("Limit the service to this machine's MAC Address"));
     button->setAutoDefault(false);
-    return button;
-}
-
-QPushButton *AddMacRow(TMaintScreen *screen, QBoxLayout *into, QWidget *parent)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(2);
-    row->addWidget(FieldRow(screen, QStringLiteral("edSvrStartMacID"), parent));
-    QPushButton *button = CreateMacButton(parent);
-    row->addWidget(button);
-    row->addStretch(1);
-    into->addLayout(row);
+    screen->PlaceBeside(QStringLiteral("edSvrStartMacID"), button);
     return button;
 }
 
@@ -441,12 +352,13 @@ bool FillMacAddress(TMaintScreen *screen)
 
 // ---- program path ------------------------------------------------------------------------------
 
-QToolButton *CreateBrowseButton(QWidget *parent)
+QToolButton *AddBrowseButton(TMaintScreen *screen)
 {
-    auto *button = new QToolButton(parent);
+    auto *button = new QToolButton;
     button->setObjectName(QStringLiteral("btnSvrLocation"));
     button->setText(QStringLiteral("..."));
     button->setToolTip(QStringLiteral("Select Server EXE Path"));
+    screen->PlaceBeside(QStringLiteral("edSvrLocation"), button);
     return button;
 }
 
@@ -470,19 +382,6 @@ bool BrowseServerExe(TMaintScreen *screen)
     screen->SetText(QStringLiteral("edSvrLocation"), folder);
     screen->SetText(QStringLiteral("edSvrEXEName"), info.fileName());
     return true;
-}
-
-QWidget *BuildPathRow(TMaintScreen *screen, QToolButton *browse, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("pnlSvrLocation"));
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(2);
-    h->addWidget(FieldRow(screen, QStringLiteral("edSvrLocation"), row));
-    h->addWidget(browse);
-    h->addStretch(1);
-    return row;
 }
 
 // ---- numbers -----------------------------------------------------------------------------------

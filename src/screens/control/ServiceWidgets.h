@@ -9,15 +9,9 @@
 
 #include <functional>
 
-class QBoxLayout;
-class QGridLayout;
-class QGroupBox;
-class QLayout;
 class QPushButton;
 class QTimeEdit;
 class QToolButton;
-class QVBoxLayout;
-class QWidget;
 
 namespace crv::ui {
 class OfficeStatusBar;
@@ -48,28 +42,24 @@ QStringList FieldSecrets(const TMaintScreen *screen);
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);
 
 
-/// Fields of a connection group; prefix "Loc" or "Rem". withPort adds edRemDBPort.
+/// Fields of a connection group (grpLocDB / grpRemDB); prefix "Loc" or "Rem". withPort adds
+/// edRemDBPort.
 QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort);
+/// The two connection groups side by side in parent, with the plain area pnlCopy between
+/// them for the copy buttons when asked.
+QList<TFieldGroup> ConnectionGroups(const QString &parent, bool copyButtons);
 /// The run interval: digits only, at most 10 digits (the column is a 32-bit integer).
-TFieldDef RunIntervalFieldDef();
-/// "Server Started" date and time (read-only) and "Auto-Start Service".
+TFieldDef RunIntervalFieldDef(const QString &group);
+/// "Server Started" date and time (read-only) and "Auto-Start Service", in grpStart.
 QList<TFieldDef> StartFieldDefs();
-/// MAC-address restriction, service program path and name.
-QList<TFieldDef> ProgramFieldDefs();
+/// MAC-address restriction, service program path and name, in group.
+QList<TFieldDef> ProgramFieldDefs(const QString &group);
 
-/// Replaces a maintenance screen's field grid (of panel) by one body panel (pnlBody) and
-/// returns the body's column layout; the screen lays its rows out in it.
-QVBoxLayout *ReplaceFieldLayout(QGridLayout *fields, QWidget *panel);
-/// A row of a field: the field itself when it carries its own label, else its label and it.
-QWidget *FieldRow(TMaintScreen *screen, const QString &name, QWidget *parent);
-/// The label shown for a field (its own label or its buddy label), nullptr when none.
-QWidget *FieldLabel(TMaintScreen *screen, const QString &name);
+/// Adds what is no field to a group of the screen, before its spare room (at: its place
+/// among the group's lines).
+void AddToGroup(TMaintScreen *screen, const QString &group, QWidget *widget, int at = -1);
 /// Sets the label text of a field.
 void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text);
-
-/// The group box of one database connection (grpLocDB / grpRemDB) laid out from the fields.
-QGroupBox *BuildConnectionGroup(TMaintScreen *screen, const QString &prefix,
-                                const QString &caption, QWidget *parent);
 
 /// A time edit ("HH:mm:ss"); Enter moves the focus to the next control.
 QTimeEdit *CreateTimeEdit(const QString &name, QWidget *parent);
@@ -77,13 +67,12 @@ QTimeEdit *CreateTimeEdit(const QString &name, QWidget *parent);
 QString TimeEditText(const QTimeEdit *edit);
 /// Shows a stored time text; a text that is not a time shows 00:00:00.
 void SetTimeEditText(QTimeEdit *edit, const QString &text);
-/// "Start / Stop Time" with the two edits.
-QWidget *BuildTimeRow(QTimeEdit *start, QTimeEdit *end, QWidget *parent);
+/// "Start / Stop Time" with the two edits, added to a group (at: as in AddToGroup).
+void AddTimeRow(TMaintScreen *screen, const QString &group, QTimeEdit *start, QTimeEdit *end,
+                int at = -1);
 
-/// The "Reset Start Date/Time" button (btnResetStart).
-QPushButton *CreateResetButton(QWidget *parent);
-/// The group grpStart: reset button, "Server Started" date and time, "Auto-Start Service".
-QGroupBox *BuildStartGroup(TMaintScreen *screen, QPushButton *reset, QWidget *parent);
+/// The "Reset Start Date/Time" button (btnResetStart) at the top of grpStart.
+QPushButton *AddResetButton(TMaintScreen *screen);
 /// Asks "Reset Server Start Date/Time?" and on Yes empties the four run indicators of the row
 /// at once; true when the statement ran.
 bool ResetRunIndicators(const QString &table, int recId);
@@ -92,9 +81,7 @@ bool ResetRunIndicators(const QString &table, int recId);
 bool ResetServiceStart(TMaintScreen *screen, const QString &table);
 
 /// The button beside the MAC-address edit (btnSvrStartMacID).
-QPushButton *CreateMacButton(QWidget *parent);
-/// Adds the row of the MAC-address edit and its button to into; returns the button.
-QPushButton *AddMacRow(TMaintScreen *screen, QBoxLayout *into, QWidget *parent);
+QPushButton *AddMacButton(TMaintScreen *screen);
 /// True for a MAC address "00-1A-2B-3C-4D-5E" (the form GetMACAddress gives).
 bool IsMacAddress(const QString &text);
 /// The MAC button: puts this machine's address into the edit. A machine whose address could
@@ -104,15 +91,12 @@ bool FillMacAddress(TMaintScreen *screen);
 /// Status text when the machine's MAC address is unknown.
 QString MacUnknownText();
 
-/// The browse button of "Service EXE Path" (btnSvrLocation).
-QToolButton *CreateBrowseButton(QWidget *parent);
+/// The browse button beside "Service EXE Path" (btnSvrLocation).
+QToolButton *AddBrowseButton(TMaintScreen *screen);
 /// "Select Server EXE Path": a chosen file fills the path (its folder with a trailing
 /// separator) and the name; false when cancelled or when the folder is longer than the edit
 /// holds (the status bar says so).
 bool BrowseServerExe(TMaintScreen *screen);
-/// Row of the path edit with its browse button.
-QWidget *BuildPathRow(TMaintScreen *screen, QToolButton *browse, QWidget *parent);
-
 /// The value of a digits-only edit above max (empty counts as 0); also true for a text that
 /// is not a number.
 bool DigitsBeyond(const QString &text, qint64 max);

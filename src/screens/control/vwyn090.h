@@ -77,7 +77,6 @@ public:
 
 
     crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
-    QTabWidget *Pages() const { return pgMain; }
     TSystemCommands *SystemCommands() const { return m_system; }
     QTimeEdit *StartTimeEdit() const { return edStartTime; }
     QTimeEdit *EndTimeEdit() const { return edEndTime; }

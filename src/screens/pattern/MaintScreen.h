@@ -206,6 +206,16 @@ public:
 
     /// The entry control of a component name (nullptr when none).
     QWidget *Field(const QString &name) const;
+    /// The widget of a group of TMaintSpec::groups (a QGroupBox, a plain area, a page or a
+    /// panel), nullptr when none; its layout is a QVBoxLayout.
+    QWidget *Group(const QString &name) const { return m_groups.value(name); }
+    /// The line of a field in a group, or of fields beside one another (label, field, ...,
+    /// stretch), where a screen may put a button beside the field; nullptr when none.
+    QHBoxLayout *FieldLine(const QString &name) const;
+    /// The tab widget of the pages, nullptr when the spec has none.
+    QTabWidget *Pages() const { return m_pages; }
+    /// Puts a widget (a button, a note) right beside a field in its line.
+    void PlaceBeside(const QString &name, QWidget *widget);
     /// Text of an edit, memo or the code of a lookup item; "Y"/"N" for a check box.
     QString Text(const QString &name) const;
     void SetText(const QString &name, const QString &value);
@@ -320,17 +330,11 @@ protected:
     crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
     QWidget *Heading() const { return m_heading; }  ///< TMaintSpec::heading's widget
     QGridLayout *FieldLayout() const { return m_fieldLayout; }
-    /// The widget of a group of TMaintSpec::groups (a QGroupBox, a plain area, a page or a
-    /// panel), nullptr when none; its layout is a QVBoxLayout.
-    QWidget *Group(const QString &name) const { return m_groups.value(name); }
-    /// The line of a field in a group, or of fields beside one another (label, field, ...,
-    /// stretch), where a screen may put a button beside the field; nullptr when none.
-    QHBoxLayout *FieldLine(const QString &name) const;
-    /// The tab widget of the pages, nullptr when the spec has none.
-    QTabWidget *Pages() const { return m_pages; }
 
 private:
     void buildFields();
+    /// The groups of the spec, and every field laid out in the main panel or its group.
+    void buildGroups();
     /// The fields of a container (a group, empty: the main panel) by line.
     QList<QList<const TFieldDef *>> fieldLines(const QString &container) const;
     /// The label of a field made to width; nullptr when the field shows its own or none.

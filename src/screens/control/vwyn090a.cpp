@@ -1,0 +1,738 @@
+#include "screens/control/vwyn090.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/Lookups.h"
+#include "core/StatusMessages.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/control/vwyn900.h"
+#include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenKeys.h"
+#include "screens/pattern/SystemCommands.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using crv::sql::SqlQuote;
+using crv::sql::SqlQuoteN;
+using crv::ui::GridColumn;
+using crv::ui::LookupCombo;
+using Kind = TFieldDef::Kind;
+
+namespace {
+
+const QString SingleCompany = QStringLiteral("Single Company");
+const QString MultiCompany = QStringLiteral("Multi-Company");
+const QString AppSettings = QStringLiteral("Application Settings");
+
+// Any character key typed in the lines grid opens the focused line, as a double click does.
+class LineKeyFilter : public QObject
+{
+public:
+    LineKeyFilter(QObject *parent, std::function<void()> open)
+        : QObject(parent), m_open(std::move(open))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        Q_UNUSED(watched)
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        const QChar c = text.at(0);
+        if (!c.isPrint() && c != u'\r' && c != u'\n')
+            return false;
+        m_open();
+        return true;
+    }
+
+private:
+    std::function<void()> m_open;
+};
+
+LookupCombo *combo(TMaintScreen *screen, const char *name)
+{
+    return qobject_cast<LookupCombo *>(screen->Field(QString::fromLatin1(name)));
+}
+
+// Centres a window on another one (the "design position" of the suite's windows).
+void centreOn(QWidget *window, const QWidget *over)
+{
+    window->adjustSize();
+    if (!over)
+        return;
+    const QRect g = over->frameGeometry();
+    window->move(g.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+void selectComboCode(LookupCombo *box, const QString &code)
+{
+    if (!box || code.trimmed().isEmpty())
+        return;
+    const int index = ComboIndexOf(code, box, 1);
+    if (index >= 0)
+        box->selectIndex(index);
+}
+
+} // namespace
+
+// ---- TfrmVWYN090A ------------------------------------------------------------------------------
+
+TMaintSpec TfrmVWYN090A::MakeSpec()
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN090A");
+    s.title = QStringLiteral("Server Settings");
+    s.table = QStringLiteral("vcServices");
+    s.readErrorNo = QStringLiteral("090A-001");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcServices :-");
+    // Above the pages what every service type has; the pages below.
+    using Group = TFieldGroup::Kind;
+    s.groups = {
+        {"pnlHeadLeft", "", Group::Plain, "", 0, 0, 0},
+        {"pnlHeadRight", "", Group::Plain, "", 1, 0, 0},
+        {"tsSingle", SingleCompany, Group::Page},
+        {"pnlSingleTop", "", Group::Plain, "tsSingle"},
+        {"pnlSchedule", "", Group::Plain, "pnlSingleTop", 0, 0, 0},
+        {"grpStart", "", Group::Box, "pnlSingleTop", 1, 0, 0},
+        {"pnlConnections", "", Group::Plain, "tsSingle"},
+        {"tsMulti", MultiCompany, Group::Page},
+        {"tsApp", AppSettings, Group::Page},
+        {"pnlApp", "", Group::Plain, "tsApp", 0, 0, 1},
+        {"pnlAppOptions", "", Group::Plain, "tsApp", 1, 0, 0},
+    };
+    s.groups += ConnectionGroups(QStringLiteral("pnlConnections"), true);
+    const QString head = QStringLiteral("pnlHeadLeft");
+    const QString schedule = QStringLiteral("pnlSchedule");
+    s.fields = {
+        TFieldDef{"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120}.In(head),
+        TFieldDef{"cmbSvrCategory", "Service Category", Kind::Lookup, 0, "", "SvrCatCode", {},
+                  false, "vcSvrCategory", 260}
+            .In(head),
+        TFieldDef{"edSvrName", "Service Name", Kind::Upper, 50, "", "SvrName", {}, false, {}, 330}
+            .In(head),
+        TFieldDef{"cmbSvrType", "Service Type", Kind::Lookup, 0, "", "SvrType", {}, false, {},
+                  260}
+            .In(head),
+        TFieldDef{"edDefCO", "Default Company", Kind::Upper, 5, "", "DefCO", {}, false, {}, 70}
+            .In(schedule),
+        TFieldDef{"edDefBranch", "Default Branch", Kind::Upper, 5, "", "DefBranch", {}, false,
+                  {}, 70}
+            .In(schedule),
+        RunIntervalFieldDef(schedule),
+    };
+    s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
+    s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), true);
+    s.fields += StartFieldDefs();
+    s.fields += ProgramFieldDefs(QStringLiteral("pnlHeadRight"));
+    QList<TFieldDef> app{
+        {"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {}, 200},
+        {"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110},
+        {"edAppName", "Application Name", Kind::Text, 100, "", "AppName"},
+        {"chkAppActive", "Activate Application", Kind::Check, 0, "N", "AppActive"},
+        {"edStoreURL", "Application URL", Kind::Text, 250, "", "StoreURL"},
+        {"edOAuthConsumerKey", "OAuth Consumer Key", Kind::Text, 250, "", "OAuthConsumerKey"},
+        {"edOAuthConsumerSecret", "OAuth Consumer Secret", Kind::Password, 250, "",
+         "OAuthConsumerSecret"},
+        {"edFileUrl", "File URL", Kind::Text, 100, "", "FileURL"},
+        {"edFileLocation", "File Path", Kind::Text, 250, "", "FileLocation"},
+        {"edFtpHost", "FTP Host", Kind::Text, 250, "", "FTPHost"},
+        {"edFtpUsername", "FTP Username", Kind::Text, 250, "", "FTPUsername"},
+        {"edFtpPassword", "FTP Password", Kind::Password, 250, "", "FTPPassword"},
+        TFieldDef{"edFtpPort", "FTP Port", Kind::Digits, 10, "21", "FTPPort", {}, false, {}, 110}
+            .Max(TFieldDef::OwnBound),
+    };
+    for (TFieldDef &def : app)
+        def.group = QStringLiteral("pnlApp");
+    s.fields += app;
+    s.suiteColumn = QStringLiteral("Suite");
+    s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
+    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
+    const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
+    const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
+    s.computedColumns = intervals + paths + lastRun + QStringList{"StartTime", "EndTime"};
+    s.insertColumns = QStringList{"Suite", "SvrCatCode", "SvrName", "SvrType", "DefCO",
+                                  "DefBranch", "RunInterval0"}
+                      + intervals + paths + ServiceConnectionColumns()
+                      + QStringList{"RemDBPort", "StartTime", "EndTime", "AutoStart",
+                                    "LocDBConnector", "RemDBConnector"}
+                      + ServiceProgramColumns()
+                      + QStringList{"AppType", "AppID", "AppName", "AppActive", "StoreURL",
+                                    "OAuthConsumerKey", "OAuthConsumerSecret", "FileURL",
+                                    "FileLocation", "FTPHost", "FTPUsername", "FTPPassword",
+                                    "FTPPort"};
+    // The suite, the first run interval's fixed twin, the paths and the run indicators are
+    // written by the insert only.
+    s.updateColumns = s.insertColumns;
+    for (const QString &c : QStringList{"Suite", "RunInterval1"} + paths + ServiceEmptyColumns())
+        s.updateColumns.removeAll(c);
+    return s;
+}
+
+TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
+    : TMaintScreen(MakeSpec(), parent)
+{
+    cQuery2.setConnection(&cData.CorvaneCommon);
+    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090A"),
+                           QStringLiteral("Services Settings"), ServicesHelpContext);
+    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
+            [this](int panel) { StatusBar1PanelClick(panel); });
+
+    LookupCombo *type = combo(this, "cmbSvrType");
+    type->addLookupItem(QStringLiteral("H"), QStringLiteral("Head Office Service"));
+    type->addLookupItem(QStringLiteral("B"), QStringLiteral("Branch Service"));
+    type->addLookupItem(QStringLiteral("I"), QStringLiteral("Inter-Company Branch Server"));
+    LookupCombo *app = combo(this, "cmbAppType");
+    app->addLookupItem(QStringLiteral("WC"), QStringLiteral("WooCommerce"));
+    app->addLookupItem(QStringLiteral("SF"), QStringLiteral("ShopiFy"));
+    app->addLookupItem(QStringLiteral("BE"), QStringLiteral("Bees"));
+
+    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxAddLine"),
+                       QStringLiteral("Add Line"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxUpdateLine"),
+                       QStringLiteral("Update Line"));
+    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxDeleteLine"),
+                       QStringLiteral("Delete Line"));
+    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxAddLine"))
+            RunGuarded(Spec().code, name, [this] { dxAddClick(); });
+        else if (name == QLatin1String("dxUpdateLine"))
+            RunGuarded(Spec().code, name, [this] { dxUpdateClick(); });
+        else if (name == QLatin1String("dxDeleteLine"))
+            RunGuarded(Spec().code, name, [this] { dxDeleteClick(); });
+    });
+    auto action = [this](const QString &name, const QKeySequence &key,
+                         std::function<void()> run) {
+        return AddGuardedAction(this, Spec().code, name, key, Qt::WindowShortcut, std::move(run));
+    };
+    acAddLine = action(QStringLiteral("acAddLine"), Qt::Key_Insert, [this] { dxAddClick(); });
+    acDeleteLine = action(QStringLiteral("acDeleteLine"), Qt::Key_Delete,
+                          [this] { dxDeleteClick(); });
+    acSyncToDB = action(QStringLiteral("acSyncToDB"), Qt::Key_F5, [this] { dxSyncToDBClick(); });
+
+    buildLayout();
+    m_system = new TSystemCommands(this,
+                                   {Field(QStringLiteral("edLocDBUser")),
+                                    Field(QStringLiteral("edLocDBPswd")),
+                                    Field(QStringLiteral("edRemDBUser")),
+                                    Field(QStringLiteral("edRemDBPswd"))},
+                                   {btnLocToRemPswd});
+}
+
+TfrmVWYN090A::~TfrmVWYN090A() = default;
+
+void TfrmVWYN090A::buildLayout()
+{
+    // What is no field: buttons beside their edits, the times, the lines and their bars.
+    pgMain = Pages();
+    tsSingle = Group(QStringLiteral("tsSingle"));
+    tsMulti = Group(QStringLiteral("tsMulti"));
+    tsApp = Group(QStringLiteral("tsApp"));
+    btnSvrStartMacID = AddMacButton(this);
+    btnSvrLocation = AddBrowseButton(this);
+    lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"));
+    lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
+    PlaceBeside(QStringLiteral("edDefBranch"), lblAllBranches);
+    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), tsSingle);
+    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), tsSingle);
+    AddTimeRow(this, QStringLiteral("pnlSchedule"), edStartTime, edEndTime);
+    btnResetStart = AddResetButton(this);
+    grpStart = Group(QStringLiteral("grpStart"));
+
+    btnLocToRemPswd = new QPushButton(QStringLiteral("Copy User && Password to Remote"));
+    btnLocToRemPswd->setObjectName(QStringLiteral("btnLocToRemPswd"));
+    btnLocToRemPswd->setAutoDefault(false);
+    AddToGroup(this, QStringLiteral("grpLocDB"), btnLocToRemPswd);
+    btnLocToRem = new QPushButton(QStringLiteral(">>"));
+    btnLocToRem->setObjectName(QStringLiteral("btnLocToRem"));
+    btnLocToRem->setToolTip(QStringLiteral("Copy the Local Connection to the Remote one"));
+    btnRemToLoc = new QPushButton(QStringLiteral("<<"));
+    btnRemToLoc->setObjectName(QStringLiteral("btnRemToLoc"));
+    btnRemToLoc->setToolTip(QStringLiteral("Copy the Remote Connection to the Local one"));
+    for (QPushButton *b : {btnLocToRem, btnRemToLoc}) {
+        b->setAutoDefault(false);
+        b->setFixedWidth(36);
+        AddToGroup(this, QStringLiteral("pnlCopy"), b);
+    }
+    // Level with the middle of the connection groups.
+    qobject_cast<QVBoxLayout *>(Group(QStringLiteral("pnlCopy"))->layout())->insertSpacing(0, 80);
+
+    // "Multi-Company": the lines of an inter-company service.
+    cxGrid1 = new crv::ui::DataGrid(tsMulti);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    GridColumn hidden;
+    hidden.visible = false;
+    cxGrid1->setColumns({ListColumn(hidden, "RecID"), ListColumn({}, "CO", "Company"),
+                         ListColumn({}, "Branch"), ListColumn({}, "LocDBHost", "Local Host"),
+                         ListColumn({}, "LocDBDBase", "Local Database"),
+                         ListColumn({}, "RemDBHost", "Remote Host"),
+                         ListColumn({}, "RemDBDBase", "Remote Database"),
+                         ListColumn({}, "StartTime"), ListColumn({}, "EndTime")});
+    cxGrid1->setGroupByBoxVisible(false);
+    cxGrid1->setColumnFiltering(false);
+    qobject_cast<QVBoxLayout *>(tsMulti->layout())->insertWidget(0, cxGrid1, 1);
+    connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("cxGrid1DblClick"), [this] { dxUpdateClick(); });
+    });
+    cxGrid1->view()->installEventFilter(new LineKeyFilter(this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("cxGrid1KeyPress"), [this] { dxUpdateClick(); });
+    }));
+
+    // "Application Settings": its own "System to DB.".
+    dxNavBar2 = new crv::ui::NavBar;
+    dxNavBar2->setObjectName(QStringLiteral("dxNavBar2"));
+    dxNavBar2->addGroup(QStringLiteral("dxOptions2"), QStringLiteral("Options"));
+    dxNavBar2->addItem(QStringLiteral("dxOptions2"), QStringLiteral("dxSyncToDB"),
+                       QStringLiteral("System to DB."));
+    connect(dxNavBar2, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
+        if (name == QLatin1String("dxSyncToDB"))
+            RunGuarded(Spec().code, name, [this] { dxSyncToDBClick(); });
+    });
+    AddToGroup(this, QStringLiteral("pnlAppOptions"), dxNavBar2);
+
+    connect(btnResetStart, &QPushButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
+                   [this] { btnResetStartClick(); });
+    });
+    connect(btnSvrStartMacID, &QPushButton::clicked, this, [this] { btnSvrStartMacIDClick(); });
+    connect(btnLocToRem, &QPushButton::clicked, this, [this] { btnLocToRemClick(); });
+    connect(btnRemToLoc, &QPushButton::clicked, this, [this] { btnRemToLocClick(); });
+    connect(btnLocToRemPswd, &QPushButton::clicked, this, [this] { btnLocToRemPswdClick(); });
+    connect(btnSvrLocation, &QToolButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("edSvrLocationClickBtn"),
+                   [this] { edSvrLocationClickBtn(); });
+    });
+
+    // The design layout, as an added service shows it.
+    lblAllBranches->hide();
+    grpStart->hide();
+    resize(1060, 720);
+}
+
+void TfrmVWYN090A::FormShow()
+{
+    slc_LoadCombo(QStringLiteral("vcSvrCategory"), combo(this, "cmbSvrCategory"),
+                  QStringLiteral("N"));
+    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbLocDBConnector"),
+                  QStringLiteral("N"));
+    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbRemDBConnector"),
+                  QStringLiteral("N"));
+    SetText(QStringLiteral("edSuite"), xSuite);
+    sSvrCatCode = QStringLiteral("ALL");
+    sMainRecID = 0;
+    combo(this, "cmbSvrType")->selectIndex(-1);
+    combo(this, "cmbAppType")->selectIndex(-1);
+    for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
+        LookupCombo *box = combo(this, name);
+        box->selectIndex(box->count() > 0 ? 0 : -1);
+    }
+    LookupCombo *category = combo(this, "cmbSvrCategory");
+    category->selectIndex(ComboIndexOf(QStringLiteral("ALL"), category, 1));
+    pgMain->setCurrentWidget(tsSingle);
+    FocusField(QStringLiteral("edSvrName"));
+
+    if (xFunction == 1) {
+        m_system->ShowCredentials();
+    } else {
+        ExtractData();
+        BuildGrid();
+    }
+    if (xFunction == 3)
+        ShowDeleteLook();
+}
+
+bool TfrmVWYN090A::ExtractData()
+{
+    // The fields and combos take their columns; RowRead keeps what they do not show.
+    if (!TMaintScreen::ExtractData())
+        return false;
+    if (sMainRecID == 0)
+        return true;
+    if (!sSvrType.trimmed().isEmpty())
+        ShowServiceType();
+    if (Text(QStringLiteral("edSvrName")) == QLatin1String("CCALLC")) {
+        SetFieldLabel(this, QStringLiteral("edDefCO"), QStringLiteral("Main Company"));
+        SetFieldLabel(this, QStringLiteral("edDefBranch"), QStringLiteral("Main Branch"));
+        findChild<QGroupBox *>(QStringLiteral("grpLocDB"))
+            ->setTitle(QStringLiteral("[ Sending (Main) Company Connection ]"));
+        findChild<QGroupBox *>(QStringLiteral("grpRemDB"))
+            ->setTitle(QStringLiteral("[ Receiving Company Connection ]"));
+    }
+    return true;
+}
+
+void TfrmVWYN090A::RowRead(const crv::sql::Query &row)
+{
+    auto str = [&row](const char *name) { return row.fieldStr(QString::fromLatin1(name)); };
+    sMainRecID = row.field(QStringLiteral("RecID")).toInt();
+    sSvrCatCode = str("SvrCatCode");
+    sSvrType = str("SvrType");
+    sAppName = str("AppName");
+    SetTimeEditText(edStartTime, str("StartTime"));
+    SetTimeEditText(edEndTime, str("EndTime"));
+}
+
+void TfrmVWYN090A::ShowServiceType()
+{
+    const QString type = sSvrType.trimmed();
+    const bool head = type == QLatin1String("H");
+    const bool branch = type == QLatin1String("B");
+    const bool inter = type == QLatin1String("I");
+    if (!head && !branch && !inter)
+        return;
+    lblAllBranches->setVisible(head);
+    QWidget *defCO = Field(QStringLiteral("edDefCO"));
+    QWidget *defBranch = Field(QStringLiteral("edDefBranch"));
+    if (inter) {
+        SetText(QStringLiteral("edDefCO"), QString());
+        SetText(QStringLiteral("edDefBranch"), QString());
+    }
+    defCO->setVisible(!inter);
+    defBranch->setVisible(!inter);
+    // Show the new page before its tab so that a hidden tab is never the current one.
+    const int single = pgMain->indexOf(tsSingle);
+    const int multi = pgMain->indexOf(tsMulti);
+    pgMain->setTabVisible(inter ? multi : single, true);
+    pgMain->setCurrentIndex(inter ? multi : single);
+    pgMain->setTabVisible(inter ? single : multi, false);
+    Field(QStringLiteral("chkAutoStart"))->setEnabled(!inter);
+    grpStart->setVisible(!inter);
+    ShowLineFunctions(inter);
+    if (inter)
+        BuildGrid();
+}
+
+void TfrmVWYN090A::ShowLineFunctions(bool on)
+{
+    dxNavBar1->setGroupVisible(QStringLiteral("dxFunctions"), on);
+    acAddLine->setEnabled(on);
+    acDeleteLine->setEnabled(on);
+}
+
+bool TfrmVWYN090A::BuildGrid()
+{
+    cQuery2.close();
+    // The lines' passwords stay out of the grid.
+    cQuery2.setSql(QStringLiteral("SELECT [RecID], [CO], [Branch], [LocDBHost], [LocDBDBase],"
+                                  " [RemDBHost], [RemDBDBase], [StartTime], [EndTime]"
+                                  " FROM vcServicesIC WITH (NOLOCK)")
+                   + QStringLiteral(" WHERE [Suite] = ")
+                   + SqlQuote(Text(QStringLiteral("edSuite")))
+                   + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                   + QStringLiteral("   AND [SvrName] = ")
+                   + SqlQuote(Text(QStringLiteral("edSvrName")))
+                   + QStringLiteral(" ORDER BY [CO], [Branch]"));
+    if (!cQuery2.open()) {
+        cxGrid1->clear();
+        ShowSystemError(QStringLiteral("090A-002"),
+                        QStringLiteral("SQL Error on Table: vcServersIC :-") + QChar(13)
+                            + cQuery2.lastError(),
+                        QStringLiteral("VWYN090A"), QStringLiteral("BuildGrid"));
+        return false;
+    }
+    cxGrid1->setQuery(cQuery2);
+    return true;
+}
+
+void TfrmVWYN090A::showPage(const QString &name)
+{
+    QWidget *page = name == SingleCompany ? tsSingle : name == AppSettings ? tsApp : tsMulti;
+    const int index = pgMain->indexOf(page);
+    // A failure on a hidden page must still be seen.
+    pgMain->setTabVisible(index, true);
+    pgMain->setCurrentIndex(index);
+}
+
+bool TfrmVWYN090A::refuse(const QString &field, const QString &message, const QString &page)
+{
+    if (!page.isEmpty())
+        showPage(page);
+    ShowStatus(QStringLiteral("Error"), message);
+    FocusField(field);
+    return false;
+}
+
+bool TfrmVWYN090A::ValidateData()
+{
+    ResetStatusPanel(StatusBar1, 1);
+    sSvrType = ComboCode(combo(this, "cmbSvrType"));
+    sRemDBConnector = ComboCode(combo(this, "cmbRemDBConnector"));
+    sSvrCatCode = ComboCode(combo(this, "cmbSvrCategory"));
+    sAppType = ComboCode(combo(this, "cmbAppType"));
+    sAppActive = Flag(QStringLiteral("chkAppActive"));
+    auto blank = [this](const char *name) {
+        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
+    };
+
+    if (blank("edSvrName"))
+        return refuse(QStringLiteral("edSvrName"), QStringLiteral("Enter the Server Name"), {});
+
+    if (sSvrType != QLatin1String("I")) {
+        const QString interval = Text(QStringLiteral("edRunInterval0")).trimmed();
+        if (DigitsBeyond(interval, MaxIntColumn))
+            return refuse(QStringLiteral("edRunInterval0"),
+                          QStringLiteral("The Run Interval may not exceed %1 seconds")
+                              .arg(MaxIntColumn),
+                          SingleCompany);
+        if (interval.toLongLong() <= 0)
+            return refuse(QStringLiteral("edRunInterval0"),
+                          QStringLiteral("Enter the Run Interval"),
+                          SingleCompany);
+        if (blank("edLocDBHost"))
+            return refuse(QStringLiteral("edLocDBHost"),
+                          QStringLiteral("Enter the Local Host Address"), SingleCompany);
+        if (blank("edRemDBHost"))
+            return refuse(QStringLiteral("edRemDBHost"),
+                          QStringLiteral("Enter the Remote Host Address"), SingleCompany);
+        if (sSvrType == QLatin1String("B") && blank("edDefBranch"))
+            return refuse(QStringLiteral("edDefBranch"),
+                          QStringLiteral("Enter the Default Processing Branch"), SingleCompany);
+        // Driver codes are compared as the server's collation compares them: without case.
+        if (sRemDBConnector.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0
+            && blank("edRemDBPort"))
+            return refuse(QStringLiteral("edRemDBPort"),
+                          QStringLiteral("Enter the MySQL Database Port Number"), SingleCompany);
+        const QString dup = QStringLiteral("SELECT [RecID] FROM vcServices WITH (NOLOCK)")
+                            + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
+                            + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                            + QStringLiteral("   AND [SvrName] = ")
+                            + SqlQuote(Text(QStringLiteral("edSvrName")))
+                            + QStringLiteral("   AND [SvrType] = ") + SqlQuote(sSvrType)
+                            + QStringLiteral("   AND [DefCO] = ")
+                            + SqlQuote(Text(QStringLiteral("edDefCO")))
+                            + QStringLiteral("   AND [DefBranch] = ")
+                            + SqlQuote(Text(QStringLiteral("edDefBranch")));
+        if (slc_CheckDuplicates(dup, QStringLiteral("vcServices"))
+            && (xFunction == 1 || gParamI[1] != xRecID))
+            return refuse(QStringLiteral("edSvrName"),
+                          slc_DuplicateRefusal(QStringLiteral("Duplicate Server being Loaded.")),
+                          SingleCompany);
+        if (sAppActive == QLatin1String("Y")) {
+            if (Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0)
+                return refuse(QStringLiteral("edAppID"),
+                              QStringLiteral("Enter the Application Id"),
+                              AppSettings);
+            if (blank("edAppName"))
+                return refuse(QStringLiteral("edAppName"),
+                              QStringLiteral("Enter the Application Name"), AppSettings);
+            if (sAppType.trimmed().isEmpty())
+                return refuse(QStringLiteral("cmbAppType"),
+                              QStringLiteral("Select the Platform Name"), AppSettings);
+        }
+    }
+    // The application settings are written for every type: their numbers must fit.
+    if (DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn))
+        return refuse(QStringLiteral("edFtpPort"),
+                      QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
+                      AppSettings);
+
+    // An inter-company service keeps no timetable and no connection of its own: ColumnLiteral
+    // writes those empty, while the edits keep what was typed in case the save fails.
+    m_interCompany = sSvrType == QLatin1String("I");
+    return true;
+}
+
+QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
+{
+    auto is = [&column](const char *name) { return column == QLatin1String(name); };
+    // Service type and application type are codes: plain literals.
+    if (is("SvrType"))
+        return SqlQuote(sSvrType);
+    if (is("AppType"))
+        return SqlQuote(sAppType);
+    if (is("RunInterval1"))
+        return SqlQuote(QStringLiteral("0"));
+    // The other run intervals follow the one shown; an inter-company service runs none.
+    if (column.startsWith(QLatin1String("RunInterval"))) {
+        const QString value = Text(QStringLiteral("edRunInterval0")).trimmed();
+        return SqlQuote(m_interCompany || value.isEmpty() ? QStringLiteral("0") : value);
+    }
+    if (ServiceEmptyColumns().contains(column))
+        return SqlQuoteN(QString());
+    // A time edit cannot show "no time": an inter-company service is saved without one.
+    if (is("StartTime") || is("EndTime"))
+        return SqlQuoteN(m_interCompany ? QString()
+                                        : TimeEditText(is("StartTime") ? edStartTime
+                                                                       : edEndTime));
+    if (m_interCompany) {
+        // An inter-company service keeps no timetable and no connection of its own, whatever
+        // the edits hold.
+        if (is("AutoStart"))
+            return SqlQuote(QStringLiteral("N"));
+        if (is("DefCO") || is("DefBranch") || is("LocDBConnector") || is("RemDBConnector")
+            || ((column.startsWith(QLatin1String("LocDB"))
+                 || column.startsWith(QLatin1String("RemDB")))
+                && !column.endsWith(QLatin1String("OnAzure"))
+                && !column.endsWith(QLatin1String("Port"))))
+            return SqlQuoteN(QString());
+    }
+    return TMaintScreen::ColumnLiteral(column);
+}
+
+// Moves the lines of the stored service recId to its new category and name (a null name keeps
+// it), unless another service of the old suite, category and name still owns them; run before
+// the service's own UPDATE in the same batch.
+static QString linesFollowServiceSql(int recId, const QString &category,
+                                     const QString &name = QString())
+{
+    const QString id = SqlQuote(QString::number(recId));
+    auto same = [](const char *alias) {
+        return QStringLiteral(" AND %1.[Suite] = vcServicesIC.[Suite]"
+                              " AND %1.[SvrCatCode] = vcServicesIC.[SvrCatCode]"
+                              " AND %1.[SvrName] = vcServicesIC.[SvrName]")
+            .arg(QString::fromLatin1(alias));
+    };
+    return QStringLiteral("UPDATE vcServicesIC SET [SvrCatCode] = ") + SqlQuote(category)
+           + (name.isNull() ? QString() : QStringLiteral(", [SvrName] = ") + SqlQuoteN(name))
+           + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM vcServices s WHERE s.[RecID] = ") + id
+           + same("s")
+           + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vcServices o WHERE o.[RecID] <> ")
+           + id + same("o") + QStringLiteral(")");
+}
+
+bool TfrmVWYN090A::UpdateRecord()
+{
+    // A renamed service takes its lines along in the same transaction, moved before the
+    // service's own row changes name.
+    const QString lines = linesFollowServiceSql(xRecID, sSvrCatCode,
+                                                Text(QStringLiteral("edSvrName")));
+    return RunServiceBatch({lines, UpdateStatement()}, FieldSecrets(this));
+}
+
+bool TfrmVWYN090A::DeleteRecord()
+{
+    const QString id = SqlQuote(QString::number(xRecID));
+    // The service's lines go with it, unless another service of the same suite, category and
+    // name still owns them; a later service of that name would otherwise adopt them.
+    auto same = [](const char *alias) {
+        const QString a = QString::fromLatin1(alias);
+        return QStringLiteral(" AND %1.[Suite] = vcServicesIC.[Suite]"
+                              " AND %1.[SvrCatCode] = vcServicesIC.[SvrCatCode]"
+                              " AND %1.[SvrName] = vcServicesIC.[SvrName]")
+            .arg(a);
+    };
+    const QString lines = QStringLiteral("DELETE FROM vcServicesIC WHERE EXISTS (SELECT 1 FROM "
+                                         "vcServices s WHERE s.[RecID] = ")
+                          + id + same("s")
+                          + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vcServices o WHERE "
+                                           "o.[RecID] <> ")
+                          + id + same("o") + QStringLiteral(")");
+    const QString service = QStringLiteral("DELETE FROM vcServices")
+                            + QStringLiteral(" WHERE RecID = ") + id;
+    return RunServiceBatch({lines, service}, {});
+}
+
+void TfrmVWYN090A::btnResetStartClick()
+{
+    ResetServiceStart(this, QStringLiteral("vcServices"));
+}
+
+void TfrmVWYN090A::btnSvrStartMacIDClick()
+{
+    FillMacAddress(this);
+}
+
+void TfrmVWYN090A::copyConnection(const QString &from, const QString &to)
+{
+    LookupCombo *source = combo(this, qPrintable(QStringLiteral("cmb") + from + "DBConnector"));
+    LookupCombo *target = combo(this, qPrintable(QStringLiteral("cmb") + to + "DBConnector"));
+    target->selectIndex(target->findText(source->currentText()));
+    for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
+        const QString p = QString::fromLatin1(part);
+        SetText(QStringLiteral("ed") + to + p, Text(QStringLiteral("ed") + from + p));
+    }
+}
+
+void TfrmVWYN090A::btnLocToRemClick()
+{
+    copyConnection(QStringLiteral("Loc"), QStringLiteral("Rem"));
+}
+
+void TfrmVWYN090A::btnRemToLocClick()
+{
+    copyConnection(QStringLiteral("Rem"), QStringLiteral("Loc"));
+}
+
+void TfrmVWYN090A::btnLocToRemPswdClick()
+{
+    const QString user = Text(QStringLiteral("edLocDBUser"));
+    const QString pswd = Text(QStringLiteral("edLocDBPswd"));
+    if (!user.trimmed().isEmpty())
+        SetText(QStringLiteral("edRemDBUser"), user);
+    if (!pswd.trimmed().isEmpty())
+        SetText(QStringLiteral("edRemDBPswd"), pswd);
+}
+
+void TfrmVWYN090A::edSvrLocationClickBtn()
+{
+    BrowseServerExe(this);
+}
+
+void TfrmVWYN090A::OpenServiceLine(int mode)
+{
+    LookupCombo *category = combo(this, "cmbSvrCategory");
+    sSvrCatCode = ComboCode(category);
+    int lineId = 0;
+    if (mode != 1) {
+        lineId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+        // The lines follow the service's category: store the one chosen now, with its lines.
+        RunServiceBatch({linesFollowServiceSql(sMainRecID, sSvrCatCode),
+                         QStringLiteral("UPDATE vcServices SET")
+                         + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                         + QStringLiteral(" WHERE [RecID] = ")
+                         + SqlQuote(QString::number(sMainRecID))},
+                        {});
+    }
+    auto *line = new TfrmVWYN090B(this);
+    line->xRecID = lineId;
+    line->xFunction = mode;
+    line->xSuite = Text(QStringLiteral("edSuite"));
+    line->xSvrName = Text(QStringLiteral("edSvrName"));
+    line->xSvrCatCode = sSvrCatCode;
+    line->SetCategoryText(category->currentText());
+    centreOn(line, this);
+    crv::ui::Modal::exec(line);
+    delete line;
+    BuildGrid();
+    if (lineId != 0)
+        cxGrid1->locate(QStringLiteral("RecID"), lineId);
+}
+
+void TfrmVWYN090A::dxSyncToDBClick()
+{
+    if (xFunction != 2 || sAppName.trimmed().isEmpty())
+        return;
+    TfrmVWYN900::Execute(QStringLiteral("AppSettings"), gCurrentSuite, xRecID, this);
+}
+
+void TfrmVWYN090A::WindowMenuCommand(int command)
+{
+    m_system->WindowMenuCommand(command);
+}
+
+void TfrmVWYN090A::StatusBar1PanelClick(int panel)
+{
+    if (panel == 1)
+        ShowHelpContext(ServicesHelpContext, this);
+}

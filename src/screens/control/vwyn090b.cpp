@@ -1,0 +1,221 @@
+#include "screens/control/vwyn090.h"
+
+#include "core/CommonRoutines.h"
+#include "core/Dialogs.h"
+#include "core/Globals.h"
+#include "core/Lookups.h"
+#include "core/StatusMessages.h"
+#include "data/DataModules.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/NavBar.h"
+#include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenKeys.h"
+#include "screens/pattern/SystemCommands.h"
+
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+
+using crv::sql::SqlQuote;
+using crv::sql::SqlQuoteN;
+using crv::ui::GridColumn;
+using crv::ui::LookupCombo;
+using Kind = TFieldDef::Kind;
+
+// ---- TfrmVWYN090B ------------------------------------------------------------------------------
+
+TMaintSpec TfrmVWYN090B::MakeSpec()
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN090B");
+    s.title = QStringLiteral("Server Settings : Inter-Company");
+    s.table = QStringLiteral("vcServicesIC");
+    s.readErrorNo = QStringLiteral("999999");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcServicesIC :-");
+    // The line's own entries with its start group beside them; its connections below.
+    using Group = TFieldGroup::Kind;
+    s.groups = {
+        {"pnlTop", "", Group::Plain},
+        {"pnlLine", "", Group::Plain, "pnlTop", 0, 0, 0},
+        {"grpStart", "", Group::Box, "pnlTop", 1, 0, 0},
+        {"pnlConnections", "", Group::Plain},
+    };
+    s.groups += ConnectionGroups(QStringLiteral("pnlConnections"), false);
+    const QString line = QStringLiteral("pnlLine");
+    s.fields = {
+        {"edSuite", "Software Suite", Kind::Upper, 20, "", "", {}, true, {}, 120},
+        {"edSvrName", "Service Name", Kind::Upper, 50, "", "", {}, true, {}, 330},
+        {"edSvrCategory", "Service Category", Kind::Text, 0, "", "", {}, true, {}, 260},
+        {"edDefCO", "Default Company", Kind::Upper, 10, "", "CO", {}, false, {}, 110},
+        {"edDefBranch", "Default Branch", Kind::Upper, 10, "", "Branch", {}, false, {}, 110},
+        RunIntervalFieldDef(line),
+    };
+    for (int i = 0; i < 5; ++i)
+        s.fields[i].group = line;
+    s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
+    s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), false);
+    s.fields += StartFieldDefs();
+    s.fields += ProgramFieldDefs(line);
+    s.suiteColumn = QStringLiteral("Suite");
+    s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
+    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
+    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "StartTime", "EndTime",
+                                                "SvrLastRunDate", "SvrLastRunTime"};
+    s.insertColumns = QStringList{"Suite", "SvrName", "SvrCatCode", "CO", "Branch", "StartTime",
+                                  "EndTime", "RunInterval0"}
+                      + intervals + ServiceConnectionColumns()
+                      + QStringList{"LocDBConnector", "RemDBConnector", "AutoStart"}
+                      + ServiceProgramColumns();
+    // The line keeps its suite, service name and run indicators; its intervals but the first
+    // stay as added.
+    s.updateColumns = s.insertColumns;
+    for (const QString &c : QStringList{"Suite", "SvrName"} + intervals + ServiceEmptyColumns())
+        s.updateColumns.removeAll(c);
+    return s;
+}
+
+TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
+    : TMaintScreen(MakeSpec(), parent)
+{
+    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090B"),
+                           QStringLiteral("Inter-Company : Server Settings"),
+                           ServicesHelpContext);
+    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
+            [this](int panel) { StatusBar1PanelClick(panel); });
+    AddRequired(QStringLiteral("edDefCO"), QStringLiteral("Enter the Default Company"));
+    const QString interval = QStringLiteral("edRunInterval0");
+    AddRule(interval,
+            QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn),
+            [this, interval] { return DigitsBeyond(Text(interval).trimmed(), MaxIntColumn); });
+    AddRule(interval, QStringLiteral("Enter a Run Interval"),
+            [this, interval] { return Text(interval).trimmed().toLongLong() <= 0; });
+    AddRequired(QStringLiteral("edLocDBHost"), QStringLiteral("Enter the Local Host Address"));
+    AddRequired(QStringLiteral("edRemDBHost"), QStringLiteral("Enter the Remote Host Address"));
+    AddDuplicateCheck(
+        QStringLiteral("edDefCO"),
+        [this] {
+            return QStringLiteral("SELECT RECID FROM vcServicesIC ")
+                   + QStringLiteral(" WHERE Suite = ") + SqlQuote(xSuite)
+                   + QStringLiteral(" AND SvrName = ") + SqlQuote(xSvrName)
+                   + QStringLiteral(" AND SvrCatCode = ") + SqlQuote(xSvrCatCode)
+                   + QStringLiteral(" AND CO = ") + SqlQuote(Text(QStringLiteral("edDefCO")))
+                   + QStringLiteral(" AND Branch = ")
+                   + SqlQuote(Text(QStringLiteral("edDefBranch")));
+        },
+        QStringLiteral("vcServicesIC"),
+        [] { return QStringLiteral("Duplicate Service Setting Entered"); });
+    buildLayout();
+    m_system = new TSystemCommands(this, {Field(QStringLiteral("edLocDBUser")),
+                                          Field(QStringLiteral("edLocDBPswd")),
+                                          Field(QStringLiteral("edRemDBUser")),
+                                          Field(QStringLiteral("edRemDBPswd"))});
+}
+
+TfrmVWYN090B::~TfrmVWYN090B() = default;
+
+void TfrmVWYN090B::buildLayout()
+{
+    // What is no field: the times after the interval, buttons beside their edits.
+    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), this);
+    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), this);
+    const int afterInterval = 6;
+    AddTimeRow(this, QStringLiteral("pnlLine"), edStartTime, edEndTime, afterInterval);
+    btnSvrStartMacID = AddMacButton(this);
+    btnSvrLocation = AddBrowseButton(this);
+    btnResetStart = AddResetButton(this);
+
+    connect(btnResetStart, &QPushButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
+                   [this] { btnResetStartClick(); });
+    });
+    connect(btnSvrStartMacID, &QPushButton::clicked, this, [this] { btnSvrStartMacIDClick(); });
+    connect(btnSvrLocation, &QToolButton::clicked, this, [this] {
+        RunGuarded(Spec().code, QStringLiteral("edSvrLocationClickBtn"),
+                   [this] { edSvrLocationClickBtn(); });
+    });
+    resize(980, 640);
+}
+
+void TfrmVWYN090B::SetCategoryText(const QString &text)
+{
+    SetText(QStringLiteral("edSvrCategory"), text);
+}
+
+void TfrmVWYN090B::FormShow()
+{
+    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), qobject_cast<LookupCombo *>(Field(QStringLiteral("cmbLocDBConnector"))),
+                  QStringLiteral("N"));
+    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), qobject_cast<LookupCombo *>(Field(QStringLiteral("cmbRemDBConnector"))),
+                  QStringLiteral("N"));
+    SetText(QStringLiteral("edSuite"), xSuite);
+    SetText(QStringLiteral("edSvrName"), xSvrName);
+    for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
+        auto *box = qobject_cast<LookupCombo *>(Field(QString::fromLatin1(name)));
+        box->selectIndex(box->count() > 0 ? 0 : -1);
+    }
+    FocusField(QStringLiteral("edDefCO"));
+    if (xFunction == 1)
+        m_system->ShowCredentials();
+    else
+        ExtractData();
+    if (xFunction == 3)
+        ShowDeleteLook();
+}
+
+void TfrmVWYN090B::RowRead(const crv::sql::Query &row)
+{
+    SetTimeEditText(edStartTime, row.fieldStr(QStringLiteral("StartTime")));
+    SetTimeEditText(edEndTime, row.fieldStr(QStringLiteral("EndTime")));
+}
+
+void TfrmVWYN090B::BeforeValidate()
+{
+    ResetStatusPanel(StatusBar1, 1);
+}
+
+QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
+{
+    auto is = [&column](const char *name) { return column == QLatin1String(name); };
+    // The owning service's name and category come from the service window.
+    if (is("SvrName"))
+        return SqlQuoteN(xSvrName);
+    if (is("SvrCatCode"))
+        return SqlQuoteN(xSvrCatCode);
+    if (is("StartTime") || is("EndTime"))
+        return SqlQuoteN(TimeEditText(is("StartTime") ? edStartTime : edEndTime));
+    if (column.startsWith(QLatin1String("RunInterval")) && !is("RunInterval0"))
+        return SqlQuote(QStringLiteral("0"));
+    if (ServiceEmptyColumns().contains(column))
+        return SqlQuoteN(QString());
+    return TMaintScreen::ColumnLiteral(column);
+}
+
+void TfrmVWYN090B::btnResetStartClick()
+{
+    ResetServiceStart(this, QStringLiteral("vcServicesIC"));
+}
+
+void TfrmVWYN090B::btnSvrStartMacIDClick()
+{
+    FillMacAddress(this);
+}
+
+void TfrmVWYN090B::edSvrLocationClickBtn()
+{
+    BrowseServerExe(this);
+}
+
+void TfrmVWYN090B::WindowMenuCommand(int command)
+{
+    m_system->WindowMenuCommand(command);
+}
+
+void TfrmVWYN090B::StatusBar1PanelClick(int panel)
+{
+    if (panel == 1)
+        ShowHelpContext(ServicesHelpContext, this);
+}
