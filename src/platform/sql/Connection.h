@@ -86,6 +86,9 @@ public:
     double toDouble(int column) const;
     /// Text as UTF-8 bytes, blobs as their bytes; empty for NULL.
     QByteArrayView bytes(int column) const;
+    /// A cell whose type() is Text: its UTF-8 bytes, without asking the engine for the kind
+    /// again (the rows of a long read go through here).
+    QByteArrayView text(int column) const;
     /// The value as Query holds it.
     QVariant value(int column) const;
 

@@ -617,6 +617,16 @@ QByteArrayView RowView::bytes(int column) const
     return p ? QByteArrayView(p, n) : QByteArrayView();
 }
 
+QByteArrayView RowView::text(int column) const
+{
+    if (m_values)
+        return bytes(column);
+    // Text first, then its length: the order the engine documents.
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    const int n = sqlite3_column_bytes(m_stmt, column);
+    return p ? QByteArrayView(p, n) : QByteArrayView();
+}
+
 QVariant RowView::value(int column) const
 {
     if (m_values)
