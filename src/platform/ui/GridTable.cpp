@@ -64,7 +64,7 @@ void GridTable::appendRow(const crv::sql::RowView &row)
             column.appendInt(row.toInt64(i));
             break;
         case Type::Text:
-            column.appendText(row.bytes(i));
+            column.appendText(row.text(i));
             break;
         default:
             column.append(row.value(i));
