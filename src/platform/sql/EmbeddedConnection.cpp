@@ -233,10 +233,12 @@ bool bindStep(sqlite3_stmt *st, int count, const QVariantList &binds, QByteArray
     }
     *arena = QByteArray(need, Qt::Uninitialized);
     char *out = arena->data();
+    static const QVariant none;
     for (int i = 1; i <= count; ++i) {
         if (!sqlite3_bind_parameter_name(st, i))
             continue;
-        const QVariant &v = i <= n ? binds.at(i - 1) : QVariant();
+        // A reference to the caller's value, not a copy of it for every parameter.
+        const QVariant &v = i <= n ? binds.at(i - 1) : none;
         int rc;
         if (v.typeId() == QMetaType::QString) {
             // A null text binds as an empty one, as bindValue() binds it.
