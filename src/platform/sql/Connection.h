@@ -92,6 +92,17 @@ public:
     /// The value as Query holds it.
     QVariant value(int column) const;
 
+    /// One cell read at once: its kind and, for a whole number or a text, its value (text as
+    /// UTF-8 bytes, valid while the row sink runs). The rows of a long read go through here:
+    /// one call to the engine for the cell instead of one for the kind and two for the text.
+    struct Cell
+    {
+        Type type = Type::Null;
+        qint64 integer = 0;
+        QByteArrayView text;
+    };
+    Cell cell(int column) const;
+
 private:
     friend class Connection;
     sqlite3_stmt *m_stmt = nullptr;

@@ -629,6 +629,47 @@ QByteArrayView RowView::text(int column) const
     return p ? QByteArrayView(p, n) : QByteArrayView();
 }
 
+RowView::Cell RowView::cell(int column) const
+{
+    Cell c;
+    if (m_values) {
+        c.type = type(column);
+        if (c.type == Type::Integer)
+            c.integer = toInt64(column);
+        else if (c.type == Type::Text)
+            c.text = bytes(column);
+        return c;
+    }
+    // The cell's own value, asked for once. The engine calls it unprotected: it may be read
+    // on the thread that steps the statement only, which is the only one that reads a row.
+    // Should a text not fit in memory, the engine remembers it and the next step fails.
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        c.type = Type::Integer;
+        c.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        c.type = Type::Float;
+        break;
+    case SQLITE_BLOB:
+        c.type = Type::Blob;
+        break;
+    case SQLITE_NULL:
+        break;
+    default: {
+        c.type = Type::Text;
+        // Text first, then its length: the order the engine documents.
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (p)
+            c.text = QByteArrayView(p, n);
+        break;
+    }
+    }
+    return c;
+}
+
 QVariant RowView::value(int column) const
 {
     if (m_values)
