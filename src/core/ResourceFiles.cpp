@@ -656,13 +656,14 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
             if (k > 0)
                 buffer.separator('|');
             const Cell &cell = cells[k];
-            const Type type = row.type(cell.index);
+            const crv::sql::RowView::Cell value = row.cell(cell.index);
+            const Type type = value.type;
             if (type == Type::Null)
                 continue;
             if (type == Type::Integer && cell.kind != Kind::Float) {
-                buffer.number(row.toInt64(cell.index));
+                buffer.number(value.integer);
             } else if (type == Type::Text && cell.kind == Kind::Plain) {
-                if (!buffer.plain(row.text(cell.index)))
+                if (!buffer.plain(value.text))
                     return refuseLine(row, k);
             } else {
                 buffer.text(cellText(cell.kind, row.value(cell.index)));
