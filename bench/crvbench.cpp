@@ -1,6 +1,7 @@
 // crvbench: the performance figures of crvWYN, each against the engine's own floor.
 //
 //   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,P3,P4,P5,P7]
+//                [--baseline PATH]   another build's crvbench, run in turn with this one (P1-P3)
 //                --demo PATH --floor PATH --sqlfloor PATH
 //
 // "run" generates seeded data, then measures every figure several times, each measured run
@@ -558,6 +559,7 @@ struct Options
     QString demo;
     QString floor;
     QString sqlfloor;
+    QString baseline; ///< another build's crvbench, measured in turn with this one
     QString sqlite3 = QStringLiteral("sqlite3");
     QString self;
     int runs = 5;
@@ -658,6 +660,12 @@ public:
     Run child(const QStringList &args, const QStringList &env = {})
     {
         return exec(m_o.self, args, {}, {}, env);
+    }
+
+    /// The same child of the baseline build, when one was given (ms -1 otherwise).
+    Run baselineChild(const QStringList &args)
+    {
+        return m_o.baseline.isEmpty() ? Run() : exec(m_o.baseline, args);
     }
 
     /// Output of a sqlite3 query on a database file.
@@ -761,6 +769,9 @@ Spread differences(const QList<double> &ours, const QList<double> &refs)
     return s;
 }
 
+/// The line of a figure measured in turn with a baseline build, when one was given.
+void baselineLine(const QString &figure, const QList<double> &ours, const QList<double> &base);
+
 QString times(double value)
 {
     return QString::number(value, 'f', 2) + QLatin1Char('x');
@@ -816,6 +827,14 @@ QString referenceOf(const Options &o)
     return o.work + QStringLiteral("/p1/reference.db");
 }
 
+void baselineLine(const QString &figure, const QList<double> &ours, const QList<double> &base)
+{
+    if (base.isEmpty())
+        return;
+    say(QStringLiteral("   (%1, baseline build: %2; this build to it run by run %3)")
+            .arg(figure, Spread{base}.show(ms), ratios(ours, base).show(times)));
+}
+
 void figureList(Runner &r, const Options &o, const QString &server, bool memoryToo)
 {
     const QString db = referenceOf(o);
@@ -831,14 +850,17 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
     const QStringList floorArgs{QStringLiteral("list"), db, pragmas(), QLatin1String(kGridSql)};
     r.exec(o.sqlite3, {db, QLatin1String(kGridSql)}, QProcess::nullDevice()); // warm the cache
     QMap<QString, QList<double>> v;
-    QList<double> ref, floor;
+    QList<double> ref, floor, base;
+    const QStringList childArgs{QStringLiteral("p1"), QStringLiteral("sqlite:") + server,
+                                QString::number(o.rows)};
     for (int i = 0; i < o.runs; ++i) {
         ref << r.exec(o.sqlite3, {db, QLatin1String(kGridSql)}, QProcess::nullDevice()).ms;
         floor << r.exec(o.sqlfloor, floorArgs).values.value(QStringLiteral("ms"));
-        const Run run = r.child({QStringLiteral("p1"), QStringLiteral("sqlite:") + server,
-                                 QString::number(o.rows)});
+        const Run run = r.child(childArgs);
         for (auto it = run.values.cbegin(); it != run.values.cend(); ++it)
             v[it.key()] << double(it.value());
+        if (!o.baseline.isEmpty())
+            base << r.baselineChild(childArgs).values.value(QStringLiteral("ms"));
     }
     auto spread = [&](const char *key) { return Spread{v.value(QLatin1String(key))}; };
     auto med = [&](const char *key) { return spread(key).med(); };
@@ -851,6 +873,7 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
          QStringLiteral("sqlite3 %1, C floor %2, ratio %3")
              .arg(ms(median(ref)), ms(median(floor)), toFloor.show(times)),
          QStringLiteral("<= 1.15x C floor"), toFloor.meets(1.15));
+    baselineLine(QStringLiteral("P1 all in the grid"), load.values, base);
     const Spread stall = spread("stall");
     line(QStringLiteral("P1 list, longest stall while loading"), stall.show(ms), QString(),
          QStringLiteral("<= 100 ms"), stall.meets(100));
@@ -909,14 +932,21 @@ void figureExport(Runner &r, const Options &o, const QString &server)
     const QStringList floorArgs{QStringLiteral("export"), db, pragmas(), QLatin1String(kExportSql),
                                 refFile};
     r.exec(o.sqlite3, refArgs, refFile); // warm the cache
-    QList<double> ours, ref, floor;
+    QList<double> ours, ref, floor, base;
     qint64 lines = 0;
+    const QStringList childArgs{QStringLiteral("p2"), QStringLiteral("sqlite:") + server};
     for (int i = 0; i < o.runs; ++i) {
         ref << r.exec(o.sqlite3, refArgs, refFile).ms;
         floor << r.exec(o.sqlfloor, floorArgs).values.value(QStringLiteral("ms"));
-        const Run run = r.child({QStringLiteral("p2"), QStringLiteral("sqlite:") + server});
+        const Run run = r.child(childArgs);
         ours << run.values.value(QStringLiteral("ms"));
         lines = run.values.value(QStringLiteral("lines"));
+        if (!o.baseline.isEmpty()) {
+            const Run before = r.baselineChild(childArgs);
+            if (before.values.value(QStringLiteral("bytes")) != run.values.value(QStringLiteral("bytes")))
+                stop(QStringLiteral("P2: the baseline build wrote another file size"));
+            base << before.values.value(QStringLiteral("ms"));
+        }
     }
     if (lines != o.rows)
         stop(QStringLiteral("P2: the resource file has %1 lines").arg(lines));
@@ -927,6 +957,7 @@ void figureExport(Runner &r, const Options &o, const QString &server)
              .arg(ms(median(ref)), ratio(median(ours), median(ref)), ms(median(floor)),
                   toFloor.show(times)),
          QStringLiteral("<= 1.1x C floor"), toFloor.meets(1.1));
+    baselineLine(QStringLiteral("P2"), ours, base);
 }
 
 void figureSync(Runner &r, const Options &o)
@@ -980,8 +1011,15 @@ void figureSync(Runner &r, const Options &o)
         if (count != o.types)
             stop(QStringLiteral("P3 %1: %2 rows in the last database").arg(QLatin1String(who)).arg(count));
     };
-    QList<double> ours, ref, floor;
+    QList<double> ours, ref, floor, base;
+    const QStringList childArgs{QStringLiteral("p3"), QStringLiteral("sqlite:") + server,
+                                QString::number(o.databases)};
     for (int i = 0; i < o.runs; ++i) {
+        if (!o.baseline.isEmpty()) {
+            fresh(templ);
+            base << r.baselineChild(childArgs).values.value(QStringLiteral("ms"));
+            verify("baseline sync");
+        }
         fresh(reference);
         ref << r.exec(o.sqlite3, {QStringLiteral("-bail"), QStringLiteral(":memory:")}, QProcess::nullDevice(), script).ms;
         verify("sqlite3");
@@ -991,9 +1029,7 @@ void figureSync(Runner &r, const Options &o)
                      .values.value(QStringLiteral("ms"));
         verify("C floor");
         fresh(templ);
-        ours << r.child({QStringLiteral("p3"), QStringLiteral("sqlite:") + server,
-                         QString::number(o.databases)})
-                    .values.value(QStringLiteral("ms"));
+        ours << r.child(childArgs).values.value(QStringLiteral("ms"));
         verify("sync");
     }
     const Spread toFloor = ratios(ours, floor);
@@ -1003,6 +1039,7 @@ void figureSync(Runner &r, const Options &o)
              .arg(ms(median(ref)), ratio(median(ours), median(ref)), ms(median(floor)),
                   toFloor.show(times)),
          QStringLiteral("<= 1.25x C floor"), toFloor.meets(1.25));
+    baselineLine(QStringLiteral("P3"), ours, base);
 }
 
 void figureStart(Runner &r, const Options &o)
@@ -1138,7 +1175,7 @@ int main(int argc, char *argv[])
     if (mode != QLatin1String("run")) {
         std::fputs("usage: crvbench run --work DIR --demo PATH --floor PATH --sqlfloor PATH"
                    " [--runs N] [--rows N]"
-                   " [--only P1,P2,P3,P4,P5,P7] [--sqlite3 PATH]\n",
+                   " [--only P1,P2,P3,P4,P5,P7] [--sqlite3 PATH] [--baseline PATH]\n",
                    stderr);
         return 2;
     }
@@ -1156,6 +1193,8 @@ int main(int argc, char *argv[])
             o.floor = value;
         else if (key == QLatin1String("--sqlfloor"))
             o.sqlfloor = value;
+        else if (key == QLatin1String("--baseline"))
+            o.baseline = value;
         else if (key == QLatin1String("--sqlite3"))
             o.sqlite3 = value;
         else if (key == QLatin1String("--runs"))

@@ -10,8 +10,10 @@
 #include <QLocale>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -209,61 +211,102 @@ private:
 };
 
 /// Resource lines in the code page, gathered in a large buffer that goes to the file in a few
-/// big writes.
+/// big writes. Written through a cursor of its own: a cell costs a copy, not a call per piece.
 class LineBuffer
 {
 public:
     LineBuffer(const CodePageMap &map, const QString &codePage)
         : m_map(map), m_codePage(codePage)
     {
-        m_bytes.reserve(FlushBytes + 64 * 1024);
+        m_bytes.resize(FlushBytes + 64 * 1024);
+        m_end = m_bytes.data();
     }
 
-    QByteArray &bytes() { return m_bytes; }
-    bool full() const { return m_bytes.size() >= FlushBytes; }
-    void separator(char c) { m_bytes.append(c); }
+    qsizetype size() const { return m_end - m_bytes.constData(); }
+    /// The lines gathered, without a copy: good until the buffer is written to again.
+    QByteArray lines() const { return QByteArray::fromRawData(m_bytes.constData(), size()); }
+    void clear() { m_end = m_bytes.data(); }
+    bool full() const { return size() >= FlushBytes; }
+
+    void append(QByteArrayView bytes)
+    {
+        char *out = room(bytes.size());
+        if (!bytes.isEmpty())
+            std::memcpy(out, bytes.data(), size_t(bytes.size()));
+        m_end = out + bytes.size();
+    }
+    void separator(char c)
+    {
+        *room(1) = c;
+        ++m_end;
+    }
 
     void number(qint64 n)
     {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-        m_bytes.append(digits, end - digits);
+        char *out = room(24);
+        m_end = std::to_chars(out, out + 24, n).ptr;
     }
 
     void text(const QString &text)
     {
-        const qsizetype start = m_bytes.size();
+        const qsizetype start = size();
+        char *out = room(text.size());
         for (const QChar ch : text) {
             const int b = m_map.byteOf(ch.unicode());
             if (b < 0) {
-                m_bytes.truncate(start);
-                m_bytes += crv::os::encodeCodePage(text, m_codePage);
+                m_end = m_bytes.data() + start;
+                append(crv::os::encodeCodePage(text, m_codePage));
                 return;
             }
-            m_bytes.append(char(b));
+            *out++ = char(b);
         }
+        m_end = out;
+    }
+
+    /// A text cell as the engine holds it (UTF-8), for a code page that keeps ASCII: ASCII is
+    /// copied as it is, anything else goes through utf8(). False, with nothing written, when
+    /// the cell holds a separator, or a line end where the column may not hold one.
+    bool plain(QByteArrayView cell, bool multiLine)
+    {
+        const qsizetype n = cell.size();
+        char *out = room(n);
+        const auto *p = reinterpret_cast<const uchar *>(cell.data());
+        // One pass that copies and looks, without a branch per byte.
+        uchar high = 0;
+        bool breaks = false;
+        for (qsizetype i = 0; i < n; ++i) {
+            const uchar c = p[i];
+            out[i] = char(c);
+            high |= c;
+            breaks |= (c == '|') | (!multiLine & ((c == '\r') | (c == '\n')));
+        }
+        if (breaks)
+            return false;
+        if (high & 0x80)
+            utf8(cell);
+        else
+            m_end = out + n;
+        return true;
     }
 
     // Copies ASCII runs as they are and maps the 2- and 3-byte sequences through the table;
     // anything else (characters outside it, malformed bytes) goes through text().
     void utf8(QByteArrayView cell)
     {
-        const qsizetype start = m_bytes.size();
+        const qsizetype start = size();
         const auto *p = reinterpret_cast<const uchar *>(cell.data());
         const qsizetype n = cell.size();
+        // The code page's text is never longer than the UTF-8 one.
+        char *out = room(n);
         qsizetype i = 0;
         auto cont = [&](qsizetype k) { return k < n && (p[k] & 0xC0) == 0x80; };
         while (i < n) {
-            qsizetype run = i;
-            while (run < n && p[run] < 0x80)
-                ++run;
-            if (run > i) {
-                m_bytes.append(reinterpret_cast<const char *>(p + i), run - i);
-                i = run;
-                if (i >= n)
-                    break;
-            }
             const uchar c = p[i];
+            if (c < 0x80) {
+                *out++ = char(c);
+                ++i;
+                continue;
+            }
             char16_t u = 0;
             if (c >= 0xC2 && c <= 0xDF && cont(i + 1)) {
                 u = char16_t(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
@@ -276,20 +319,33 @@ public:
             }
             const int b = u ? m_map.byteOf(u) : -1;
             if (b < 0) {
-                m_bytes.truncate(start);
+                m_end = m_bytes.data() + start;
                 text(QString::fromUtf8(cell));
                 return;
             }
-            m_bytes.append(char(b));
+            *out++ = char(b);
         }
+        m_end = out;
     }
 
     static constexpr qsizetype FlushBytes = 4 * 1024 * 1024;
 
 private:
+    /// Room for n more bytes at the cursor; the cursor itself stays where it is.
+    char *room(qsizetype n)
+    {
+        if (m_bytes.size() - size() < n) {
+            const qsizetype used = size();
+            m_bytes.resize(std::max(m_bytes.size() * 2, used + n + 64 * 1024));
+            m_end = m_bytes.data() + used;
+        }
+        return m_end;
+    }
+
     const CodePageMap &m_map;
     const QString &m_codePage;
     QByteArray m_bytes;
+    char *m_end = nullptr;
 };
 
 } // namespace
@@ -558,7 +614,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     // Replace the file whole or not at all: a failed write leaves the earlier file.
     auto flush = [&]() -> bool {
         if (!slowText.isEmpty()) {
-            buffer.bytes() += crv::os::encodeCodePage(slowText, m_codePage);
+            buffer.append(crv::os::encodeCodePage(slowText, m_codePage));
             slowText.clear();
         }
         if (!file) {
@@ -566,10 +622,9 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
             if (!file->open())
                 return false;
         }
-        const QByteArray &bytes = buffer.bytes();
-        if (!bytes.isEmpty() && !file->write(bytes))
+        if (buffer.size() > 0 && !file->write(buffer.lines()))
             return false;
-        buffer.bytes().clear();
+        buffer.clear();
         return true;
     };
     auto begin = [&](const QStringList &fields) {
@@ -577,7 +632,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         started = true;
         fieldNames = fields;
         result.rows = 0;
-        buffer.bytes().clear();
+        buffer.clear();
         slowText.clear();
         file.reset();
         cells.clear();
@@ -618,13 +673,13 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     };
     auto line = [&](const crv::sql::RowView &row) {
         ++result.rows;
-        for (size_t k = 0; k < cells.size(); ++k) {
-            const Cell &cell = cells[k];
-            if (cell.kind == Kind::Plain && row.type(cell.index) == Type::Text
-                && breaksLine(row.bytes(cell.index), cell.multiLine))
-                return refuseLine(row, k);
-        }
         if (!map.asciiSafe()) {
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const Cell &cell = cells[k];
+                if (cell.kind == Kind::Plain && row.type(cell.index) == Type::Text
+                    && breaksLine(row.bytes(cell.index), cell.multiLine))
+                    return refuseLine(row, k);
+            }
             for (size_t k = 0; k < cells.size(); ++k) {
                 if (k > 0)
                     slowText += QLatin1Char('|');
@@ -639,19 +694,25 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
             }
             return true;
         }
+        // Each cell is asked for once: its kind, then its value, written as it is looked at.
+        // A cell that would break the line refuses the whole file, so what this line wrote
+        // before it is never kept.
         for (size_t k = 0; k < cells.size(); ++k) {
             if (k > 0)
                 buffer.separator('|');
             const Cell &cell = cells[k];
-            const Type type = row.type(cell.index);
+            const crv::sql::RowView::Cell value = row.cell(cell.index);
+            const Type type = value.type;
             if (type == Type::Null)
                 continue;
-            if (type == Type::Integer && cell.kind != Kind::Float)
-                buffer.number(row.toInt64(cell.index));
-            else if (type == Type::Text && cell.kind == Kind::Plain)
-                buffer.utf8(row.bytes(cell.index));
-            else
+            if (type == Type::Integer && cell.kind != Kind::Float) {
+                buffer.number(value.integer);
+            } else if (type == Type::Text && cell.kind == Kind::Plain) {
+                if (!buffer.plain(value.text, cell.multiLine))
+                    return refuseLine(row, k);
+            } else {
                 buffer.text(cellText(cell.kind, row.value(cell.index)));
+            }
         }
         if (table.trailingSeparator)
             buffer.separator('|');

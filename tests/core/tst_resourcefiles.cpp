@@ -558,11 +558,15 @@ void TestResourceFiles::streamedMatchesRowsWrite()
         QCOMPARE(readAll(r.path), expected);
     }
 
-    // Thousands of lines (several buffers) come out the same too.
+    // Thousands of lines (several buffers) come out the same too, and so do values longer
+    // than the room a buffer keeps past its flush mark, in and outside ASCII.
     Rows many;
-    for (int i = 0; i < 60000; ++i)
+    for (int i = 0; i < 60000; ++i) {
+        const int length = i == 30000 ? 300000 : (i == 45001 ? 200000 : i % 120);
+        const QChar fill = i == 30000 ? QChar(u'\u00e8') : QChar('x');
         many.append({i, QString("DRV%1").arg(i), QString::fromUtf8("Driver \u00e9 %1 ").arg(i)
-                                                    + QString(i % 120, QChar('x'))});
+                                                    + QString(length, fill)});
+    }
     QTemporaryDir dir;
     crv::sql::Connection db("Scratch");
     QString error;

@@ -86,8 +86,22 @@ public:
     double toDouble(int column) const;
     /// Text as UTF-8 bytes, blobs as their bytes; empty for NULL.
     QByteArrayView bytes(int column) const;
+    /// A cell whose type() is Text: its UTF-8 bytes, without asking the engine for the kind
+    /// again (the rows of a long read go through here).
+    QByteArrayView text(int column) const;
     /// The value as Query holds it.
     QVariant value(int column) const;
+
+    /// One cell read at once: its kind and, for a whole number or a text, its value (text as
+    /// UTF-8 bytes, valid while the row sink runs). The rows of a long read go through here:
+    /// one call to the engine for the cell instead of one for the kind and two for the text.
+    struct Cell
+    {
+        Type type = Type::Null;
+        qint64 integer = 0;
+        QByteArrayView text;
+    };
+    Cell cell(int column) const;
 
 private:
     friend class Connection;

@@ -233,10 +233,12 @@ bool bindStep(sqlite3_stmt *st, int count, const QVariantList &binds, QByteArray
     }
     *arena = QByteArray(need, Qt::Uninitialized);
     char *out = arena->data();
+    static const QVariant none;
     for (int i = 1; i <= count; ++i) {
         if (!sqlite3_bind_parameter_name(st, i))
             continue;
-        const QVariant &v = i <= n ? binds.at(i - 1) : QVariant();
+        // A reference to the caller's value, not a copy of it for every parameter.
+        const QVariant &v = i <= n ? binds.at(i - 1) : none;
         int rc;
         if (v.typeId() == QMetaType::QString) {
             // A null text binds as an empty one, as bindValue() binds it.
@@ -615,6 +617,57 @@ QByteArrayView RowView::bytes(int column) const
                         : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     const int n = sqlite3_column_bytes(m_stmt, column);
     return p ? QByteArrayView(p, n) : QByteArrayView();
+}
+
+QByteArrayView RowView::text(int column) const
+{
+    if (m_values)
+        return bytes(column);
+    // Text first, then its length: the order the engine documents.
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    const int n = sqlite3_column_bytes(m_stmt, column);
+    return p ? QByteArrayView(p, n) : QByteArrayView();
+}
+
+RowView::Cell RowView::cell(int column) const
+{
+    Cell c;
+    if (m_values) {
+        c.type = type(column);
+        if (c.type == Type::Integer)
+            c.integer = toInt64(column);
+        else if (c.type == Type::Text)
+            c.text = bytes(column);
+        return c;
+    }
+    // The cell's own value, asked for once. The engine calls it unprotected: it may be read
+    // on the thread that steps the statement only, which is the only one that reads a row.
+    // Should a text not fit in memory, the engine remembers it and the next step fails.
+    sqlite3_value *v = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        c.type = Type::Integer;
+        c.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_FLOAT:
+        c.type = Type::Float;
+        break;
+    case SQLITE_BLOB:
+        c.type = Type::Blob;
+        break;
+    case SQLITE_NULL:
+        break;
+    default: {
+        c.type = Type::Text;
+        // Text first, then its length: the order the engine documents.
+        const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
+        if (p)
+            c.text = QByteArrayView(p, n);
+        break;
+    }
+    }
+    return c;
 }
 
 QVariant RowView::value(int column) const

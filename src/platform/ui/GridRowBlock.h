@@ -38,7 +38,7 @@ struct GridRowBlock
                 break;
             }
             case Type::Text: {
-                const QByteArrayView text = row.bytes(i);
+                const QByteArrayView text = row.text(i);
                 const quint32 n = quint32(text.size());
                 bytes.push_back(Text);
                 put(&n, sizeof n);

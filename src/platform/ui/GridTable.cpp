@@ -56,15 +56,16 @@ void GridTable::appendRow(const crv::sql::RowView &row)
             column.append(QVariant());
             continue;
         }
-        switch (row.type(i)) {
+        const crv::sql::RowView::Cell cell = row.cell(i);
+        switch (cell.type) {
         case Type::Null:
             column.append(QVariant());
             break;
         case Type::Integer:
-            column.appendInt(row.toInt64(i));
+            column.appendInt(cell.integer);
             break;
         case Type::Text:
-            column.appendText(row.bytes(i));
+            column.appendText(cell.text);
             break;
         default:
             column.append(row.value(i));
