@@ -4,6 +4,7 @@
 // mode as a user tries it.
 
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "core/Globals.h"
@@ -23,18 +24,7 @@ namespace crv::test {
 /// before and after a save that must write nothing.
 inline QString TableRows(const QString &table, crv::sql::Connection *db = nullptr)
 {
-    crv::sql::Query query(db ? db : &cData.CorvaneCommon);
-    query.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table));
-    if (!query.open())
-        return QStringLiteral("<cannot read %1: %2>").arg(table, query.lastError());
-    QStringList lines;
-    for (const QVariantList &row : query.rows()) {
-        QStringList texts;
-        for (const QVariant &v : row)
-            texts << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
-        lines << texts.join(QLatin1Char('|'));
-    }
-    return lines.join(QLatin1Char('\n'));
+    return TableRows(db ? db : &cData.CorvaneCommon, table);
 }
 
 /// The lines of TableRows without the row of a RecID.

@@ -205,12 +205,7 @@ void TestVWYN090::openMaint(int mode, int recId, const std::function<void(QDialo
         if (d->isVisible())
             QTest::keyClick(d, Qt::Key_Escape);
     });
-    if (mode == 1)
-        list->dxAddClick();
-    else if (mode == 2)
-        list->dxUpdateClick();
-    else
-        list->dxDeleteClick();
+    OpenInMode(list, mode, recId);
 }
 
 void TestVWYN090::fillValid(QDialog *d, const QString &name, const QString &svrType)

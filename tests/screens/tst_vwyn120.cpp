@@ -116,14 +116,7 @@ QList<TfrmVWYN120 *> TestVWYN120::windows() const
 TfrmVWYN120 *TestVWYN120::openWindow(TfrmVWYN120A *list, int mode, int recId)
 {
     const QList<TfrmVWYN120 *> before = windows();
-    if (recId > 0)
-        list->Grid()->locate("RecID", recId);
-    if (mode == 1)
-        list->dxAddClick();
-    else if (mode == 2)
-        list->dxUpdateClick();
-    else
-        list->dxDeleteClick();
+    OpenInMode(list, mode, recId);
     for (TfrmVWYN120 *w : windows()) {
         if (!before.contains(w))
             return w;

@@ -1,6 +1,7 @@
 #include "ScreenTest.h"
 
 #include "ModalResponder.h"
+#include "Refusals.h"
 
 #include "core/Globals.h"
 #include "data/DataModules.h"
@@ -174,18 +175,7 @@ void ScreenTest::AddHostileColumns()
 
 QString ScreenTest::TableText(const QString &table)
 {
-    crv::sql::Query query(&cData.CorvaneCommon);
-    query.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table));
-    if (!query.open())
-        return QStringLiteral("<cannot read %1: %2>").arg(table, query.lastError());
-    QStringList rows;
-    for (const QVariantList &row : query.rows()) {
-        QStringList values;
-        for (const QVariant &v : row)
-            values << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows.join(QLatin1Char('\n'));
+    return TableRows(&cData.CorvaneCommon, table);
 }
 
 HostileTarget ScreenTest::HostileRow(const QString &table, int recId)
@@ -249,15 +239,9 @@ QString ScreenTest::StoredRows(const QStringList &tables)
 {
     QStringList rows;
     for (const QString &table : tables) {
-        QSqlQuery query(cData.CorvaneCommon.db());
-        if (!query.exec(QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table)))
-            return query.lastError().text();
-        while (query.next()) {
-            QStringList values;
-            for (int c = 0; c < query.record().count(); ++c)
-                values << query.value(c).toString();
-            rows << table + QLatin1Char(':') + values.join(QLatin1Char('|'));
-        }
+        const QString text = TableRows(&cData.CorvaneCommon, table);
+        for (const QString &row : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            rows << table + QLatin1Char(':') + row;
     }
     return rows.join(QLatin1Char('\n'));
 }
