@@ -14,7 +14,8 @@
 #include <stdexcept>
 
 // How a maintenance screen places its fields: one a row in the main panel's grid, or in the
-// group boxes, plain areas, pages and panels above the entries that the spec names.
+// group boxes, plain areas, pages and panels above the entries that the screen's field table
+// names.
 
 void TMaintScreen::buildGroups()
 {

@@ -212,7 +212,7 @@ public:
     /// The line of a field in a group, or of fields beside one another (label, field, ...,
     /// stretch), where a screen may put a button beside the field; nullptr when none.
     QHBoxLayout *FieldLine(const QString &name) const;
-    /// The tab widget of the pages, nullptr when the spec has none.
+    /// The tab widget of the pages, nullptr when the screen has none.
     QTabWidget *Pages() const { return m_pages; }
     /// Puts a widget (a button, a note) right beside a field in its line.
     void PlaceBeside(const QString &name, QWidget *widget);
@@ -333,7 +333,7 @@ protected:
 
 private:
     void buildFields();
-    /// The groups of the spec, and every field laid out in the main panel or its group.
+    /// The screen's groups, and every field laid out in the main panel or its group.
     void buildGroups();
     /// The fields of a container (a group, empty: the main panel) by line.
     QList<QList<const TFieldDef *>> fieldLines(const QString &container) const;
