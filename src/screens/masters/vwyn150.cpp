@@ -2,7 +2,6 @@
 
 #include "core/Dialogs.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/RadioGroup.h"
 #include "screens/masters/vwyn152.h"
 
 using crv::ui::GridColumn;
@@ -101,8 +100,6 @@ TfrmVWYN151::TfrmVWYN151(QWidget *parent)
 {
     AddRequired(QStringLiteral("edSectionCode"), QStringLiteral("Enter the Section Code"));
     AddRequired(QStringLiteral("edDescription"), QStringLiteral("Enter the Section Description"));
-    connect(qobject_cast<crv::ui::RadioGroup *>(Field(QStringLiteral("grpVATType"))),
-            &crv::ui::RadioGroup::valueChosen, this, [this] { m_typeChosen = true; });
 }
 
 void TfrmVWYN151::RowRead(const crv::sql::Query &row)
@@ -112,12 +109,4 @@ void TfrmVWYN151::RowRead(const crv::sql::Query &row)
     // this, so a save that leaves the buttons alone keeps the stored type as it is.
     if (Text(QStringLiteral("grpVATType")) != QLatin1String("I"))
         SetText(QStringLiteral("grpVATType"), QStringLiteral("O"));
-}
-
-QString TfrmVWYN151::ColumnLiteral(const QString &column) const
-{
-    // A button the user clicked is his choice, even the one already shown.
-    if (column == QLatin1String("VATType") && m_typeChosen)
-        return crv::sql::SqlQuote(Text(QStringLiteral("grpVATType")));
-    return TPlainMaintScreen::ColumnLiteral(column);
 }

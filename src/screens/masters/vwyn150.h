@@ -31,8 +31,4 @@ public:
 protected:
     /// Any stored type but "I" shows "Output VAT"; untouched, the stored type is written back.
     void RowRead(const crv::sql::Query &row) override;
-    QString ColumnLiteral(const QString &column) const override;
-
-private:
-    bool m_typeChosen = false;  ///< the user clicked a VAT type button
 };

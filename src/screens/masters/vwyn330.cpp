@@ -5,7 +5,6 @@
 #include "core/Lookups.h"
 #include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/RadioGroup.h"
 
 #include <QComboBox>
 #include <QTimer>
@@ -137,8 +136,6 @@ TfrmVWYN330A::TfrmVWYN330A(QWidget *parent)
     : TPlainMaintScreen(MakeSpec(), QStringLiteral("Error Messages"), {}, parent)
 {
     Combo(QStringLiteral("cmbModules"))->setMaxVisibleItems(20);
-    connect(qobject_cast<crv::ui::RadioGroup *>(Field(QStringLiteral("grpErrorType"))),
-            &crv::ui::RadioGroup::valueChosen, this, [this] { m_typeChosen = true; });
     // A number beyond the column is refused by the field's own bound, which runs first.
     AddRule(QStringLiteral("edErrorNo"), QStringLiteral("Enter the Error Number"), [this] {
         bool ok = false;
@@ -194,9 +191,6 @@ void TfrmVWYN330A::RowRead(const crv::sql::Query &row)
 
 QString TfrmVWYN330A::ColumnLiteral(const QString &column) const
 {
-    // "Error" shown for a type no button stands for is the user's once he clicks it.
-    if (m_typeChosen && column.compare(QLatin1String("[ErrorType]"), Qt::CaseInsensitive) == 0)
-        return SqlQuote(Text(QStringLiteral("grpErrorType")));
     // No picture on add: an image column takes no text literal.
     if (column.compare(QLatin1String("[ImageData]"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("NULL");

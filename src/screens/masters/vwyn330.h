@@ -39,7 +39,4 @@ protected:
     void FormShow() override;
     void RowRead(const crv::sql::Query &row) override;
     QString ColumnLiteral(const QString &column) const override;
-
-private:
-    bool m_typeChosen = false;  ///< a type button was clicked, the one shown checked too
 };

@@ -10,6 +10,7 @@
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 #include "platform/ui/LabeledEdit.h"
+#include "platform/ui/RadioGroup.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 
@@ -211,6 +212,10 @@ void TMaintScreen::buildFields()
                     [this, name = def.name] { m_edited.insert(name); });
         else if (auto *combo = qobject_cast<QComboBox *>(widget))
             connect(combo, &QComboBox::activated, this,
+                    [this, name = def.name] { m_edited.insert(name); });
+        // A button clicked is the user's choice, even the one already shown checked.
+        else if (auto *group = qobject_cast<crv::ui::RadioGroup *>(widget))
+            connect(group, &crv::ui::RadioGroup::valueChosen, this,
                     [this, name = def.name] { m_edited.insert(name); });
         // A number field holds no more than its column does.
         if (def.kind == TFieldDef::Kind::Digits && !def.column.isEmpty() && !def.readOnly
