@@ -108,7 +108,11 @@ namespace {
 
 const QString kListCode = QStringLiteral("VWYN290");
 
-TListSpec MakeListSpec()
+} // namespace
+
+// ---- TfrmVWYN290 -------------------------------------------------------------------------------
+
+TListSpec TfrmVWYN290::MakeSpec()
 {
     const QList<GridColumn> columns = {
         Column(QStringLiteral("RecID"), {}, 0, false),
@@ -134,12 +138,8 @@ TListSpec MakeListSpec()
     return s;
 }
 
-} // namespace
-
-// ---- TfrmVWYN290 -------------------------------------------------------------------------------
-
 TfrmVWYN290::TfrmVWYN290(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), QStringLiteral("Release Notes"), parent)
+    : TPlainListScreen(MakeSpec(), QStringLiteral("Release Notes"), parent)
 {
     SetHandlesToolbarCommands(false);
     auto *top = new QHBoxLayout;

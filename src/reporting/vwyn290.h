@@ -16,6 +16,8 @@ class TfrmVWYN290 : public TPlainListScreen
 public:
     explicit TfrmVWYN290(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     /// The suite whose releases the list shows.
     QString Suite() const { return sSuite; }
     QString GridSql() const override;

@@ -15,9 +15,9 @@
 
 #include <memory>
 
-namespace {
+// ---- the list ----------------------------------------------------------------------------------
 
-TListSpec MakeListSpec()
+TListSpec TfrmVWYN400::MakeSpec()
 {
     TListSpec s;
     s.code = QStringLiteral("VWYN400");
@@ -46,11 +46,7 @@ TListSpec MakeListSpec()
     return s;
 }
 
-} // namespace
-
-// ---- the list ----------------------------------------------------------------------------------
-
-TfrmVWYN400::TfrmVWYN400(QWidget *parent) : TListScreen(MakeListSpec(), parent)
+TfrmVWYN400::TfrmVWYN400(QWidget *parent) : TListScreen(MakeSpec(), parent)
 {
     SetHandlesToolbarCommands(false);
     if (lblSuite)

@@ -12,6 +12,8 @@ class TfrmVWYN400 : public TListScreen
 
 public:
     explicit TfrmVWYN400(QWidget *parent = nullptr);
+
+    static TListSpec MakeSpec();
     ~TfrmVWYN400() override;
 
     /// "Manage Fields" (Enter, double click): the prompt fields of the focused definition.

@@ -21,7 +21,7 @@ using crv::sql::SqlQuote;
 
 namespace {
 
-const QString Code = QStringLiteral("VWYN401");
+const QString kBrowseCode = QStringLiteral("VWYN401");
 
 } // namespace
 
@@ -72,7 +72,7 @@ TfrmVWYN401::TfrmVWYN401(QWidget *parent) : QDialog(parent)
                                            {QStringLiteral("dxExit"), QStringLiteral("Exit")}});
     frame.body->addWidget(dxNavBar1, 0);
     frame.outer->addLayout(frame.body, 1);
-    StatusBar1 = CreateScreenStatusBar(this, Code, QStringLiteral("Browse System Reports"));
+    StatusBar1 = CreateScreenStatusBar(this, kBrowseCode, QStringLiteral("Browse System Reports"));
     frame.outer->addWidget(StatusBar1);
 
     connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &item) {
@@ -81,12 +81,12 @@ TfrmVWYN401::TfrmVWYN401(QWidget *parent) : QDialog(parent)
         else if (item == QLatin1String("dxExit"))
             dxExitClick();
     });
-    AddGuardedAction(this, Code, QStringLiteral("acSelect"), Qt::Key_Return, Qt::WindowShortcut,
-                     [this] { dxSelectClick(); });
-    AddGuardedAction(this, Code, QStringLiteral("acExit"), Qt::Key_Escape, Qt::WindowShortcut,
-                     [this] { dxExitClick(); });
+    AddGuardedAction(this, kBrowseCode, QStringLiteral("acSelect"), Qt::Key_Return,
+                     Qt::WindowShortcut, [this] { dxSelectClick(); });
+    AddGuardedAction(this, kBrowseCode, QStringLiteral("acExit"), Qt::Key_Escape,
+                     Qt::WindowShortcut, [this] { dxExitClick(); });
     connect(cmbSuite, &QComboBox::activated, this, [this] {
-        RunGuarded(Code, QStringLiteral("cmbSuiteChange"), [this] { cmbSuiteChange(); });
+        RunGuarded(kBrowseCode, QStringLiteral("cmbSuiteChange"), [this] { cmbSuiteChange(); });
     });
 }
 
@@ -98,7 +98,7 @@ void TfrmVWYN401::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    RunGuarded(Code, QStringLiteral("FormShow"), [this] { FormShow(); });
+    RunGuarded(kBrowseCode, QStringLiteral("FormShow"), [this] { FormShow(); });
 }
 
 void TfrmVWYN401::FormShow()
@@ -130,7 +130,7 @@ bool TfrmVWYN401::BuildGrid()
         const QString error = connection ? connection->lastError() : QString();
         ShowSystemError(QStringLiteral("900017"),
                         QStringLiteral("SQL Error on Table: vcSysReports") + QChar(13) + error,
-                        Code, QStringLiteral("BuildGrid"));
+                        kBrowseCode, QStringLiteral("BuildGrid"));
         return false;
     }
     if (cxGrid1->rowCount() > 0)

@@ -33,9 +33,9 @@ using Kind = TFieldDef::Kind;
 namespace {
 
 const QString kListCode = QStringLiteral("VWYN120A");
-const QString kCode = QStringLiteral("VWYN120");
+const QString kUpgradeCode = QStringLiteral("VWYN120");
 const QString kTitle = QStringLiteral("Program Upgrade Settings");
-const QString kReadError = QStringLiteral("SQL Error on Table: vcUpgradeSettings :-");
+const QString kUpgradeReadError = QStringLiteral("SQL Error on Table: vcUpgradeSettings :-");
 const int kMappedPathLength = 100;
 
 int s_saveCount = 0;
@@ -62,7 +62,7 @@ TListSpec TfrmVWYN120A::MakeSpec()
     s.exitHidesFindPanel = false;
     s.activationFlags = QStringLiteral("NNNNNNNNNN");
     s.gridErrorNo = QStringLiteral("999999");
-    s.gridErrorText = kReadError;
+    s.gridErrorText = kUpgradeReadError;
 
     GridColumn hidden;
     hidden.visible = false;
@@ -128,7 +128,7 @@ TfrmVWYN120::TfrmVWYN120(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmVWYN120"));
     setWindowTitle(kTitle);
-    SetScreenCode(kCode);
+    SetScreenCode(kUpgradeCode);
     Query1.setConnection(&cData.CorvaneCommon);
 
     const TDialogFrame frame = CreateDialogFrame(this);
@@ -212,7 +212,7 @@ TfrmVWYN120::TfrmVWYN120(QWidget *parent)
     });
     frame.body->addWidget(dxNavBar1, 0);
     frame.outer->addLayout(frame.body, 1);
-    StatusBar1 = CreateScreenStatusBar(this, kCode,
+    StatusBar1 = CreateScreenStatusBar(this, kUpgradeCode,
                                        QStringLiteral("Software Upgrade FTP Settings"));
     frame.outer->addWidget(StatusBar1);
 
@@ -271,7 +271,7 @@ void TfrmVWYN120::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    RunGuarded(kCode, QStringLiteral("FormShow"), [this] { FormShow(); });
+    RunGuarded(kUpgradeCode, QStringLiteral("FormShow"), [this] { FormShow(); });
 }
 
 void TfrmVWYN120::FormShow()
@@ -320,8 +320,9 @@ bool TfrmVWYN120::ExtractData()
     Query1.setSql(QStringLiteral("SELECT * FROM vcUpgradeSettings WITH (NOLOCK)")
                   + QStringLiteral(" WHERE RecID = ") + SqlQuote(QString::number(sRecID)));
     if (!Query1.open()) {
-        ShowSystemError(QStringLiteral("999999"), kReadError + QChar(13) + Query1.lastError(),
-                        kCode, QStringLiteral("ExtractData"));
+        ShowSystemError(QStringLiteral("999999"),
+                        kUpgradeReadError + QChar(13) + Query1.lastError(), kUpgradeCode,
+                        QStringLiteral("ExtractData"));
         return false;
     }
     if (!Query1.isEmpty()) {
@@ -504,7 +505,7 @@ void TfrmVWYN120::dxSaveClick()
 {
     if (m_closing)
         return;
-    RunGuarded(kCode, QStringLiteral("dxSaveClick"), [this] {
+    RunGuarded(kUpgradeCode, QStringLiteral("dxSaveClick"), [this] {
         if (sFunction < 1 || sFunction > 3)
             return;
         if (sFunction != 3 && !ValidateData())

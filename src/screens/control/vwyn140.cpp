@@ -27,9 +27,9 @@ using Kind = TFieldDef::Kind;
 
 namespace {
 
-const QString kCode = QStringLiteral("VWYN140A");
+const QString kImageCode = QStringLiteral("VWYN140A");
 const QString kTable = QStringLiteral("vcSysImages");
-const QString kReadError = QStringLiteral("SQL Error on Table: vcSysImages :-");
+const QString kImageReadError = QStringLiteral("SQL Error on Table: vcSysImages :-");
 /// A stored picture this short is not shown.
 const int kShownAbove = 10;
 
@@ -57,7 +57,7 @@ TListSpec TfrmVWYN140::MakeSpec()
     s.activationFlags = QStringLiteral("NNNNNNNNNN");
     s.maintCentred = true;
     s.gridErrorNo = QStringLiteral("999999");
-    s.gridErrorText = kReadError;
+    s.gridErrorText = kImageReadError;
 
     GridColumn hidden;
     hidden.visible = false;
@@ -117,7 +117,7 @@ QString TfrmVWYN140::MaintenanceSuite() const
 TMaintSpec TfrmVWYN140A::MakeSpec()
 {
     TMaintSpec s;
-    s.code = kCode;
+    s.code = kImageCode;
     s.title = QStringLiteral("System Images");
     s.caption = QStringLiteral("Maintain System Images");
     s.table = kTable;
@@ -125,7 +125,7 @@ TMaintSpec TfrmVWYN140A::MakeSpec()
     s.changeFocus = QStringLiteral("edImageName");
     s.keyColoured = true;
     s.readErrorNo = QStringLiteral("999999");
-    s.readErrorText = kReadError;
+    s.readErrorText = kImageReadError;
     // name, label, kind, length, initial value, column [, suffix, read-only]
     s.fields = {
         {"edImageCode", "Image Code", Kind::Upper, 10, "", "ImageCode"},
@@ -164,9 +164,9 @@ TfrmVWYN140A::TfrmVWYN140A(QWidget *parent)
             dxClearImageClick();
     });
     // An edit with the focus keeps Del for itself; elsewhere Del clears the picture.
-    AddGuardedAction(this, kCode, QStringLiteral("acUploadImage"), Qt::Key_Insert,
+    AddGuardedAction(this, kImageCode, QStringLiteral("acUploadImage"), Qt::Key_Insert,
                      Qt::WindowShortcut, [this] { dxUploadImageClick(); });
-    AddGuardedAction(this, kCode, QStringLiteral("acClearImage"), Qt::Key_Delete,
+    AddGuardedAction(this, kImageCode, QStringLiteral("acClearImage"), Qt::Key_Delete,
                      Qt::WindowShortcut, [this] { dxClearImageClick(); });
 
     AddRequired(QStringLiteral("edImageCode"), QStringLiteral("Enter the Image Code"));
@@ -198,8 +198,9 @@ bool TfrmVWYN140A::ExtractData()
     Query1.setSql(QStringLiteral("SELECT * FROM vcSysImages WITH (NOLOCK)")
                   + QStringLiteral(" WHERE RecID = ") + SqlQuote(QString::number(xRecID)));
     if (!Query1.open()) {
-        ShowSystemError(QStringLiteral("999999"), kReadError + QChar(13) + Query1.lastError(),
-                        kCode, QStringLiteral("ExtractData"));
+        ShowSystemError(QStringLiteral("999999"),
+                        kImageReadError + QChar(13) + Query1.lastError(), kImageCode,
+                        QStringLiteral("ExtractData"));
         return false;
     }
     if (!Query1.isEmpty()) {
@@ -269,7 +270,7 @@ void TfrmVWYN140A::dxClearImageClick()
 bool TfrmVWYN140A::SaveImageBlob()
 {
     return WriteRowBlob(cData.CorvaneCommon, kTable, QStringLiteral("ImageData"), xRecID,
-                        Image1->pictureBytes(), kCode, QStringLiteral("SaveImageBlob"));
+                        Image1->pictureBytes(), kImageCode, QStringLiteral("SaveImageBlob"));
 }
 
 void TfrmVWYN140A::continueAsChange()
@@ -300,9 +301,9 @@ bool TfrmVWYN140A::InsertRecord()
     xRecID = slc_GetLastRecID(cData.CorvaneCommon);
     if (xRecID <= 0) {
         ShowSystemError(QStringLiteral("999999"),
-                        kReadError + QChar(13)
+                        kImageReadError + QChar(13)
                             + QStringLiteral("The new row could not be found for its picture"),
-                        kCode, QStringLiteral("SaveImageBlob"));
+                        kImageCode, QStringLiteral("SaveImageBlob"));
         return true;
     }
     if (!SaveImageBlob()) {

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kCode = QStringLiteral("VWYN250");
+const QString kExportCode = QStringLiteral("VWYN250");
 }
 
 TfrmVWYN250::TfrmVWYN250(QWidget *parent)
@@ -27,7 +27,7 @@ TfrmVWYN250::TfrmVWYN250(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmVWYN250"));
     setWindowTitle(QStringLiteral("Resource Files"));
-    SetScreenCode(kCode);
+    SetScreenCode(kExportCode);
     SetToolbarFlags(QStringLiteral("NNNNNNNNNN"));
     // Nothing inside can hold the focus: the screen holds it, so F10 and Esc reach it.
     setFocusPolicy(Qt::StrongFocus);
@@ -78,7 +78,7 @@ TfrmVWYN250::TfrmVWYN250(QWidget *parent)
     body->addWidget(dxNavBar1, 0);
     outer->addLayout(body, 1);
 
-    StatusBar1 = CreateScreenStatusBar(this, kCode, QStringLiteral("Export Resource Files"));
+    StatusBar1 = CreateScreenStatusBar(this, kExportCode, QStringLiteral("Export Resource Files"));
     outer->addWidget(StatusBar1);
 
     AddShortcutAction(this, QStringLiteral("acExport"), Qt::Key_F10,
@@ -130,7 +130,7 @@ QString TfrmVWYN250::StatusText() const
 
 void TfrmVWYN250::dxExportClick()
 {
-    RunGuarded(kCode, QStringLiteral("dxExportClick"), [this] {
+    RunGuarded(kExportCode, QStringLiteral("dxExportClick"), [this] {
         const QString suite = gCurrentSuite.trimmed();
         if (!ShowSystemPrompt(QStringLiteral("Resource Files"),
                               QStringLiteral("Create Resource Files for") + QChar(13) + QChar(13)
@@ -140,7 +140,7 @@ void TfrmVWYN250::dxExportClick()
         // Folder and rows follow the suite current now, so they always belong together.
         ResourceFileWriter writer(suite);
         if (!writer.isValid()) {
-            ShowSystemError(QStringLiteral("999-99"), writer.error(), kCode,
+            ShowSystemError(QStringLiteral("999-99"), writer.error(), kExportCode,
                             QStringLiteral("dxExportClick"));
             showStatus(QStringLiteral("Error"), writer.error());
             return;
@@ -204,7 +204,7 @@ bool TfrmVWYN250::runExport(const QStringList &tables, const QString &startMessa
             ShowSystemError(QStringLiteral("999999"),
                             QStringLiteral("SQL Error on Table: ") + table->table
                                 + QStringLiteral(" :-") + QChar(13) + error,
-                            kCode, routine);
+                            kExportCode, routine);
             if (!Query1.connection())
                 m_writer->addFailure(table->table, error);
             return true;
@@ -213,7 +213,7 @@ bool TfrmVWYN250::runExport(const QStringList &tables, const QString &startMessa
         if (result.status == ResourceFileResult::Status::Failed) {
             // A file that cannot be written ends the run; files written before stay.
             ShowSystemError(QStringLiteral("999-99"), table->fileName() + QStringLiteral(": ")
-                                + result.error, kCode, routine);
+                                + result.error, kExportCode, routine);
             m_stopped = true;
             return true;
         }

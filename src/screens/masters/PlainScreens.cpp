@@ -85,6 +85,12 @@ TMaintSpec PlainMaintSpec(const QString &code, const QString &panel, const QStri
     return s;
 }
 
+TFieldDef Wide(TFieldDef def, int width)
+{
+    def.width = width;
+    return def;
+}
+
 QList<GridColumn> PlainGridColumns(const QList<QPair<QString, QString>> &columns)
 {
     QList<GridColumn> out;

@@ -12,6 +12,8 @@ TListSpec PlainListSpec(const QString &code, const QString &panel, const QString
                        const QString &orderBy, const QList<crv::ui::GridColumn> &columns);
 /// The same for a maintenance window of the bank-statement masters.
 TMaintSpec PlainMaintSpec(const QString &code, const QString &panel, const QString &table);
+/// A field of the given width (the memos of the help and error-message windows).
+TFieldDef Wide(TFieldDef def, int width);
 /// The grid columns of a list: (field, caption) pairs; RecID comes first, hidden.
 QList<crv::ui::GridColumn> PlainGridColumns(const QList<QPair<QString, QString>> &columns);
 

@@ -13,9 +13,9 @@ using crv::sql::SqlQuote;
 using crv::ui::GridColumn;
 using Kind = TFieldDef::Kind;
 
-namespace {
+// ---- TfrmVWYN050 -------------------------------------------------------------------------------
 
-TListSpec MakeListSpec()
+TListSpec TfrmVWYN050::MakeSpec()
 {
     TListSpec s;
     s.code = QStringLiteral("VWYN050");
@@ -45,38 +45,7 @@ TListSpec MakeListSpec()
     return s;
 }
 
-TMaintSpec MakeSpec()
-{
-    TMaintSpec s;
-    s.code = QStringLiteral("VWYN050A");
-    s.title = QStringLiteral("System Access Maintenance");
-    s.caption = QStringLiteral("Access Code Maintenance");
-    s.table = QStringLiteral("vcSysAccess");
-    s.readErrorNo = QStringLiteral("900014");
-    s.readErrorText = QStringLiteral("SQL Error on Table: vcSysAccess");
-    s.heading = QStringLiteral("lblModule");
-    s.deleteCaption = false;
-    s.suiteColumn = QStringLiteral("Suite");
-    s.filterColumn = QStringLiteral("ModCode");
-    s.readNewRecId = true;
-    s.enterSaves = QStringLiteral("edDefaultValue");
-    s.fields = {
-        {"edSortKey", "Display Seq.", Kind::Upper, 10, "", "SortKey"},
-        {"edAccessNo", "Access No.", Kind::Digits, 9, "0", "AccessNo"},
-        {"edAccessName", "Description", Kind::Text, 100, "", "AccessName"},
-        {"edDefaultValue", "Default Value", Kind::Upper, 1, "", "DefaultOptions"},
-    };
-    s.insertColumns = {"[Suite]", "[ModCode]", "[SortKey]", "[AccessNo]", "[AccessName]",
-                       "[DefaultOptions]"};
-    s.updateColumns = {"[SortKey]", "[AccessNo]", "[AccessName]", "[DefaultOptions]"};
-    return s;
-}
-
-} // namespace
-
-// ---- TfrmVWYN050 -------------------------------------------------------------------------------
-
-TfrmVWYN050::TfrmVWYN050(QWidget *parent) : TListScreen(MakeListSpec(), parent)
+TfrmVWYN050::TfrmVWYN050(QWidget *parent) : TListScreen(MakeSpec(), parent)
 {
     // Window-wide, so it wins over the grid's own select-all.
     AddGuardedAction(this, Spec().code, QStringLiteral("acDevComment"),
@@ -116,6 +85,33 @@ void TfrmVWYN050::AfterMaintenance(int mode, int recId)
 }
 
 // ---- TfrmVWYN050A ------------------------------------------------------------------------------
+
+TMaintSpec TfrmVWYN050A::MakeSpec()
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN050A");
+    s.title = QStringLiteral("System Access Maintenance");
+    s.caption = QStringLiteral("Access Code Maintenance");
+    s.table = QStringLiteral("vcSysAccess");
+    s.readErrorNo = QStringLiteral("900014");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcSysAccess");
+    s.heading = QStringLiteral("lblModule");
+    s.deleteCaption = false;
+    s.suiteColumn = QStringLiteral("Suite");
+    s.filterColumn = QStringLiteral("ModCode");
+    s.readNewRecId = true;
+    s.enterSaves = QStringLiteral("edDefaultValue");
+    s.fields = {
+        {"edSortKey", "Display Seq.", Kind::Upper, 10, "", "SortKey"},
+        {"edAccessNo", "Access No.", Kind::Digits, 9, "0", "AccessNo"},
+        {"edAccessName", "Description", Kind::Text, 100, "", "AccessName"},
+        {"edDefaultValue", "Default Value", Kind::Upper, 1, "", "DefaultOptions"},
+    };
+    s.insertColumns = {"[Suite]", "[ModCode]", "[SortKey]", "[AccessNo]", "[AccessName]",
+                       "[DefaultOptions]"};
+    s.updateColumns = {"[SortKey]", "[AccessNo]", "[AccessName]", "[DefaultOptions]"};
+    return s;
+}
 
 TfrmVWYN050A::TfrmVWYN050A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
 {

@@ -12,6 +12,8 @@ class TfrmVWYN050 : public TListScreen
 public:
     explicit TfrmVWYN050(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     /// Ctrl+A: a developer's comment naming the focused code goes to the clipboard.
     void acDevCommentExecute();
     QString ExportSql() const override;
@@ -29,6 +31,8 @@ class TfrmVWYN050A : public TMaintScreen
 
 public:
     explicit TfrmVWYN050A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 
     /// The access number proposed for a new code: the module's counter + 1 (0 when the module
     /// row is missing or cannot be read).

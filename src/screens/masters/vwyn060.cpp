@@ -35,7 +35,33 @@ namespace {
 
 const QString kParmName = QStringLiteral("vcSysParmControl");
 
-TListSpec MakeListSpec()
+const QString kNotes = QStringLiteral(
+    "  The following are key words that apply when added to the end of the SQL Statement\n"
+    "    a. Adding a '%' as the last character ignores the Company and Branch Field in the SQL\n"
+    "    b. Adding a '@' as the last character uses the default company BUT ignores the Branch "
+    "Field\n"
+    "    c. Adding *BLANK* will add a blank line in the ComboBox\n"
+    "    d. Adding *ALL* will add an ALL option to the ComboBox\n"
+    "    e. Adding *COMMON* will build the SQL from the Common DB Table");
+
+QString LevelText(const QString &type)
+{
+    if (type == QLatin1String("C"))
+        return QStringLiteral("Company Parameters");
+    if (type == QLatin1String("B"))
+        return QStringLiteral("Branch Parameters");
+    if (type == QLatin1String("M"))
+        return QStringLiteral("Module Parameters");
+    if (type == QLatin1String("U"))
+        return QStringLiteral("User Parameters");
+    return {};
+}
+
+} // namespace
+
+// ---- TfrmVWYN060 -------------------------------------------------------------------------------
+
+TListSpec TfrmVWYN060::MakeSpec()
 {
     TListSpec s;
     s.code = QStringLiteral("VWYN060");
@@ -73,73 +99,7 @@ TListSpec MakeListSpec()
     return s;
 }
 
-const QString kNotes = QStringLiteral(
-    "  The following are key words that apply when added to the end of the SQL Statement\n"
-    "    a. Adding a '%' as the last character ignores the Company and Branch Field in the SQL\n"
-    "    b. Adding a '@' as the last character uses the default company BUT ignores the Branch "
-    "Field\n"
-    "    c. Adding *BLANK* will add a blank line in the ComboBox\n"
-    "    d. Adding *ALL* will add an ALL option to the ComboBox\n"
-    "    e. Adding *COMMON* will build the SQL from the Common DB Table");
-
-TMaintSpec MakeSpec()
-{
-    TMaintSpec s;
-    s.code = QStringLiteral("VWYN060A");
-    s.title = QStringLiteral("System Parameter Control");
-    s.caption = QStringLiteral("Parameter Control");
-    s.table = kParmName;
-    s.readErrorNo = QStringLiteral("900016");
-    s.readErrorText = QStringLiteral("SQL Error on Table: vcSysParmControl");
-    s.deleteCaption = false;
-    s.suiteColumn = QStringLiteral("Suite");
-    s.computedColumns = {QStringLiteral("ParmType"), QStringLiteral("ModCode")};
-    s.addFocus = QStringLiteral("edDispSeq");
-    s.labelWidth = 180;
-    s.fields = {
-        TFieldDef{"edParmType", "Parameter Type", Kind::Text, 0, "", "", {}, true}.Colour(-1),
-        TFieldDef{"edModule", "Module", Kind::Text, 0, "", "", {}, true}.Colour(-1),
-        TFieldDef{"edSuite", "Suite", Kind::Text, 0, "", "", {}, true}.Colour(-1),
-        {"edDispSeq", "Display Seq.", Kind::Upper, 10, "", "DispSeq"},
-        {"edParmNo", "Parm.No.", Kind::Digits, 9, "0", "ParmNo"},
-        {"edParmName", "Parm.Name", Kind::Text, 100, "", "ParmName"},
-        {"edDefaultValue", "Default Value", Kind::Text, 50, "", "DefaultValue"},
-        TFieldDef{"cmbFieldType", "Field Type", Kind::Combo, 0, "", "FieldType"}.Items(
-            {{"E", "Edit Box (Text Value)"}, {"N", "Numeric Value"}, {"C", "Combo Box"},
-             {"D", "Date Field"}}),
-        TFieldDef{"cmbRunSQL", "Run SQL", Kind::Combo, 0, "N", "RunSQL"}.Items(
-            {{"N", "No"}, {"Y", "Yes"}, {"A", "Use Alt.SQL"}}),
-        {"memSQLString", "Combo & Parameter Values", Kind::Memo, 0, "", "SQLString"},
-        {"memSQLClause", "AND Clause", Kind::Memo, 0, "", "SQLClause"},
-        {"memSQLOrderBy", "ORDER BY Clause", Kind::Memo, 0, "", "SQLOrderBy"},
-        {"memSQLAltString", "Alternate SQL Clause", Kind::Memo, 0, "", "SQLAltString"},
-    };
-    s.insertColumns = {"Suite", "ParmType", "ModCode", "DispSeq", "ParmNo", "ParmName",
-                       "DefaultValue", "FieldType", "RunSQL", "SQLString", "SQLClause",
-                       "SQLOrderBy", "SQLAltString"};
-    s.updateColumns = {"DispSeq", "ParmNo", "ParmName", "DefaultValue", "FieldType", "RunSQL",
-                       "SQLString", "SQLAltString", "SQLOrderBy", "SQLClause"};
-    return s;
-}
-
-QString LevelText(const QString &type)
-{
-    if (type == QLatin1String("C"))
-        return QStringLiteral("Company Parameters");
-    if (type == QLatin1String("B"))
-        return QStringLiteral("Branch Parameters");
-    if (type == QLatin1String("M"))
-        return QStringLiteral("Module Parameters");
-    if (type == QLatin1String("U"))
-        return QStringLiteral("User Parameters");
-    return {};
-}
-
-} // namespace
-
-// ---- TfrmVWYN060 -------------------------------------------------------------------------------
-
-TfrmVWYN060::TfrmVWYN060(QWidget *parent) : TListScreen(MakeListSpec(), parent)
+TfrmVWYN060::TfrmVWYN060(QWidget *parent) : TListScreen(MakeSpec(), parent)
 {
     auto *group = new QGroupBox(QStringLiteral("[ Parameter Type ]"), this);
     group->setObjectName(QStringLiteral("grpParmType"));
@@ -313,6 +273,46 @@ void TfrmVWYN060::acDevCommentExecute()
 }
 
 // ---- TfrmVWYN060A ------------------------------------------------------------------------------
+
+TMaintSpec TfrmVWYN060A::MakeSpec()
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN060A");
+    s.title = QStringLiteral("System Parameter Control");
+    s.caption = QStringLiteral("Parameter Control");
+    s.table = kParmName;
+    s.readErrorNo = QStringLiteral("900016");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcSysParmControl");
+    s.deleteCaption = false;
+    s.suiteColumn = QStringLiteral("Suite");
+    s.computedColumns = {QStringLiteral("ParmType"), QStringLiteral("ModCode")};
+    s.addFocus = QStringLiteral("edDispSeq");
+    s.labelWidth = 180;
+    s.fields = {
+        TFieldDef{"edParmType", "Parameter Type", Kind::Text, 0, "", "", {}, true}.Colour(-1),
+        TFieldDef{"edModule", "Module", Kind::Text, 0, "", "", {}, true}.Colour(-1),
+        TFieldDef{"edSuite", "Suite", Kind::Text, 0, "", "", {}, true}.Colour(-1),
+        {"edDispSeq", "Display Seq.", Kind::Upper, 10, "", "DispSeq"},
+        {"edParmNo", "Parm.No.", Kind::Digits, 9, "0", "ParmNo"},
+        {"edParmName", "Parm.Name", Kind::Text, 100, "", "ParmName"},
+        {"edDefaultValue", "Default Value", Kind::Text, 50, "", "DefaultValue"},
+        TFieldDef{"cmbFieldType", "Field Type", Kind::Combo, 0, "", "FieldType"}.Items(
+            {{"E", "Edit Box (Text Value)"}, {"N", "Numeric Value"}, {"C", "Combo Box"},
+             {"D", "Date Field"}}),
+        TFieldDef{"cmbRunSQL", "Run SQL", Kind::Combo, 0, "N", "RunSQL"}.Items(
+            {{"N", "No"}, {"Y", "Yes"}, {"A", "Use Alt.SQL"}}),
+        {"memSQLString", "Combo & Parameter Values", Kind::Memo, 0, "", "SQLString"},
+        {"memSQLClause", "AND Clause", Kind::Memo, 0, "", "SQLClause"},
+        {"memSQLOrderBy", "ORDER BY Clause", Kind::Memo, 0, "", "SQLOrderBy"},
+        {"memSQLAltString", "Alternate SQL Clause", Kind::Memo, 0, "", "SQLAltString"},
+    };
+    s.insertColumns = {"Suite", "ParmType", "ModCode", "DispSeq", "ParmNo", "ParmName",
+                       "DefaultValue", "FieldType", "RunSQL", "SQLString", "SQLClause",
+                       "SQLOrderBy", "SQLAltString"};
+    s.updateColumns = {"DispSeq", "ParmNo", "ParmName", "DefaultValue", "FieldType", "RunSQL",
+                       "SQLString", "SQLAltString", "SQLOrderBy", "SQLClause"};
+    return s;
+}
 
 TfrmVWYN060A::TfrmVWYN060A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
 {

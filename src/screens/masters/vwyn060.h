@@ -23,6 +23,8 @@ class TfrmVWYN060 : public TListScreen
 public:
     explicit TfrmVWYN060(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     /// "Load Parameters" (F10): lists the level and module chosen.
     void btnExtractClick();
     /// Ctrl+A: a developer's comment naming the focused parameter goes to the clipboard.
@@ -63,6 +65,8 @@ class TfrmVWYN060A : public TMaintScreen
 
 public:
     explicit TfrmVWYN060A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 
     QString xParmType;      ///< "C", "B", "M" or "U"
     QString xModCode;       ///< module code of "M" and "U" definitions

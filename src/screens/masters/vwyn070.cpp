@@ -16,7 +16,11 @@ namespace {
 const QString kParts[] = {QStringLiteral("edRelease"), QStringLiteral("edWeek"),
                           QStringLiteral("edDay")};
 
-TListSpec MakeListSpec()
+} // namespace
+
+// ---- TfrmVWYN070 -------------------------------------------------------------------------------
+
+TListSpec TfrmVWYN070::MakeSpec()
 {
     TListSpec s;
     s.code = QStringLiteral("VWYN070");
@@ -39,7 +43,18 @@ TListSpec MakeListSpec()
     return s;
 }
 
-TMaintSpec MakeSpec()
+TfrmVWYN070::TfrmVWYN070(QWidget *parent) : TListScreen(MakeSpec(), parent)
+{
+}
+
+TMaintScreen *TfrmVWYN070::CreateMaintenance()
+{
+    return new TfrmVWYN070A;
+}
+
+// ---- TfrmVWYN070A ------------------------------------------------------------------------------
+
+TMaintSpec TfrmVWYN070A::MakeSpec()
 {
     TMaintSpec s;
     s.code = QStringLiteral("VWYN070A");
@@ -69,21 +84,6 @@ TMaintSpec MakeSpec()
     s.computedColumns = {"LastUpd", "LastPCName", "Version"};
     return s;
 }
-
-} // namespace
-
-// ---- TfrmVWYN070 -------------------------------------------------------------------------------
-
-TfrmVWYN070::TfrmVWYN070(QWidget *parent) : TListScreen(MakeListSpec(), parent)
-{
-}
-
-TMaintScreen *TfrmVWYN070::CreateMaintenance()
-{
-    return new TfrmVWYN070A;
-}
-
-// ---- TfrmVWYN070A ------------------------------------------------------------------------------
 
 TfrmVWYN070A::TfrmVWYN070A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)
 {

@@ -11,6 +11,8 @@ class TfrmVWYN070 : public TListScreen
 public:
     explicit TfrmVWYN070(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
 protected:
     TMaintScreen *CreateMaintenance() override;
 };
@@ -22,6 +24,8 @@ class TfrmVWYN070A : public TMaintScreen
 
 public:
     explicit TfrmVWYN070A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 
     /// The parts of a stored version: split on ".", else by position (2, 2 from the fourth
     /// character, the last 2).

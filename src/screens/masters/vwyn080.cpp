@@ -21,9 +21,9 @@
 using crv::ui::GridColumn;
 using Kind = TFieldDef::Kind;
 
-namespace {
+// ---- TfrmVWYN080 -------------------------------------------------------------------------------
 
-TListSpec MakeListSpec()
+TListSpec TfrmVWYN080::MakeSpec()
 {
     TListSpec s;
     s.code = QStringLiteral("VWYN080");
@@ -52,42 +52,7 @@ TListSpec MakeListSpec()
     return s;
 }
 
-TMaintSpec MakeSpec()
-{
-    TMaintSpec s;
-    s.code = QStringLiteral("VWYN080A");
-    s.title = QStringLiteral("Main Menu Options");
-    s.caption = QStringLiteral("Menu Options");
-    s.table = QStringLiteral("vcMainMenu");
-    s.readErrorNo = QStringLiteral("900022");
-    s.readErrorText = QStringLiteral("SQL Error on Table: vcMainMenu");
-    s.deletePrompt = QStringLiteral("Press [F10] to DELETE");
-    s.validateOnDelete = false;
-    s.fields = {
-        {"edDispSeq", "Display Sequence", Kind::Digits, 9, "0", "DispSeq"},
-        {"cmbSuite", "Select Suite", Kind::Lookup, 0, "", "", {}, false, "vcSysSuite"},
-        {"cmbModules", "Module", Kind::Lookup, 0, "", "MenuCode", {}, false, "vcModules"},
-        {"edMenuTitle", "Menu Title", Kind::Text, 50, "", "MenuTitle"},
-        {"edPgmName", "Program Name", Kind::Text, 20, "", "PgmName"},
-        {"edDisplayName", "Display Name", Kind::Text, 50, "", "DisplayName"},
-        // Matched on the whole display name, which may hold " - " itself.
-        TFieldDef{"cmbDefDB", "Default Database", Kind::Combo, 0, "", "DefDBName", {}, false, {},
-                  300}
-            .Items({}, false),
-        {"edImageIndex", "Image Index", Kind::Digits, 9, "0", "ImageIndex"},
-    };
-    s.insertColumns = {"DispSeq", "MenuCode", "MenuTitle", "PgmName", "ImageIndex",
-                       "DisplayName", "DefDBName"};
-    s.updateColumns = {"DispSeq", "MenuCode", "MenuTitle", "PgmName", "DisplayName",
-                       "DefDBName", "ImageIndex"};
-    return s;
-}
-
-} // namespace
-
-// ---- TfrmVWYN080 -------------------------------------------------------------------------------
-
-TfrmVWYN080::TfrmVWYN080(QWidget *parent) : TListScreen(MakeListSpec(), parent)
+TfrmVWYN080::TfrmVWYN080(QWidget *parent) : TListScreen(MakeSpec(), parent)
 {
 }
 
@@ -118,6 +83,37 @@ QPixmap TfrmVWYN080A::MenuPicture(int index)
     painter.setPen(Qt::white);
     painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QString::number(index));
     return picture;
+}
+
+TMaintSpec TfrmVWYN080A::MakeSpec()
+{
+    TMaintSpec s;
+    s.code = QStringLiteral("VWYN080A");
+    s.title = QStringLiteral("Main Menu Options");
+    s.caption = QStringLiteral("Menu Options");
+    s.table = QStringLiteral("vcMainMenu");
+    s.readErrorNo = QStringLiteral("900022");
+    s.readErrorText = QStringLiteral("SQL Error on Table: vcMainMenu");
+    s.deletePrompt = QStringLiteral("Press [F10] to DELETE");
+    s.validateOnDelete = false;
+    s.fields = {
+        {"edDispSeq", "Display Sequence", Kind::Digits, 9, "0", "DispSeq"},
+        {"cmbSuite", "Select Suite", Kind::Lookup, 0, "", "", {}, false, "vcSysSuite"},
+        {"cmbModules", "Module", Kind::Lookup, 0, "", "MenuCode", {}, false, "vcModules"},
+        {"edMenuTitle", "Menu Title", Kind::Text, 50, "", "MenuTitle"},
+        {"edPgmName", "Program Name", Kind::Text, 20, "", "PgmName"},
+        {"edDisplayName", "Display Name", Kind::Text, 50, "", "DisplayName"},
+        // Matched on the whole display name, which may hold " - " itself.
+        TFieldDef{"cmbDefDB", "Default Database", Kind::Combo, 0, "", "DefDBName", {}, false, {},
+                  300}
+            .Items({}, false),
+        {"edImageIndex", "Image Index", Kind::Digits, 9, "0", "ImageIndex"},
+    };
+    s.insertColumns = {"DispSeq", "MenuCode", "MenuTitle", "PgmName", "ImageIndex",
+                       "DisplayName", "DefDBName"};
+    s.updateColumns = {"DispSeq", "MenuCode", "MenuTitle", "PgmName", "DisplayName",
+                       "DefDBName", "ImageIndex"};
+    return s;
 }
 
 TfrmVWYN080A::TfrmVWYN080A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)

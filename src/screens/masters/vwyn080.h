@@ -15,6 +15,8 @@ class TfrmVWYN080 : public TListScreen
 public:
     explicit TfrmVWYN080(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
 protected:
     TMaintScreen *CreateMaintenance() override;
 };
@@ -26,6 +28,8 @@ class TfrmVWYN080A : public TMaintScreen
 
 public:
     explicit TfrmVWYN080A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 
     /// Number of pictures of the launcher's picture list.
     static constexpr int PictureCount = 23;

@@ -11,7 +11,9 @@ namespace {
 
 const QString kSelect = QStringLiteral("SELECT * FROM vcSysSuite WITH (NOLOCK) ");
 
-TListSpec MakeListSpec()
+} // namespace
+
+TListSpec TfrmVWYN100::MakeSpec()
 {
     QList<GridColumn> columns = PlainGridColumns({{"Suite", "Suite"},
                                                   {"SuiteName", "Suite Name"},
@@ -34,7 +36,16 @@ TListSpec MakeListSpec()
     return s;
 }
 
-TMaintSpec MakeSpec()
+TfrmVWYN100::TfrmVWYN100(QWidget *parent) : TListScreen(MakeSpec(), parent)
+{
+}
+
+TMaintScreen *TfrmVWYN100::CreateMaintenance()
+{
+    return new TfrmVWYN100A;
+}
+
+TMaintSpec TfrmVWYN100A::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN100A"),
                                   QStringLiteral("CORVANE Setup : Suite Master Maintenance"),
@@ -49,17 +60,6 @@ TMaintSpec MakeSpec()
     s.insertColumns = {"[Suite]", "[SuiteName]", "[Active]"};
     s.updateColumns = {"[SuiteName]", "[Active]"};
     return s;
-}
-
-} // namespace
-
-TfrmVWYN100::TfrmVWYN100(QWidget *parent) : TListScreen(MakeListSpec(), parent)
-{
-}
-
-TMaintScreen *TfrmVWYN100::CreateMaintenance()
-{
-    return new TfrmVWYN100A;
 }
 
 TfrmVWYN100A::TfrmVWYN100A(QWidget *parent) : TMaintScreen(MakeSpec(), parent)

@@ -11,6 +11,8 @@ class TfrmVWYN100 : public TListScreen
 public:
     explicit TfrmVWYN100(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
 protected:
     TMaintScreen *CreateMaintenance() override;
     /// Command 128 rebuilds the grid.
@@ -24,4 +26,6 @@ class TfrmVWYN100A : public TMaintScreen
 
 public:
     explicit TfrmVWYN100A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 };

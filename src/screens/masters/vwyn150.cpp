@@ -9,9 +9,7 @@ using Kind = TFieldDef::Kind;
 
 // ---- TfrmVWYN150 -------------------------------------------------------------------------------
 
-namespace {
-
-TListSpec MakeListSpec()
+TListSpec TfrmVWYN150::MakeSpec()
 {
     QList<GridColumn> columns = PlainGridColumns({{"SectionCode", "Section Code"},
                                                   {"Description", "Description"},
@@ -27,10 +25,8 @@ TListSpec MakeListSpec()
                          QStringLiteral(" ORDER BY SectionCode "), columns);
 }
 
-} // namespace
-
 TfrmVWYN150::TfrmVWYN150(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), QStringLiteral("VAT Form Sections"), parent)
+    : TPlainListScreen(MakeSpec(), QStringLiteral("VAT Form Sections"), parent)
 {
     AddCommandGroup(QStringLiteral("dxVATBoxes"), QStringLiteral("VAT Boxes"),
                     {QStringLiteral("dxVATFormSections"), QStringLiteral("VAT Form Sections"),
@@ -72,9 +68,7 @@ TFieldDef TfrmVWYN151::VATTypeField(const QString &name, const QString &column)
                  QStringLiteral("rbOutputVAT")}});
 }
 
-namespace {
-
-TMaintSpec MakeSpec()
+TMaintSpec TfrmVWYN151::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN151"),
                                   QStringLiteral("VAT201 Form : Section Definition"),
@@ -91,8 +85,6 @@ TMaintSpec MakeSpec()
     s.updateColumns = {"Description", "VATType", "TotalLine"};
     return s;
 }
-
-} // namespace
 
 TfrmVWYN151::TfrmVWYN151(QWidget *parent)
     : TPlainMaintScreen(MakeSpec(), QStringLiteral("VAT201 Form : Section Definition"), {},

@@ -10,6 +10,8 @@ class TfrmVWYN150 : public TPlainListScreen
 public:
     explicit TfrmVWYN150(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     /// "VAT Form Sections" (F5, double click): the boxes of the focused section, modally.
     void dxVATFormSectionsClick();
 
@@ -24,6 +26,8 @@ class TfrmVWYN151 : public TPlainMaintScreen
 
 public:
     explicit TfrmVWYN151(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 
     /// The radio buttons of a section's VAT type ("I" input, "O" output).
     static TFieldDef VATTypeField(const QString &name, const QString &column);

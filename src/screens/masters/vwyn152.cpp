@@ -21,7 +21,11 @@ namespace {
 
 const QString kSectionsError = QStringLiteral("SQL Error on Table: vcVATFormSections :-");
 
-TListSpec MakeListSpec()
+} // namespace
+
+// ---- TfrmVWYN152 -------------------------------------------------------------------------------
+
+TListSpec TfrmVWYN152::MakeSpec()
 {
     QList<crv::ui::GridColumn> columns = PlainGridColumns({{"SectionCode", "Section Code"},
                                                            {"VATType", "VAT Type"},
@@ -39,12 +43,8 @@ TListSpec MakeListSpec()
     return s;
 }
 
-} // namespace
-
-// ---- TfrmVWYN152 -------------------------------------------------------------------------------
-
 TfrmVWYN152::TfrmVWYN152(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), QStringLiteral("VAT Section Box Number Definitions"), parent)
+    : TPlainListScreen(MakeSpec(), QStringLiteral("VAT Section Box Number Definitions"), parent)
 {
     // The header shows the section the boxes belong to; it cannot be typed in, so a new box
     // always goes under the stored section.
@@ -118,9 +118,7 @@ TMaintScreen *TfrmVWYN152::CreateMaintenance()
 
 // ---- TfrmVWYN153 -------------------------------------------------------------------------------
 
-namespace {
-
-TMaintSpec MakeSpec()
+TMaintSpec TfrmVWYN153::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN153"),
                                   QStringLiteral("VAT201 Form : Section VATBox Definition"),
@@ -143,8 +141,6 @@ TMaintSpec MakeSpec()
     s.updateColumns = {"[VATboxno]", "Description", "SectionTotal"};
     return s;
 }
-
-} // namespace
 
 TfrmVWYN153::TfrmVWYN153(QWidget *parent)
     : TPlainMaintScreen(MakeSpec(), QStringLiteral("VAT201 Form : Section VATBox Definition"), {},

@@ -18,6 +18,8 @@ class TfrmVWYN152 : public TPlainListScreen
 public:
     explicit TfrmVWYN152(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     int xRecID = 0;     ///< RecID of the section whose boxes are listed
 
     QString GridSql() const override;
@@ -42,6 +44,8 @@ class TfrmVWYN153 : public TPlainMaintScreen
 
 public:
     explicit TfrmVWYN153(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 
     QString xSectionCode;   ///< the section the box belongs to
     QString xSectionDesc;

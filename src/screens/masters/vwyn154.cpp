@@ -6,9 +6,7 @@ using crv::sql::SqlQuote;
 using crv::ui::GridColumn;
 using Kind = TFieldDef::Kind;
 
-namespace {
-
-TListSpec MakeListSpec()
+TListSpec TfrmVWYN154::MakeSpec()
 {
     QList<GridColumn> columns = PlainGridColumns({{"SeqNo", "Sort Seq."},
                                                   {"VATCode", "VAT Code"},
@@ -39,7 +37,27 @@ TListSpec MakeListSpec()
     return s;
 }
 
-TMaintSpec MakeSpec()
+TfrmVWYN154::TfrmVWYN154(QWidget *parent)
+    : TPlainListScreen(MakeSpec(), QStringLiteral("VAT Codes"), parent)
+{
+}
+
+void TfrmVWYN154::OpenMaintenance(int mode)
+{
+    if (mode != 1 && cxGrid1->focusedRow() < 0)
+        return;     // an empty list opens nothing to change
+    // The row shown, none on add; the maintenance screen asks for the relocation.
+    gRelocateRow = false;
+    gRecID = mode == 1 ? 0 : cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+    TPlainListScreen::OpenMaintenance(mode);
+}
+
+TMaintScreen *TfrmVWYN154::CreateMaintenance()
+{
+    return new TfrmVWYN154A;
+}
+
+TMaintSpec TfrmVWYN154A::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN154A"),
                                   QStringLiteral("VAT Code Maintenance"),
@@ -65,28 +83,6 @@ TMaintSpec MakeSpec()
     s.updateColumns = {"SeqNo", "VATDesc", "VATRate", "Usage", "SARSVATCode", "SARSVATDesc"};
     s.validateOnDelete = false;
     return s;
-}
-
-} // namespace
-
-TfrmVWYN154::TfrmVWYN154(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), QStringLiteral("VAT Codes"), parent)
-{
-}
-
-void TfrmVWYN154::OpenMaintenance(int mode)
-{
-    if (mode != 1 && cxGrid1->focusedRow() < 0)
-        return;     // an empty list opens nothing to change
-    // The row shown, none on add; the maintenance screen asks for the relocation.
-    gRelocateRow = false;
-    gRecID = mode == 1 ? 0 : cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
-    TPlainListScreen::OpenMaintenance(mode);
-}
-
-TMaintScreen *TfrmVWYN154::CreateMaintenance()
-{
-    return new TfrmVWYN154A;
 }
 
 TfrmVWYN154A::TfrmVWYN154A(QWidget *parent)

@@ -10,6 +10,8 @@ class TfrmVWYN154 : public TPlainListScreen
 public:
     explicit TfrmVWYN154(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     /// Sets the row to find again (gRecID, gRelocateRow) before the maintenance screen opens.
     void OpenMaintenance(int mode) override;
 
@@ -24,6 +26,8 @@ class TfrmVWYN154A : public TPlainMaintScreen
 
 public:
     explicit TfrmVWYN154A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 
 protected:
     /// The list finds the row again however the window closes (Save or Exit).

@@ -11,9 +11,11 @@ using Kind = TFieldDef::Kind;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Program Termination Timers");
+const QString kTimersCaption = QStringLiteral("Program Termination Timers");
 
-TListSpec MakeListSpec()
+} // namespace
+
+TListSpec TfrmVWYN155::MakeSpec()
 {
     QList<GridColumn> columns = PlainGridColumns({{"PgmName", "Program Name"},
                                                   {"Description", "Program Description"},
@@ -22,7 +24,7 @@ TListSpec MakeListSpec()
     columns[2].width = 300;
     columns[3].centred = true;
     columns[3].displayFormat = QStringLiteral("#,##0");
-    TListSpec s = PlainListSpec(QStringLiteral("VWYN155"), kCaption,
+    TListSpec s = PlainListSpec(QStringLiteral("VWYN155"), kTimersCaption,
                                 QStringLiteral("vcLockAppTimers"),
                                 QStringLiteral(" ORDER BY [PgmName] "), columns);
     s.selectSql = QStringLiteral("SELECT * FROM vcLockAppTimers WITH (NOLOCK) ");
@@ -32,9 +34,29 @@ TListSpec MakeListSpec()
     return s;
 }
 
-TMaintSpec MakeSpec()
+TfrmVWYN155::TfrmVWYN155(QWidget *parent)
+    : TPlainListScreen(MakeSpec(), kTimersCaption, parent)
 {
-    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN155A"), kCaption,
+}
+
+void TfrmVWYN155::OpenMaintenance(int mode)
+{
+    if (mode != 1 && cxGrid1->focusedRow() < 0)
+        return;     // an empty list opens nothing to change
+    // A changed or deleted row is looked for again, whether saved or not; an add is not.
+    gRecID = mode == 1 ? 0 : cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+    gRelocateRow = mode != 1;
+    TPlainListScreen::OpenMaintenance(mode);
+}
+
+TMaintScreen *TfrmVWYN155::CreateMaintenance()
+{
+    return new TfrmVWYN155A;
+}
+
+TMaintSpec TfrmVWYN155A::MakeSpec()
+{
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN155A"), kTimersCaption,
                                   QStringLiteral("vcLockAppTimers"));
     s.table = QStringLiteral("[vcLockAppTimers]");
     s.keyField = QStringLiteral("edPgmName");
@@ -55,30 +77,8 @@ TMaintSpec MakeSpec()
     return s;
 }
 
-} // namespace
-
-TfrmVWYN155::TfrmVWYN155(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), kCaption, parent)
-{
-}
-
-void TfrmVWYN155::OpenMaintenance(int mode)
-{
-    if (mode != 1 && cxGrid1->focusedRow() < 0)
-        return;     // an empty list opens nothing to change
-    // A changed or deleted row is looked for again, whether saved or not; an add is not.
-    gRecID = mode == 1 ? 0 : cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
-    gRelocateRow = mode != 1;
-    TPlainListScreen::OpenMaintenance(mode);
-}
-
-TMaintScreen *TfrmVWYN155::CreateMaintenance()
-{
-    return new TfrmVWYN155A;
-}
-
 TfrmVWYN155A::TfrmVWYN155A(QWidget *parent)
-    : TPlainMaintScreen(MakeSpec(), kCaption, {}, parent)
+    : TPlainMaintScreen(MakeSpec(), kTimersCaption, {}, parent)
 {
     auto *note = new QLabel(QStringLiteral("The idle time after which the program will Shut Down"),
                             pnlMain);

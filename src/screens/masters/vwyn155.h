@@ -11,6 +11,8 @@ class TfrmVWYN155 : public TPlainListScreen
 public:
     explicit TfrmVWYN155(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     /// Sets the row to find again (gRecID, gRelocateRow) before the maintenance screen opens.
     void OpenMaintenance(int mode) override;
 
@@ -25,4 +27,6 @@ class TfrmVWYN155A : public TPlainMaintScreen
 
 public:
     explicit TfrmVWYN155A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 };

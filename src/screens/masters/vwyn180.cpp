@@ -5,11 +5,13 @@ using Kind = TFieldDef::Kind;
 
 namespace {
 
-const QString kCaption = QStringLiteral("Service Categories");
+const QString kCategoriesCaption = QStringLiteral("Service Categories");
 
-TListSpec MakeListSpec()
+} // namespace
+
+TListSpec TfrmVWYN180::MakeSpec()
 {
-    TListSpec s = PlainListSpec(QStringLiteral("VWYN180"), kCaption,
+    TListSpec s = PlainListSpec(QStringLiteral("VWYN180"), kCategoriesCaption,
                                 QStringLiteral("vcSvrCategory"),
                                 QStringLiteral(" ORDER BY SvrCatCode "),
                                 PlainGridColumns({{"SvrCatCode", "Category Code"},
@@ -18,9 +20,19 @@ TListSpec MakeListSpec()
     return s;
 }
 
-TMaintSpec MakeSpec()
+TfrmVWYN180::TfrmVWYN180(QWidget *parent)
+    : TPlainListScreen(MakeSpec(), kCategoriesCaption, parent)
 {
-    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN181"), kCaption,
+}
+
+TMaintScreen *TfrmVWYN180::CreateMaintenance()
+{
+    return new TfrmVWYN181;
+}
+
+TMaintSpec TfrmVWYN181::MakeSpec()
+{
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN181"), kCategoriesCaption,
                                   QStringLiteral("vcSvrCategory"));
     s.keyField = QStringLiteral("edSvrCatCode");
     s.changeFocus = QStringLiteral("edSvrCatCode");   // the read-only key keeps the focus
@@ -35,20 +47,8 @@ TMaintSpec MakeSpec()
     return s;
 }
 
-} // namespace
-
-TfrmVWYN180::TfrmVWYN180(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), kCaption, parent)
-{
-}
-
-TMaintScreen *TfrmVWYN180::CreateMaintenance()
-{
-    return new TfrmVWYN181;
-}
-
 TfrmVWYN181::TfrmVWYN181(QWidget *parent)
-    : TPlainMaintScreen(MakeSpec(), kCaption, {}, parent)
+    : TPlainMaintScreen(MakeSpec(), kCategoriesCaption, {}, parent)
 {
     AddRequired(QStringLiteral("edSvrCatCode"), QStringLiteral("Enter the Category Code"));
     AddRequired(QStringLiteral("edSvrCatDesc"), QStringLiteral("Enter the Category Name"));

@@ -10,6 +10,8 @@ class TfrmVWYN180 : public TPlainListScreen
 public:
     explicit TfrmVWYN180(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
 protected:
     TMaintScreen *CreateMaintenance() override;
 };
@@ -21,4 +23,6 @@ class TfrmVWYN181 : public TPlainMaintScreen
 
 public:
     explicit TfrmVWYN181(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 };

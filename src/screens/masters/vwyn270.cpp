@@ -18,9 +18,7 @@ TMaintScreen *TfrmVWYN270::CreateMaintenance()
     return new TfrmVWYN270A;
 }
 
-namespace {
-
-TMaintSpec MakeSpec()
+TMaintSpec TfrmVWYN270A::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN270A"),
                                  QStringLiteral("Bank Master Maintenance"),
@@ -35,8 +33,6 @@ TMaintSpec MakeSpec()
     s.updateColumns = {"BankName", "StmtFormat"};
     return s;
 }
-
-} // namespace
 
 TfrmVWYN270A::TfrmVWYN270A(QWidget *parent)
     : TPlainMaintScreen(MakeSpec(),

@@ -21,4 +21,6 @@ class TfrmVWYN270A : public TPlainMaintScreen
 
 public:
     explicit TfrmVWYN270A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 };

@@ -33,9 +33,7 @@ void TfrmVWYN271::dxSubCategoriesClick()
         cxGrid1->locate(QStringLiteral("RecID"), recId);
 }
 
-namespace {
-
-TMaintSpec MakeSpec()
+TMaintSpec TfrmVWYN271A::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN271A"),
                                  QStringLiteral("Category Maintenance"),
@@ -54,8 +52,6 @@ TMaintSpec MakeSpec()
     s.updateColumns = {"BankCode", "Description", "DescAfrikaans", "Details"};
     return s;
 }
-
-} // namespace
 
 TfrmVWYN271A::TfrmVWYN271A(QWidget *parent)
     : TPlainMaintScreen(MakeSpec(),

@@ -26,6 +26,8 @@ class TfrmVWYN271A : public TPlainMaintScreen
 public:
     explicit TfrmVWYN271A(QWidget *parent = nullptr);
 
+    static TMaintSpec MakeSpec();
+
 protected:
     QString ColumnLiteral(const QString &column) const override;
 };

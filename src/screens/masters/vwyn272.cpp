@@ -100,9 +100,14 @@ void TfrmVWYN272::cmbCatCodeChange()
 
 // ---- TfrmVWYN272A ------------------------------------------------------------------------------
 
-namespace {
+QString TfrmVWYN272A::Explanation()
+{
+    return QStringLiteral("<b>Category / Sub Category</b><br>The category and sub-category "
+                          "represent the category of the transaction. Interface systems can "
+                          "use category plus sub-category to decide how to interface it.");
+}
 
-TMaintSpec MakeSpec()
+TMaintSpec TfrmVWYN272A::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN272A"),
                                  QStringLiteral("Sub Category Maintenance"),
@@ -121,15 +126,6 @@ TMaintSpec MakeSpec()
                        "Details"};
     s.updateColumns = {"Description", "DescAfrikaans", "Details"};
     return s;
-}
-
-} // namespace
-
-QString TfrmVWYN272A::Explanation()
-{
-    return QStringLiteral("<b>Category / Sub Category</b><br>The category and sub-category "
-                          "represent the category of the transaction. Interface systems can "
-                          "use category plus sub-category to decide how to interface it.");
 }
 
 TfrmVWYN272A::TfrmVWYN272A(QWidget *parent)

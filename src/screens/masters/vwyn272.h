@@ -45,6 +45,8 @@ class TfrmVWYN272A : public TPlainMaintScreen
 public:
     explicit TfrmVWYN272A(QWidget *parent = nullptr);
 
+    static TMaintSpec MakeSpec();
+
     /// The explanatory text of the category and sub-category windows.
     static QString Explanation();
 

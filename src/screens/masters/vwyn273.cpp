@@ -4,10 +4,30 @@ using Kind = TFieldDef::Kind;
 
 namespace {
 
-const QString kCaption = QStringLiteral(
+const QString kSourceCaption = QStringLiteral(
     "Corvane: Electronic Bank Statement [Statement Source System]");
 
-TMaintSpec MakeSpec()
+} // namespace
+
+TfrmVWYN273::TfrmVWYN273(QWidget *parent)
+    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN273"),
+                                   QStringLiteral("Statement Source System"),
+                                   QStringLiteral("vcBankSTMSource"),
+                                   QStringLiteral(" ORDER BY SourceCode "),
+                                   PlainGridColumns({{"BankCode", "Bank Code"},
+                                                    {"SourceCode", "Src. Code"},
+                                                    {"Description", "Description"},
+                                                    {"Details", "Details"}})),
+                      kSourceCaption, parent)
+{
+}
+
+TMaintScreen *TfrmVWYN273::CreateMaintenance()
+{
+    return new TfrmVWYN273A;
+}
+
+TMaintSpec TfrmVWYN273A::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN273A"),
                                  QStringLiteral("Statement Source System"),
@@ -25,28 +45,8 @@ TMaintSpec MakeSpec()
     return s;
 }
 
-} // namespace
-
-TfrmVWYN273::TfrmVWYN273(QWidget *parent)
-    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN273"),
-                                   QStringLiteral("Statement Source System"),
-                                   QStringLiteral("vcBankSTMSource"),
-                                   QStringLiteral(" ORDER BY SourceCode "),
-                                   PlainGridColumns({{"BankCode", "Bank Code"},
-                                                    {"SourceCode", "Src. Code"},
-                                                    {"Description", "Description"},
-                                                    {"Details", "Details"}})),
-                      kCaption, parent)
-{
-}
-
-TMaintScreen *TfrmVWYN273::CreateMaintenance()
-{
-    return new TfrmVWYN273A;
-}
-
 TfrmVWYN273A::TfrmVWYN273A(QWidget *parent)
-    : TPlainMaintScreen(MakeSpec(), kCaption,
+    : TPlainMaintScreen(MakeSpec(), kSourceCaption,
                        QStringLiteral("<b>Statement Source System</b><br>The statement source "
                                       "system identifies the banking input system that placed "
                                       "the transaction on the bank statement."),

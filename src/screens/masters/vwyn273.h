@@ -22,6 +22,8 @@ class TfrmVWYN273A : public TPlainMaintScreen
 public:
     explicit TfrmVWYN273A(QWidget *parent = nullptr);
 
+    static TMaintSpec MakeSpec();
+
 protected:
     void FormShow() override;
 };

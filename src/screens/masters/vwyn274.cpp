@@ -6,13 +6,35 @@ using Kind = TFieldDef::Kind;
 
 namespace {
 
-const QString kCaption = QStringLiteral(
+const QString kSourceTypeCaption = QStringLiteral(
     "Corvane: Electronic Bank Statement [Statement Source System and Transaction Type]");
-const QString kPanel = QStringLiteral("Statement Source System and Transaction Type");
+const QString kSourceTypePanel = QStringLiteral("Statement Source System and Transaction Type");
 
-TMaintSpec MakeSpec()
+} // namespace
+
+TfrmVWYN274::TfrmVWYN274(QWidget *parent)
+    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN274"), kSourceTypePanel,
+                                   QStringLiteral("vcBankSTMTxTp"),
+                                   QStringLiteral(" ORDER BY SourceCode "),
+                                   PlainGridColumns({{"BankCode", "Bank Code"},
+                                                    {"CatCode", "Cat. Code"},
+                                                    {"SubCatCode", "Sub. Code"},
+                                                    {"Description", "Description"},
+                                                    {"SourceCode", "Src. Code"},
+                                                    {"StmTranType", "Tran. Type"},
+                                                    {"StmTranRef", "Reference"}})),
+                      kSourceTypeCaption, parent)
 {
-    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN274A"), kPanel,
+}
+
+TMaintScreen *TfrmVWYN274::CreateMaintenance()
+{
+    return new TfrmVWYN274A;
+}
+
+TMaintSpec TfrmVWYN274A::MakeSpec()
+{
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN274A"), kSourceTypePanel,
                                  QStringLiteral("vcBankSTMTxTp"));
     s.changeFocus = QStringLiteral("edStmTranType");
     s.fields = {
@@ -30,30 +52,8 @@ TMaintSpec MakeSpec()
     return s;
 }
 
-} // namespace
-
-TfrmVWYN274::TfrmVWYN274(QWidget *parent)
-    : TPlainListScreen(PlainListSpec(QStringLiteral("VWYN274"), kPanel,
-                                   QStringLiteral("vcBankSTMTxTp"),
-                                   QStringLiteral(" ORDER BY SourceCode "),
-                                   PlainGridColumns({{"BankCode", "Bank Code"},
-                                                    {"CatCode", "Cat. Code"},
-                                                    {"SubCatCode", "Sub. Code"},
-                                                    {"Description", "Description"},
-                                                    {"SourceCode", "Src. Code"},
-                                                    {"StmTranType", "Tran. Type"},
-                                                    {"StmTranRef", "Reference"}})),
-                      kCaption, parent)
-{
-}
-
-TMaintScreen *TfrmVWYN274::CreateMaintenance()
-{
-    return new TfrmVWYN274A;
-}
-
 TfrmVWYN274A::TfrmVWYN274A(QWidget *parent)
-    : TPlainMaintScreen(MakeSpec(), kCaption,
+    : TPlainMaintScreen(MakeSpec(), kSourceTypeCaption,
                        QStringLiteral("<b>Statement Source System</b><br>The statement source "
                                       "system identifies the banking input system that placed "
                                       "the transaction on the bank statement."),

@@ -23,6 +23,8 @@ class TfrmVWYN274A : public TPlainMaintScreen
 public:
     explicit TfrmVWYN274A(QWidget *parent = nullptr);
 
+    static TMaintSpec MakeSpec();
+
 protected:
     void FormShow() override;
     bool ExtractData() override;

@@ -125,9 +125,7 @@ QComboBox *AddCatalogueCombo(QWidget *panel, QGridLayout *layout, int row, int l
 
 // ---- TfrmVWYN277 -------------------------------------------------------------------------------
 
-namespace {
-
-TListSpec MakeListSpec()
+TListSpec TfrmVWYN277::MakeSpec()
 {
     QList<crv::ui::GridColumn> columns = PlainGridColumns({{"SeqNo", "Seq.No."},
                                                            {"ColDesc", "Column Description"},
@@ -146,10 +144,8 @@ TListSpec MakeListSpec()
     return s;
 }
 
-} // namespace
-
 TfrmVWYN277::TfrmVWYN277(const TCsvTemplate &csvTemplate, QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), QStringLiteral("CSV Template Field Names"), parent),
+    : TPlainListScreen(MakeSpec(), QStringLiteral("CSV Template Field Names"), parent),
       m_template(csvTemplate)
 {
     auto *top = new QHBoxLayout;

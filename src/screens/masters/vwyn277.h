@@ -59,6 +59,8 @@ class TfrmVWYN277 : public TPlainListScreen
 public:
     explicit TfrmVWYN277(const TCsvTemplate &csvTemplate, QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     QString GridSql() const override;
     bool BuildGrid() override;
     const TCsvTemplate &Template() const { return m_template; }

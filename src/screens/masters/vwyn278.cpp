@@ -17,21 +17,19 @@ using crv::sql::SqlQuoteN;
 using Kind = TFieldDef::Kind;
 
 namespace {
-const QString kPanel = QStringLiteral("Corvane Setup : CSV Template Codes");
+const QString kTemplatePanel = QStringLiteral("Corvane Setup : CSV Template Codes");
 const QString kSelectTable = QStringLiteral("Select Table");
 } // namespace
 
 // ---- TfrmVWYN278 -------------------------------------------------------------------------------
 
-namespace {
-
-TListSpec MakeListSpec()
+TListSpec TfrmVWYN278::MakeSpec()
 {
     QList<crv::ui::GridColumn> columns = PlainGridColumns({{"TemplateCode", "Template Code"},
                                                            {"TemplateName", "Template Name"}});
     columns[1].width = 160;
     columns[2].width = 420;
-    TListSpec s = PlainListSpec(QStringLiteral("VWYN278"), kPanel,
+    TListSpec s = PlainListSpec(QStringLiteral("VWYN278"), kTemplatePanel,
                                 QStringLiteral("vcCSVTemplateCodes"),
                                 QStringLiteral(" ORDER BY TemplateCode"), columns);
     s.size = {760, 520};
@@ -40,10 +38,8 @@ TListSpec MakeListSpec()
     return s;
 }
 
-} // namespace
-
 TfrmVWYN278::TfrmVWYN278(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), QStringLiteral("CSV Template Codes"), parent)
+    : TPlainListScreen(MakeSpec(), QStringLiteral("CSV Template Codes"), parent)
 {
     // Enter opens the template's fields; Ctrl+Enter changes the template.
     if (auto *update = findChild<QAction *>(QStringLiteral("acUpdate")))
@@ -113,7 +109,7 @@ namespace {
 
 TMaintSpec MakeTemplateSpec()
 {
-    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN278A"), kPanel,
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN278A"), kTemplatePanel,
                                   QStringLiteral("vcCSVTemplateCodes"));
     s.keyField = QStringLiteral("edTemplateCode");
     s.changeFocus = QStringLiteral("edTemplateName");

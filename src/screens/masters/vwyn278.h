@@ -11,6 +11,8 @@ class TfrmVWYN278 : public TPlainListScreen
 public:
     explicit TfrmVWYN278(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     /// The database chosen last (empty until one is connected).
     const TCsvDatabase &SelectedDatabase() const { return m_db; }
 

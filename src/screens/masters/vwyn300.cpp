@@ -19,9 +19,7 @@ QString DelMthdHeading(const QString &delMthd, const QString &delMthdDesc)
 
 // ---- TfrmVWYN300 -------------------------------------------------------------------------------
 
-namespace {
-
-TListSpec MakeListSpec()
+TListSpec TfrmVWYN300::MakeSpec()
 {
     QList<crv::ui::GridColumn> columns = PlainGridColumns({{"DelMthd", "Code"},
                                                            {"DelMthdDesc", "Description"},
@@ -48,10 +46,8 @@ TListSpec MakeListSpec()
     return s;
 }
 
-} // namespace
-
 TfrmVWYN300::TfrmVWYN300(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), QStringLiteral("System Defined Delivery Methods"), parent)
+    : TPlainListScreen(MakeSpec(), QStringLiteral("System Defined Delivery Methods"), parent)
 {
     AddCommandGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"),
                     {QStringLiteral("dxSubMethods"), QStringLiteral("Sub-Methods"),

@@ -15,6 +15,8 @@ class TfrmVWYN300 : public TPlainListScreen
 public:
     explicit TfrmVWYN300(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     /// "Sub-Methods" (F5): the focused method's sub-methods, modally; nothing on an empty list.
     void dxSubMethodsClick();
 

@@ -23,16 +23,9 @@ using Kind = TFieldDef::Kind;
 
 namespace {
 
-const QString kCaption = QStringLiteral("CORVANE : Form Help - Parameters and Access Rights");
+const QString kHelpCaption = QStringLiteral("CORVANE : Form Help - Parameters and Access Rights");
 /// Background of the read-only header edits of the detail screens.
 constexpr int kHeaderColour = 15398122;
-
-// A memo of the given width.
-TFieldDef Wide(TFieldDef def, int width)
-{
-    def.width = width;
-    return def;
-}
 
 GridColumn Hidden(const QString &field)
 {
@@ -58,7 +51,8 @@ TListSpec MakeFormsSpec()
                                        Shown(QStringLiteral("FormCode"), {}, 160),
                                        Shown(QStringLiteral("Description"), {}, 320),
                                        Shown(QStringLiteral("Notes"), {}, 420)};
-    TListSpec s = PlainListSpec(QStringLiteral("VWYN320"), kCaption, QStringLiteral("vcHelpHdr"),
+    TListSpec s = PlainListSpec(QStringLiteral("VWYN320"), kHelpCaption,
+                                QStringLiteral("vcHelpHdr"),
                                 QStringLiteral(" ORDER BY [FormCode] "), columns);
     s.db = TScreenDb::Remote;
     s.selectSql = QStringLiteral("SELECT * FROM vcHelpHdr WITH (NOLOCK) ");
@@ -95,7 +89,8 @@ bool ConnectList(TListScreen *list, TCloudServer &server, QWidget *label)
 
 // ---- TfrmVWYN320 -------------------------------------------------------------------------------
 
-TfrmVWYN320::TfrmVWYN320(QWidget *parent) : TPlainListScreen(MakeFormsSpec(), kCaption, parent)
+TfrmVWYN320::TfrmVWYN320(QWidget *parent)
+    : TPlainListScreen(MakeFormsSpec(), kHelpCaption, parent)
 {
     lblConnection = new QLabel(QStringLiteral("* Connected to Cloud DB"), this);
     lblConnection->setObjectName(QStringLiteral("lblConnection"));
@@ -241,7 +236,7 @@ TListSpec MakeLinesSpec()
         Shown(QStringLiteral("ParamModCode"), QStringLiteral("Module"), 90), num,
         Shown(QStringLiteral("Shortcut"), QStringLiteral("Shortcut Key"), 130),
         Shown(QStringLiteral("Notes"), {}, 420)};
-    TListSpec s = PlainListSpec(QStringLiteral("VWYN320B"), kCaption,
+    TListSpec s = PlainListSpec(QStringLiteral("VWYN320B"), kHelpCaption,
                                 QStringLiteral("vcHelpDetl"),
                                 QStringLiteral(" ORDER BY [Type], [ParamModCode], [Num] "),
                                 columns);
@@ -256,7 +251,7 @@ TListSpec MakeLinesSpec()
 } // namespace
 
 TfrmVWYN320B::TfrmVWYN320B(QWidget *parent)
-    : TPlainListScreen(MakeLinesSpec(), kCaption, parent)
+    : TPlainListScreen(MakeLinesSpec(), kHelpCaption, parent)
 {
     // The header names the form; it cannot be typed in, so every line goes under that form.
     auto *top = new QHBoxLayout;
@@ -332,7 +327,7 @@ namespace {
 
 TMaintSpec MakeLineSpec()
 {
-    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN320C"), kCaption,
+    TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN320C"), kHelpCaption,
                                   QStringLiteral("vcHelpDetl"));
     s.db = TScreenDb::Remote;
     s.fields = {
@@ -365,7 +360,7 @@ TMaintSpec MakeLineSpec()
 } // namespace
 
 TfrmVWYN320C::TfrmVWYN320C(QWidget *parent)
-    : TPlainMaintScreen(MakeLineSpec(), kCaption, {}, parent)
+    : TPlainMaintScreen(MakeLineSpec(), kHelpCaption, {}, parent)
 {
     Combo(QStringLiteral("cmbParamModCode"))->setMaxVisibleItems(25);
     connect(qobject_cast<crv::ui::RadioGroup *>(Field(QStringLiteral("grpType"))),

@@ -19,14 +19,11 @@ const QString kTableError = QStringLiteral("SQL Error on Table: vcErrorMessages 
 /// The largest number the ErrorNo column holds.
 constexpr qint64 kMaxErrorNo = 2147483647;
 
-// A memo of the given width.
-TFieldDef Wide(TFieldDef def, int width)
-{
-    def.width = width;
-    return def;
-}
+} // namespace
 
-TListSpec MakeListSpec()
+// ---- TfrmVWYN330 -------------------------------------------------------------------------------
+
+TListSpec TfrmVWYN330::MakeSpec()
 {
     QList<GridColumn> columns = PlainGridColumns({{"ErrorNo", "Error No."},
                                                   {"ErrorType", "Type"},
@@ -56,12 +53,8 @@ TListSpec MakeListSpec()
     return s;
 }
 
-} // namespace
-
-// ---- TfrmVWYN330 -------------------------------------------------------------------------------
-
 TfrmVWYN330::TfrmVWYN330(QWidget *parent)
-    : TPlainListScreen(MakeListSpec(), QStringLiteral("Corvane Error Messages"), parent)
+    : TPlainListScreen(MakeSpec(), QStringLiteral("Corvane Error Messages"), parent)
 {
 }
 
@@ -101,9 +94,7 @@ TMaintScreen *TfrmVWYN330::CreateMaintenance()
 
 // ---- TfrmVWYN330A ------------------------------------------------------------------------------
 
-namespace {
-
-TMaintSpec MakeSpec()
+TMaintSpec TfrmVWYN330A::MakeSpec()
 {
     TMaintSpec s = PlainMaintSpec(QStringLiteral("VWYN330A"), QStringLiteral("Error Messages"),
                                   QStringLiteral("vcErrorMessages"));
@@ -129,8 +120,6 @@ TMaintSpec MakeSpec()
     s.setsRelocation = true;
     return s;
 }
-
-} // namespace
 
 TfrmVWYN330A::TfrmVWYN330A(QWidget *parent)
     : TPlainMaintScreen(MakeSpec(), QStringLiteral("Error Messages"), {}, parent)

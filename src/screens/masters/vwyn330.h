@@ -12,6 +12,8 @@ class TfrmVWYN330 : public TPlainListScreen
 public:
     explicit TfrmVWYN330(QWidget *parent = nullptr);
 
+    static TListSpec MakeSpec();
+
     void OpenMaintenance(int mode) override;
 
 protected:
@@ -30,6 +32,8 @@ class TfrmVWYN330A : public TPlainMaintScreen
 
 public:
     explicit TfrmVWYN330A(QWidget *parent = nullptr);
+
+    static TMaintSpec MakeSpec();
 
     /// The number proposed for a new message: the suite's highest plus 1 (1 for a suite
     /// without messages), 0 after an error.
