@@ -13,10 +13,8 @@
 #include "platform/ui/DataGrid.h"
 #include "screens/pattern/ListScreen.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
-#include <QTest>
 
 namespace crv::test {
 
@@ -40,64 +38,24 @@ inline QString TableRowsWithout(const QString &rows, int recId)
 class MaintScreenTest : public ScreenTest
 {
 protected:
-    /// What a save tried in a mode showed, and the kind of its message.
-    struct ModeAttempt : SaveAttempt
-    {
-        QString kind;       ///< "Error", "Info", ... of the message panel
-        int shown = 0;      ///< windows of the maintenance class that opened
-    };
+    using ModeAttempt = SaveAttempt;
 
     /// Opens a list's maintenance window (maintClass) in a mode (1 add; 2 change, 3 delete
-    /// on the row whose column holds key), gives it the entries ("field=value": typed, or
-    /// chosen in a field named "cmb..."), presses F10 and leaves with Esc when it stays open.
+    /// on the row whose column holds key), makes the entries ("field=value", as EnterValues),
+    /// presses F10 and leaves with Esc when it stays open. Nothing when the row is not listed.
     static ModeAttempt SaveInMode(TListScreen *list, const QString &maintClass, int mode,
                                   const QString &column, const QString &key,
                                   const QStringList &entries)
     {
-        ModeAttempt attempt;
-        ModalResponder modal;
-        modal.expect(maintClass).then([&](QDialog *d) {
-            for (const QString &entry : entries) {
-                const QString field = entry.section(QLatin1Char('='), 0, 0);
-                if (field.startsWith(QLatin1String("cmb")))
-                    choose(d, field, entry.section(QLatin1Char('='), 1));
-                else
-                    type(d, field, entry.section(QLatin1Char('='), 1));
-            }
-            static_cast<SaveAttempt &>(attempt) = PressSave(d);
-            attempt.kind = gStatusKind[1];
-            if (attempt.stillOpen)
-                QTest::keyClick(d, Qt::Key_Escape);
-        });
         if (mode != 1 && !list->Grid()->locate(column, key))
-            return attempt;
-        if (mode == 1)
-            list->dxAddClick();
-        else if (mode == 2)
-            list->dxUpdateClick();
-        else
-            list->dxDeleteClick();
-        attempt.shown = int(modal.shown(maintClass).size());
-        return attempt;
+            return {};
+        return SaveWithEntries(list, maintClass, mode, entries);
     }
 
-    /// What differs from a refusal by a check: the window opened once and stayed open,
-    /// showing message as an "Error" with the focus on focus (not looked at when empty).
-    /// Empty when the attempt was refused so.
+    /// What differs from a refusal by a check (RefusalFaults), as one text.
     static QString Refusal(const ModeAttempt &a, const QString &message, const QString &focus)
     {
-        QStringList faults;
-        if (a.shown != 1)
-            faults << QStringLiteral("%1 windows opened").arg(a.shown);
-        if (!a.stillOpen)
-            faults << QStringLiteral("the save was not refused");
-        if (a.status != message)
-            faults << QStringLiteral("message \"%1\"").arg(a.status);
-        if (a.kind != QLatin1String("Error"))
-            faults << QStringLiteral("kind \"%1\"").arg(a.kind);
-        if (!focus.isEmpty() && a.focused != focus)
-            faults << QStringLiteral("focus on \"%1\"").arg(a.focused);
-        return faults.join(QStringLiteral("; "));
+        return RefusalFaults(a, message, focus).join(QStringLiteral("; "));
     }
 };
 

@@ -531,7 +531,7 @@ void TestVWYN150::refusedEntries_data()
     QTest::addColumn<QString>("row");           // the key of the row changed or deleted
     QTest::addColumn<QStringList>("entries");   // field=value, typed (or chosen) in order
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");         // empty in delete mode: the fields are locked
+    QTest::addColumn<QString>("focus");         // dxSave in delete mode: the fields are locked
     QTest::newRow("section: no code") << "VWYN150" << 1 << "" << QStringList{"edDescription=S"}
                                       << "Enter the Section Code" << "edSectionCode";
     QTest::newRow("section: blank code")
@@ -544,7 +544,7 @@ void TestVWYN150::refusedEntries_data()
         << "VWYN150" << 2 << "A" << QStringList{"edDescription= "}
         << "Enter the Section Description" << "edDescription";
     QTest::newRow("section delete: no description")
-        << "VWYN150" << 3 << "E" << QStringList{} << "Enter the Section Description" << "";
+        << "VWYN150" << 3 << "E" << QStringList{} << "Enter the Section Description" << "dxSave";
     QTest::newRow("box: no number") << "VWYN152" << 1 << "" << QStringList{"edDescription=B"}
                                     << "Enter the VAT Box Number" << "edVATBoxNo";
     QTest::newRow("box: no description")
@@ -557,7 +557,7 @@ void TestVWYN150::refusedEntries_data()
         << "VWYN152" << 2 << "1" << QStringList{"edDescription= "}
         << "Enter the VAT Box Description" << "edDescription";
     QTest::newRow("box delete: no description")
-        << "VWYN152" << 3 << "9" << QStringList{} << "Enter the VAT Box Description" << "";
+        << "VWYN152" << 3 << "9" << QStringList{} << "Enter the VAT Box Description" << "dxSave";
     QTest::newRow("vat code: no code")
         << "VWYN154" << 1 << "" << QStringList{"edVATDesc=STANDARD", "cmbUsage=1"}
         << "Enter the VAT Code" << "edVATCode";
@@ -600,7 +600,7 @@ void TestVWYN150::refusedEntries_data()
         << "VWYN180" << 2 << "WEB" << QStringList{"edSvrCatDesc= "}
         << "Enter the Category Name" << "edSvrCatDesc";
     QTest::newRow("category delete: no name")
-        << "VWYN180" << 3 << "EMP" << QStringList{} << "Enter the Category Name" << "";
+        << "VWYN180" << 3 << "EMP" << QStringList{} << "Enter the Category Name" << "dxSave";
 }
 
 // Each check of the windows refuses with its text, as an error, on the field it names, and

@@ -165,7 +165,7 @@ void TestVWYN170::refusedEntries_data()
     QTest::addColumn<QString>("row");           // user code of the row changed or deleted
     QTest::addColumn<QStringList>("entries");   // field=value, typed or chosen in order
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");         // empty in delete mode: the fields are locked
+    QTest::addColumn<QString>("focus");         // dxSave in delete mode: the fields are locked
     QTest::newRow("no user code") << 1 << "" << QStringList{"cmbSvrCategory=ALL"}
                                   << "Enter the User Code" << "edLogCode";
     QTest::newRow("blank user code") << 1 << "" << QStringList{"edLogCode=   ",
@@ -177,9 +177,9 @@ void TestVWYN170::refusedEntries_data()
         << 2 << "GONE" << QStringList{"edLogField=F2"} << "Enter the Server Category "
         << "cmbSvrCategory";
     QTest::newRow("delete: no user code") << 3 << "" << QStringList{} << "Enter the User Code"
-                                          << "";
+                                          << "dxSave";
     QTest::newRow("delete: a category the list lacks")
-        << 3 << "GONE" << QStringList{} << "Enter the Server Category " << "";
+        << 3 << "GONE" << QStringList{} << "Enter the Server Category " << "dxSave";
 }
 
 // Each check refuses with its text, as an error, on the field it names; in delete mode too;

@@ -339,7 +339,7 @@ void TestVWYN190::deleteTakesItsRowAlone()
     const QString before = crv::test::TableRows("vcSysSQLDrivers");
     const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN190A", 3, "RecID",
                                            QString::number(id), {});
-    QCOMPARE(attempt.shown, 1);
+    QVERIFY(attempt.opened);
     QVERIFY(!attempt.stillOpen);
     QCOMPARE(crv::test::TableRows("vcSysSQLDrivers"), crv::test::TableRowsWithout(before, id));
 }

@@ -23,10 +23,10 @@ namespace crv::test {
 
 namespace {
 
-// The window's focused field, as the screen tests read it.
-struct Focus : ScreenTest
+// What the screen tests read of a window.
+struct Driver : ScreenTest
 {
-    using ScreenTest::FocusedField;
+    using ScreenTest::PressSave;
 };
 
 } // namespace
@@ -93,6 +93,39 @@ QString TableRows(crv::sql::Connection *db, const QString &table)
     return rows.join(QLatin1Char('\n'));
 }
 
+ScreenTest::SaveAttempt SaveWithEntries(TListScreen *list, const QString &maintClass, int mode,
+                                        const QStringList &entries)
+{
+    ScreenTest::SaveAttempt attempt;
+    ModalResponder modal;
+    modal.expect(maintClass).then([&](QDialog *d) {
+        EnterValues(d, entries);
+        gStatusKind[1].clear();
+        attempt = Driver::PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->OpenMaintenance(mode);    // as Add, Update and Delete do
+    return attempt;
+}
+
+QStringList RefusalFaults(const ScreenTest::SaveAttempt &attempt, const QString &message,
+                          const QString &focus)
+{
+    if (!attempt.opened)
+        return {QStringLiteral("the window did not open")};
+    QStringList faults;
+    if (!attempt.stillOpen)
+        faults << QStringLiteral("the window closed (status \"%1\")").arg(attempt.status);
+    if (attempt.status != message)
+        faults << QStringLiteral("message \"%1\", not \"%2\"").arg(attempt.status, message);
+    if (attempt.kind != QLatin1String("Error"))
+        faults << QStringLiteral("message kind \"%1\", not \"Error\"").arg(attempt.kind);
+    if (attempt.focused != focus)
+        faults << QStringLiteral("focus on \"%1\", not \"%2\"").arg(attempt.focused, focus);
+    return faults;
+}
+
 QStringList RunRefusal(TListScreen *list, const QString &maintClass, const QString &table,
                        int recId, crv::sql::Connection *db)
 {
@@ -103,38 +136,15 @@ QStringList RunRefusal(TListScreen *list, const QString &maintClass, const QStri
     QFETCH(QString, focus);
     if (!db)
         db = &cData.CorvaneCommon;
-    QStringList faults;
     if (!stored.isEmpty()
         && !db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE RecID = %3").arg(table, stored)
                          .arg(recId)))
         return {QStringLiteral("the row would not take ") + stored};
     const QString before = TableRows(db, table);
-    ModalResponder modal;
-    bool open = false;
-    QString status, kind, focused;
-    modal.expect(maintClass).then([&](QDialog *d) {
-        EnterValues(d, entries);
-        gStatusKind[1].clear();
-        QTest::keyClick(d, Qt::Key_F10);
-        open = d->isVisible();
-        if (auto *screen = qobject_cast<TMaintScreen *>(d))
-            status = screen->StatusText();
-        kind = gStatusKind[1];
-        focused = Focus::FocusedField(d);
-        if (open)
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
     if (mode != 1 && !list->Grid()->locate(QStringLiteral("RecID"), recId))
         return {QStringLiteral("row %1 is not in the list").arg(recId)};
-    list->OpenMaintenance(mode);    // as Add, Update and Delete do
-    if (!open)
-        faults << QStringLiteral("the window closed (status \"%1\")").arg(status);
-    if (status != message)
-        faults << QStringLiteral("message \"%1\", not \"%2\"").arg(status, message);
-    if (kind != QLatin1String("Error"))
-        faults << QStringLiteral("message kind \"%1\", not \"Error\"").arg(kind);
-    if (focused != focus)
-        faults << QStringLiteral("focus on \"%1\", not \"%2\"").arg(focused, focus);
+    QStringList faults = RefusalFaults(SaveWithEntries(list, maintClass, mode, entries), message,
+                                       focus);
     const QString after = TableRows(db, table);
     if (after != before)
         faults << QStringLiteral("%1 changed:\n%2\nnow:\n%3").arg(table, before, after);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ScreenTest.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,17 @@ bool EscClosesTheListOnly(QWidget *window, const QString &comboName);
 
 /// Every row of a table as text (ordered by RecID), to compare before and after.
 QString TableRows(crv::sql::Connection *db, const QString &table);
+
+/// Opens a list's maintenance window (maintClass) in a mode as Add, Update and Delete do (on
+/// the list's focused row), makes the entries (EnterValues), presses F10 and leaves with Esc
+/// when the window stayed open; what it showed after F10 (nothing when it never opened).
+ScreenTest::SaveAttempt SaveWithEntries(TListScreen *list, const QString &maintClass, int mode,
+                                        const QStringList &entries);
+
+/// What differs from a refusal by a check: the window stayed open, showing message as an
+/// "Error" with the focus on focus. Empty when the attempt was refused so.
+QStringList RefusalFaults(const ScreenTest::SaveAttempt &attempt, const QString &message,
+                          const QString &focus);
 
 /// Runs the current row of a validation table through a list's maintenance window
 /// (maintClass), opened in the row's mode on recId (the grid's row; ignored on add): the

@@ -99,6 +99,7 @@ ScreenTest::SaveAttempt ScreenTest::PressSave(QDialog *maint)
 {
     QTest::keyClick(maint, Qt::Key_F10);
     SaveAttempt attempt;
+    attempt.opened = true;
     attempt.stillOpen = maint->isVisible();
     if (auto *screen = qobject_cast<TMaintScreen *>(maint))
         attempt.status = screen->StatusText();

@@ -34,6 +34,7 @@ public:
     /// What a maintenance window shows after a save was tried.
     struct SaveAttempt
     {
+        bool opened = false;    ///< the window opened and F10 was pressed on it
         bool stillOpen = false;
         QString status;     ///< text of the message panel
         QString kind;       ///< its kind ("Error", "Info", ...) when a message is shown
