@@ -525,10 +525,12 @@ QString TMaintScreen::ColumnLiteral(const QString &column) const
     QString value = Text(def->name);
     if (def->column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0 && def->readOnly)
         value = xSuite;
-    else if (xFunction != 1 && def->kind != TFieldDef::Kind::Check && Untouched(def->name)) {
+    else if (xFunction != 1 && def->kind != TFieldDef::Kind::Check
+             && def->kind != TFieldDef::Kind::Time && Untouched(def->name)) {
         // Not edited: the row keeps what it holds, even what this screen would not produce
         // (a code its list lacks, lower case in an upper-case field, a NULL). A check box
-        // writes its state, "Y" or "N", whatever flag it was shown from.
+        // writes its state, "Y" or "N", whatever flag it was shown from, a time edit the
+        // time it shows.
         const QVariant &stored = m_read.value(def->name).stored;
         if (stored.isNull())
             return QStringLiteral("NULL");

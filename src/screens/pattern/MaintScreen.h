@@ -47,7 +47,10 @@ struct TFieldDef
         Combo,    ///< fixed items (items); written as the chosen item's code
         Radio,    ///< radio buttons (items), one value each; written as the chosen value
         Decimal,  ///< number with decimals; shown with the locale, written with "."
-        Date      ///< "yyyy/MM/dd", may be empty (written as an empty literal)
+        Date,     ///< "yyyy/MM/dd", may be empty (written as an empty literal)
+        /// time of day "HH:mm:ss" (00:00:00 for a stored text that is no time); Enter moves
+        /// on as Tab does; written as the time it shows, even when not edited
+        Time
     };
 
     QString name;           ///< component name ("edModCode")
