@@ -14,19 +14,15 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,41 +32,6 @@ using crv::ui::LabeledEdit;
 using Kind = TFieldDef::Kind;
 
 namespace {
-
-const QString TimeFormat = QStringLiteral("HH:mm:ss");
-
-// Enter in a time edit moves on as Tab would.
-class TimeEnterFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            return false;
-        auto *edit = qobject_cast<QWidget *>(parent());
-        if (!edit)
-            return false;
-        Q_UNUSED(watched)
-        // The edit's own inner line edit follows it in the chain: skip the edit's children.
-        QWidget *next = edit->nextInFocusChain();
-        while (next && next != edit) {
-            const bool inside = edit->isAncestorOf(next);
-            if (!inside && next->isEnabled() && next->isVisibleTo(edit->window())
-                && (next->focusPolicy() & Qt::TabFocus))
-                break;
-            next = next->nextInFocusChain();
-        }
-        if (next && next != edit)
-            next->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-};
 
 // Labels of the service screens are at least the common width, wider when their text needs.
 void fitLabel(QLabel *label)
@@ -178,6 +139,14 @@ TFieldDef RunIntervalFieldDef(const QString &group)
         .In(group);
 }
 
+QList<TFieldDef> TimeFieldDefs(const QString &group)
+{
+    return {
+        TFieldDef{"edStartTime", "Start / Stop Time", Kind::Time, 0, "", "StartTime"}.In(group),
+        TFieldDef{"edEndTime", "", Kind::Time, 0, "", "EndTime"}.In(group).Beside(),
+    };
+}
+
 QList<TFieldDef> StartFieldDefs()
 {
     const QString group = QStringLiteral("grpStart");
@@ -226,57 +195,6 @@ void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &tex
     } else if (auto *check = qobject_cast<crv::ui::CheckEdit *>(field)) {
         check->setText(text);
     }
-}
-
-// ---- time edits --------------------------------------------------------------------------------
-
-QTimeEdit *CreateTimeEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QTimeEdit(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(TimeFormat);
-    edit->setTime(QTime(0, 0));
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 40);
-    auto *filter = new TimeEnterFilter(edit);
-    edit->installEventFilter(filter);
-    return edit;
-}
-
-QString TimeEditText(const QTimeEdit *edit)
-{
-    return edit ? edit->time().toString(TimeFormat) : QString();
-}
-
-void SetTimeEditText(QTimeEdit *edit, const QString &text)
-{
-    if (!edit)
-        return;
-    const QString t = text.trimmed();
-    QTime time = QTime::fromString(t, TimeFormat);
-    if (!time.isValid())
-        time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
-    if (!time.isValid())
-        time = QTime::fromString(t, QStringLiteral("HH:mm"));
-    edit->setTime(time.isValid() ? time : QTime(0, 0));
-}
-
-void AddTimeRow(TMaintScreen *screen, const QString &group, QTimeEdit *start, QTimeEdit *end,
-                int at)
-{
-    auto *row = new QWidget(screen->Group(group));
-    row->setObjectName(QStringLiteral("pnlTimes"));
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
-    auto *label = new QLabel(QStringLiteral("Start / Stop Time"), row);
-    label->setObjectName(QStringLiteral("lblStartStop"));
-    label->setBuddy(start);
-    fitLabel(label);
-    h->addWidget(label);
-    h->addWidget(start);
-    h->addWidget(end);
-    h->addStretch(1);
-    AddToGroup(screen, group, row, at);
 }
 
 // ---- run indicators ----------------------------------------------------------------------------

@@ -10,7 +10,6 @@
 #include <functional>
 
 class QPushButton;
-class QTimeEdit;
 class QToolButton;
 
 namespace crv::ui {
@@ -18,8 +17,8 @@ class OfficeStatusBar;
 }
 
 // Widgets shared by the service screen (VWYN090A) and the inter-company line window
-// (VWYN090B): the two database connection groups, the run interval, the start and stop time
-// edits, the MAC-address restriction, the service program's path and name, the reset of the
+// (VWYN090B): the two database connection groups, the run interval, the start and stop
+// times, the MAC-address restriction, the service program's path and name, the reset of the
 // run indicators and the status bar with its help button.
 
 /// Largest value of an integer column (run intervals, FTP port).
@@ -50,6 +49,8 @@ QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort);
 QList<TFieldGroup> ConnectionGroups(const QString &parent, bool copyButtons);
 /// The run interval: digits only, at most 10 digits (the column is a 32-bit integer).
 TFieldDef RunIntervalFieldDef(const QString &group);
+/// "Start / Stop Time": the start and the stop time side by side, in group.
+QList<TFieldDef> TimeFieldDefs(const QString &group);
 /// "Server Started" date and time (read-only) and "Auto-Start Service", in grpStart.
 QList<TFieldDef> StartFieldDefs();
 /// MAC-address restriction, service program path and name, in group.
@@ -60,16 +61,6 @@ QList<TFieldDef> ProgramFieldDefs(const QString &group);
 void AddToGroup(TMaintScreen *screen, const QString &group, QWidget *widget, int at = -1);
 /// Sets the label text of a field.
 void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text);
-
-/// A time edit ("HH:mm:ss"); Enter moves the focus to the next control.
-QTimeEdit *CreateTimeEdit(const QString &name, QWidget *parent);
-/// The text a time edit shows.
-QString TimeEditText(const QTimeEdit *edit);
-/// Shows a stored time text; a text that is not a time shows 00:00:00.
-void SetTimeEditText(QTimeEdit *edit, const QString &text);
-/// "Start / Stop Time" with the two edits, added to a group (at: as in AddToGroup).
-void AddTimeRow(TMaintScreen *screen, const QString &group, QTimeEdit *start, QTimeEdit *end,
-                int at = -1);
 
 /// The "Reset Start Date/Time" button (btnResetStart) at the top of grpStart.
 QPushButton *AddResetButton(TMaintScreen *screen);

@@ -78,15 +78,15 @@ public:
 
     crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
     TSystemCommands *SystemCommands() const { return m_system; }
-    QTimeEdit *StartTimeEdit() const { return edStartTime; }
-    QTimeEdit *EndTimeEdit() const { return edEndTime; }
+    QTimeEdit *StartTimeEdit() const;
+    QTimeEdit *EndTimeEdit() const;
     int MainRecID() const { return sMainRecID; }
 
 protected:
     void FormShow() override;
-    /// The row's key, category, type, application name and times.
+    /// The row's key, category, type and application name.
     void RowRead(const crv::sql::Query &row) override;
-    /// Codes, times, the fixed intervals and the empty paths and run indicators; an
+    /// Codes, the fixed intervals and the empty paths and run indicators; an
     /// inter-company service's timetable and connection written empty.
     QString ColumnLiteral(const QString &column) const override;
 
@@ -106,8 +106,6 @@ private:
     crv::ui::NavBar *dxNavBar2 = nullptr;
     QLabel *lblAllBranches = nullptr;
     QWidget *grpStart = nullptr;
-    QTimeEdit *edStartTime = nullptr;
-    QTimeEdit *edEndTime = nullptr;
     QPushButton *btnResetStart = nullptr;
     QPushButton *btnSvrStartMacID = nullptr;
     QPushButton *btnLocToRem = nullptr;
@@ -156,24 +154,20 @@ public:
 
 
     TSystemCommands *SystemCommands() const { return m_system; }
-    QTimeEdit *StartTimeEdit() const { return edStartTime; }
-    QTimeEdit *EndTimeEdit() const { return edEndTime; }
+    QTimeEdit *StartTimeEdit() const;
+    QTimeEdit *EndTimeEdit() const;
 
 protected:
     void FormShow() override;
     /// The message panel emptied before the rules run.
     void BeforeValidate() override;
-    /// The start and stop times.
-    void RowRead(const crv::sql::Query &row) override;
-    /// The owning service's name and category, the times, the fixed intervals and the empty
-    /// run indicators.
+    /// The owning service's name and category, the fixed intervals and the empty run
+    /// indicators.
     QString ColumnLiteral(const QString &column) const override;
 
 private:
     void buildLayout();
 
-    QTimeEdit *edStartTime = nullptr;
-    QTimeEdit *edEndTime = nullptr;
     QPushButton *btnResetStart = nullptr;
     QPushButton *btnSvrStartMacID = nullptr;
     QToolButton *btnSvrLocation = nullptr;

@@ -141,6 +141,7 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
             .In(schedule),
         RunIntervalFieldDef(schedule),
     };
+    s.fields += TimeFieldDefs(schedule);
     s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), true);
     s.fields += StartFieldDefs();
@@ -170,7 +171,7 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
     const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
     const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
-    s.computedColumns = intervals + paths + lastRun + QStringList{"StartTime", "EndTime"};
+    s.computedColumns = intervals + paths + lastRun;
     s.insertColumns = QStringList{"Suite", "SvrCatCode", "SvrName", "SvrType", "DefCO",
                                   "DefBranch", "RunInterval0"}
                       + intervals + paths + ServiceConnectionColumns()
@@ -254,9 +255,6 @@ void TfrmVWYN090A::buildLayout()
     lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"));
     lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
     PlaceBeside(QStringLiteral("edDefBranch"), lblAllBranches);
-    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), tsSingle);
-    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), tsSingle);
-    AddTimeRow(this, QStringLiteral("pnlSchedule"), edStartTime, edEndTime);
     btnResetStart = AddResetButton(this);
     grpStart = Group(QStringLiteral("grpStart"));
 
@@ -389,8 +387,16 @@ void TfrmVWYN090A::RowRead(const crv::sql::Query &row)
     sSvrCatCode = str("SvrCatCode");
     sSvrType = str("SvrType");
     sAppName = str("AppName");
-    SetTimeEditText(edStartTime, str("StartTime"));
-    SetTimeEditText(edEndTime, str("EndTime"));
+}
+
+QTimeEdit *TfrmVWYN090A::StartTimeEdit() const
+{
+    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edStartTime")));
+}
+
+QTimeEdit *TfrmVWYN090A::EndTimeEdit() const
+{
+    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edEndTime")));
 }
 
 void TfrmVWYN090A::ShowServiceType()
@@ -570,17 +576,12 @@ QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
     }
     if (ServiceEmptyColumns().contains(column))
         return SqlQuoteN(QString());
-    // A time edit cannot show "no time": an inter-company service is saved without one.
-    if (is("StartTime") || is("EndTime"))
-        return SqlQuoteN(m_interCompany ? QString()
-                                        : TimeEditText(is("StartTime") ? edStartTime
-                                                                       : edEndTime));
     if (m_interCompany) {
         // An inter-company service keeps no timetable and no connection of its own, whatever
-        // the edits hold.
+        // the edits hold (a time edit cannot show "no time").
         if (is("AutoStart"))
             return SqlQuote(QStringLiteral("N"));
-        if (is("DefCO") || is("DefBranch") || is("LocDBConnector") || is("RemDBConnector")
+        if (is("StartTime") || is("EndTime") || is("DefCO") || is("DefBranch") || is("LocDBConnector") || is("RemDBConnector")
             || ((column.startsWith(QLatin1String("LocDB"))
                  || column.startsWith(QLatin1String("RemDB")))
                 && !column.endsWith(QLatin1String("OnAzure"))

@@ -56,6 +56,7 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     };
     for (int i = 0; i < 5; ++i)
         s.fields[i].group = line;
+    s.fields += TimeFieldDefs(line);
     s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), false);
     s.fields += StartFieldDefs();
@@ -63,8 +64,8 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
-    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "StartTime", "EndTime",
-                                                "SvrLastRunDate", "SvrLastRunTime"};
+    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "SvrLastRunDate",
+                                                "SvrLastRunTime"};
     s.insertColumns = QStringList{"Suite", "SvrName", "SvrCatCode", "CO", "Branch", "StartTime",
                                   "EndTime", "RunInterval0"}
                       + intervals + ServiceConnectionColumns()
@@ -119,11 +120,7 @@ TfrmVWYN090B::~TfrmVWYN090B() = default;
 
 void TfrmVWYN090B::buildLayout()
 {
-    // What is no field: the times after the interval, buttons beside their edits.
-    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), this);
-    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), this);
-    const int afterInterval = 6;
-    AddTimeRow(this, QStringLiteral("pnlLine"), edStartTime, edEndTime, afterInterval);
+    // What is no field: buttons beside their edits.
     btnSvrStartMacID = AddMacButton(this);
     btnSvrLocation = AddBrowseButton(this);
     btnResetStart = AddResetButton(this);
@@ -166,10 +163,14 @@ void TfrmVWYN090B::FormShow()
         ShowDeleteLook();
 }
 
-void TfrmVWYN090B::RowRead(const crv::sql::Query &row)
+QTimeEdit *TfrmVWYN090B::StartTimeEdit() const
 {
-    SetTimeEditText(edStartTime, row.fieldStr(QStringLiteral("StartTime")));
-    SetTimeEditText(edEndTime, row.fieldStr(QStringLiteral("EndTime")));
+    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edStartTime")));
+}
+
+QTimeEdit *TfrmVWYN090B::EndTimeEdit() const
+{
+    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edEndTime")));
 }
 
 void TfrmVWYN090B::BeforeValidate()
@@ -185,8 +186,6 @@ QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
         return SqlQuoteN(xSvrName);
     if (is("SvrCatCode"))
         return SqlQuoteN(xSvrCatCode);
-    if (is("StartTime") || is("EndTime"))
-        return SqlQuoteN(TimeEditText(is("StartTime") ? edStartTime : edEndTime));
     if (column.startsWith(QLatin1String("RunInterval")) && !is("RunInterval0"))
         return SqlQuote(QStringLiteral("0"));
     if (ServiceEmptyColumns().contains(column))
