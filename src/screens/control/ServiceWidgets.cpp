@@ -8,13 +8,9 @@
 #include "platform/ui/CheckEdit.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/FieldWidgets.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -312,54 +307,4 @@ bool DigitsBeyond(const QString &text, qint64 max)
     bool ok = false;
     const qlonglong value = t.toLongLong(&ok);
     return !ok || value > max;
-}
-
-// ---- status bar and help -----------------------------------------------------------------------
-
-void SetServiceStatusPanels(crv::ui::OfficeStatusBar *bar, const QString &code,
-                            const QString &title, int helpContext)
-{
-    Q_UNUSED(helpContext)
-    bar->clearPanels();
-    bar->addPanel(crv::ui::PanelStyle::Text, 80, code);
-    const int help = bar->addPanel(crv::ui::PanelStyle::Button, 30);
-    bar->setPanelImage(help, QPixmap(QStringLiteral(":/images/app/help.png"))
-                                 .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    bar->setToolTip(QStringLiteral("Help"));
-    bar->addPanel(crv::ui::PanelStyle::Html, -1, title);
-}
-
-QString HelpText(int helpContext)
-{
-    if (helpContext != ServicesHelpContext)
-        return {};
-    QFile file(QStringLiteral(":/help/vwyn090.md"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-bool ShowHelpContext(int helpContext, QWidget *parent)
-{
-    const QString text = HelpText(helpContext);
-    if (text.isEmpty()) {
-        ShowSystemMessage(QStringLiteral("No help is available for this screen"));
-        return false;
-    }
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmHelp"));
-    dialog.setWindowTitle(QStringLiteral("Help"));
-    auto *v = new QVBoxLayout(&dialog);
-    auto *browser = new QTextBrowser(&dialog);
-    browser->setObjectName(QStringLiteral("memHelp"));
-    browser->setOpenLinks(false);
-    browser->setMarkdown(text);
-    v->addWidget(browser);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    v->addWidget(buttons);
-    dialog.resize(640, 520);
-    crv::ui::Modal::exec(&dialog);
-    return true;
 }

@@ -12,14 +12,10 @@
 class QPushButton;
 class QToolButton;
 
-namespace crv::ui {
-class OfficeStatusBar;
-}
-
 // Widgets shared by the service screen (VWYN090A) and the inter-company line window
 // (VWYN090B): the two database connection groups, the run interval, the start and stop
-// times, the MAC-address restriction, the service program's path and name, the reset of the
-// run indicators and the status bar with its help button.
+// times, the MAC-address restriction, the service program's path and name, and the reset of
+// the run indicators.
 
 /// Largest value of an integer column (run intervals, FTP port).
 constexpr qint64 MaxIntColumn = 2147483647;
@@ -91,12 +87,3 @@ bool BrowseServerExe(TMaintScreen *screen);
 /// The value of a digits-only edit above max (empty counts as 0); also true for a text that
 /// is not a number.
 bool DigitsBeyond(const QString &text, qint64 max);
-
-/// Status bar of a service screen: panel 0 the code, panel 1 the help button, panel 2 the
-/// title (the message panel). A click on the button shows the help of the context.
-void SetServiceStatusPanels(crv::ui::OfficeStatusBar *bar, const QString &code,
-                            const QString &title, int helpContext);
-/// The program's own help of a context in a dialog (frmHelp); false when it has none.
-bool ShowHelpContext(int helpContext, QWidget *parent);
-/// The help text (Markdown) of a context, empty when none.
-QString HelpText(int helpContext);

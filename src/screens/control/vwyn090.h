@@ -26,8 +26,6 @@ public:
     explicit TfrmVWYN090(QWidget *parent = nullptr);
 
     static TListSpec MakeSpec();
-    /// Help button of the status bar (panel 1): the screen's help, context 90000.
-    void StatusBar1PanelClick(int panel);
 
 protected:
     TMaintScreen *CreateMaintenance() override;
@@ -73,7 +71,6 @@ public:
     void dxSyncToDBClick();
     /// Window-menu commands "System Mode" (1025) and "System View" (1026).
     void WindowMenuCommand(int command);
-    void StatusBar1PanelClick(int panel);
 
 
     crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
@@ -150,7 +147,6 @@ public:
     void btnSvrStartMacIDClick();
     void edSvrLocationClickBtn();
     void WindowMenuCommand(int command);
-    void StatusBar1PanelClick(int panel);
 
 
     TSystemCommands *SystemCommands() const { return m_system; }

@@ -102,7 +102,9 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
 {
     TMaintSpec s;
     s.code = QStringLiteral("VWYN090A");
-    s.title = QStringLiteral("Server Settings");
+    s.title = QStringLiteral("Services Settings");
+    s.caption = QStringLiteral("Server Settings");
+    s.helpContext = ServicesHelpContext;
     s.table = QStringLiteral("vcServices");
     s.readErrorNo = QStringLiteral("090A-001");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcServices :-");
@@ -194,10 +196,6 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
     cQuery2.setConnection(&cData.CorvaneCommon);
-    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090A"),
-                           QStringLiteral("Services Settings"), ServicesHelpContext);
-    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
-            [this](int panel) { StatusBar1PanelClick(panel); });
 
     LookupCombo *type = combo(this, "cmbSvrType");
     type->addLookupItem(QStringLiteral("H"), QStringLiteral("Head Office Service"));
@@ -730,10 +728,4 @@ void TfrmVWYN090A::dxSyncToDBClick()
 void TfrmVWYN090A::WindowMenuCommand(int command)
 {
     m_system->WindowMenuCommand(command);
-}
-
-void TfrmVWYN090A::StatusBar1PanelClick(int panel)
-{
-    if (panel == 1)
-        ShowHelpContext(ServicesHelpContext, this);
 }

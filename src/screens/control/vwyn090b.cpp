@@ -32,7 +32,9 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
 {
     TMaintSpec s;
     s.code = QStringLiteral("VWYN090B");
-    s.title = QStringLiteral("Server Settings : Inter-Company");
+    s.title = QStringLiteral("Inter-Company : Server Settings");
+    s.caption = QStringLiteral("Server Settings : Inter-Company");
+    s.helpContext = ServicesHelpContext;
     s.table = QStringLiteral("vcServicesIC");
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcServicesIC :-");
@@ -82,11 +84,6 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
 TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090B"),
-                           QStringLiteral("Inter-Company : Server Settings"),
-                           ServicesHelpContext);
-    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
-            [this](int panel) { StatusBar1PanelClick(panel); });
     AddRequired(QStringLiteral("edDefCO"), QStringLiteral("Enter the Default Company"));
     const QString interval = QStringLiteral("edRunInterval0");
     AddRule(interval,
@@ -211,10 +208,4 @@ void TfrmVWYN090B::edSvrLocationClickBtn()
 void TfrmVWYN090B::WindowMenuCommand(int command)
 {
     m_system->WindowMenuCommand(command);
-}
-
-void TfrmVWYN090B::StatusBar1PanelClick(int panel)
-{
-    if (panel == 1)
-        ShowHelpContext(ServicesHelpContext, this);
 }

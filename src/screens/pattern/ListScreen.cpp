@@ -128,7 +128,7 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     body->addWidget(dxNavBar1, 0);
     outer->addLayout(body, 1);
 
-    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title);
+    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title, spec.helpContext);
     outer->addWidget(StatusBar1);
 
     addAction(QStringLiteral("acAdd"), Qt::Key_Insert, [this] { dxAddClick(); });

@@ -79,6 +79,8 @@ struct TListSpec
     QString code;               ///< screen code, panel 0 ("VWYN040")
     QString title;              ///< panel 1 ("System Modules"), and the caption unless set
     QString caption;            ///< window caption when it differs from the panel text
+    /// Help context of the status bar's help button; 0: no button.
+    int helpContext = 0;
     QString table;              ///< table named in errors ("vcModules")
     QString selectSql;          ///< "SELECT * FROM vcModules WITH (NOLOCK)"
     /// Filter on the current suite, followed by the quoted suite; empty: every row.

@@ -99,7 +99,7 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
     frame.body->addWidget(dxNavBar1, 0);
     frame.outer->addLayout(frame.body, 1);
 
-    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title);
+    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title, spec.helpContext);
     frame.outer->addWidget(StatusBar1);
 
     // F10 and Esc work wherever the focus is inside the window.

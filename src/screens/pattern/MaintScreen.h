@@ -128,6 +128,8 @@ struct TMaintSpec
     QString code;                   ///< screen code, panel 0 ("VWYN040A")
     QString title;                  ///< panel 1 ("Module Maintenance"), and the caption unless set
     QString caption;                ///< window caption when it differs from the panel text
+    /// Help context of the status bar's help button; 0: no button.
+    int helpContext = 0;
     QString table;                  ///< maintained table ("vcModules")
     QString keyColumn = QStringLiteral("RecID");
     QList<TFieldDef> fields;

@@ -30,6 +30,7 @@ crv::ui::NavBar *CreateOptionsNavBar(QWidget *parent,
                                      const QList<QPair<QString, QString>> &options);
 
 /// The status bar of a screen (StatusBar1): panel 0 the screen code, panel 1 the title, which
-/// is the message panel.
+/// is the message panel. With a help context, a help button comes between them (panel 1,
+/// the title then panel 2): a click shows the program's help of that context.
 crv::ui::OfficeStatusBar *CreateScreenStatusBar(QWidget *parent, const QString &code,
-                                                const QString &title);
+                                                const QString &title, int helpContext = 0);
