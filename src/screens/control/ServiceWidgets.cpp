@@ -5,39 +5,16 @@
 #include "data/DataModules.h"
 #include "data/SqlBatch.h"
 #include "platform/sql/Connection.h"
-#include "platform/ui/CheckEdit.h"
-#include "platform/ui/LabeledEdit.h"
 #include "platform/ui/Modal.h"
-#include "screens/pattern/FieldWidgets.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
-using crv::ui::LabeledEdit;
 using Kind = TFieldDef::Kind;
 
-namespace {
-
-// Labels of the service screens are at least the common width, wider when their text needs.
-void fitLabel(QLabel *label)
-{
-    if (!label)
-        return;
-    const int need = label->fontMetrics().horizontalAdvance(label->text()) + 8;
-    label->setFixedWidth(qMax(FieldLabelWidth, need));
-}
-
-} // namespace
 
 // ---- statements --------------------------------------------------------------------------------
 
@@ -172,116 +149,57 @@ QList<TFieldDef> ProgramFieldDefs(const QString &group)
     };
 }
 
-// ---- layout ------------------------------------------------------------------------------------
+// ---- buttons -----------------------------------------------------------------------------------
 
-void AddToGroup(TMaintScreen *screen, const QString &group, QWidget *widget, int at)
-{
-    auto *column = qobject_cast<QVBoxLayout *>(screen->Group(group)->layout());
-    // The group's last item is its spare room.
-    column->insertWidget(at < 0 ? column->count() - 1 : at, widget, 0, Qt::AlignLeft);
-}
+namespace {
 
-void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text)
-{
-    QWidget *field = screen->Field(name);
-    if (auto *edit = qobject_cast<LabeledEdit *>(field)) {
-        edit->setLabelText(text);
-        fitLabel(edit->label());
-    } else if (auto *check = qobject_cast<crv::ui::CheckEdit *>(field)) {
-        check->setText(text);
-    }
-}
-
-// ---- run indicators ----------------------------------------------------------------------------
-
-QPushButton *AddResetButton(TMaintScreen *screen)
-{
-    auto *button = new QPushButton(QStringLiteral("Reset Start Date/Time"));
-    button->setObjectName(QStringLiteral("btnResetStart"));
-    button->setAutoDefault(false);
-    AddToGroup(screen, QStringLiteral("grpStart"), button, 0);
-    return button;
-}
-
-bool ResetRunIndicators(const QString &table, int recId)
+// Asks "Reset Server Start Date/Time?" and on Yes empties the four run indicators of the
+// screen's row at once, then the shown start date and time.
+void serviceResetStart(TMaintScreen *screen)
 {
     if (!ShowSystemPrompt(QStringLiteral("Server Run Indicators"),
                           QStringLiteral("Reset Server Start Date/Time?")))
-        return false;
+        return;
     const QString empty = SqlQuote(QString());
-    const QString sql = QStringLiteral("UPDATE %1 SET").arg(table)
+    const QString sql = QStringLiteral("UPDATE %1 SET").arg(screen->Spec().table)
                         + QStringLiteral(" [SvrStartDate] = ") + empty + u','
                         + QStringLiteral(" [SvrStartTime] = ") + empty + u','
                         + QStringLiteral(" [SvrLastRunDate] = ") + empty + u','
                         + QStringLiteral(" [SvrLastRunTime] = ") + empty
-                        + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(recId));
-    return RunServiceBatch({sql}, {});
-}
-
-bool ResetServiceStart(TMaintScreen *screen, const QString &table)
-{
-    if (!ResetRunIndicators(table, screen->xRecID))
-        return false;
+                        + QStringLiteral(" WHERE [RecID] = ")
+                        + SqlQuote(QString::number(screen->xRecID));
+    if (!RunServiceBatch({sql}, {}))
+        return;
     screen->SetText(QStringLiteral("edSvrStartDate"), QString());
     screen->SetText(QStringLiteral("edSvrStartTime"), QString());
     crv::ui::Modal::processPendingEvents();
-    return true;
 }
 
-// ---- MAC address -------------------------------------------------------------------------------
-
-QPushButton *AddMacButton(TMaintScreen *screen)
+// Puts this machine's MAC address ("00-1A-2B-3C-4D-5E") into the edit. A machine whose
+// address could not be read leaves the edit as it is, so a failure text never becomes a
+// restriction.
+void serviceFillMac(TMaintScreen *screen)
 {
-    auto *button = new QPushButton(QStringLiteral("This PC"));
-    button->setObjectName(QStringLiteral("btnSvrStartMacID"));
-    button->setToolTip(QStringLiteral("Limit the service to this machine's MAC Address"));
-    button->setAutoDefault(false);
-    screen->PlaceBeside(QStringLiteral("edSvrStartMacID"), button);
-    return button;
-}
-
-bool IsMacAddress(const QString &text)
-{
-    static const QRegularExpression mac(
+    static const QRegularExpression form(
         QStringLiteral("^[0-9A-Fa-f]{2}(-[0-9A-Fa-f]{2}){5}$"));
-    return mac.match(text).hasMatch();
-}
-
-QString MacUnknownText()
-{
-    return QStringLiteral("The MAC Address of this machine could not be read");
-}
-
-bool FillMacAddress(TMaintScreen *screen)
-{
     const QString mac = gMACAddress.trimmed();
-    if (!IsMacAddress(mac)) {
-        screen->ShowStatus(QStringLiteral("Error"), MacUnknownText());
-        return false;
+    if (!form.match(mac).hasMatch()) {
+        screen->ShowStatus(QStringLiteral("Error"),
+                           QStringLiteral("The MAC Address of this machine could not be read"));
+        return;
     }
     screen->SetText(QStringLiteral("edSvrStartMacID"), mac);
-    return true;
 }
 
-// ---- program path ------------------------------------------------------------------------------
-
-QToolButton *AddBrowseButton(TMaintScreen *screen)
-{
-    auto *button = new QToolButton;
-    button->setObjectName(QStringLiteral("btnSvrLocation"));
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(QStringLiteral("Select Server EXE Path"));
-    screen->PlaceBeside(QStringLiteral("edSvrLocation"), button);
-    return button;
-}
-
-bool BrowseServerExe(TMaintScreen *screen)
+// "Select Server EXE Path": a chosen file fills the path (its folder with a trailing
+// separator) and the name; a folder or name longer than the edits hold is refused.
+void serviceBrowseExe(TMaintScreen *screen)
 {
     const QString path = crv::ui::Modal::getOpenFileName(
         screen, QStringLiteral("Select Server EXE Path"),
         screen->Text(QStringLiteral("edSvrLocation")));
     if (path.isEmpty())
-        return false;
+        return;
     const QFileInfo info(path);
     QString folder = QDir::toNativeSeparators(info.absolutePath());
     if (!folder.endsWith(QDir::separator()))
@@ -290,11 +208,24 @@ bool BrowseServerExe(TMaintScreen *screen)
     if (folder.size() > 100 || info.fileName().size() > 100) {
         screen->ShowStatus(QStringLiteral("Error"),
                            QStringLiteral("The EXE Path or Name is longer than 100 characters"));
-        return false;
+        return;
     }
     screen->SetText(QStringLiteral("edSvrLocation"), folder);
     screen->SetText(QStringLiteral("edSvrEXEName"), info.fileName());
-    return true;
+}
+
+} // namespace
+
+QList<TFieldButton> ServiceButtons()
+{
+    return {
+        {"btnSvrStartMacID", "This PC", "Limit the service to this machine's MAC Address",
+         "edSvrStartMacID", {}, -1, false, 0, serviceFillMac},
+        {"btnSvrLocation", "...", "Select Server EXE Path", "edSvrLocation", {}, -1, true, 0,
+         serviceBrowseExe},
+        {"btnResetStart", "Reset Start Date/Time", {}, {}, "grpStart", 0, false, 0,
+         serviceResetStart},
+    };
 }
 
 // ---- numbers -----------------------------------------------------------------------------------

@@ -9,8 +9,6 @@
 
 #include <functional>
 
-class QPushButton;
-class QToolButton;
 
 // Widgets shared by the service screen (VWYN090A) and the inter-company line window
 // (VWYN090B): the two database connection groups, the run interval, the start and stop
@@ -52,38 +50,11 @@ QList<TFieldDef> StartFieldDefs();
 /// MAC-address restriction, service program path and name, in group.
 QList<TFieldDef> ProgramFieldDefs(const QString &group);
 
-/// Adds what is no field to a group of the screen, before its spare room (at: its place
-/// among the group's lines).
-void AddToGroup(TMaintScreen *screen, const QString &group, QWidget *widget, int at = -1);
-/// Sets the label text of a field.
-void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text);
+/// The buttons of both service screens: "This PC" beside the MAC-address restriction (this
+/// machine's address, when it can be read), "..." beside the service program's path (browses
+/// for it) and "Reset Start Date/Time" atop grpStart (empties the run indicators of the row).
+QList<TFieldButton> ServiceButtons();
 
-/// The "Reset Start Date/Time" button (btnResetStart) at the top of grpStart.
-QPushButton *AddResetButton(TMaintScreen *screen);
-/// Asks "Reset Server Start Date/Time?" and on Yes empties the four run indicators of the row
-/// at once; true when the statement ran.
-bool ResetRunIndicators(const QString &table, int recId);
-/// The reset button of a service screen: ResetRunIndicators on the screen's row, then the
-/// shown start date and time emptied; true when the statement ran.
-bool ResetServiceStart(TMaintScreen *screen, const QString &table);
-
-/// The button beside the MAC-address edit (btnSvrStartMacID).
-QPushButton *AddMacButton(TMaintScreen *screen);
-/// True for a MAC address "00-1A-2B-3C-4D-5E" (the form GetMACAddress gives).
-bool IsMacAddress(const QString &text);
-/// The MAC button: puts this machine's address into the edit. A machine whose address could
-/// not be read leaves the edit as it is, so a failure text never becomes a restriction; false
-/// then.
-bool FillMacAddress(TMaintScreen *screen);
-/// Status text when the machine's MAC address is unknown.
-QString MacUnknownText();
-
-/// The browse button beside "Service EXE Path" (btnSvrLocation).
-QToolButton *AddBrowseButton(TMaintScreen *screen);
-/// "Select Server EXE Path": a chosen file fills the path (its folder with a trailing
-/// separator) and the name; false when cancelled or when the folder is longer than the edit
-/// holds (the status bar says so).
-bool BrowseServerExe(TMaintScreen *screen);
 /// The value of a digits-only edit above max (empty counts as 0); also true for a text that
 /// is not a number.
 bool DigitsBeyond(const QString &text, qint64 max);

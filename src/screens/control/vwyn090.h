@@ -5,10 +5,8 @@
 #include "screens/pattern/MaintScreen.h"
 
 class QLabel;
-class QPushButton;
 class QTabWidget;
 class QTimeEdit;
-class QToolButton;
 class TSystemCommands;
 
 namespace crv::ui {
@@ -61,12 +59,6 @@ public:
     void dxAddClick() { OpenServiceLine(1); }
     void dxUpdateClick() { OpenServiceLine(2); }
     void dxDeleteClick() { OpenServiceLine(3); }
-    void btnResetStartClick();
-    void btnSvrStartMacIDClick();
-    void btnLocToRemClick();
-    void btnRemToLocClick();
-    void btnLocToRemPswdClick();
-    void edSvrLocationClickBtn();
     /// "System to DB." (F5): copies the application settings into the company databases.
     void dxSyncToDBClick();
     /// Window-menu commands "System Mode" (1025) and "System View" (1026).
@@ -92,7 +84,6 @@ private:
     void showPage(const QString &name);
     /// Refuses with a message on the page of the field; false.
     bool refuse(const QString &field, const QString &message, const QString &page);
-    void copyConnection(const QString &from, const QString &to);
 
     crv::sql::Query cQuery2;
     QTabWidget *pgMain = nullptr;
@@ -103,12 +94,6 @@ private:
     crv::ui::NavBar *dxNavBar2 = nullptr;
     QLabel *lblAllBranches = nullptr;
     QWidget *grpStart = nullptr;
-    QPushButton *btnResetStart = nullptr;
-    QPushButton *btnSvrStartMacID = nullptr;
-    QPushButton *btnLocToRem = nullptr;
-    QPushButton *btnRemToLoc = nullptr;
-    QPushButton *btnLocToRemPswd = nullptr;
-    QToolButton *btnSvrLocation = nullptr;
     QAction *acAddLine = nullptr;
     QAction *acDeleteLine = nullptr;
     QAction *acSyncToDB = nullptr;
@@ -142,10 +127,6 @@ public:
     /// Shows the service category's item text ("ALL - All Services").
     void SetCategoryText(const QString &text);
 
-
-    void btnResetStartClick();
-    void btnSvrStartMacIDClick();
-    void edSvrLocationClickBtn();
     void WindowMenuCommand(int command);
 
 
@@ -162,10 +143,5 @@ protected:
     QString ColumnLiteral(const QString &column) const override;
 
 private:
-    void buildLayout();
-
-    QPushButton *btnResetStart = nullptr;
-    QPushButton *btnSvrStartMacID = nullptr;
-    QToolButton *btnSvrLocation = nullptr;
     TSystemCommands *m_system = nullptr;
 };

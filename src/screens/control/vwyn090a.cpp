@@ -85,13 +85,27 @@ void centreOn(QWidget *window, const QWidget *over)
     window->move(g.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
-void selectComboCode(LookupCombo *box, const QString &code)
+// Copies a connection group ("Loc" or "Rem") into the other one, but for its port and flag.
+void serviceCopyConnection(TMaintScreen *screen, const QString &from, const QString &to)
 {
-    if (!box || code.trimmed().isEmpty())
-        return;
-    const int index = ComboIndexOf(code, box, 1);
-    if (index >= 0)
-        box->selectIndex(index);
+    LookupCombo *source = combo(screen, qPrintable(QStringLiteral("cmb") + from + "DBConnector"));
+    LookupCombo *target = combo(screen, qPrintable(QStringLiteral("cmb") + to + "DBConnector"));
+    target->selectIndex(target->findText(source->currentText()));
+    for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
+        const QString p = QString::fromLatin1(part);
+        screen->SetText(QStringLiteral("ed") + to + p, screen->Text(QStringLiteral("ed") + from + p));
+    }
+}
+
+// The local user and password, where given, become the remote ones.
+void serviceCopyCredentials(TMaintScreen *screen)
+{
+    const QString user = screen->Text(QStringLiteral("edLocDBUser"));
+    const QString pswd = screen->Text(QStringLiteral("edLocDBPswd"));
+    if (!user.trimmed().isEmpty())
+        screen->SetText(QStringLiteral("edRemDBUser"), user);
+    if (!pswd.trimmed().isEmpty())
+        screen->SetText(QStringLiteral("edRemDBPswd"), pswd);
 }
 
 } // namespace
@@ -168,6 +182,15 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     for (TFieldDef &def : app)
         def.group = QStringLiteral("pnlApp");
     s.fields += app;
+    s.buttons = ServiceButtons();
+    s.buttons += {
+        {"btnLocToRemPswd", "Copy User && Password to Remote", {}, {}, "grpLocDB", -1, false, 0,
+         serviceCopyCredentials},
+        {"btnLocToRem", ">>", "Copy the Local Connection to the Remote one", {}, "pnlCopy", -1,
+         false, 36, [](TMaintScreen *screen) { serviceCopyConnection(screen, "Loc", "Rem"); }},
+        {"btnRemToLoc", "<<", "Copy the Remote Connection to the Local one", {}, "pnlCopy", -1,
+         false, 36, [](TMaintScreen *screen) { serviceCopyConnection(screen, "Rem", "Loc"); }},
+    };
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
@@ -236,41 +259,23 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
                                     Field(QStringLiteral("edLocDBPswd")),
                                     Field(QStringLiteral("edRemDBUser")),
                                     Field(QStringLiteral("edRemDBPswd"))},
-                                   {btnLocToRemPswd});
+                                   {Button(QStringLiteral("btnLocToRemPswd"))});
 }
 
 TfrmVWYN090A::~TfrmVWYN090A() = default;
 
 void TfrmVWYN090A::buildLayout()
 {
-    // What is no field: buttons beside their edits, the times, the lines and their bars.
+    // What is no field: the note beside the branch, the lines and their bars.
     pgMain = Pages();
     tsSingle = Group(QStringLiteral("tsSingle"));
     tsMulti = Group(QStringLiteral("tsMulti"));
     tsApp = Group(QStringLiteral("tsApp"));
-    btnSvrStartMacID = AddMacButton(this);
-    btnSvrLocation = AddBrowseButton(this);
     lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"));
     lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
     PlaceBeside(QStringLiteral("edDefBranch"), lblAllBranches);
-    btnResetStart = AddResetButton(this);
     grpStart = Group(QStringLiteral("grpStart"));
 
-    btnLocToRemPswd = new QPushButton(QStringLiteral("Copy User && Password to Remote"));
-    btnLocToRemPswd->setObjectName(QStringLiteral("btnLocToRemPswd"));
-    btnLocToRemPswd->setAutoDefault(false);
-    AddToGroup(this, QStringLiteral("grpLocDB"), btnLocToRemPswd);
-    btnLocToRem = new QPushButton(QStringLiteral(">>"));
-    btnLocToRem->setObjectName(QStringLiteral("btnLocToRem"));
-    btnLocToRem->setToolTip(QStringLiteral("Copy the Local Connection to the Remote one"));
-    btnRemToLoc = new QPushButton(QStringLiteral("<<"));
-    btnRemToLoc->setObjectName(QStringLiteral("btnRemToLoc"));
-    btnRemToLoc->setToolTip(QStringLiteral("Copy the Remote Connection to the Local one"));
-    for (QPushButton *b : {btnLocToRem, btnRemToLoc}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(36);
-        AddToGroup(this, QStringLiteral("pnlCopy"), b);
-    }
     // Level with the middle of the connection groups.
     qobject_cast<QVBoxLayout *>(Group(QStringLiteral("pnlCopy"))->layout())->insertSpacing(0, 80);
 
@@ -305,20 +310,7 @@ void TfrmVWYN090A::buildLayout()
         if (name == QLatin1String("dxSyncToDB"))
             RunGuarded(Spec().code, name, [this] { dxSyncToDBClick(); });
     });
-    AddToGroup(this, QStringLiteral("pnlAppOptions"), dxNavBar2);
-
-    connect(btnResetStart, &QPushButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
-                   [this] { btnResetStartClick(); });
-    });
-    connect(btnSvrStartMacID, &QPushButton::clicked, this, [this] { btnSvrStartMacIDClick(); });
-    connect(btnLocToRem, &QPushButton::clicked, this, [this] { btnLocToRemClick(); });
-    connect(btnRemToLoc, &QPushButton::clicked, this, [this] { btnRemToLocClick(); });
-    connect(btnLocToRemPswd, &QPushButton::clicked, this, [this] { btnLocToRemPswdClick(); });
-    connect(btnSvrLocation, &QToolButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("edSvrLocationClickBtn"),
-                   [this] { edSvrLocationClickBtn(); });
-    });
+    AddToGroup(QStringLiteral("pnlAppOptions"), dxNavBar2);
 
     // The design layout, as an added service shows it.
     lblAllBranches->hide();
@@ -368,8 +360,8 @@ bool TfrmVWYN090A::ExtractData()
     if (!sSvrType.trimmed().isEmpty())
         ShowServiceType();
     if (Text(QStringLiteral("edSvrName")) == QLatin1String("CCALLC")) {
-        SetFieldLabel(this, QStringLiteral("edDefCO"), QStringLiteral("Main Company"));
-        SetFieldLabel(this, QStringLiteral("edDefBranch"), QStringLiteral("Main Branch"));
+        SetFieldLabel(QStringLiteral("edDefCO"), QStringLiteral("Main Company"));
+        SetFieldLabel(QStringLiteral("edDefBranch"), QStringLiteral("Main Branch"));
         findChild<QGroupBox *>(QStringLiteral("grpLocDB"))
             ->setTitle(QStringLiteral("[ Sending (Main) Company Connection ]"));
         findChild<QGroupBox *>(QStringLiteral("grpRemDB"))
@@ -640,52 +632,6 @@ bool TfrmVWYN090A::DeleteRecord()
     const QString service = QStringLiteral("DELETE FROM vcServices")
                             + QStringLiteral(" WHERE RecID = ") + id;
     return RunServiceBatch({lines, service}, {});
-}
-
-void TfrmVWYN090A::btnResetStartClick()
-{
-    ResetServiceStart(this, QStringLiteral("vcServices"));
-}
-
-void TfrmVWYN090A::btnSvrStartMacIDClick()
-{
-    FillMacAddress(this);
-}
-
-void TfrmVWYN090A::copyConnection(const QString &from, const QString &to)
-{
-    LookupCombo *source = combo(this, qPrintable(QStringLiteral("cmb") + from + "DBConnector"));
-    LookupCombo *target = combo(this, qPrintable(QStringLiteral("cmb") + to + "DBConnector"));
-    target->selectIndex(target->findText(source->currentText()));
-    for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
-        const QString p = QString::fromLatin1(part);
-        SetText(QStringLiteral("ed") + to + p, Text(QStringLiteral("ed") + from + p));
-    }
-}
-
-void TfrmVWYN090A::btnLocToRemClick()
-{
-    copyConnection(QStringLiteral("Loc"), QStringLiteral("Rem"));
-}
-
-void TfrmVWYN090A::btnRemToLocClick()
-{
-    copyConnection(QStringLiteral("Rem"), QStringLiteral("Loc"));
-}
-
-void TfrmVWYN090A::btnLocToRemPswdClick()
-{
-    const QString user = Text(QStringLiteral("edLocDBUser"));
-    const QString pswd = Text(QStringLiteral("edLocDBPswd"));
-    if (!user.trimmed().isEmpty())
-        SetText(QStringLiteral("edRemDBUser"), user);
-    if (!pswd.trimmed().isEmpty())
-        SetText(QStringLiteral("edRemDBPswd"), pswd);
-}
-
-void TfrmVWYN090A::edSvrLocationClickBtn()
-{
-    BrowseServerExe(this);
 }
 
 void TfrmVWYN090A::OpenServiceLine(int mode)

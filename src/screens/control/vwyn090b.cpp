@@ -63,6 +63,7 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), false);
     s.fields += StartFieldDefs();
     s.fields += ProgramFieldDefs(line);
+    s.buttons = ServiceButtons();
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
@@ -106,7 +107,7 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
         },
         QStringLiteral("vcServicesIC"),
         [] { return QStringLiteral("Duplicate Service Setting Entered"); });
-    buildLayout();
+    resize(980, 640);
     m_system = new TSystemCommands(this, {Field(QStringLiteral("edLocDBUser")),
                                           Field(QStringLiteral("edLocDBPswd")),
                                           Field(QStringLiteral("edRemDBUser")),
@@ -114,25 +115,6 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
 }
 
 TfrmVWYN090B::~TfrmVWYN090B() = default;
-
-void TfrmVWYN090B::buildLayout()
-{
-    // What is no field: buttons beside their edits.
-    btnSvrStartMacID = AddMacButton(this);
-    btnSvrLocation = AddBrowseButton(this);
-    btnResetStart = AddResetButton(this);
-
-    connect(btnResetStart, &QPushButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
-                   [this] { btnResetStartClick(); });
-    });
-    connect(btnSvrStartMacID, &QPushButton::clicked, this, [this] { btnSvrStartMacIDClick(); });
-    connect(btnSvrLocation, &QToolButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("edSvrLocationClickBtn"),
-                   [this] { edSvrLocationClickBtn(); });
-    });
-    resize(980, 640);
-}
 
 void TfrmVWYN090B::SetCategoryText(const QString &text)
 {
@@ -188,21 +170,6 @@ QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
     if (ServiceEmptyColumns().contains(column))
         return SqlQuoteN(QString());
     return TMaintScreen::ColumnLiteral(column);
-}
-
-void TfrmVWYN090B::btnResetStartClick()
-{
-    ResetServiceStart(this, QStringLiteral("vcServicesIC"));
-}
-
-void TfrmVWYN090B::btnSvrStartMacIDClick()
-{
-    FillMacAddress(this);
-}
-
-void TfrmVWYN090B::edSvrLocationClickBtn()
-{
-    BrowseServerExe(this);
 }
 
 void TfrmVWYN090B::WindowMenuCommand(int command)

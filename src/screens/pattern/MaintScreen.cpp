@@ -238,6 +238,7 @@ void TMaintScreen::buildFields()
     }
 
     buildGroups();
+    buildButtons();
 }
 
 QWidget *TMaintScreen::Field(const QString &name) const

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QFrame;
 class QGridLayout;
@@ -122,6 +123,24 @@ struct TFieldGroup
     int stretch = -1;
 };
 
+class TMaintScreen;
+
+/// A button of a maintenance screen that is no field: right beside a field, or a line of its
+/// own in a group. A click runs click(screen), guarded under the button's name + "Click".
+struct TFieldButton
+{
+    QString name;               ///< component name ("btnSvrStartMacID")
+    QString caption;            ///< its text ("This PC", "...")
+    QString toolTip = {};
+    /// The field it sits right of; empty: a line of its own in group.
+    QString beside = {};
+    QString group = {};         ///< the group it is a line of (when beside is empty)
+    int at = -1;                ///< its place among the group's lines; -1: after them
+    bool tool = false;          ///< a small tool button ("...") rather than a push button
+    int width = 0;              ///< fixed width; 0: as its text needs
+    std::function<void(TMaintScreen *)> click = {};
+};
+
 /// The fixed facts of a maintenance screen: everything the pattern needs besides code.
 struct TMaintSpec
 {
@@ -133,6 +152,8 @@ struct TMaintSpec
     QString table;                  ///< maintained table ("vcModules")
     QString keyColumn = QStringLiteral("RecID");
     QList<TFieldDef> fields;
+    /// Buttons that are no field, made in this order after the fields.
+    QList<TFieldButton> buttons;
     /// Group boxes, pages and panels the fields sit in (TFieldDef::group); pages go into one
     /// tab widget below the main panel's own fields and groups, the first page shown.
     QList<TFieldGroup> groups;
@@ -221,6 +242,13 @@ public:
     QTabWidget *Pages() const { return m_pages; }
     /// Puts a widget (a button, a note) right beside a field in its line.
     void PlaceBeside(const QString &name, QWidget *widget);
+    /// Adds what is no field to a group, before its spare room (at: its place among the
+    /// group's lines; -1: after them).
+    void AddToGroup(const QString &group, QWidget *widget, int at = -1);
+    /// Sets the label text of a field (a grouped label widens as its text needs).
+    void SetFieldLabel(const QString &name, const QString &text);
+    /// A button of TMaintSpec::buttons, nullptr when none.
+    QAbstractButton *Button(const QString &name) const { return m_buttons.value(name); }
     /// Text of an edit, memo or the code of a lookup item; "Y"/"N" for a check box.
     QString Text(const QString &name) const;
     void SetText(const QString &name, const QString &value);
@@ -338,6 +366,7 @@ protected:
 
 private:
     void buildFields();
+    void buildButtons();
     /// The screen's groups, and every field laid out in the main panel or its group.
     void buildGroups();
     /// The fields of a container (a group, empty: the main panel) by line.
@@ -357,6 +386,7 @@ private:
     QMap<QString, QWidget *> m_fields;
     QMap<QString, QWidget *> m_groups;
     QMap<QString, QHBoxLayout *> m_lines;
+    QMap<QString, QAbstractButton *> m_buttons;
     QTabWidget *m_pages = nullptr;
     QList<Rule> m_rules;
     QGridLayout *m_fieldLayout = nullptr;
