@@ -274,6 +274,16 @@ void TMaintScreen::FocusField(const QString &name)
         FieldInput(w)->setFocus(Qt::OtherFocusReason);
 }
 
+void TMaintScreen::ShowPage(const QString &name)
+{
+    const int index = m_pages ? m_pages->indexOf(Group(name)) : -1;
+    if (index < 0)
+        return;
+    // A refusal on a hidden page must still be seen.
+    m_pages->setTabVisible(index, true);
+    m_pages->setCurrentIndex(index);
+}
+
 void TMaintScreen::ShowStatus(const QString &kind, const QString &text)
 {
     ResetStatusPanel(StatusBar1, 1);
@@ -407,16 +417,18 @@ bool TMaintScreen::ExtractData()
     return true;
 }
 
-void TMaintScreen::AddRequired(const QString &field, const QString &message)
+void TMaintScreen::AddRequired(const QString &field, const QString &message,
+                               const QString &page)
 {
-    m_rules.append({field, [message] { return message; },
-                    [this, field] { return Text(field).trimmed().isEmpty(); }, false});
+    AddRule(field, message, [this, field] { return Text(field).trimmed().isEmpty(); }, page);
 }
 
 void TMaintScreen::AddRule(const QString &field, const QString &message,
-                           std::function<bool()> fails)
+                           std::function<bool()> fails, const QString &page)
 {
-    m_rules.append({field, [message] { return message; }, std::move(fails), false});
+    Rule rule{field, [message] { return message; }, std::move(fails), false};
+    rule.page = page;
+    m_rules.append(rule);
 }
 
 void TMaintScreen::AddEntryRule(const QString &field, const QString &message,
@@ -463,6 +475,8 @@ bool TMaintScreen::ValidateData()
             continue;
         if (!rule.fails())
             continue;
+        if (!rule.page.isEmpty())
+            ShowPage(rule.page);
         // Only a duplicate check's own failure to read changes its message.
         ShowStatus(QStringLiteral("Error"),
                    rule.duplicate ? slc_DuplicateRefusal(rule.message()) : rule.message());

@@ -240,6 +240,8 @@ public:
     QHBoxLayout *FieldLine(const QString &name) const;
     /// The tab widget of the pages, nullptr when the screen has none.
     QTabWidget *Pages() const { return m_pages; }
+    /// Makes a page (a group of kind Page) the current one; a hidden tab is shown first.
+    void ShowPage(const QString &name);
     /// Puts a widget (a button, a note) right beside a field in its line.
     void PlaceBeside(const QString &name, QWidget *widget);
     /// Adds what is no field to a group, before its spare room (at: its place among the
@@ -301,11 +303,13 @@ protected:
         bool addOnly = false;
         bool duplicate = false;     ///< a duplicate check: its own failure to read is said
         bool entryOnly = false;     ///< not run before a delete (a rule on what is typed)
+        QString page = {};          ///< page shown with the refusal (ShowPage); empty: none
     };
-    /// Refuses a field whose trimmed text is empty.
-    void AddRequired(const QString &field, const QString &message);
-    /// Refuses when fails() returns true.
-    void AddRule(const QString &field, const QString &message, std::function<bool()> fails);
+    /// Refuses a field whose trimmed text is empty (page: as in Rule).
+    void AddRequired(const QString &field, const QString &message, const QString &page = {});
+    /// Refuses when fails() returns true (page: as in Rule).
+    void AddRule(const QString &field, const QString &message, std::function<bool()> fails,
+                 const QString &page = {});
     /// As AddRule, but only on add and change: a rule on the form of what is typed, which a
     /// row stored by other means need not meet to be deleted.
     void AddEntryRule(const QString &field, const QString &message, std::function<bool()> fails);
