@@ -42,7 +42,6 @@ public:
     static TMaintSpec MakeSpec();
 
     bool ExtractData() override;
-    bool ValidateData() override;
     /// Moves the service's lines along with a renamed service, then updates it, in one batch.
     bool UpdateRecord() override;
     /// Deletes the service and, in the same transaction, its inter-company lines.
@@ -73,6 +72,8 @@ public:
 
 protected:
     void FormShow() override;
+    /// The service and application types, the driver and the flag the rules ask for.
+    void BeforeValidate() override;
     /// The row's key, category, type and application name.
     void RowRead(const crv::sql::Query &row) override;
     /// Codes, the fixed intervals and the empty paths and run indicators; an
@@ -81,9 +82,8 @@ protected:
 
 private:
     void buildLayout();
-    void showPage(const QString &name);
-    /// Refuses with a message on the page of the field; false.
-    bool refuse(const QString &field, const QString &message, const QString &page);
+    /// The checks of a save, in order; a refusal shows the page of its field.
+    void addRules();
 
     crv::sql::Query cQuery2;
     QTabWidget *pgMain = nullptr;

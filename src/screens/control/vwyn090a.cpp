@@ -164,7 +164,9 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     s.fields += ProgramFieldDefs(QStringLiteral("pnlHeadRight"));
     QList<TFieldDef> app{
         {"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {}, 200},
-        {"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110},
+        // No bound of its own so far: a larger id fails at the save.
+        TFieldDef{"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110}
+            .Max(TFieldDef::OwnBound),
         {"edAppName", "Application Name", Kind::Text, 100, "", "AppName"},
         {"chkAppActive", "Activate Application", Kind::Check, 0, "N", "AppActive"},
         {"edStoreURL", "Application URL", Kind::Text, 250, "", "StoreURL"},
@@ -254,6 +256,7 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     acSyncToDB = action(QStringLiteral("acSyncToDB"), Qt::Key_F5, [this] { dxSyncToDBClick(); });
 
     buildLayout();
+    addRules();
     m_system = new TSystemCommands(this,
                                    {Field(QStringLiteral("edLocDBUser")),
                                     Field(QStringLiteral("edLocDBPswd")),
@@ -451,25 +454,7 @@ bool TfrmVWYN090A::BuildGrid()
     return true;
 }
 
-void TfrmVWYN090A::showPage(const QString &name)
-{
-    QWidget *page = name == SingleCompany ? tsSingle : name == AppSettings ? tsApp : tsMulti;
-    const int index = pgMain->indexOf(page);
-    // A failure on a hidden page must still be seen.
-    pgMain->setTabVisible(index, true);
-    pgMain->setCurrentIndex(index);
-}
-
-bool TfrmVWYN090A::refuse(const QString &field, const QString &message, const QString &page)
-{
-    if (!page.isEmpty())
-        showPage(page);
-    ShowStatus(QStringLiteral("Error"), message);
-    FocusField(field);
-    return false;
-}
-
-bool TfrmVWYN090A::ValidateData()
+void TfrmVWYN090A::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
     sSvrType = ComboCode(combo(this, "cmbSvrType"));
@@ -477,76 +462,83 @@ bool TfrmVWYN090A::ValidateData()
     sSvrCatCode = ComboCode(combo(this, "cmbSvrCategory"));
     sAppType = ComboCode(combo(this, "cmbAppType"));
     sAppActive = Flag(QStringLiteral("chkAppActive"));
-    auto blank = [this](const char *name) {
-        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
-    };
-
-    if (blank("edSvrName"))
-        return refuse(QStringLiteral("edSvrName"), QStringLiteral("Enter the Server Name"), {});
-
-    if (sSvrType != QLatin1String("I")) {
-        const QString interval = Text(QStringLiteral("edRunInterval0")).trimmed();
-        if (DigitsBeyond(interval, MaxIntColumn))
-            return refuse(QStringLiteral("edRunInterval0"),
-                          QStringLiteral("The Run Interval may not exceed %1 seconds")
-                              .arg(MaxIntColumn),
-                          SingleCompany);
-        if (interval.toLongLong() <= 0)
-            return refuse(QStringLiteral("edRunInterval0"),
-                          QStringLiteral("Enter the Run Interval"),
-                          SingleCompany);
-        if (blank("edLocDBHost"))
-            return refuse(QStringLiteral("edLocDBHost"),
-                          QStringLiteral("Enter the Local Host Address"), SingleCompany);
-        if (blank("edRemDBHost"))
-            return refuse(QStringLiteral("edRemDBHost"),
-                          QStringLiteral("Enter the Remote Host Address"), SingleCompany);
-        if (sSvrType == QLatin1String("B") && blank("edDefBranch"))
-            return refuse(QStringLiteral("edDefBranch"),
-                          QStringLiteral("Enter the Default Processing Branch"), SingleCompany);
-        // Driver codes are compared as the server's collation compares them: without case.
-        if (sRemDBConnector.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0
-            && blank("edRemDBPort"))
-            return refuse(QStringLiteral("edRemDBPort"),
-                          QStringLiteral("Enter the MySQL Database Port Number"), SingleCompany);
-        const QString dup = QStringLiteral("SELECT [RecID] FROM vcServices WITH (NOLOCK)")
-                            + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
-                            + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
-                            + QStringLiteral("   AND [SvrName] = ")
-                            + SqlQuote(Text(QStringLiteral("edSvrName")))
-                            + QStringLiteral("   AND [SvrType] = ") + SqlQuote(sSvrType)
-                            + QStringLiteral("   AND [DefCO] = ")
-                            + SqlQuote(Text(QStringLiteral("edDefCO")))
-                            + QStringLiteral("   AND [DefBranch] = ")
-                            + SqlQuote(Text(QStringLiteral("edDefBranch")));
-        if (slc_CheckDuplicates(dup, QStringLiteral("vcServices"))
-            && (xFunction == 1 || gParamI[1] != xRecID))
-            return refuse(QStringLiteral("edSvrName"),
-                          slc_DuplicateRefusal(QStringLiteral("Duplicate Server being Loaded.")),
-                          SingleCompany);
-        if (sAppActive == QLatin1String("Y")) {
-            if (Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0)
-                return refuse(QStringLiteral("edAppID"),
-                              QStringLiteral("Enter the Application Id"),
-                              AppSettings);
-            if (blank("edAppName"))
-                return refuse(QStringLiteral("edAppName"),
-                              QStringLiteral("Enter the Application Name"), AppSettings);
-            if (sAppType.trimmed().isEmpty())
-                return refuse(QStringLiteral("cmbAppType"),
-                              QStringLiteral("Select the Platform Name"), AppSettings);
-        }
-    }
-    // The application settings are written for every type: their numbers must fit.
-    if (DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn))
-        return refuse(QStringLiteral("edFtpPort"),
-                      QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
-                      AppSettings);
-
     // An inter-company service keeps no timetable and no connection of its own: ColumnLiteral
     // writes those empty, while the edits keep what was typed in case the save fails.
     m_interCompany = sSvrType == QLatin1String("I");
-    return true;
+}
+
+void TfrmVWYN090A::addRules()
+{
+    const QString single = QStringLiteral("tsSingle");
+    const QString app = QStringLiteral("tsApp");
+    auto blank = [this](const char *name) {
+        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
+    };
+    // The rules of a service with a timetable and connections of its own.
+    auto own = [this, single](const char *field, const QString &message,
+                              std::function<bool()> fails) {
+        AddRule(QString::fromLatin1(field), message,
+                [this, fails] { return !m_interCompany && fails(); }, single);
+    };
+    AddRequired(QStringLiteral("edSvrName"), QStringLiteral("Enter the Server Name"));
+    own("edRunInterval0",
+        QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn), [this] {
+            return DigitsBeyond(Text(QStringLiteral("edRunInterval0")).trimmed(), MaxIntColumn);
+        });
+    own("edRunInterval0", QStringLiteral("Enter the Run Interval"), [this] {
+        return Text(QStringLiteral("edRunInterval0")).trimmed().toLongLong() <= 0;
+    });
+    own("edLocDBHost", QStringLiteral("Enter the Local Host Address"),
+        [blank] { return blank("edLocDBHost"); });
+    own("edRemDBHost", QStringLiteral("Enter the Remote Host Address"),
+        [blank] { return blank("edRemDBHost"); });
+    own("edDefBranch", QStringLiteral("Enter the Default Processing Branch"), [this, blank] {
+        return sSvrType == QLatin1String("B") && blank("edDefBranch");
+    });
+    // Driver codes are compared as the server's collation compares them: without case.
+    own("edRemDBPort", QStringLiteral("Enter the MySQL Database Port Number"), [this, blank] {
+        return sRemDBConnector.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0
+               && blank("edRemDBPort");
+    });
+    // Checked on change too, against every other row.
+    Rule duplicate{QStringLiteral("edSvrName"),
+                   [] { return QStringLiteral("Duplicate Server being Loaded."); },
+                   [this] {
+                       const QString dup =
+                           QStringLiteral("SELECT [RecID] FROM vcServices WITH (NOLOCK)")
+                           + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
+                           + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                           + QStringLiteral("   AND [SvrName] = ")
+                           + SqlQuote(Text(QStringLiteral("edSvrName")))
+                           + QStringLiteral("   AND [SvrType] = ") + SqlQuote(sSvrType)
+                           + QStringLiteral("   AND [DefCO] = ")
+                           + SqlQuote(Text(QStringLiteral("edDefCO")))
+                           + QStringLiteral("   AND [DefBranch] = ")
+                           + SqlQuote(Text(QStringLiteral("edDefBranch")));
+                       return !m_interCompany
+                              && slc_CheckDuplicates(dup, QStringLiteral("vcServices"))
+                              && (xFunction == 1 || gParamI[1] != xRecID);
+                   },
+                   false, true};
+    duplicate.page = single;
+    Rules().append(duplicate);
+    // An active application needs its id, name and platform.
+    auto active = [this](const char *field, const char *message, std::function<bool()> fails) {
+        AddRule(QString::fromLatin1(field), QString::fromLatin1(message),
+                [this, fails] {
+                    return !m_interCompany && sAppActive == QLatin1String("Y") && fails();
+                },
+                QStringLiteral("tsApp"));
+    };
+    active("edAppID", "Enter the Application Id",
+           [this] { return Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0; });
+    active("edAppName", "Enter the Application Name", [blank] { return blank("edAppName"); });
+    active("cmbAppType", "Select the Platform Name",
+           [this] { return sAppType.trimmed().isEmpty(); });
+    // The application settings are written for every type: their numbers must fit.
+    AddRule(QStringLiteral("edFtpPort"),
+            QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
+            [this] { return DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn); }, app);
 }
 
 QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
