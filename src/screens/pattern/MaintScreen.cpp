@@ -611,7 +611,11 @@ bool TMaintScreen::RunStatement(const QString &statement)
         if (!value.isEmpty())
             secrets << value;
     }
-    AddSQL(statement, QStringLiteral("NEW"), secrets);
+    bool first = true;
+    for (const QString &own : LeadingStatements(xFunction) + QStringList{statement}) {
+        AddSQL(own, first ? QStringLiteral("NEW") : QString(), secrets);
+        first = false;
+    }
     for (const QString &extra : ExtraStatements(xFunction))
         AddSQL(extra);
     return ScreenExecSQL(m_spec.db);

@@ -341,6 +341,13 @@ protected:
     /// suiteColumn, xFilter for filterColumn). A column none of these writes throws
     /// std::logic_error: a misspelt column never writes ''.
     virtual QString ColumnLiteral(const QString &column) const;
+    /// Statements queued before the mode's own statement in the same batch and transaction
+    /// (rows that follow the one changed or deleted); none by default.
+    virtual QStringList LeadingStatements(int mode) const
+    {
+        Q_UNUSED(mode)
+        return {};
+    }
     /// Statements queued after the mode's own statement in the same batch and transaction
     /// (a counter update after an insert); none by default.
     virtual QStringList ExtraStatements(int mode) const
@@ -351,8 +358,9 @@ protected:
     virtual QString InsertStatement() const;
     virtual QString UpdateStatement() const;
     virtual QString DeleteStatement() const;
-    /// Queues the statement (mode "NEW") and ExtraStatements(xFunction) and runs them as one
-    /// batch in one transaction on TMaintSpec's database.
+    /// Queues LeadingStatements(xFunction), the statement and ExtraStatements(xFunction) (the
+    /// first of them in mode "NEW") and runs them as one batch in one transaction on
+    /// TMaintSpec's database.
     bool RunStatement(const QString &statement);
     /// Field of a column, nullptr when no field writes it.
     const TFieldDef *FieldOfColumn(const QString &column) const;
