@@ -42,17 +42,6 @@ const QStringList &ServiceEmptyColumns()
     return columns;
 }
 
-QStringList FieldSecrets(const TMaintScreen *screen)
-{
-    QStringList secrets;
-    for (const QString &field : screen->Spec().secretFields) {
-        const QString value = screen->Text(field);
-        if (!value.isEmpty())
-            secrets << value;
-    }
-    return secrets;
-}
-
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
 {
     TSqlBatchScope scope(TSqlTarget::Common);

@@ -28,8 +28,6 @@ QStringList ServiceProgramColumns();
 /// Columns a service row is added with empty and that no save changes: the program's old
 /// paths and the run indicators (which the service itself and the reset button write).
 const QStringList &ServiceEmptyColumns();
-/// The non-empty values of the screen's secret fields (masked in error files).
-QStringList FieldSecrets(const TMaintScreen *screen);
 /// Queues the statements (mode "NEW") for the common database and runs them in one
 /// transaction; the secrets never reach an error file.
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);

@@ -42,10 +42,6 @@ public:
     static TMaintSpec MakeSpec();
 
     bool ExtractData() override;
-    /// Moves the service's lines along with a renamed service, then updates it, in one batch.
-    bool UpdateRecord() override;
-    /// Deletes the service and, in the same transaction, its inter-company lines.
-    bool DeleteRecord() override;
 
     /// Lists the service's inter-company lines on the "Multi-Company" page.
     bool BuildGrid();
@@ -79,6 +75,9 @@ protected:
     /// Codes, the fixed intervals and the empty paths and run indicators; an
     /// inter-company service's timetable and connection written empty.
     QString ColumnLiteral(const QString &column) const override;
+    /// The service's inter-company lines follow a changed service and go with a deleted one,
+    /// in the same transaction.
+    QStringList LeadingStatements(int mode) const override;
 
 private:
     void buildLayout();

@@ -573,11 +573,9 @@ QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
     return TMaintScreen::ColumnLiteral(column);
 }
 
-// Moves the lines of the stored service recId to its new category and name (a null name keeps
-// it), unless another service of the old suite, category and name still owns them; run before
-// the service's own UPDATE in the same batch.
-static QString linesFollowServiceSql(int recId, const QString &category,
-                                     const QString &name = QString())
+// The lines of the stored service recId: those of its suite, category and name, unless
+// another service of that suite, category and name still owns them.
+static QString serviceLinesWhere(int recId)
 {
     const QString id = SqlQuote(QString::number(recId));
     auto same = [](const char *alias) {
@@ -586,44 +584,31 @@ static QString linesFollowServiceSql(int recId, const QString &category,
                               " AND %1.[SvrName] = vcServicesIC.[SvrName]")
             .arg(QString::fromLatin1(alias));
     };
-    return QStringLiteral("UPDATE vcServicesIC SET [SvrCatCode] = ") + SqlQuote(category)
-           + (name.isNull() ? QString() : QStringLiteral(", [SvrName] = ") + SqlQuoteN(name))
-           + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM vcServices s WHERE s.[RecID] = ") + id
+    return QStringLiteral(" WHERE EXISTS (SELECT 1 FROM vcServices s WHERE s.[RecID] = ") + id
            + same("s")
            + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vcServices o WHERE o.[RecID] <> ")
            + id + same("o") + QStringLiteral(")");
 }
 
-bool TfrmVWYN090A::UpdateRecord()
+// Moves the lines of the stored service recId to its new category and name (a null name keeps
+// it); run before the service's own UPDATE in the same batch.
+static QString linesFollowServiceSql(int recId, const QString &category,
+                                     const QString &name = QString())
 {
-    // A renamed service takes its lines along in the same transaction, moved before the
-    // service's own row changes name.
-    const QString lines = linesFollowServiceSql(xRecID, sSvrCatCode,
-                                                Text(QStringLiteral("edSvrName")));
-    return RunServiceBatch({lines, UpdateStatement()}, FieldSecrets(this));
+    return QStringLiteral("UPDATE vcServicesIC SET [SvrCatCode] = ") + SqlQuote(category)
+           + (name.isNull() ? QString() : QStringLiteral(", [SvrName] = ") + SqlQuoteN(name))
+           + serviceLinesWhere(recId);
 }
 
-bool TfrmVWYN090A::DeleteRecord()
+QStringList TfrmVWYN090A::LeadingStatements(int mode) const
 {
-    const QString id = SqlQuote(QString::number(xRecID));
-    // The service's lines go with it, unless another service of the same suite, category and
-    // name still owns them; a later service of that name would otherwise adopt them.
-    auto same = [](const char *alias) {
-        const QString a = QString::fromLatin1(alias);
-        return QStringLiteral(" AND %1.[Suite] = vcServicesIC.[Suite]"
-                              " AND %1.[SvrCatCode] = vcServicesIC.[SvrCatCode]"
-                              " AND %1.[SvrName] = vcServicesIC.[SvrName]")
-            .arg(a);
-    };
-    const QString lines = QStringLiteral("DELETE FROM vcServicesIC WHERE EXISTS (SELECT 1 FROM "
-                                         "vcServices s WHERE s.[RecID] = ")
-                          + id + same("s")
-                          + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vcServices o WHERE "
-                                           "o.[RecID] <> ")
-                          + id + same("o") + QStringLiteral(")");
-    const QString service = QStringLiteral("DELETE FROM vcServices")
-                            + QStringLiteral(" WHERE RecID = ") + id;
-    return RunServiceBatch({lines, service}, {});
+    // A renamed service takes its lines along, moved before its own row changes name; a
+    // deleted one takes them with it, else a later service of that name would adopt them.
+    if (mode == 2)
+        return {linesFollowServiceSql(xRecID, sSvrCatCode, Text(QStringLiteral("edSvrName")))};
+    if (mode == 3)
+        return {QStringLiteral("DELETE FROM vcServicesIC") + serviceLinesWhere(xRecID)};
+    return {};
 }
 
 void TfrmVWYN090A::OpenServiceLine(int mode)
