@@ -19,11 +19,9 @@
 
 #include <QAction>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,36 +37,6 @@ namespace {
 const QString SingleCompany = QStringLiteral("Single Company");
 const QString MultiCompany = QStringLiteral("Multi-Company");
 const QString AppSettings = QStringLiteral("Application Settings");
-
-// Any character key typed in the lines grid opens the focused line, as a double click does.
-class LineKeyFilter : public QObject
-{
-public:
-    LineKeyFilter(QObject *parent, std::function<void()> open)
-        : QObject(parent), m_open(std::move(open))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        Q_UNUSED(watched)
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        const QChar c = text.at(0);
-        if (!c.isPrint() && c != u'\r' && c != u'\n')
-            return false;
-        m_open();
-        return true;
-    }
-
-private:
-    std::function<void()> m_open;
-};
 
 LookupCombo *combo(TMaintScreen *screen, const char *name)
 {
@@ -299,9 +267,11 @@ void TfrmVWYN090A::buildLayout()
     connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] {
         RunGuarded(Spec().code, QStringLiteral("cxGrid1DblClick"), [this] { dxUpdateClick(); });
     });
-    cxGrid1->view()->installEventFilter(new LineKeyFilter(this, [this] {
+    // Any character typed in the lines opens the focused line, as a double click does.
+    cxGrid1->setTypingOpens(true);
+    connect(cxGrid1, &crv::ui::DataGrid::openTyped, this, [this] {
         RunGuarded(Spec().code, QStringLiteral("cxGrid1KeyPress"), [this] { dxUpdateClick(); });
-    }));
+    });
 
     // "Application Settings": its own "System to DB.".
     dxNavBar2 = new crv::ui::NavBar;
