@@ -195,17 +195,8 @@ void TListScreen::AddUtility(const TListCommand &command)
 void TListScreen::AddCommandGroup(const QString &group, const QString &caption,
                                   const TListCommand &command)
 {
-    if (!dxNavBar1->group(group))
-        dxNavBar1->addGroup(group, caption);
-    dxNavBar1->addItem(group, command.name, command.caption);
-    const auto run = command.run;
-    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this,
-            [this, name = command.name, run](const QString &clicked) {
-                if (clicked == name)
-                    RunGuarded(m_spec.code, name, run);
-            });
-    if (!command.action.isEmpty())
-        addAction(command.action, command.shortcut, run);
+    AddNavCommand(this, dxNavBar1, m_spec.code, group, caption, command,
+                  Qt::WidgetWithChildrenShortcut);
 }
 
 void TListScreen::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "screens/pattern/ScreenDb.h"
+#include "screens/pattern/ScreenKeys.h"
 
 #include <QKeySequence>
 #include <QSize>
@@ -36,16 +37,6 @@ struct TListExport
     QString noRowsMessage;
     /// Routine named in the export's error messages.
     QString routine = QStringLiteral("dxExportCSVClick");
-};
-
-/// An extra command of the "Utilities" group.
-struct TListCommand
-{
-    QString name;               ///< "dxExportCSV"
-    QString caption;            ///< "Export to CSV"
-    QString action;             ///< "acExportToCSV"
-    QKeySequence shortcut;
-    std::function<void()> run;
 };
 
 /// A filter combo above the grid (beside the suite combo): its chosen code narrows the

@@ -274,6 +274,13 @@ void TMaintScreen::FocusField(const QString &name)
         FieldInput(w)->setFocus(Qt::OtherFocusReason);
 }
 
+QAction *TMaintScreen::AddCommandGroup(const QString &group, const QString &caption,
+                                       const TListCommand &command)
+{
+    return AddNavCommand(this, dxNavBar1, m_spec.code, group, caption, command,
+                         Qt::WindowShortcut);
+}
+
 void TMaintScreen::ShowPage(const QString &name)
 {
     const int index = m_pages ? m_pages->indexOf(Group(name)) : -1;

@@ -2,6 +2,7 @@
 
 #include "platform/sql/Connection.h"
 #include "screens/pattern/ScreenDb.h"
+#include "screens/pattern/ScreenKeys.h"
 
 #include <QDialog>
 #include <QList>
@@ -249,6 +250,10 @@ public:
     void AddToGroup(const QString &group, QWidget *widget, int at = -1);
     /// Sets the label text of a field (a grouped label widens as its text needs).
     void SetFieldLabel(const QString &name, const QString &text);
+    /// Adds a command to a group of the navigation bar (AddNavCommand; its shortcut works
+    /// anywhere in the window); returns its action, nullptr when it has none.
+    QAction *AddCommandGroup(const QString &group, const QString &caption,
+                             const TListCommand &command);
     /// A button of TMaintSpec::buttons, nullptr when none.
     QAbstractButton *Button(const QString &name) const { return m_buttons.value(name); }
     /// Text of an edit, memo or the code of a lookup item; "Y"/"N" for a check box.
