@@ -199,29 +199,16 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     app->addLookupItem(QStringLiteral("SF"), QStringLiteral("ShopiFy"));
     app->addLookupItem(QStringLiteral("BE"), QStringLiteral("Bees"));
 
-    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxAddLine"),
-                       QStringLiteral("Add Line"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxUpdateLine"),
-                       QStringLiteral("Update Line"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxDeleteLine"),
-                       QStringLiteral("Delete Line"));
-    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
-        if (name == QLatin1String("dxAddLine"))
-            RunGuarded(Spec().code, name, [this] { dxAddClick(); });
-        else if (name == QLatin1String("dxUpdateLine"))
-            RunGuarded(Spec().code, name, [this] { dxUpdateClick(); });
-        else if (name == QLatin1String("dxDeleteLine"))
-            RunGuarded(Spec().code, name, [this] { dxDeleteClick(); });
-    });
-    auto action = [this](const QString &name, const QKeySequence &key,
-                         std::function<void()> run) {
-        return AddGuardedAction(this, Spec().code, name, key, Qt::WindowShortcut, std::move(run));
-    };
-    acAddLine = action(QStringLiteral("acAddLine"), Qt::Key_Insert, [this] { dxAddClick(); });
-    acDeleteLine = action(QStringLiteral("acDeleteLine"), Qt::Key_Delete,
-                          [this] { dxDeleteClick(); });
-    acSyncToDB = action(QStringLiteral("acSyncToDB"), Qt::Key_F5, [this] { dxSyncToDBClick(); });
+    const QString functions = QStringLiteral("dxFunctions");
+    const QString caption = QStringLiteral("Functions");
+    acAddLine = AddCommandGroup(functions, caption,
+                                {"dxAddLine", "Add Line", "acAddLine", Qt::Key_Insert,
+                                 [this] { dxAddClick(); }});
+    AddCommandGroup(functions, caption,
+                    {"dxUpdateLine", "Update Line", {}, {}, [this] { dxUpdateClick(); }});
+    acDeleteLine = AddCommandGroup(functions, caption,
+                                   {"dxDeleteLine", "Delete Line", "acDeleteLine",
+                                    Qt::Key_Delete, [this] { dxDeleteClick(); }});
 
     buildLayout();
     addRules();
@@ -276,13 +263,11 @@ void TfrmVWYN090A::buildLayout()
     // "Application Settings": its own "System to DB.".
     dxNavBar2 = new crv::ui::NavBar;
     dxNavBar2->setObjectName(QStringLiteral("dxNavBar2"));
-    dxNavBar2->addGroup(QStringLiteral("dxOptions2"), QStringLiteral("Options"));
-    dxNavBar2->addItem(QStringLiteral("dxOptions2"), QStringLiteral("dxSyncToDB"),
-                       QStringLiteral("System to DB."));
-    connect(dxNavBar2, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
-        if (name == QLatin1String("dxSyncToDB"))
-            RunGuarded(Spec().code, name, [this] { dxSyncToDBClick(); });
-    });
+    acSyncToDB = AddNavCommand(this, dxNavBar2, Spec().code, QStringLiteral("dxOptions2"),
+                               QStringLiteral("Options"),
+                               {"dxSyncToDB", "System to DB.", "acSyncToDB", Qt::Key_F5,
+                                [this] { dxSyncToDBClick(); }},
+                               Qt::WindowShortcut);
     AddToGroup(QStringLiteral("pnlAppOptions"), dxNavBar2);
 
     // The design layout, as an added service shows it.
