@@ -216,15 +216,3 @@ QList<TFieldButton> ServiceButtons()
          serviceResetStart},
     };
 }
-
-// ---- numbers -----------------------------------------------------------------------------------
-
-bool DigitsBeyond(const QString &text, qint64 max)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    const qlonglong value = t.toLongLong(&ok);
-    return !ok || value > max;
-}

@@ -52,7 +52,3 @@ QList<TFieldDef> ProgramFieldDefs(const QString &group);
 /// machine's address, when it can be read), "..." beside the service program's path (browses
 /// for it) and "Reset Start Date/Time" atop grpStart (empties the run indicators of the row).
 QList<TFieldButton> ServiceButtons();
-
-/// The value of a digits-only edit above max (empty counts as 0); also true for a text that
-/// is not a number.
-bool DigitsBeyond(const QString &text, qint64 max);

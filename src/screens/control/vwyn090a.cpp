@@ -14,6 +14,7 @@
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/control/vwyn900.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 
@@ -41,16 +42,6 @@ const QString AppSettings = QStringLiteral("Application Settings");
 LookupCombo *combo(TMaintScreen *screen, const char *name)
 {
     return qobject_cast<LookupCombo *>(screen->Field(QString::fromLatin1(name)));
-}
-
-// Centres a window on another one (the "design position" of the suite's windows).
-void centreOn(QWidget *window, const QWidget *over)
-{
-    window->adjustSize();
-    if (!over)
-        return;
-    const QRect g = over->frameGeometry();
-    window->move(g.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 // Copies a connection group ("Loc" or "Rem") into the other one, but for its port and flag.
@@ -588,7 +579,8 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     line->xSvrName = Text(QStringLiteral("edSvrName"));
     line->xSvrCatCode = sSvrCatCode;
     line->SetCategoryText(category->currentText());
-    centreOn(line, this);
+    line->adjustSize();
+    CentreOn(line, this);
     crv::ui::Modal::exec(line);
     delete line;
     BuildGrid();

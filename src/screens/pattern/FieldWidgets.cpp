@@ -327,6 +327,16 @@ void SetFieldColour(QWidget *field, int windowsColour)
         edit->setColor(crv::ui::colorFromWindows(windowsColour));
 }
 
+bool DigitsBeyond(const QString &text, qint64 max)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const qlonglong value = t.toLongLong(&ok);
+    return !ok || value > max;
+}
+
 QString ComboCode(const QComboBox *box)
 {
     return box ? LookupCombo::itemCode(box, box->currentIndex()) : QString();

@@ -409,8 +409,7 @@ QString TListScreen::MaintenanceSuite() const
 void TListScreen::PlaceMaintenance(TMaintScreen *maint)
 {
     if (m_spec.maintCentred) {
-        const QRect main = window()->frameGeometry();
-        maint->move(main.center() - QPoint(maint->width() / 2, maint->height() / 2));
+        CentreOn(maint, window());
         return;
     }
     if (!m_spec.placeMaintenance)

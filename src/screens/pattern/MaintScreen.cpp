@@ -224,10 +224,7 @@ void TMaintScreen::buildFields()
                                      .arg(def.label.trimmed())
                                      .arg(def.maxValue);
             AddEntryRule(def.name, text, [this, name = def.name, max = def.maxValue] {
-                const QString value = Text(name).trimmed();
-                bool ok = false;
-                const qint64 n = value.toLongLong(&ok);
-                return !value.isEmpty() && (!ok || n > max);
+                return DigitsBeyond(Text(name), max);
             });
         }
         if (def.name == m_spec.enterSaves) {

@@ -8,6 +8,13 @@
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QVBoxLayout>
+#include <QWidget>
+
+void CentreOn(QWidget *window, const QWidget *over)
+{
+    const QRect g = over->frameGeometry();
+    window->move(g.center() - QPoint(window->width() / 2, window->height() / 2));
+}
 
 TDialogFrame CreateDialogFrame(QWidget *window)
 {

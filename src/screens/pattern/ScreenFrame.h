@@ -21,6 +21,9 @@ struct TDialogFrame
     QHBoxLayout *body = nullptr;    ///< the row the caller fills and adds to outer
 };
 
+/// Centres a window on another one (the "design position" of the suite's windows).
+void CentreOn(QWidget *window, const QWidget *over);
+
 /// Creates the window's layout and its body row (margins 8 but at the right, spacing 8).
 TDialogFrame CreateDialogFrame(QWidget *window);
 
