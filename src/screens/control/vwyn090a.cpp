@@ -269,12 +269,7 @@ void TfrmVWYN090A::buildLayout()
 
 void TfrmVWYN090A::FormShow()
 {
-    slc_LoadCombo(QStringLiteral("vcSvrCategory"), combo(this, "cmbSvrCategory"),
-                  QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbLocDBConnector"),
-                  QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbRemDBConnector"),
-                  QStringLiteral("N"));
+    LoadLookups();
     SetText(QStringLiteral("edSuite"), xSuite);
     sSvrCatCode = QStringLiteral("ALL");
     sMainRecID = 0;

@@ -123,10 +123,7 @@ void TfrmVWYN090B::SetCategoryText(const QString &text)
 
 void TfrmVWYN090B::FormShow()
 {
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), qobject_cast<LookupCombo *>(Field(QStringLiteral("cmbLocDBConnector"))),
-                  QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), qobject_cast<LookupCombo *>(Field(QStringLiteral("cmbRemDBConnector"))),
-                  QStringLiteral("N"));
+    LoadLookups();
     SetText(QStringLiteral("edSuite"), xSuite);
     SetText(QStringLiteral("edSvrName"), xSvrName);
     for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {

@@ -322,11 +322,7 @@ void TMaintScreen::FormShow()
         memo->setAlignment(Qt::AlignCenter);
         memo->moveCursor(QTextCursor::Start);
     }
-    for (const TFieldDef &def : m_spec.fields) {
-        if (def.kind == TFieldDef::Kind::Lookup && !def.lookupTable.isEmpty())
-            slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
-                          QStringLiteral("N"));
-    }
+    LoadLookups();
     // A read-only suite field shows the row's suite; a suite code the user enters (the
     // suites' own key) starts empty.
     for (const TFieldDef &def : m_spec.fields) {
@@ -365,6 +361,15 @@ void TMaintScreen::FormShow()
     FocusField(focus);
     if (xFunction == 3)
         ShowDeleteLook();
+}
+
+void TMaintScreen::LoadLookups()
+{
+    for (const TFieldDef &def : m_spec.fields) {
+        if (def.kind == TFieldDef::Kind::Lookup && !def.lookupTable.isEmpty())
+            slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
+                          QStringLiteral("N"));
+    }
 }
 
 void TMaintScreen::ShowDeleteLook()

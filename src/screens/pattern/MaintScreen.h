@@ -334,6 +334,8 @@ protected:
 
     /// Runs once when first shown: fields, ExtractData, key field, delete look.
     virtual void FormShow();
+    /// Fills the lookup combos of the field table from their tables (slc_LoadCombo, "N").
+    void LoadLookups();
     /// The delete look: entries disabled, "Save" reads "DELETE", deletePrompt on the status
     /// bar in kind "Error", the focus on "DELETE" so that F10 and Esc still reach the window.
     void ShowDeleteLook();
