@@ -294,8 +294,7 @@ void TfrmVWYN030A::FormShow()
     ResetStatusPanel(StatusBar1, 1);
     auto *category = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSvrCategory")));
     auto *driver = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbDBConnector")));
-    slc_LoadCombo(QStringLiteral("vcSvrCategory"), category, QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), driver, QStringLiteral("N"));
+    LoadLookups();
     // A filled combo starts with no item chosen; the rules below choose one.
     driver->selectIndex(-1);
     SetText(QStringLiteral("edSuite"), gCurrentSuite);
