@@ -536,6 +536,10 @@ QStringList TMaintScreen::updateColumns() const
 
 QString TMaintScreen::ColumnLiteral(const QString &column) const
 {
+    for (auto fixed = m_spec.fixedLiterals.cbegin(); fixed != m_spec.fixedLiterals.cend(); ++fixed) {
+        if (sameColumn(fixed.key(), column))
+            return fixed.value();
+    }
     const TFieldDef *def = FieldOfColumn(column);
     if (!def) {
         if (!m_spec.suiteColumn.isEmpty() && sameColumn(column, m_spec.suiteColumn))

@@ -183,6 +183,9 @@ struct TMaintSpec
     QString filterColumn;
     /// Columns whose literal the screen's ColumnLiteral override gives (no field of theirs).
     QStringList computedColumns;
+    /// Columns always written with the same SQL literal ({"PswdDate", "''"}), over a field
+    /// that only shows the column.
+    QMap<QString, QString> fixedLiterals;
     /// Fields whose values (passwords) the batch marks secret, so error files mask them.
     QStringList secretFields;
     /// Width of the labels, so that the entries line up (150 unless a long label needs more).
@@ -344,8 +347,8 @@ protected:
     virtual void RowRead(const crv::sql::Query &row) { Q_UNUSED(row) }
     /// Called by ValidateData before the rules (the suite takes its flags here).
     virtual void BeforeValidate() {}
-    /// The SQL literal written for a column: the field's value quoted (xSuite for
-    /// suiteColumn, xFilter for filterColumn). A column none of these writes throws
+    /// The SQL literal written for a column: its fixed literal, else the field's value quoted
+    /// (xSuite for suiteColumn, xFilter for filterColumn). A column none of these writes throws
     /// std::logic_error: a misspelt column never writes ''.
     virtual QString ColumnLiteral(const QString &column) const;
     /// Statements queued before the mode's own statement in the same batch and transaction
