@@ -42,6 +42,14 @@ const QStringList &ServiceEmptyColumns()
     return columns;
 }
 
+QMap<QString, QString> ServiceEmptyLiterals()
+{
+    QMap<QString, QString> literals;
+    for (const QString &column : ServiceEmptyColumns())
+        literals.insert(column, SqlQuoteN(QString()));
+    return literals;
+}
+
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
 {
     TSqlBatchScope scope(TSqlTarget::Common);

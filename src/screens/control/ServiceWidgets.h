@@ -4,6 +4,7 @@
 #include "screens/pattern/MaintScreen.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,8 @@ QStringList ServiceProgramColumns();
 /// Columns a service row is added with empty and that no save changes: the program's old
 /// paths and the run indicators (which the service itself and the reset button write).
 const QStringList &ServiceEmptyColumns();
+/// Those columns, each with the empty literal N'' (TMaintSpec::fixedLiterals).
+QMap<QString, QString> ServiceEmptyLiterals();
 /// Queues the statements (mode "NEW") for the common database and runs them in one
 /// transaction; the secrets never reach an error file.
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);

@@ -72,7 +72,7 @@ protected:
     void BeforeValidate() override;
     /// The row's key, category, type and application name.
     void RowRead(const crv::sql::Query &row) override;
-    /// Codes, the fixed intervals and the empty paths and run indicators; an
+    /// Codes and the intervals that follow the one shown; an
     /// inter-company service's timetable and connection written empty.
     QString ColumnLiteral(const QString &column) const override;
     /// The service's inter-company lines follow a changed service and go with a deleted one,
@@ -137,8 +137,7 @@ protected:
     void FormShow() override;
     /// The message panel emptied before the rules run.
     void BeforeValidate() override;
-    /// The owning service's name and category, the fixed intervals and the empty run
-    /// indicators.
+    /// The owning service's name and category.
     QString ColumnLiteral(const QString &column) const override;
 
 private:

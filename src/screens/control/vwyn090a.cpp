@@ -158,6 +158,8 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
     const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
     s.computedColumns = intervals + paths + lastRun;
+    s.fixedLiterals = ServiceEmptyLiterals();
+    s.fixedLiterals.insert(QStringLiteral("RunInterval1"), SqlQuote(QStringLiteral("0")));
     s.insertColumns = QStringList{"Suite", "SvrCatCode", "SvrName", "SvrType", "DefCO",
                                   "DefBranch", "RunInterval0"}
                       + intervals + paths + ServiceConnectionColumns()
@@ -490,21 +492,19 @@ QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
         return SqlQuote(sSvrType);
     if (is("AppType"))
         return SqlQuote(sAppType);
-    if (is("RunInterval1"))
-        return SqlQuote(QStringLiteral("0"));
-    // The other run intervals follow the one shown; an inter-company service runs none.
-    if (column.startsWith(QLatin1String("RunInterval"))) {
+    // The run intervals but the fixed one follow the one shown; an inter-company service runs
+    // none.
+    if (column.startsWith(QLatin1String("RunInterval")) && !Spec().fixedLiterals.contains(column)) {
         const QString value = Text(QStringLiteral("edRunInterval0")).trimmed();
         return SqlQuote(m_interCompany || value.isEmpty() ? QStringLiteral("0") : value);
     }
-    if (ServiceEmptyColumns().contains(column))
-        return SqlQuoteN(QString());
     if (m_interCompany) {
         // An inter-company service keeps no timetable and no connection of its own, whatever
         // the edits hold (a time edit cannot show "no time").
         if (is("AutoStart"))
             return SqlQuote(QStringLiteral("N"));
-        if (is("StartTime") || is("EndTime") || is("DefCO") || is("DefBranch") || is("LocDBConnector") || is("RemDBConnector")
+        if (is("StartTime") || is("EndTime") || is("DefCO") || is("DefBranch")
+            || is("LocDBConnector") || is("RemDBConnector")
             || ((column.startsWith(QLatin1String("LocDB"))
                  || column.startsWith(QLatin1String("RemDB")))
                 && !column.endsWith(QLatin1String("OnAzure"))

@@ -69,6 +69,10 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
     s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "SvrLastRunDate",
                                                 "SvrLastRunTime"};
+    // The line's run intervals but the first are added as 0; the run indicators empty.
+    s.fixedLiterals = ServiceEmptyLiterals();
+    for (const QString &interval : intervals)
+        s.fixedLiterals.insert(interval, SqlQuote(QStringLiteral("0")));
     s.insertColumns = QStringList{"Suite", "SvrName", "SvrCatCode", "CO", "Branch", "StartTime",
                                   "EndTime", "RunInterval0"}
                       + intervals + ServiceConnectionColumns()
@@ -162,10 +166,6 @@ QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
         return SqlQuoteN(xSvrName);
     if (is("SvrCatCode"))
         return SqlQuoteN(xSvrCatCode);
-    if (column.startsWith(QLatin1String("RunInterval")) && !is("RunInterval0"))
-        return SqlQuote(QStringLiteral("0"));
-    if (ServiceEmptyColumns().contains(column))
-        return SqlQuoteN(QString());
     return TMaintScreen::ColumnLiteral(column);
 }
 
