@@ -5,7 +5,6 @@
 #include "screens/pattern/MaintScreen.h"
 
 class QLabel;
-class QTabWidget;
 class QTimeEdit;
 class TSystemCommands;
 
@@ -85,14 +84,9 @@ private:
     void addRules();
 
     crv::sql::Query cQuery2;
-    QTabWidget *pgMain = nullptr;
-    QWidget *tsSingle = nullptr;
-    QWidget *tsMulti = nullptr;
-    QWidget *tsApp = nullptr;
     crv::ui::DataGrid *cxGrid1 = nullptr;
     crv::ui::NavBar *dxNavBar2 = nullptr;
     QLabel *lblAllBranches = nullptr;
-    QWidget *grpStart = nullptr;
     QAction *acAddLine = nullptr;
     QAction *acDeleteLine = nullptr;
     QAction *acSyncToDB = nullptr;

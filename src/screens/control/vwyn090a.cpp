@@ -218,14 +218,10 @@ TfrmVWYN090A::~TfrmVWYN090A() = default;
 void TfrmVWYN090A::buildLayout()
 {
     // What is no field: the note beside the branch, the lines and their bars.
-    pgMain = Pages();
-    tsSingle = Group(QStringLiteral("tsSingle"));
-    tsMulti = Group(QStringLiteral("tsMulti"));
-    tsApp = Group(QStringLiteral("tsApp"));
+    QWidget *tsMulti = Group(QStringLiteral("tsMulti"));
     lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"));
     lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
     PlaceBeside(QStringLiteral("edDefBranch"), lblAllBranches);
-    grpStart = Group(QStringLiteral("grpStart"));
 
     // Level with the middle of the connection groups.
     qobject_cast<QVBoxLayout *>(Group(QStringLiteral("pnlCopy"))->layout())->insertSpacing(0, 80);
@@ -265,7 +261,7 @@ void TfrmVWYN090A::buildLayout()
 
     // The design layout, as an added service shows it.
     lblAllBranches->hide();
-    grpStart->hide();
+    Group(QStringLiteral("grpStart"))->hide();
     resize(1060, 720);
 }
 
@@ -283,7 +279,7 @@ void TfrmVWYN090A::FormShow()
     }
     LookupCombo *category = combo(this, "cmbSvrCategory");
     category->selectIndex(ComboIndexOf(QStringLiteral("ALL"), category, 1));
-    pgMain->setCurrentWidget(tsSingle);
+    Pages()->setCurrentWidget(Group(QStringLiteral("tsSingle")));
     FocusField(QStringLiteral("edSvrName"));
 
     if (xFunction == 1) {
@@ -353,13 +349,12 @@ void TfrmVWYN090A::ShowServiceType()
     defCO->setVisible(!inter);
     defBranch->setVisible(!inter);
     // Show the new page before its tab so that a hidden tab is never the current one.
-    const int single = pgMain->indexOf(tsSingle);
-    const int multi = pgMain->indexOf(tsMulti);
-    pgMain->setTabVisible(inter ? multi : single, true);
-    pgMain->setCurrentIndex(inter ? multi : single);
-    pgMain->setTabVisible(inter ? single : multi, false);
+    const QString single = QStringLiteral("tsSingle");
+    const QString multi = QStringLiteral("tsMulti");
+    ShowPage(inter ? multi : single);
+    Pages()->setTabVisible(Pages()->indexOf(Group(inter ? single : multi)), false);
     Field(QStringLiteral("chkAutoStart"))->setEnabled(!inter);
-    grpStart->setVisible(!inter);
+    Group(QStringLiteral("grpStart"))->setVisible(!inter);
     ShowLineFunctions(inter);
     if (inter)
         BuildGrid();
