@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimeEdit>
 
 namespace crv::test {
 
@@ -137,6 +138,12 @@ NewValue makeValue(const TMaintScreen *maint, const TFieldDef &def, int n)
             d = d.addDays(1);
         return {d.toString(QStringLiteral("yyyy/MM/dd")), d.toString(QStringLiteral("yyyyMMdd"))};
     }
+    case Kind::Time: {
+        QTime time(1 + n % 22, n % 60, (2 * n + 1) % 60);
+        if (time.toString(QStringLiteral("HH:mm:ss")) == current)
+            time = time.addSecs(3600);
+        return {time.toString(QStringLiteral("HH:mm:ss")), time.toString(QStringLiteral("HHmmss"))};
+    }
     default: {
         QString v = QStringLiteral("RT") + QString::number(n);
         if (def.length > 0 && v.size() > def.length)
@@ -174,6 +181,13 @@ bool giveValue(TMaintScreen *maint, const TFieldDef &def, const NewValue &nv)
     if (auto *check = qobject_cast<QAbstractButton *>(w)) {
         if ((check->isChecked() ? "Y" : "N") != nv.value)
             check->click();
+        return true;
+    }
+    if (auto *time = qobject_cast<QTimeEdit *>(w)) {
+        // Typed from the hours on: each section moves on when full.
+        time->setFocus();
+        time->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(time, nv.typed);
         return true;
     }
     QWidget *edit = FindLineEdit(maint, def.name);

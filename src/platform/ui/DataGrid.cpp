@@ -468,6 +468,11 @@ void DataGrid::setFindOnTyping(bool on)
     m_findOnTyping = on;
 }
 
+void DataGrid::setTypingOpens(bool on)
+{
+    m_typingOpens = on;
+}
+
 void DataGrid::setGroupByBoxVisible(bool visible)
 {
     m_groupBox->setVisible(visible);
@@ -589,6 +594,15 @@ bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (m_typingOpens) {
+            const QString typed = key->text();
+            const QChar c = typed.isEmpty() ? QChar() : typed.at(0);
+            if ((c.isPrint() || c == u'\r' || c == u'\n')
+                && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                emit openTyped();
+                return true;
+            }
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             emit enterPressed();
             return true;

@@ -201,6 +201,9 @@ public:
     void setFindText(const QString &text);
     /// When on, a character typed in the rows opens the find panel with that character.
     void setFindOnTyping(bool on);
+    /// When on, Enter or a character typed in the rows (without Ctrl or Alt) emits
+    /// openTyped, and nothing else comes of it: a grid whose rows open as they are typed at.
+    void setTypingOpens(bool on);
     /// Incremental search on named fields (when the find panel does not open on typing):
     /// characters typed in the rows move to the first shown row whose text in one of the
     /// fields begins with what was typed (case ignored); a pause of a second starts anew.
@@ -256,6 +259,8 @@ signals:
     void rowDoubleClicked(int dataRow);
     /// Enter or Return was pressed in the rows.
     void enterPressed();
+    /// Enter or a character was typed in the rows of a grid whose typing opens (setTypingOpens).
+    void openTyped();
     void findPanelVisibleChanged(bool visible);
     /// A background load ended: every row is in the grid, or (ok false) the read failed with
     /// error and the grid was emptied.
@@ -280,6 +285,7 @@ private:
     QLineEdit *m_findEdit = nullptr;
     QLabel *m_groupBox = nullptr;
     bool m_findOnTyping = false;
+    bool m_typingOpens = false;
     bool m_filtering = false;
     std::function<bool(DataGrid &)> m_printHandler;
 

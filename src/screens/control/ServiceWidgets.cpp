@@ -5,83 +5,16 @@
 #include "data/DataModules.h"
 #include "data/SqlBatch.h"
 #include "platform/sql/Connection.h"
-#include "platform/ui/CheckEdit.h"
-#include "platform/ui/LabeledEdit.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/OfficeStatusBar.h"
-#include "screens/pattern/FieldWidgets.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QEvent>
-#include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTextBrowser>
-#include <QTimeEdit>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
-using crv::ui::LabeledEdit;
 using Kind = TFieldDef::Kind;
 
-namespace {
-
-const QString TimeFormat = QStringLiteral("HH:mm:ss");
-
-// Enter in a time edit moves on as Tab would.
-class TimeEnterFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            return false;
-        auto *edit = qobject_cast<QWidget *>(parent());
-        if (!edit)
-            return false;
-        Q_UNUSED(watched)
-        // The edit's own inner line edit follows it in the chain: skip the edit's children.
-        QWidget *next = edit->nextInFocusChain();
-        while (next && next != edit) {
-            const bool inside = edit->isAncestorOf(next);
-            if (!inside && next->isEnabled() && next->isVisibleTo(edit->window())
-                && (next->focusPolicy() & Qt::TabFocus))
-                break;
-            next = next->nextInFocusChain();
-        }
-        if (next && next != edit)
-            next->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-};
-
-// Labels of the service screens are at least the common width, wider when their text needs.
-void fitLabel(QLabel *label)
-{
-    if (!label)
-        return;
-    const int need = label->fontMetrics().horizontalAdvance(label->text()) + 8;
-    label->setFixedWidth(qMax(FieldLabelWidth, need));
-}
-
-} // namespace
 
 // ---- statements --------------------------------------------------------------------------------
 
@@ -109,15 +42,12 @@ const QStringList &ServiceEmptyColumns()
     return columns;
 }
 
-QStringList FieldSecrets(const TMaintScreen *screen)
+QMap<QString, QString> ServiceEmptyLiterals()
 {
-    QStringList secrets;
-    for (const QString &field : screen->Spec().secretFields) {
-        const QString value = screen->Text(field);
-        if (!value.isEmpty())
-            secrets << value;
-    }
-    return secrets;
+    QMap<QString, QString> literals;
+    for (const QString &column : ServiceEmptyColumns())
+        literals.insert(column, SqlQuoteN(QString()));
+    return literals;
 }
 
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
@@ -178,6 +108,14 @@ TFieldDef RunIntervalFieldDef(const QString &group)
         .In(group);
 }
 
+QList<TFieldDef> TimeFieldDefs(const QString &group)
+{
+    return {
+        TFieldDef{"edStartTime", "Start / Stop Time", Kind::Time, 0, "", "StartTime"}.In(group),
+        TFieldDef{"edEndTime", "", Kind::Time, 0, "", "EndTime"}.In(group).Beside(),
+    };
+}
+
 QList<TFieldDef> StartFieldDefs()
 {
     const QString group = QStringLiteral("grpStart");
@@ -208,167 +146,57 @@ QList<TFieldDef> ProgramFieldDefs(const QString &group)
     };
 }
 
-// ---- layout ------------------------------------------------------------------------------------
+// ---- buttons -----------------------------------------------------------------------------------
 
-void AddToGroup(TMaintScreen *screen, const QString &group, QWidget *widget, int at)
-{
-    auto *column = qobject_cast<QVBoxLayout *>(screen->Group(group)->layout());
-    // The group's last item is its spare room.
-    column->insertWidget(at < 0 ? column->count() - 1 : at, widget, 0, Qt::AlignLeft);
-}
+namespace {
 
-void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text)
-{
-    QWidget *field = screen->Field(name);
-    if (auto *edit = qobject_cast<LabeledEdit *>(field)) {
-        edit->setLabelText(text);
-        fitLabel(edit->label());
-    } else if (auto *check = qobject_cast<crv::ui::CheckEdit *>(field)) {
-        check->setText(text);
-    }
-}
-
-// ---- time edits --------------------------------------------------------------------------------
-
-QTimeEdit *CreateTimeEdit(const QString &name, QWidget *parent)
-{
-    auto *edit = new QTimeEdit(parent);
-    edit->setObjectName(name);
-    edit->setDisplayFormat(TimeFormat);
-    edit->setTime(QTime(0, 0));
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 40);
-    auto *filter = new TimeEnterFilter(edit);
-    edit->installEventFilter(filter);
-    return edit;
-}
-
-QString TimeEditText(const QTimeEdit *edit)
-{
-    return edit ? edit->time().toString(TimeFormat) : QString();
-}
-
-void SetTimeEditText(QTimeEdit *edit, const QString &text)
-{
-    if (!edit)
-        return;
-    const QString t = text.trimmed();
-    QTime time = QTime::fromString(t, TimeFormat);
-    if (!time.isValid())
-        time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
-    if (!time.isValid())
-        time = QTime::fromString(t, QStringLiteral("HH:mm"));
-    edit->setTime(time.isValid() ? time : QTime(0, 0));
-}
-
-void AddTimeRow(TMaintScreen *screen, const QString &group, QTimeEdit *start, QTimeEdit *end,
-                int at)
-{
-    auto *row = new QWidget(screen->Group(group));
-    row->setObjectName(QStringLiteral("pnlTimes"));
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
-    auto *label = new QLabel(QStringLiteral("Start / Stop Time"), row);
-    label->setObjectName(QStringLiteral("lblStartStop"));
-    label->setBuddy(start);
-    fitLabel(label);
-    h->addWidget(label);
-    h->addWidget(start);
-    h->addWidget(end);
-    h->addStretch(1);
-    AddToGroup(screen, group, row, at);
-}
-
-// ---- run indicators ----------------------------------------------------------------------------
-
-QPushButton *AddResetButton(TMaintScreen *screen)
-{
-    auto *button = new QPushButton(QStringLiteral("Reset Start Date/Time"));
-    button->setObjectName(QStringLiteral("btnResetStart"));
-    button->setAutoDefault(false);
-    AddToGroup(screen, QStringLiteral("grpStart"), button, 0);
-    return button;
-}
-
-bool ResetRunIndicators(const QString &table, int recId)
+// Asks "Reset Server Start Date/Time?" and on Yes empties the four run indicators of the
+// screen's row at once, then the shown start date and time.
+void serviceResetStart(TMaintScreen *screen)
 {
     if (!ShowSystemPrompt(QStringLiteral("Server Run Indicators"),
                           QStringLiteral("Reset Server Start Date/Time?")))
-        return false;
+        return;
     const QString empty = SqlQuote(QString());
-    const QString sql = QStringLiteral("UPDATE %1 SET").arg(table)
+    const QString sql = QStringLiteral("UPDATE %1 SET").arg(screen->Spec().table)
                         + QStringLiteral(" [SvrStartDate] = ") + empty + u','
                         + QStringLiteral(" [SvrStartTime] = ") + empty + u','
                         + QStringLiteral(" [SvrLastRunDate] = ") + empty + u','
                         + QStringLiteral(" [SvrLastRunTime] = ") + empty
-                        + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(recId));
-    return RunServiceBatch({sql}, {});
-}
-
-bool ResetServiceStart(TMaintScreen *screen, const QString &table)
-{
-    if (!ResetRunIndicators(table, screen->xRecID))
-        return false;
+                        + QStringLiteral(" WHERE [RecID] = ")
+                        + SqlQuote(QString::number(screen->xRecID));
+    if (!RunServiceBatch({sql}, {}))
+        return;
     screen->SetText(QStringLiteral("edSvrStartDate"), QString());
     screen->SetText(QStringLiteral("edSvrStartTime"), QString());
     crv::ui::Modal::processPendingEvents();
-    return true;
 }
 
-// ---- MAC address -------------------------------------------------------------------------------
-
-QPushButton *AddMacButton(TMaintScreen *screen)
+// Puts this machine's MAC address ("00-1A-2B-3C-4D-5E") into the edit. A machine whose
+// address could not be read leaves the edit as it is, so a failure text never becomes a
+// restriction.
+void serviceFillMac(TMaintScreen *screen)
 {
-    auto *button = new QPushButton(QStringLiteral("This PC"));
-    button->setObjectName(QStringLiteral("btnSvrStartMacID"));
-    button->setToolTip(QStringLiteral("Limit the service to this machine's MAC Address"));
-    button->setAutoDefault(false);
-    screen->PlaceBeside(QStringLiteral("edSvrStartMacID"), button);
-    return button;
-}
-
-bool IsMacAddress(const QString &text)
-{
-    static const QRegularExpression mac(
+    static const QRegularExpression form(
         QStringLiteral("^[0-9A-Fa-f]{2}(-[0-9A-Fa-f]{2}){5}$"));
-    return mac.match(text).hasMatch();
-}
-
-QString MacUnknownText()
-{
-    return QStringLiteral("The MAC Address of this machine could not be read");
-}
-
-bool FillMacAddress(TMaintScreen *screen)
-{
     const QString mac = gMACAddress.trimmed();
-    if (!IsMacAddress(mac)) {
-        screen->ShowStatus(QStringLiteral("Error"), MacUnknownText());
-        return false;
+    if (!form.match(mac).hasMatch()) {
+        screen->ShowStatus(QStringLiteral("Error"),
+                           QStringLiteral("The MAC Address of this machine could not be read"));
+        return;
     }
     screen->SetText(QStringLiteral("edSvrStartMacID"), mac);
-    return true;
 }
 
-// ---- program path ------------------------------------------------------------------------------
-
-QToolButton *AddBrowseButton(TMaintScreen *screen)
-{
-    auto *button = new QToolButton;
-    button->setObjectName(QStringLiteral("btnSvrLocation"));
-    button->setText(QStringLiteral("..."));
-    button->setToolTip(QStringLiteral("Select Server EXE Path"));
-    screen->PlaceBeside(QStringLiteral("edSvrLocation"), button);
-    return button;
-}
-
-bool BrowseServerExe(TMaintScreen *screen)
+// "Select Server EXE Path": a chosen file fills the path (its folder with a trailing
+// separator) and the name; a folder or name longer than the edits hold is refused.
+void serviceBrowseExe(TMaintScreen *screen)
 {
     const QString path = crv::ui::Modal::getOpenFileName(
         screen, QStringLiteral("Select Server EXE Path"),
         screen->Text(QStringLiteral("edSvrLocation")));
     if (path.isEmpty())
-        return false;
+        return;
     const QFileInfo info(path);
     QString folder = QDir::toNativeSeparators(info.absolutePath());
     if (!folder.endsWith(QDir::separator()))
@@ -377,71 +205,22 @@ bool BrowseServerExe(TMaintScreen *screen)
     if (folder.size() > 100 || info.fileName().size() > 100) {
         screen->ShowStatus(QStringLiteral("Error"),
                            QStringLiteral("The EXE Path or Name is longer than 100 characters"));
-        return false;
+        return;
     }
     screen->SetText(QStringLiteral("edSvrLocation"), folder);
     screen->SetText(QStringLiteral("edSvrEXEName"), info.fileName());
-    return true;
 }
 
-// ---- numbers -----------------------------------------------------------------------------------
+} // namespace
 
-bool DigitsBeyond(const QString &text, qint64 max)
+QList<TFieldButton> ServiceButtons()
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    const qlonglong value = t.toLongLong(&ok);
-    return !ok || value > max;
-}
-
-// ---- status bar and help -----------------------------------------------------------------------
-
-void SetServiceStatusPanels(crv::ui::OfficeStatusBar *bar, const QString &code,
-                            const QString &title, int helpContext)
-{
-    Q_UNUSED(helpContext)
-    bar->clearPanels();
-    bar->addPanel(crv::ui::PanelStyle::Text, 80, code);
-    const int help = bar->addPanel(crv::ui::PanelStyle::Button, 30);
-    bar->setPanelImage(help, QPixmap(QStringLiteral(":/images/app/help.png"))
-                                 .scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    bar->setToolTip(QStringLiteral("Help"));
-    bar->addPanel(crv::ui::PanelStyle::Html, -1, title);
-}
-
-QString HelpText(int helpContext)
-{
-    if (helpContext != ServicesHelpContext)
-        return {};
-    QFile file(QStringLiteral(":/help/vwyn090.md"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
-}
-
-bool ShowHelpContext(int helpContext, QWidget *parent)
-{
-    const QString text = HelpText(helpContext);
-    if (text.isEmpty()) {
-        ShowSystemMessage(QStringLiteral("No help is available for this screen"));
-        return false;
-    }
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmHelp"));
-    dialog.setWindowTitle(QStringLiteral("Help"));
-    auto *v = new QVBoxLayout(&dialog);
-    auto *browser = new QTextBrowser(&dialog);
-    browser->setObjectName(QStringLiteral("memHelp"));
-    browser->setOpenLinks(false);
-    browser->setMarkdown(text);
-    v->addWidget(browser);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
-    buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    v->addWidget(buttons);
-    dialog.resize(640, 520);
-    crv::ui::Modal::exec(&dialog);
-    return true;
+    return {
+        {"btnSvrStartMacID", "This PC", "Limit the service to this machine's MAC Address",
+         "edSvrStartMacID", {}, -1, false, 0, serviceFillMac},
+        {"btnSvrLocation", "...", "Select Server EXE Path", "edSvrLocation", {}, -1, true, 0,
+         serviceBrowseExe},
+        {"btnResetStart", "Reset Start Date/Time", {}, {}, "grpStart", 0, false, 0,
+         serviceResetStart},
+    };
 }

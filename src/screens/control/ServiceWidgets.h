@@ -4,23 +4,17 @@
 #include "screens/pattern/MaintScreen.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QPushButton;
-class QTimeEdit;
-class QToolButton;
-
-namespace crv::ui {
-class OfficeStatusBar;
-}
 
 // Widgets shared by the service screen (VWYN090A) and the inter-company line window
-// (VWYN090B): the two database connection groups, the run interval, the start and stop time
-// edits, the MAC-address restriction, the service program's path and name, the reset of the
-// run indicators and the status bar with its help button.
+// (VWYN090B): the two database connection groups, the run interval, the start and stop
+// times, the MAC-address restriction, the service program's path and name, and the reset of
+// the run indicators.
 
 /// Largest value of an integer column (run intervals, FTP port).
 constexpr qint64 MaxIntColumn = 2147483647;
@@ -35,8 +29,8 @@ QStringList ServiceProgramColumns();
 /// Columns a service row is added with empty and that no save changes: the program's old
 /// paths and the run indicators (which the service itself and the reset button write).
 const QStringList &ServiceEmptyColumns();
-/// The non-empty values of the screen's secret fields (masked in error files).
-QStringList FieldSecrets(const TMaintScreen *screen);
+/// Those columns, each with the empty literal N'' (TMaintSpec::fixedLiterals).
+QMap<QString, QString> ServiceEmptyLiterals();
 /// Queues the statements (mode "NEW") for the common database and runs them in one
 /// transaction; the secrets never reach an error file.
 bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);
@@ -50,62 +44,14 @@ QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort);
 QList<TFieldGroup> ConnectionGroups(const QString &parent, bool copyButtons);
 /// The run interval: digits only, at most 10 digits (the column is a 32-bit integer).
 TFieldDef RunIntervalFieldDef(const QString &group);
+/// "Start / Stop Time": the start and the stop time side by side, in group.
+QList<TFieldDef> TimeFieldDefs(const QString &group);
 /// "Server Started" date and time (read-only) and "Auto-Start Service", in grpStart.
 QList<TFieldDef> StartFieldDefs();
 /// MAC-address restriction, service program path and name, in group.
 QList<TFieldDef> ProgramFieldDefs(const QString &group);
 
-/// Adds what is no field to a group of the screen, before its spare room (at: its place
-/// among the group's lines).
-void AddToGroup(TMaintScreen *screen, const QString &group, QWidget *widget, int at = -1);
-/// Sets the label text of a field.
-void SetFieldLabel(TMaintScreen *screen, const QString &name, const QString &text);
-
-/// A time edit ("HH:mm:ss"); Enter moves the focus to the next control.
-QTimeEdit *CreateTimeEdit(const QString &name, QWidget *parent);
-/// The text a time edit shows.
-QString TimeEditText(const QTimeEdit *edit);
-/// Shows a stored time text; a text that is not a time shows 00:00:00.
-void SetTimeEditText(QTimeEdit *edit, const QString &text);
-/// "Start / Stop Time" with the two edits, added to a group (at: as in AddToGroup).
-void AddTimeRow(TMaintScreen *screen, const QString &group, QTimeEdit *start, QTimeEdit *end,
-                int at = -1);
-
-/// The "Reset Start Date/Time" button (btnResetStart) at the top of grpStart.
-QPushButton *AddResetButton(TMaintScreen *screen);
-/// Asks "Reset Server Start Date/Time?" and on Yes empties the four run indicators of the row
-/// at once; true when the statement ran.
-bool ResetRunIndicators(const QString &table, int recId);
-/// The reset button of a service screen: ResetRunIndicators on the screen's row, then the
-/// shown start date and time emptied; true when the statement ran.
-bool ResetServiceStart(TMaintScreen *screen, const QString &table);
-
-/// The button beside the MAC-address edit (btnSvrStartMacID).
-QPushButton *AddMacButton(TMaintScreen *screen);
-/// True for a MAC address "00-1A-2B-3C-4D-5E" (the form GetMACAddress gives).
-bool IsMacAddress(const QString &text);
-/// The MAC button: puts this machine's address into the edit. A machine whose address could
-/// not be read leaves the edit as it is, so a failure text never becomes a restriction; false
-/// then.
-bool FillMacAddress(TMaintScreen *screen);
-/// Status text when the machine's MAC address is unknown.
-QString MacUnknownText();
-
-/// The browse button beside "Service EXE Path" (btnSvrLocation).
-QToolButton *AddBrowseButton(TMaintScreen *screen);
-/// "Select Server EXE Path": a chosen file fills the path (its folder with a trailing
-/// separator) and the name; false when cancelled or when the folder is longer than the edit
-/// holds (the status bar says so).
-bool BrowseServerExe(TMaintScreen *screen);
-/// The value of a digits-only edit above max (empty counts as 0); also true for a text that
-/// is not a number.
-bool DigitsBeyond(const QString &text, qint64 max);
-
-/// Status bar of a service screen: panel 0 the code, panel 1 the help button, panel 2 the
-/// title (the message panel). A click on the button shows the help of the context.
-void SetServiceStatusPanels(crv::ui::OfficeStatusBar *bar, const QString &code,
-                            const QString &title, int helpContext);
-/// The program's own help of a context in a dialog (frmHelp); false when it has none.
-bool ShowHelpContext(int helpContext, QWidget *parent);
-/// The help text (Markdown) of a context, empty when none.
-QString HelpText(int helpContext);
+/// The buttons of both service screens: "This PC" beside the MAC-address restriction (this
+/// machine's address, when it can be read), "..." beside the service program's path (browses
+/// for it) and "Reset Start Date/Time" atop grpStart (empties the run indicators of the row).
+QList<TFieldButton> ServiceButtons();

@@ -125,22 +125,11 @@ TListSpec TfrmVWYN030::MakeSpec()
 TfrmVWYN030::TfrmVWYN030(QWidget *parent)
     : TListScreen(MakeSpec(), parent)
 {
-    dxNavBar1->addGroup(QStringLiteral("dxLinkedDB"), QStringLiteral("Linked DB"));
-    dxNavBar1->addItem(QStringLiteral("dxLinkedDB"), QStringLiteral("dxSubDatabases"),
-                       QStringLiteral("Sub-Databases"));
-    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxCopy"),
-                       QStringLiteral("Copy Database"));
-    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
-        if (name == QLatin1String("dxSubDatabases"))
-            RunGuarded(Spec().code, name, [this] { dxSubDatabasesClick(); });
-        else if (name == QLatin1String("dxCopy"))
-            RunGuarded(Spec().code, name, [this] { dxCopyClick(); });
-    });
-    AddGuardedAction(this, Spec().code, QStringLiteral("acSubDatabases"), Qt::Key_F7,
-                     Qt::WidgetWithChildrenShortcut, [this] { dxSubDatabasesClick(); });
-    AddGuardedAction(this, Spec().code, QStringLiteral("acCopy"), Qt::Key_F5,
-                     Qt::WidgetWithChildrenShortcut, [this] { dxCopyClick(); });
+    AddCommandGroup(QStringLiteral("dxLinkedDB"), QStringLiteral("Linked DB"),
+                    {"dxSubDatabases", "Sub-Databases", "acSubDatabases", Qt::Key_F7,
+                     [this] { dxSubDatabasesClick(); }});
+    AddCommandGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"),
+                    {"dxCopy", "Copy Database", "acCopy", Qt::Key_F5, [this] { dxCopyClick(); }});
     resize(980, 560);
 }
 
@@ -305,8 +294,7 @@ void TfrmVWYN030A::FormShow()
     ResetStatusPanel(StatusBar1, 1);
     auto *category = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSvrCategory")));
     auto *driver = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbDBConnector")));
-    slc_LoadCombo(QStringLiteral("vcSvrCategory"), category, QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), driver, QStringLiteral("N"));
+    LoadLookups();
     // A filled combo starts with no item chosen; the rules below choose one.
     driver->selectIndex(-1);
     SetText(QStringLiteral("edSuite"), gCurrentSuite);

@@ -29,7 +29,9 @@ TListSpec TfrmVWYN090::MakeSpec()
 {
     TListSpec s;
     s.code = QStringLiteral("VWYN090");
-    s.title = QStringLiteral("Settings : Services Settings");
+    s.title = QStringLiteral("Services Settings");
+    s.caption = QStringLiteral("Settings : Services Settings");
+    s.helpContext = ServicesHelpContext;
     // Named in the grid's error text: "SQL Error on Table: vcServices :-" + CR + reason.
     s.table = QStringLiteral("vcServices :-");
     s.suiteWhere = QStringLiteral(" WHERE [Suite] = ");
@@ -95,17 +97,7 @@ TfrmVWYN090::TfrmVWYN090(QWidget *parent)
 {
     if (lblSuite)
         lblSuite->setText(QStringLiteral("Select Suite"));
-    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090"),
-                           QStringLiteral("Services Settings"), ServicesHelpContext);
-    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
-            [this](int panel) { StatusBar1PanelClick(panel); });
     resize(1000, 520);
-}
-
-void TfrmVWYN090::StatusBar1PanelClick(int panel)
-{
-    if (panel == 1)
-        ShowHelpContext(ServicesHelpContext, this);
 }
 
 TMaintScreen *TfrmVWYN090::CreateMaintenance()

@@ -5,10 +5,7 @@
 #include "screens/pattern/MaintScreen.h"
 
 class QLabel;
-class QPushButton;
-class QTabWidget;
 class QTimeEdit;
-class QToolButton;
 class TSystemCommands;
 
 namespace crv::ui {
@@ -26,8 +23,6 @@ public:
     explicit TfrmVWYN090(QWidget *parent = nullptr);
 
     static TListSpec MakeSpec();
-    /// Help button of the status bar (panel 1): the screen's help, context 90000.
-    void StatusBar1PanelClick(int panel);
 
 protected:
     TMaintScreen *CreateMaintenance() override;
@@ -46,11 +41,6 @@ public:
     static TMaintSpec MakeSpec();
 
     bool ExtractData() override;
-    bool ValidateData() override;
-    /// Moves the service's lines along with a renamed service, then updates it, in one batch.
-    bool UpdateRecord() override;
-    /// Deletes the service and, in the same transaction, its inter-company lines.
-    bool DeleteRecord() override;
 
     /// Lists the service's inter-company lines on the "Multi-Company" page.
     bool BuildGrid();
@@ -63,57 +53,40 @@ public:
     void dxAddClick() { OpenServiceLine(1); }
     void dxUpdateClick() { OpenServiceLine(2); }
     void dxDeleteClick() { OpenServiceLine(3); }
-    void btnResetStartClick();
-    void btnSvrStartMacIDClick();
-    void btnLocToRemClick();
-    void btnRemToLocClick();
-    void btnLocToRemPswdClick();
-    void edSvrLocationClickBtn();
     /// "System to DB." (F5): copies the application settings into the company databases.
     void dxSyncToDBClick();
     /// Window-menu commands "System Mode" (1025) and "System View" (1026).
     void WindowMenuCommand(int command);
-    void StatusBar1PanelClick(int panel);
 
 
     crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
     TSystemCommands *SystemCommands() const { return m_system; }
-    QTimeEdit *StartTimeEdit() const { return edStartTime; }
-    QTimeEdit *EndTimeEdit() const { return edEndTime; }
+    QTimeEdit *StartTimeEdit() const;
+    QTimeEdit *EndTimeEdit() const;
     int MainRecID() const { return sMainRecID; }
 
 protected:
     void FormShow() override;
-    /// The row's key, category, type, application name and times.
+    /// The service and application types, the driver and the flag the rules ask for.
+    void BeforeValidate() override;
+    /// The row's key, category, type and application name.
     void RowRead(const crv::sql::Query &row) override;
-    /// Codes, times, the fixed intervals and the empty paths and run indicators; an
+    /// Codes and the intervals that follow the one shown; an
     /// inter-company service's timetable and connection written empty.
     QString ColumnLiteral(const QString &column) const override;
+    /// The service's inter-company lines follow a changed service and go with a deleted one,
+    /// in the same transaction.
+    QStringList LeadingStatements(int mode) const override;
 
 private:
     void buildLayout();
-    void showPage(const QString &name);
-    /// Refuses with a message on the page of the field; false.
-    bool refuse(const QString &field, const QString &message, const QString &page);
-    void copyConnection(const QString &from, const QString &to);
+    /// The checks of a save, in order; a refusal shows the page of its field.
+    void addRules();
 
     crv::sql::Query cQuery2;
-    QTabWidget *pgMain = nullptr;
-    QWidget *tsSingle = nullptr;
-    QWidget *tsMulti = nullptr;
-    QWidget *tsApp = nullptr;
     crv::ui::DataGrid *cxGrid1 = nullptr;
     crv::ui::NavBar *dxNavBar2 = nullptr;
     QLabel *lblAllBranches = nullptr;
-    QWidget *grpStart = nullptr;
-    QTimeEdit *edStartTime = nullptr;
-    QTimeEdit *edEndTime = nullptr;
-    QPushButton *btnResetStart = nullptr;
-    QPushButton *btnSvrStartMacID = nullptr;
-    QPushButton *btnLocToRem = nullptr;
-    QPushButton *btnRemToLoc = nullptr;
-    QPushButton *btnLocToRemPswd = nullptr;
-    QToolButton *btnSvrLocation = nullptr;
     QAction *acAddLine = nullptr;
     QAction *acDeleteLine = nullptr;
     QAction *acSyncToDB = nullptr;
@@ -147,35 +120,20 @@ public:
     /// Shows the service category's item text ("ALL - All Services").
     void SetCategoryText(const QString &text);
 
-
-    void btnResetStartClick();
-    void btnSvrStartMacIDClick();
-    void edSvrLocationClickBtn();
     void WindowMenuCommand(int command);
-    void StatusBar1PanelClick(int panel);
 
 
     TSystemCommands *SystemCommands() const { return m_system; }
-    QTimeEdit *StartTimeEdit() const { return edStartTime; }
-    QTimeEdit *EndTimeEdit() const { return edEndTime; }
+    QTimeEdit *StartTimeEdit() const;
+    QTimeEdit *EndTimeEdit() const;
 
 protected:
     void FormShow() override;
     /// The message panel emptied before the rules run.
     void BeforeValidate() override;
-    /// The start and stop times.
-    void RowRead(const crv::sql::Query &row) override;
-    /// The owning service's name and category, the times, the fixed intervals and the empty
-    /// run indicators.
+    /// The owning service's name and category.
     QString ColumnLiteral(const QString &column) const override;
 
 private:
-    void buildLayout();
-
-    QTimeEdit *edStartTime = nullptr;
-    QTimeEdit *edEndTime = nullptr;
-    QPushButton *btnResetStart = nullptr;
-    QPushButton *btnSvrStartMacID = nullptr;
-    QToolButton *btnSvrLocation = nullptr;
     TSystemCommands *m_system = nullptr;
 };

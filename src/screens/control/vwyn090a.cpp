@@ -14,16 +14,15 @@
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/control/vwyn900.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 
 #include <QAction>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,58 +39,32 @@ const QString SingleCompany = QStringLiteral("Single Company");
 const QString MultiCompany = QStringLiteral("Multi-Company");
 const QString AppSettings = QStringLiteral("Application Settings");
 
-// Any character key typed in the lines grid opens the focused line, as a double click does.
-class LineKeyFilter : public QObject
-{
-public:
-    LineKeyFilter(QObject *parent, std::function<void()> open)
-        : QObject(parent), m_open(std::move(open))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        Q_UNUSED(watched)
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-            return false;
-        const QChar c = text.at(0);
-        if (!c.isPrint() && c != u'\r' && c != u'\n')
-            return false;
-        m_open();
-        return true;
-    }
-
-private:
-    std::function<void()> m_open;
-};
-
 LookupCombo *combo(TMaintScreen *screen, const char *name)
 {
     return qobject_cast<LookupCombo *>(screen->Field(QString::fromLatin1(name)));
 }
 
-// Centres a window on another one (the "design position" of the suite's windows).
-void centreOn(QWidget *window, const QWidget *over)
+// Copies a connection group ("Loc" or "Rem") into the other one, but for its port and flag.
+void serviceCopyConnection(TMaintScreen *screen, const QString &from, const QString &to)
 {
-    window->adjustSize();
-    if (!over)
-        return;
-    const QRect g = over->frameGeometry();
-    window->move(g.center() - QPoint(window->width() / 2, window->height() / 2));
+    LookupCombo *source = combo(screen, qPrintable(QStringLiteral("cmb") + from + "DBConnector"));
+    LookupCombo *target = combo(screen, qPrintable(QStringLiteral("cmb") + to + "DBConnector"));
+    target->selectIndex(target->findText(source->currentText()));
+    for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
+        const QString p = QString::fromLatin1(part);
+        screen->SetText(QStringLiteral("ed") + to + p, screen->Text(QStringLiteral("ed") + from + p));
+    }
 }
 
-void selectComboCode(LookupCombo *box, const QString &code)
+// The local user and password, where given, become the remote ones.
+void serviceCopyCredentials(TMaintScreen *screen)
 {
-    if (!box || code.trimmed().isEmpty())
-        return;
-    const int index = ComboIndexOf(code, box, 1);
-    if (index >= 0)
-        box->selectIndex(index);
+    const QString user = screen->Text(QStringLiteral("edLocDBUser"));
+    const QString pswd = screen->Text(QStringLiteral("edLocDBPswd"));
+    if (!user.trimmed().isEmpty())
+        screen->SetText(QStringLiteral("edRemDBUser"), user);
+    if (!pswd.trimmed().isEmpty())
+        screen->SetText(QStringLiteral("edRemDBPswd"), pswd);
 }
 
 } // namespace
@@ -102,7 +75,9 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
 {
     TMaintSpec s;
     s.code = QStringLiteral("VWYN090A");
-    s.title = QStringLiteral("Server Settings");
+    s.title = QStringLiteral("Services Settings");
+    s.caption = QStringLiteral("Server Settings");
+    s.helpContext = ServicesHelpContext;
     s.table = QStringLiteral("vcServices");
     s.readErrorNo = QStringLiteral("090A-001");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcServices :-");
@@ -141,13 +116,16 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
             .In(schedule),
         RunIntervalFieldDef(schedule),
     };
+    s.fields += TimeFieldDefs(schedule);
     s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), true);
     s.fields += StartFieldDefs();
     s.fields += ProgramFieldDefs(QStringLiteral("pnlHeadRight"));
     QList<TFieldDef> app{
         {"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {}, 200},
-        {"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110},
+        // No bound of its own so far: a larger id fails at the save.
+        TFieldDef{"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110}
+            .Max(TFieldDef::OwnBound),
         {"edAppName", "Application Name", Kind::Text, 100, "", "AppName"},
         {"chkAppActive", "Activate Application", Kind::Check, 0, "N", "AppActive"},
         {"edStoreURL", "Application URL", Kind::Text, 250, "", "StoreURL"},
@@ -165,12 +143,23 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     for (TFieldDef &def : app)
         def.group = QStringLiteral("pnlApp");
     s.fields += app;
+    s.buttons = ServiceButtons();
+    s.buttons += {
+        {"btnLocToRemPswd", "Copy User && Password to Remote", {}, {}, "grpLocDB", -1, false, 0,
+         serviceCopyCredentials},
+        {"btnLocToRem", ">>", "Copy the Local Connection to the Remote one", {}, "pnlCopy", -1,
+         false, 36, [](TMaintScreen *screen) { serviceCopyConnection(screen, "Loc", "Rem"); }},
+        {"btnRemToLoc", "<<", "Copy the Remote Connection to the Local one", {}, "pnlCopy", -1,
+         false, 36, [](TMaintScreen *screen) { serviceCopyConnection(screen, "Rem", "Loc"); }},
+    };
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
     const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
     const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
-    s.computedColumns = intervals + paths + lastRun + QStringList{"StartTime", "EndTime"};
+    s.computedColumns = intervals + paths + lastRun;
+    s.fixedLiterals = ServiceEmptyLiterals();
+    s.fixedLiterals.insert(QStringLiteral("RunInterval1"), SqlQuote(QStringLiteral("0")));
     s.insertColumns = QStringList{"Suite", "SvrCatCode", "SvrName", "SvrType", "DefCO",
                                   "DefBranch", "RunInterval0"}
                       + intervals + paths + ServiceConnectionColumns()
@@ -193,10 +182,6 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
     cQuery2.setConnection(&cData.CorvaneCommon);
-    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090A"),
-                           QStringLiteral("Services Settings"), ServicesHelpContext);
-    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
-            [this](int panel) { StatusBar1PanelClick(panel); });
 
     LookupCombo *type = combo(this, "cmbSvrType");
     type->addLookupItem(QStringLiteral("H"), QStringLiteral("Head Office Service"));
@@ -207,74 +192,37 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     app->addLookupItem(QStringLiteral("SF"), QStringLiteral("ShopiFy"));
     app->addLookupItem(QStringLiteral("BE"), QStringLiteral("Bees"));
 
-    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxAddLine"),
-                       QStringLiteral("Add Line"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxUpdateLine"),
-                       QStringLiteral("Update Line"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxDeleteLine"),
-                       QStringLiteral("Delete Line"));
-    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
-        if (name == QLatin1String("dxAddLine"))
-            RunGuarded(Spec().code, name, [this] { dxAddClick(); });
-        else if (name == QLatin1String("dxUpdateLine"))
-            RunGuarded(Spec().code, name, [this] { dxUpdateClick(); });
-        else if (name == QLatin1String("dxDeleteLine"))
-            RunGuarded(Spec().code, name, [this] { dxDeleteClick(); });
-    });
-    auto action = [this](const QString &name, const QKeySequence &key,
-                         std::function<void()> run) {
-        return AddGuardedAction(this, Spec().code, name, key, Qt::WindowShortcut, std::move(run));
-    };
-    acAddLine = action(QStringLiteral("acAddLine"), Qt::Key_Insert, [this] { dxAddClick(); });
-    acDeleteLine = action(QStringLiteral("acDeleteLine"), Qt::Key_Delete,
-                          [this] { dxDeleteClick(); });
-    acSyncToDB = action(QStringLiteral("acSyncToDB"), Qt::Key_F5, [this] { dxSyncToDBClick(); });
+    const QString functions = QStringLiteral("dxFunctions");
+    const QString caption = QStringLiteral("Functions");
+    acAddLine = AddCommandGroup(functions, caption,
+                                {"dxAddLine", "Add Line", "acAddLine", Qt::Key_Insert,
+                                 [this] { dxAddClick(); }});
+    AddCommandGroup(functions, caption,
+                    {"dxUpdateLine", "Update Line", {}, {}, [this] { dxUpdateClick(); }});
+    acDeleteLine = AddCommandGroup(functions, caption,
+                                   {"dxDeleteLine", "Delete Line", "acDeleteLine",
+                                    Qt::Key_Delete, [this] { dxDeleteClick(); }});
 
     buildLayout();
+    addRules();
     m_system = new TSystemCommands(this,
                                    {Field(QStringLiteral("edLocDBUser")),
                                     Field(QStringLiteral("edLocDBPswd")),
                                     Field(QStringLiteral("edRemDBUser")),
                                     Field(QStringLiteral("edRemDBPswd"))},
-                                   {btnLocToRemPswd});
+                                   {Button(QStringLiteral("btnLocToRemPswd"))});
 }
 
 TfrmVWYN090A::~TfrmVWYN090A() = default;
 
 void TfrmVWYN090A::buildLayout()
 {
-    // What is no field: buttons beside their edits, the times, the lines and their bars.
-    pgMain = Pages();
-    tsSingle = Group(QStringLiteral("tsSingle"));
-    tsMulti = Group(QStringLiteral("tsMulti"));
-    tsApp = Group(QStringLiteral("tsApp"));
-    btnSvrStartMacID = AddMacButton(this);
-    btnSvrLocation = AddBrowseButton(this);
+    // What is no field: the note beside the branch, the lines and their bars.
+    QWidget *tsMulti = Group(QStringLiteral("tsMulti"));
     lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"));
     lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
     PlaceBeside(QStringLiteral("edDefBranch"), lblAllBranches);
-    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), tsSingle);
-    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), tsSingle);
-    AddTimeRow(this, QStringLiteral("pnlSchedule"), edStartTime, edEndTime);
-    btnResetStart = AddResetButton(this);
-    grpStart = Group(QStringLiteral("grpStart"));
 
-    btnLocToRemPswd = new QPushButton(QStringLiteral("Copy User && Password to Remote"));
-    btnLocToRemPswd->setObjectName(QStringLiteral("btnLocToRemPswd"));
-    btnLocToRemPswd->setAutoDefault(false);
-    AddToGroup(this, QStringLiteral("grpLocDB"), btnLocToRemPswd);
-    btnLocToRem = new QPushButton(QStringLiteral(">>"));
-    btnLocToRem->setObjectName(QStringLiteral("btnLocToRem"));
-    btnLocToRem->setToolTip(QStringLiteral("Copy the Local Connection to the Remote one"));
-    btnRemToLoc = new QPushButton(QStringLiteral("<<"));
-    btnRemToLoc->setObjectName(QStringLiteral("btnRemToLoc"));
-    btnRemToLoc->setToolTip(QStringLiteral("Copy the Remote Connection to the Local one"));
-    for (QPushButton *b : {btnLocToRem, btnRemToLoc}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(36);
-        AddToGroup(this, QStringLiteral("pnlCopy"), b);
-    }
     // Level with the middle of the connection groups.
     qobject_cast<QVBoxLayout *>(Group(QStringLiteral("pnlCopy"))->layout())->insertSpacing(0, 80);
 
@@ -295,49 +243,31 @@ void TfrmVWYN090A::buildLayout()
     connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] {
         RunGuarded(Spec().code, QStringLiteral("cxGrid1DblClick"), [this] { dxUpdateClick(); });
     });
-    cxGrid1->view()->installEventFilter(new LineKeyFilter(this, [this] {
+    // Any character typed in the lines opens the focused line, as a double click does.
+    cxGrid1->setTypingOpens(true);
+    connect(cxGrid1, &crv::ui::DataGrid::openTyped, this, [this] {
         RunGuarded(Spec().code, QStringLiteral("cxGrid1KeyPress"), [this] { dxUpdateClick(); });
-    }));
+    });
 
     // "Application Settings": its own "System to DB.".
     dxNavBar2 = new crv::ui::NavBar;
     dxNavBar2->setObjectName(QStringLiteral("dxNavBar2"));
-    dxNavBar2->addGroup(QStringLiteral("dxOptions2"), QStringLiteral("Options"));
-    dxNavBar2->addItem(QStringLiteral("dxOptions2"), QStringLiteral("dxSyncToDB"),
-                       QStringLiteral("System to DB."));
-    connect(dxNavBar2, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
-        if (name == QLatin1String("dxSyncToDB"))
-            RunGuarded(Spec().code, name, [this] { dxSyncToDBClick(); });
-    });
-    AddToGroup(this, QStringLiteral("pnlAppOptions"), dxNavBar2);
-
-    connect(btnResetStart, &QPushButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
-                   [this] { btnResetStartClick(); });
-    });
-    connect(btnSvrStartMacID, &QPushButton::clicked, this, [this] { btnSvrStartMacIDClick(); });
-    connect(btnLocToRem, &QPushButton::clicked, this, [this] { btnLocToRemClick(); });
-    connect(btnRemToLoc, &QPushButton::clicked, this, [this] { btnRemToLocClick(); });
-    connect(btnLocToRemPswd, &QPushButton::clicked, this, [this] { btnLocToRemPswdClick(); });
-    connect(btnSvrLocation, &QToolButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("edSvrLocationClickBtn"),
-                   [this] { edSvrLocationClickBtn(); });
-    });
+    acSyncToDB = AddNavCommand(this, dxNavBar2, Spec().code, QStringLiteral("dxOptions2"),
+                               QStringLiteral("Options"),
+                               {"dxSyncToDB", "System to DB.", "acSyncToDB", Qt::Key_F5,
+                                [this] { dxSyncToDBClick(); }},
+                               Qt::WindowShortcut);
+    AddToGroup(QStringLiteral("pnlAppOptions"), dxNavBar2);
 
     // The design layout, as an added service shows it.
     lblAllBranches->hide();
-    grpStart->hide();
+    Group(QStringLiteral("grpStart"))->hide();
     resize(1060, 720);
 }
 
 void TfrmVWYN090A::FormShow()
 {
-    slc_LoadCombo(QStringLiteral("vcSvrCategory"), combo(this, "cmbSvrCategory"),
-                  QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbLocDBConnector"),
-                  QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), combo(this, "cmbRemDBConnector"),
-                  QStringLiteral("N"));
+    LoadLookups();
     SetText(QStringLiteral("edSuite"), xSuite);
     sSvrCatCode = QStringLiteral("ALL");
     sMainRecID = 0;
@@ -349,7 +279,7 @@ void TfrmVWYN090A::FormShow()
     }
     LookupCombo *category = combo(this, "cmbSvrCategory");
     category->selectIndex(ComboIndexOf(QStringLiteral("ALL"), category, 1));
-    pgMain->setCurrentWidget(tsSingle);
+    Pages()->setCurrentWidget(Group(QStringLiteral("tsSingle")));
     FocusField(QStringLiteral("edSvrName"));
 
     if (xFunction == 1) {
@@ -372,8 +302,8 @@ bool TfrmVWYN090A::ExtractData()
     if (!sSvrType.trimmed().isEmpty())
         ShowServiceType();
     if (Text(QStringLiteral("edSvrName")) == QLatin1String("CCALLC")) {
-        SetFieldLabel(this, QStringLiteral("edDefCO"), QStringLiteral("Main Company"));
-        SetFieldLabel(this, QStringLiteral("edDefBranch"), QStringLiteral("Main Branch"));
+        SetFieldLabel(QStringLiteral("edDefCO"), QStringLiteral("Main Company"));
+        SetFieldLabel(QStringLiteral("edDefBranch"), QStringLiteral("Main Branch"));
         findChild<QGroupBox *>(QStringLiteral("grpLocDB"))
             ->setTitle(QStringLiteral("[ Sending (Main) Company Connection ]"));
         findChild<QGroupBox *>(QStringLiteral("grpRemDB"))
@@ -389,8 +319,16 @@ void TfrmVWYN090A::RowRead(const crv::sql::Query &row)
     sSvrCatCode = str("SvrCatCode");
     sSvrType = str("SvrType");
     sAppName = str("AppName");
-    SetTimeEditText(edStartTime, str("StartTime"));
-    SetTimeEditText(edEndTime, str("EndTime"));
+}
+
+QTimeEdit *TfrmVWYN090A::StartTimeEdit() const
+{
+    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edStartTime")));
+}
+
+QTimeEdit *TfrmVWYN090A::EndTimeEdit() const
+{
+    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edEndTime")));
 }
 
 void TfrmVWYN090A::ShowServiceType()
@@ -411,13 +349,12 @@ void TfrmVWYN090A::ShowServiceType()
     defCO->setVisible(!inter);
     defBranch->setVisible(!inter);
     // Show the new page before its tab so that a hidden tab is never the current one.
-    const int single = pgMain->indexOf(tsSingle);
-    const int multi = pgMain->indexOf(tsMulti);
-    pgMain->setTabVisible(inter ? multi : single, true);
-    pgMain->setCurrentIndex(inter ? multi : single);
-    pgMain->setTabVisible(inter ? single : multi, false);
+    const QString single = QStringLiteral("tsSingle");
+    const QString multi = QStringLiteral("tsMulti");
+    ShowPage(inter ? multi : single);
+    Pages()->setTabVisible(Pages()->indexOf(Group(inter ? single : multi)), false);
     Field(QStringLiteral("chkAutoStart"))->setEnabled(!inter);
-    grpStart->setVisible(!inter);
+    Group(QStringLiteral("grpStart"))->setVisible(!inter);
     ShowLineFunctions(inter);
     if (inter)
         BuildGrid();
@@ -455,25 +392,7 @@ bool TfrmVWYN090A::BuildGrid()
     return true;
 }
 
-void TfrmVWYN090A::showPage(const QString &name)
-{
-    QWidget *page = name == SingleCompany ? tsSingle : name == AppSettings ? tsApp : tsMulti;
-    const int index = pgMain->indexOf(page);
-    // A failure on a hidden page must still be seen.
-    pgMain->setTabVisible(index, true);
-    pgMain->setCurrentIndex(index);
-}
-
-bool TfrmVWYN090A::refuse(const QString &field, const QString &message, const QString &page)
-{
-    if (!page.isEmpty())
-        showPage(page);
-    ShowStatus(QStringLiteral("Error"), message);
-    FocusField(field);
-    return false;
-}
-
-bool TfrmVWYN090A::ValidateData()
+void TfrmVWYN090A::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
     sSvrType = ComboCode(combo(this, "cmbSvrType"));
@@ -481,76 +400,83 @@ bool TfrmVWYN090A::ValidateData()
     sSvrCatCode = ComboCode(combo(this, "cmbSvrCategory"));
     sAppType = ComboCode(combo(this, "cmbAppType"));
     sAppActive = Flag(QStringLiteral("chkAppActive"));
-    auto blank = [this](const char *name) {
-        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
-    };
-
-    if (blank("edSvrName"))
-        return refuse(QStringLiteral("edSvrName"), QStringLiteral("Enter the Server Name"), {});
-
-    if (sSvrType != QLatin1String("I")) {
-        const QString interval = Text(QStringLiteral("edRunInterval0")).trimmed();
-        if (DigitsBeyond(interval, MaxIntColumn))
-            return refuse(QStringLiteral("edRunInterval0"),
-                          QStringLiteral("The Run Interval may not exceed %1 seconds")
-                              .arg(MaxIntColumn),
-                          SingleCompany);
-        if (interval.toLongLong() <= 0)
-            return refuse(QStringLiteral("edRunInterval0"),
-                          QStringLiteral("Enter the Run Interval"),
-                          SingleCompany);
-        if (blank("edLocDBHost"))
-            return refuse(QStringLiteral("edLocDBHost"),
-                          QStringLiteral("Enter the Local Host Address"), SingleCompany);
-        if (blank("edRemDBHost"))
-            return refuse(QStringLiteral("edRemDBHost"),
-                          QStringLiteral("Enter the Remote Host Address"), SingleCompany);
-        if (sSvrType == QLatin1String("B") && blank("edDefBranch"))
-            return refuse(QStringLiteral("edDefBranch"),
-                          QStringLiteral("Enter the Default Processing Branch"), SingleCompany);
-        // Driver codes are compared as the server's collation compares them: without case.
-        if (sRemDBConnector.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0
-            && blank("edRemDBPort"))
-            return refuse(QStringLiteral("edRemDBPort"),
-                          QStringLiteral("Enter the MySQL Database Port Number"), SingleCompany);
-        const QString dup = QStringLiteral("SELECT [RecID] FROM vcServices WITH (NOLOCK)")
-                            + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
-                            + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
-                            + QStringLiteral("   AND [SvrName] = ")
-                            + SqlQuote(Text(QStringLiteral("edSvrName")))
-                            + QStringLiteral("   AND [SvrType] = ") + SqlQuote(sSvrType)
-                            + QStringLiteral("   AND [DefCO] = ")
-                            + SqlQuote(Text(QStringLiteral("edDefCO")))
-                            + QStringLiteral("   AND [DefBranch] = ")
-                            + SqlQuote(Text(QStringLiteral("edDefBranch")));
-        if (slc_CheckDuplicates(dup, QStringLiteral("vcServices"))
-            && (xFunction == 1 || gParamI[1] != xRecID))
-            return refuse(QStringLiteral("edSvrName"),
-                          slc_DuplicateRefusal(QStringLiteral("Duplicate Server being Loaded.")),
-                          SingleCompany);
-        if (sAppActive == QLatin1String("Y")) {
-            if (Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0)
-                return refuse(QStringLiteral("edAppID"),
-                              QStringLiteral("Enter the Application Id"),
-                              AppSettings);
-            if (blank("edAppName"))
-                return refuse(QStringLiteral("edAppName"),
-                              QStringLiteral("Enter the Application Name"), AppSettings);
-            if (sAppType.trimmed().isEmpty())
-                return refuse(QStringLiteral("cmbAppType"),
-                              QStringLiteral("Select the Platform Name"), AppSettings);
-        }
-    }
-    // The application settings are written for every type: their numbers must fit.
-    if (DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn))
-        return refuse(QStringLiteral("edFtpPort"),
-                      QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
-                      AppSettings);
-
     // An inter-company service keeps no timetable and no connection of its own: ColumnLiteral
     // writes those empty, while the edits keep what was typed in case the save fails.
     m_interCompany = sSvrType == QLatin1String("I");
-    return true;
+}
+
+void TfrmVWYN090A::addRules()
+{
+    const QString single = QStringLiteral("tsSingle");
+    const QString app = QStringLiteral("tsApp");
+    auto blank = [this](const char *name) {
+        return Text(QString::fromLatin1(name)).trimmed().isEmpty();
+    };
+    // The rules of a service with a timetable and connections of its own.
+    auto own = [this, single](const char *field, const QString &message,
+                              std::function<bool()> fails) {
+        AddRule(QString::fromLatin1(field), message,
+                [this, fails] { return !m_interCompany && fails(); }, single);
+    };
+    AddRequired(QStringLiteral("edSvrName"), QStringLiteral("Enter the Server Name"));
+    own("edRunInterval0",
+        QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn), [this] {
+            return DigitsBeyond(Text(QStringLiteral("edRunInterval0")).trimmed(), MaxIntColumn);
+        });
+    own("edRunInterval0", QStringLiteral("Enter the Run Interval"), [this] {
+        return Text(QStringLiteral("edRunInterval0")).trimmed().toLongLong() <= 0;
+    });
+    own("edLocDBHost", QStringLiteral("Enter the Local Host Address"),
+        [blank] { return blank("edLocDBHost"); });
+    own("edRemDBHost", QStringLiteral("Enter the Remote Host Address"),
+        [blank] { return blank("edRemDBHost"); });
+    own("edDefBranch", QStringLiteral("Enter the Default Processing Branch"), [this, blank] {
+        return sSvrType == QLatin1String("B") && blank("edDefBranch");
+    });
+    // Driver codes are compared as the server's collation compares them: without case.
+    own("edRemDBPort", QStringLiteral("Enter the MySQL Database Port Number"), [this, blank] {
+        return sRemDBConnector.compare(QLatin1String("MySQL"), Qt::CaseInsensitive) == 0
+               && blank("edRemDBPort");
+    });
+    // Checked on change too, against every other row.
+    Rule duplicate{QStringLiteral("edSvrName"),
+                   [] { return QStringLiteral("Duplicate Server being Loaded."); },
+                   [this] {
+                       const QString dup =
+                           QStringLiteral("SELECT [RecID] FROM vcServices WITH (NOLOCK)")
+                           + QStringLiteral(" WHERE [Suite] = ") + SqlQuote(xSuite)
+                           + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                           + QStringLiteral("   AND [SvrName] = ")
+                           + SqlQuote(Text(QStringLiteral("edSvrName")))
+                           + QStringLiteral("   AND [SvrType] = ") + SqlQuote(sSvrType)
+                           + QStringLiteral("   AND [DefCO] = ")
+                           + SqlQuote(Text(QStringLiteral("edDefCO")))
+                           + QStringLiteral("   AND [DefBranch] = ")
+                           + SqlQuote(Text(QStringLiteral("edDefBranch")));
+                       return !m_interCompany
+                              && slc_CheckDuplicates(dup, QStringLiteral("vcServices"))
+                              && (xFunction == 1 || gParamI[1] != xRecID);
+                   },
+                   false, true};
+    duplicate.page = single;
+    Rules().append(duplicate);
+    // An active application needs its id, name and platform.
+    auto active = [this](const char *field, const char *message, std::function<bool()> fails) {
+        AddRule(QString::fromLatin1(field), QString::fromLatin1(message),
+                [this, fails] {
+                    return !m_interCompany && sAppActive == QLatin1String("Y") && fails();
+                },
+                QStringLiteral("tsApp"));
+    };
+    active("edAppID", "Enter the Application Id",
+           [this] { return Text(QStringLiteral("edAppID")).trimmed().toLongLong() == 0; });
+    active("edAppName", "Enter the Application Name", [blank] { return blank("edAppName"); });
+    active("cmbAppType", "Select the Platform Name",
+           [this] { return sAppType.trimmed().isEmpty(); });
+    // The application settings are written for every type: their numbers must fit.
+    AddRule(QStringLiteral("edFtpPort"),
+            QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
+            [this] { return DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn); }, app);
 }
 
 QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
@@ -561,26 +487,19 @@ QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
         return SqlQuote(sSvrType);
     if (is("AppType"))
         return SqlQuote(sAppType);
-    if (is("RunInterval1"))
-        return SqlQuote(QStringLiteral("0"));
-    // The other run intervals follow the one shown; an inter-company service runs none.
-    if (column.startsWith(QLatin1String("RunInterval"))) {
+    // The run intervals but the fixed one follow the one shown; an inter-company service runs
+    // none.
+    if (column.startsWith(QLatin1String("RunInterval")) && !Spec().fixedLiterals.contains(column)) {
         const QString value = Text(QStringLiteral("edRunInterval0")).trimmed();
         return SqlQuote(m_interCompany || value.isEmpty() ? QStringLiteral("0") : value);
     }
-    if (ServiceEmptyColumns().contains(column))
-        return SqlQuoteN(QString());
-    // A time edit cannot show "no time": an inter-company service is saved without one.
-    if (is("StartTime") || is("EndTime"))
-        return SqlQuoteN(m_interCompany ? QString()
-                                        : TimeEditText(is("StartTime") ? edStartTime
-                                                                       : edEndTime));
     if (m_interCompany) {
         // An inter-company service keeps no timetable and no connection of its own, whatever
-        // the edits hold.
+        // the edits hold (a time edit cannot show "no time").
         if (is("AutoStart"))
             return SqlQuote(QStringLiteral("N"));
-        if (is("DefCO") || is("DefBranch") || is("LocDBConnector") || is("RemDBConnector")
+        if (is("StartTime") || is("EndTime") || is("DefCO") || is("DefBranch")
+            || is("LocDBConnector") || is("RemDBConnector")
             || ((column.startsWith(QLatin1String("LocDB"))
                  || column.startsWith(QLatin1String("RemDB")))
                 && !column.endsWith(QLatin1String("OnAzure"))
@@ -590,11 +509,9 @@ QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
     return TMaintScreen::ColumnLiteral(column);
 }
 
-// Moves the lines of the stored service recId to its new category and name (a null name keeps
-// it), unless another service of the old suite, category and name still owns them; run before
-// the service's own UPDATE in the same batch.
-static QString linesFollowServiceSql(int recId, const QString &category,
-                                     const QString &name = QString())
+// The lines of the stored service recId: those of its suite, category and name, unless
+// another service of that suite, category and name still owns them.
+static QString serviceLinesWhere(int recId)
 {
     const QString id = SqlQuote(QString::number(recId));
     auto same = [](const char *alias) {
@@ -603,90 +520,31 @@ static QString linesFollowServiceSql(int recId, const QString &category,
                               " AND %1.[SvrName] = vcServicesIC.[SvrName]")
             .arg(QString::fromLatin1(alias));
     };
-    return QStringLiteral("UPDATE vcServicesIC SET [SvrCatCode] = ") + SqlQuote(category)
-           + (name.isNull() ? QString() : QStringLiteral(", [SvrName] = ") + SqlQuoteN(name))
-           + QStringLiteral(" WHERE EXISTS (SELECT 1 FROM vcServices s WHERE s.[RecID] = ") + id
+    return QStringLiteral(" WHERE EXISTS (SELECT 1 FROM vcServices s WHERE s.[RecID] = ") + id
            + same("s")
            + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vcServices o WHERE o.[RecID] <> ")
            + id + same("o") + QStringLiteral(")");
 }
 
-bool TfrmVWYN090A::UpdateRecord()
+// Moves the lines of the stored service recId to its new category and name (a null name keeps
+// it); run before the service's own UPDATE in the same batch.
+static QString linesFollowServiceSql(int recId, const QString &category,
+                                     const QString &name = QString())
 {
-    // A renamed service takes its lines along in the same transaction, moved before the
-    // service's own row changes name.
-    const QString lines = linesFollowServiceSql(xRecID, sSvrCatCode,
-                                                Text(QStringLiteral("edSvrName")));
-    return RunServiceBatch({lines, UpdateStatement()}, FieldSecrets(this));
+    return QStringLiteral("UPDATE vcServicesIC SET [SvrCatCode] = ") + SqlQuote(category)
+           + (name.isNull() ? QString() : QStringLiteral(", [SvrName] = ") + SqlQuoteN(name))
+           + serviceLinesWhere(recId);
 }
 
-bool TfrmVWYN090A::DeleteRecord()
+QStringList TfrmVWYN090A::LeadingStatements(int mode) const
 {
-    const QString id = SqlQuote(QString::number(xRecID));
-    // The service's lines go with it, unless another service of the same suite, category and
-    // name still owns them; a later service of that name would otherwise adopt them.
-    auto same = [](const char *alias) {
-        const QString a = QString::fromLatin1(alias);
-        return QStringLiteral(" AND %1.[Suite] = vcServicesIC.[Suite]"
-                              " AND %1.[SvrCatCode] = vcServicesIC.[SvrCatCode]"
-                              " AND %1.[SvrName] = vcServicesIC.[SvrName]")
-            .arg(a);
-    };
-    const QString lines = QStringLiteral("DELETE FROM vcServicesIC WHERE EXISTS (SELECT 1 FROM "
-                                         "vcServices s WHERE s.[RecID] = ")
-                          + id + same("s")
-                          + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM vcServices o WHERE "
-                                           "o.[RecID] <> ")
-                          + id + same("o") + QStringLiteral(")");
-    const QString service = QStringLiteral("DELETE FROM vcServices")
-                            + QStringLiteral(" WHERE RecID = ") + id;
-    return RunServiceBatch({lines, service}, {});
-}
-
-void TfrmVWYN090A::btnResetStartClick()
-{
-    ResetServiceStart(this, QStringLiteral("vcServices"));
-}
-
-void TfrmVWYN090A::btnSvrStartMacIDClick()
-{
-    FillMacAddress(this);
-}
-
-void TfrmVWYN090A::copyConnection(const QString &from, const QString &to)
-{
-    LookupCombo *source = combo(this, qPrintable(QStringLiteral("cmb") + from + "DBConnector"));
-    LookupCombo *target = combo(this, qPrintable(QStringLiteral("cmb") + to + "DBConnector"));
-    target->selectIndex(target->findText(source->currentText()));
-    for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
-        const QString p = QString::fromLatin1(part);
-        SetText(QStringLiteral("ed") + to + p, Text(QStringLiteral("ed") + from + p));
-    }
-}
-
-void TfrmVWYN090A::btnLocToRemClick()
-{
-    copyConnection(QStringLiteral("Loc"), QStringLiteral("Rem"));
-}
-
-void TfrmVWYN090A::btnRemToLocClick()
-{
-    copyConnection(QStringLiteral("Rem"), QStringLiteral("Loc"));
-}
-
-void TfrmVWYN090A::btnLocToRemPswdClick()
-{
-    const QString user = Text(QStringLiteral("edLocDBUser"));
-    const QString pswd = Text(QStringLiteral("edLocDBPswd"));
-    if (!user.trimmed().isEmpty())
-        SetText(QStringLiteral("edRemDBUser"), user);
-    if (!pswd.trimmed().isEmpty())
-        SetText(QStringLiteral("edRemDBPswd"), pswd);
-}
-
-void TfrmVWYN090A::edSvrLocationClickBtn()
-{
-    BrowseServerExe(this);
+    // A renamed service takes its lines along, moved before its own row changes name; a
+    // deleted one takes them with it, else a later service of that name would adopt them.
+    if (mode == 2)
+        return {linesFollowServiceSql(xRecID, sSvrCatCode, Text(QStringLiteral("edSvrName")))};
+    if (mode == 3)
+        return {QStringLiteral("DELETE FROM vcServicesIC") + serviceLinesWhere(xRecID)};
+    return {};
 }
 
 void TfrmVWYN090A::OpenServiceLine(int mode)
@@ -711,7 +569,8 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     line->xSvrName = Text(QStringLiteral("edSvrName"));
     line->xSvrCatCode = sSvrCatCode;
     line->SetCategoryText(category->currentText());
-    centreOn(line, this);
+    line->adjustSize();
+    CentreOn(line, this);
     crv::ui::Modal::exec(line);
     delete line;
     BuildGrid();
@@ -729,10 +588,4 @@ void TfrmVWYN090A::dxSyncToDBClick()
 void TfrmVWYN090A::WindowMenuCommand(int command)
 {
     m_system->WindowMenuCommand(command);
-}
-
-void TfrmVWYN090A::StatusBar1PanelClick(int panel)
-{
-    if (panel == 1)
-        ShowHelpContext(ServicesHelpContext, this);
 }

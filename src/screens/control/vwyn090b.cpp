@@ -32,7 +32,9 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
 {
     TMaintSpec s;
     s.code = QStringLiteral("VWYN090B");
-    s.title = QStringLiteral("Server Settings : Inter-Company");
+    s.title = QStringLiteral("Inter-Company : Server Settings");
+    s.caption = QStringLiteral("Server Settings : Inter-Company");
+    s.helpContext = ServicesHelpContext;
     s.table = QStringLiteral("vcServicesIC");
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcServicesIC :-");
@@ -56,15 +58,21 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     };
     for (int i = 0; i < 5; ++i)
         s.fields[i].group = line;
+    s.fields += TimeFieldDefs(line);
     s.fields += ConnectionFieldDefs(QStringLiteral("Loc"), false);
     s.fields += ConnectionFieldDefs(QStringLiteral("Rem"), false);
     s.fields += StartFieldDefs();
     s.fields += ProgramFieldDefs(line);
+    s.buttons = ServiceButtons();
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
-    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "StartTime", "EndTime",
-                                                "SvrLastRunDate", "SvrLastRunTime"};
+    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "SvrLastRunDate",
+                                                "SvrLastRunTime"};
+    // The line's run intervals but the first are added as 0; the run indicators empty.
+    s.fixedLiterals = ServiceEmptyLiterals();
+    for (const QString &interval : intervals)
+        s.fixedLiterals.insert(interval, SqlQuote(QStringLiteral("0")));
     s.insertColumns = QStringList{"Suite", "SvrName", "SvrCatCode", "CO", "Branch", "StartTime",
                                   "EndTime", "RunInterval0"}
                       + intervals + ServiceConnectionColumns()
@@ -81,11 +89,6 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
 TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    SetServiceStatusPanels(StatusBar1, QStringLiteral("VWYN090B"),
-                           QStringLiteral("Inter-Company : Server Settings"),
-                           ServicesHelpContext);
-    connect(StatusBar1, &crv::ui::OfficeStatusBar::buttonClicked, this,
-            [this](int panel) { StatusBar1PanelClick(panel); });
     AddRequired(QStringLiteral("edDefCO"), QStringLiteral("Enter the Default Company"));
     const QString interval = QStringLiteral("edRunInterval0");
     AddRule(interval,
@@ -108,7 +111,7 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
         },
         QStringLiteral("vcServicesIC"),
         [] { return QStringLiteral("Duplicate Service Setting Entered"); });
-    buildLayout();
+    resize(980, 640);
     m_system = new TSystemCommands(this, {Field(QStringLiteral("edLocDBUser")),
                                           Field(QStringLiteral("edLocDBPswd")),
                                           Field(QStringLiteral("edRemDBUser")),
@@ -117,29 +120,6 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
 
 TfrmVWYN090B::~TfrmVWYN090B() = default;
 
-void TfrmVWYN090B::buildLayout()
-{
-    // What is no field: the times after the interval, buttons beside their edits.
-    edStartTime = CreateTimeEdit(QStringLiteral("edStartTime"), this);
-    edEndTime = CreateTimeEdit(QStringLiteral("edEndTime"), this);
-    const int afterInterval = 6;
-    AddTimeRow(this, QStringLiteral("pnlLine"), edStartTime, edEndTime, afterInterval);
-    btnSvrStartMacID = AddMacButton(this);
-    btnSvrLocation = AddBrowseButton(this);
-    btnResetStart = AddResetButton(this);
-
-    connect(btnResetStart, &QPushButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("btnResetStartClick"),
-                   [this] { btnResetStartClick(); });
-    });
-    connect(btnSvrStartMacID, &QPushButton::clicked, this, [this] { btnSvrStartMacIDClick(); });
-    connect(btnSvrLocation, &QToolButton::clicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("edSvrLocationClickBtn"),
-                   [this] { edSvrLocationClickBtn(); });
-    });
-    resize(980, 640);
-}
-
 void TfrmVWYN090B::SetCategoryText(const QString &text)
 {
     SetText(QStringLiteral("edSvrCategory"), text);
@@ -147,10 +127,7 @@ void TfrmVWYN090B::SetCategoryText(const QString &text)
 
 void TfrmVWYN090B::FormShow()
 {
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), qobject_cast<LookupCombo *>(Field(QStringLiteral("cmbLocDBConnector"))),
-                  QStringLiteral("N"));
-    slc_LoadCombo(QStringLiteral("vcSysSQLDrivers"), qobject_cast<LookupCombo *>(Field(QStringLiteral("cmbRemDBConnector"))),
-                  QStringLiteral("N"));
+    LoadLookups();
     SetText(QStringLiteral("edSuite"), xSuite);
     SetText(QStringLiteral("edSvrName"), xSvrName);
     for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
@@ -166,10 +143,14 @@ void TfrmVWYN090B::FormShow()
         ShowDeleteLook();
 }
 
-void TfrmVWYN090B::RowRead(const crv::sql::Query &row)
+QTimeEdit *TfrmVWYN090B::StartTimeEdit() const
 {
-    SetTimeEditText(edStartTime, row.fieldStr(QStringLiteral("StartTime")));
-    SetTimeEditText(edEndTime, row.fieldStr(QStringLiteral("EndTime")));
+    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edStartTime")));
+}
+
+QTimeEdit *TfrmVWYN090B::EndTimeEdit() const
+{
+    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edEndTime")));
 }
 
 void TfrmVWYN090B::BeforeValidate()
@@ -185,37 +166,10 @@ QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
         return SqlQuoteN(xSvrName);
     if (is("SvrCatCode"))
         return SqlQuoteN(xSvrCatCode);
-    if (is("StartTime") || is("EndTime"))
-        return SqlQuoteN(TimeEditText(is("StartTime") ? edStartTime : edEndTime));
-    if (column.startsWith(QLatin1String("RunInterval")) && !is("RunInterval0"))
-        return SqlQuote(QStringLiteral("0"));
-    if (ServiceEmptyColumns().contains(column))
-        return SqlQuoteN(QString());
     return TMaintScreen::ColumnLiteral(column);
-}
-
-void TfrmVWYN090B::btnResetStartClick()
-{
-    ResetServiceStart(this, QStringLiteral("vcServicesIC"));
-}
-
-void TfrmVWYN090B::btnSvrStartMacIDClick()
-{
-    FillMacAddress(this);
-}
-
-void TfrmVWYN090B::edSvrLocationClickBtn()
-{
-    BrowseServerExe(this);
 }
 
 void TfrmVWYN090B::WindowMenuCommand(int command)
 {
     m_system->WindowMenuCommand(command);
-}
-
-void TfrmVWYN090B::StatusBar1PanelClick(int panel)
-{
-    if (panel == 1)
-        ShowHelpContext(ServicesHelpContext, this);
 }

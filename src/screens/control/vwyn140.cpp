@@ -152,22 +152,14 @@ TfrmVWYN140A::TfrmVWYN140A(QWidget *parent)
     FieldLayout()->addWidget(Image1, row, 0, 1, 3);
     FieldLayout()->setRowStretch(row, 1);
 
-    dxNavBar1->addGroup(QStringLiteral("dxFunctions"), QStringLiteral("Functions"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxUploadImage"),
-                       QStringLiteral("Upload Image"));
-    dxNavBar1->addItem(QStringLiteral("dxFunctions"), QStringLiteral("dxClearImage"),
-                       QStringLiteral("Clear Image"));
-    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this, [this](const QString &name) {
-        if (name == QLatin1String("dxUploadImage"))
-            dxUploadImageClick();
-        else if (name == QLatin1String("dxClearImage"))
-            dxClearImageClick();
-    });
     // An edit with the focus keeps Del for itself; elsewhere Del clears the picture.
-    AddGuardedAction(this, kImageCode, QStringLiteral("acUploadImage"), Qt::Key_Insert,
-                     Qt::WindowShortcut, [this] { dxUploadImageClick(); });
-    AddGuardedAction(this, kImageCode, QStringLiteral("acClearImage"), Qt::Key_Delete,
-                     Qt::WindowShortcut, [this] { dxClearImageClick(); });
+    const QString functions = QStringLiteral("dxFunctions");
+    AddCommandGroup(functions, QStringLiteral("Functions"),
+                    {"dxUploadImage", "Upload Image", "acUploadImage", Qt::Key_Insert,
+                     [this] { dxUploadImageClick(); }});
+    AddCommandGroup(functions, QStringLiteral("Functions"),
+                    {"dxClearImage", "Clear Image", "acClearImage", Qt::Key_Delete,
+                     [this] { dxClearImageClick(); }});
 
     AddRequired(QStringLiteral("edImageCode"), QStringLiteral("Enter the Image Code"));
     AddRequired(QStringLiteral("edImageName"), QStringLiteral("Enter the Image Name"));

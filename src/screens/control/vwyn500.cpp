@@ -218,7 +218,8 @@ TMaintSpec TfrmVWYN500A::MakeSpec()
     s.insertColumns = {"[UserCode]", "[UserPswd]", "[UserName]", "[UserStatus]", "[SessionID]",
                        "[PswdDate]", "[SvrCatCode]", "[CrvUserCode]"};
     s.updateColumns = {"[UserName]", "[UserStatus]", "[CrvUserCode]", "[SvrCatCode]"};
-    s.computedColumns = {"[UserPswd]", "[PswdDate]", "[SvrCatCode]"};
+    s.computedColumns = {"[UserPswd]", "[SvrCatCode]"};
+    s.fixedLiterals = {{"[PswdDate]", SqlQuote(QString())}};
     return s;
 }
 
@@ -365,8 +366,6 @@ QString TfrmVWYN500A::ColumnLiteral(const QString &column) const
         return SqlQuoteN(gSettings.defaultTsPassword);
     if (column == QLatin1String("[SessionID]"))
         return SqlQuote(QString::number(m_sessionId));
-    if (column == QLatin1String("[PswdDate]"))
-        return SqlQuote(QString());
     if (column == QLatin1String("[SvrCatCode]"))
         return SqlQuoteN(sSvrCatCode);
     return TPlainMaintScreen::ColumnLiteral(column);

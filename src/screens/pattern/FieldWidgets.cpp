@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QGridLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QPair>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimeEdit>
 
 #include <memory>
 
@@ -30,6 +32,57 @@ using crv::ui::FixedCombo;
 using crv::ui::LabeledEdit;
 using crv::ui::LookupCombo;
 using crv::ui::RadioGroup;
+
+namespace {
+
+const QString FieldTimeFormat = QStringLiteral("HH:mm:ss");
+
+// Enter in a time edit moves on as Tab would.
+class FieldTimeEnterFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto *edit = qobject_cast<QWidget *>(parent());
+        if (!edit)
+            return false;
+        Q_UNUSED(watched)
+        // The edit's own inner line edit follows it in the chain: skip the edit's children.
+        QWidget *next = edit->nextInFocusChain();
+        while (next && next != edit) {
+            const bool inside = edit->isAncestorOf(next);
+            if (!inside && next->isEnabled() && next->isVisibleTo(edit->window())
+                && (next->focusPolicy() & Qt::TabFocus))
+                break;
+            next = next->nextInFocusChain();
+        }
+        if (next && next != edit)
+            next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+};
+
+// Shows a stored time text; a text that is not a time shows 00:00:00.
+void setFieldTime(QTimeEdit *edit, const QString &text)
+{
+    const QString t = text.trimmed();
+    QTime time = QTime::fromString(t, FieldTimeFormat);
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(t, QStringLiteral("HH:mm"));
+    edit->setTime(time.isValid() ? time : QTime(0, 0));
+}
+
+} // namespace
 
 QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
 {
@@ -62,6 +115,16 @@ QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
             group->addButton(item.code.isEmpty() ? item.text : item.code, item.text, item.name);
         group->setValue(def.initial);
         widget = group;
+        break;
+    }
+    case TFieldDef::Kind::Time: {
+        auto *edit = new QTimeEdit(parent);
+        edit->setDisplayFormat(FieldTimeFormat);
+        setFieldTime(edit, def.initial);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"))
+                            + 40);
+        edit->installEventFilter(new FieldTimeEnterFilter(edit));
+        widget = edit;
         break;
     }
     case TFieldDef::Kind::Memo: {
@@ -163,6 +226,8 @@ QString FieldValue(const QWidget *field)
         return combo->value();
     if (auto *memo = qobject_cast<const QPlainTextEdit *>(field))
         return MemoValue(memo);
+    if (auto *time = qobject_cast<const QTimeEdit *>(field))
+        return time->time().toString(FieldTimeFormat);
     return {};
 }
 
@@ -184,6 +249,8 @@ void SetFieldValue(QWidget *field, const QString &value)
         combo->keepCode(value);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(field))
         SetMemoValue(memo, value);
+    else if (auto *time = qobject_cast<QTimeEdit *>(field))
+        setFieldTime(time, value);
 }
 
 QString MemoValue(const QPlainTextEdit *memo)
@@ -258,6 +325,16 @@ void SetFieldColour(QWidget *field, int windowsColour)
 {
     if (auto *edit = qobject_cast<LabeledEdit *>(field))
         edit->setColor(crv::ui::colorFromWindows(windowsColour));
+}
+
+bool DigitsBeyond(const QString &text, qint64 max)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    const qlonglong value = t.toLongLong(&ok);
+    return !ok || value > max;
 }
 
 QString ComboCode(const QComboBox *box)

@@ -28,6 +28,9 @@ void SetFieldColour(QWidget *field, int windowsColour);
 /// The code of a combo's chosen item ("CODE - Name"): its code data, else its text before the
 /// first "-"; empty when no combo or no item.
 QString ComboCode(const QComboBox *box);
+/// The value of a digits-only edit above max (empty counts as 0); also true for a text that
+/// is not a number.
+bool DigitsBeyond(const QString &text, qint64 max);
 /// A memo's value as the suite's programs read it: its line breaks as CR LF.
 QString MemoValue(const QPlainTextEdit *memo);
 /// Shows a value in a memo; line breaks may come as CR LF, LF or CR.

@@ -128,7 +128,7 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
     body->addWidget(dxNavBar1, 0);
     outer->addLayout(body, 1);
 
-    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title);
+    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title, spec.helpContext);
     outer->addWidget(StatusBar1);
 
     addAction(QStringLiteral("acAdd"), Qt::Key_Insert, [this] { dxAddClick(); });
@@ -195,17 +195,8 @@ void TListScreen::AddUtility(const TListCommand &command)
 void TListScreen::AddCommandGroup(const QString &group, const QString &caption,
                                   const TListCommand &command)
 {
-    if (!dxNavBar1->group(group))
-        dxNavBar1->addGroup(group, caption);
-    dxNavBar1->addItem(group, command.name, command.caption);
-    const auto run = command.run;
-    connect(dxNavBar1, &crv::ui::NavBar::itemClicked, this,
-            [this, name = command.name, run](const QString &clicked) {
-                if (clicked == name)
-                    RunGuarded(m_spec.code, name, run);
-            });
-    if (!command.action.isEmpty())
-        addAction(command.action, command.shortcut, run);
+    AddNavCommand(this, dxNavBar1, m_spec.code, group, caption, command,
+                  Qt::WidgetWithChildrenShortcut);
 }
 
 void TListScreen::keyPressEvent(QKeyEvent *event)
@@ -418,8 +409,7 @@ QString TListScreen::MaintenanceSuite() const
 void TListScreen::PlaceMaintenance(TMaintScreen *maint)
 {
     if (m_spec.maintCentred) {
-        const QRect main = window()->frameGeometry();
-        maint->move(main.center() - QPoint(maint->width() / 2, maint->height() / 2));
+        CentreOn(maint, window());
         return;
     }
     if (!m_spec.placeMaintenance)

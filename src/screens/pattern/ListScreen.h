@@ -4,6 +4,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "screens/pattern/ScreenDb.h"
+#include "screens/pattern/ScreenKeys.h"
 
 #include <QKeySequence>
 #include <QSize>
@@ -38,16 +39,6 @@ struct TListExport
     QString routine = QStringLiteral("dxExportCSVClick");
 };
 
-/// An extra command of the "Utilities" group.
-struct TListCommand
-{
-    QString name;               ///< "dxExportCSV"
-    QString caption;            ///< "Export to CSV"
-    QString action;             ///< "acExportToCSV"
-    QKeySequence shortcut;
-    std::function<void()> run;
-};
-
 /// A filter combo above the grid (beside the suite combo): its chosen code narrows the
 /// grid and goes to the maintenance screen as xFilter, its text (with the suite) as xHeading.
 struct TListFilter
@@ -79,6 +70,8 @@ struct TListSpec
     QString code;               ///< screen code, panel 0 ("VWYN040")
     QString title;              ///< panel 1 ("System Modules"), and the caption unless set
     QString caption;            ///< window caption when it differs from the panel text
+    /// Help context of the status bar's help button; 0: no button.
+    int helpContext = 0;
     QString table;              ///< table named in errors ("vcModules")
     QString selectSql;          ///< "SELECT * FROM vcModules WITH (NOLOCK)"
     /// Filter on the current suite, followed by the quoted suite; empty: every row.

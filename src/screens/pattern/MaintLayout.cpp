@@ -1,14 +1,18 @@
 #include "screens/pattern/MaintScreen.h"
 
 #include "screens/pattern/FieldWidgets.h"
+#include "platform/ui/CheckEdit.h"
 #include "platform/ui/LabeledEdit.h"
+#include "core/Dialogs.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -16,6 +20,17 @@
 // How a maintenance screen places its fields: one a row in the main panel's grid, or in the
 // group boxes, plain areas, pages and panels above the entries that the screen's field table
 // names.
+
+namespace {
+
+// In a group a label is as wide as its text needs, and at least as the others.
+void fitGroupLabel(QLabel *label, int labelWidth)
+{
+    const int need = label->fontMetrics().horizontalAdvance(label->text()) + 8;
+    label->setFixedWidth(qMax(labelWidth, need));
+}
+
+} // namespace
 
 void TMaintScreen::buildGroups()
 {
@@ -88,10 +103,11 @@ QList<QList<const TFieldDef *>> TMaintScreen::fieldLines(const QString &containe
 QLabel *TMaintScreen::fieldLabel(const TFieldDef &def, int labelWidth, bool grouped)
 {
     QWidget *widget = m_fields.value(def.name);
-    // In a group a label is as wide as its text needs, and at least as the others.
     auto fit = [&](QLabel *label) {
-        const int need = grouped ? label->fontMetrics().horizontalAdvance(label->text()) + 8 : 0;
-        label->setFixedWidth(qMax(labelWidth, need));
+        if (grouped)
+            fitGroupLabel(label, labelWidth);
+        else
+            label->setFixedWidth(labelWidth);
     };
     // In a group an empty label is none: the group's caption says what the field is.
     if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(widget)) {
@@ -221,3 +237,50 @@ void TMaintScreen::PlaceBeside(const QString &name, QWidget *widget)
     line->insertWidget(line->indexOf(Field(name)) + 1, widget);
 }
 
+
+void TMaintScreen::AddToGroup(const QString &group, QWidget *widget, int at)
+{
+    auto *column = qobject_cast<QVBoxLayout *>(Group(group)->layout());
+    // The group's last item is its spare room.
+    column->insertWidget(at < 0 ? column->count() - 1 : at, widget, 0, Qt::AlignLeft);
+}
+
+void TMaintScreen::SetFieldLabel(const QString &name, const QString &text)
+{
+    QWidget *field = Field(name);
+    if (auto *edit = qobject_cast<crv::ui::LabeledEdit *>(field)) {
+        edit->setLabelText(text);
+        fitGroupLabel(edit->label(), m_spec.labelWidth);
+    } else if (auto *check = qobject_cast<crv::ui::CheckEdit *>(field)) {
+        check->setText(text);
+    }
+}
+
+void TMaintScreen::buildButtons()
+{
+    for (const TFieldButton &b : m_spec.buttons) {
+        QAbstractButton *button = nullptr;
+        if (b.tool) {
+            button = new QToolButton;
+        } else {
+            auto *push = new QPushButton;
+            push->setAutoDefault(false);
+            button = push;
+        }
+        button->setObjectName(b.name);
+        button->setText(b.caption);
+        if (!b.toolTip.isEmpty())
+            button->setToolTip(b.toolTip);
+        if (b.width > 0)
+            button->setFixedWidth(b.width);
+        if (!b.beside.isEmpty())
+            PlaceBeside(b.beside, button);
+        else
+            AddToGroup(b.group, button, b.at);
+        m_buttons.insert(b.name, button);
+        if (b.click)
+            connect(button, &QAbstractButton::clicked, this, [this, name = b.name, run = b.click] {
+                RunGuarded(m_spec.code, name + QStringLiteral("Click"), [this, run] { run(this); });
+            });
+    }
+}

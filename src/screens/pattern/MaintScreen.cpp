@@ -99,7 +99,7 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
     frame.body->addWidget(dxNavBar1, 0);
     frame.outer->addLayout(frame.body, 1);
 
-    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title);
+    StatusBar1 = CreateScreenStatusBar(this, spec.code, spec.title, spec.helpContext);
     frame.outer->addWidget(StatusBar1);
 
     // F10 and Esc work wherever the focus is inside the window.
@@ -224,10 +224,7 @@ void TMaintScreen::buildFields()
                                      .arg(def.label.trimmed())
                                      .arg(def.maxValue);
             AddEntryRule(def.name, text, [this, name = def.name, max = def.maxValue] {
-                const QString value = Text(name).trimmed();
-                bool ok = false;
-                const qint64 n = value.toLongLong(&ok);
-                return !value.isEmpty() && (!ok || n > max);
+                return DigitsBeyond(Text(name), max);
             });
         }
         if (def.name == m_spec.enterSaves) {
@@ -238,6 +235,7 @@ void TMaintScreen::buildFields()
     }
 
     buildGroups();
+    buildButtons();
 }
 
 QWidget *TMaintScreen::Field(const QString &name) const
@@ -271,6 +269,23 @@ void TMaintScreen::FocusField(const QString &name)
 {
     if (QWidget *w = Field(name))
         FieldInput(w)->setFocus(Qt::OtherFocusReason);
+}
+
+QAction *TMaintScreen::AddCommandGroup(const QString &group, const QString &caption,
+                                       const TListCommand &command)
+{
+    return AddNavCommand(this, dxNavBar1, m_spec.code, group, caption, command,
+                         Qt::WindowShortcut);
+}
+
+void TMaintScreen::ShowPage(const QString &name)
+{
+    const int index = m_pages ? m_pages->indexOf(Group(name)) : -1;
+    if (index < 0)
+        return;
+    // A refusal on a hidden page must still be seen.
+    m_pages->setTabVisible(index, true);
+    m_pages->setCurrentIndex(index);
 }
 
 void TMaintScreen::ShowStatus(const QString &kind, const QString &text)
@@ -307,11 +322,7 @@ void TMaintScreen::FormShow()
         memo->setAlignment(Qt::AlignCenter);
         memo->moveCursor(QTextCursor::Start);
     }
-    for (const TFieldDef &def : m_spec.fields) {
-        if (def.kind == TFieldDef::Kind::Lookup && !def.lookupTable.isEmpty())
-            slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
-                          QStringLiteral("N"));
-    }
+    LoadLookups();
     // A read-only suite field shows the row's suite; a suite code the user enters (the
     // suites' own key) starts empty.
     for (const TFieldDef &def : m_spec.fields) {
@@ -350,6 +361,15 @@ void TMaintScreen::FormShow()
     FocusField(focus);
     if (xFunction == 3)
         ShowDeleteLook();
+}
+
+void TMaintScreen::LoadLookups()
+{
+    for (const TFieldDef &def : m_spec.fields) {
+        if (def.kind == TFieldDef::Kind::Lookup && !def.lookupTable.isEmpty())
+            slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
+                          QStringLiteral("N"));
+    }
 }
 
 void TMaintScreen::ShowDeleteLook()
@@ -406,16 +426,18 @@ bool TMaintScreen::ExtractData()
     return true;
 }
 
-void TMaintScreen::AddRequired(const QString &field, const QString &message)
+void TMaintScreen::AddRequired(const QString &field, const QString &message,
+                               const QString &page)
 {
-    m_rules.append({field, [message] { return message; },
-                    [this, field] { return Text(field).trimmed().isEmpty(); }, false});
+    AddRule(field, message, [this, field] { return Text(field).trimmed().isEmpty(); }, page);
 }
 
 void TMaintScreen::AddRule(const QString &field, const QString &message,
-                           std::function<bool()> fails)
+                           std::function<bool()> fails, const QString &page)
 {
-    m_rules.append({field, [message] { return message; }, std::move(fails), false});
+    Rule rule{field, [message] { return message; }, std::move(fails), false};
+    rule.page = page;
+    m_rules.append(rule);
 }
 
 void TMaintScreen::AddEntryRule(const QString &field, const QString &message,
@@ -462,6 +484,8 @@ bool TMaintScreen::ValidateData()
             continue;
         if (!rule.fails())
             continue;
+        if (!rule.page.isEmpty())
+            ShowPage(rule.page);
         // Only a duplicate check's own failure to read changes its message.
         ShowStatus(QStringLiteral("Error"),
                    rule.duplicate ? slc_DuplicateRefusal(rule.message()) : rule.message());
@@ -512,6 +536,10 @@ QStringList TMaintScreen::updateColumns() const
 
 QString TMaintScreen::ColumnLiteral(const QString &column) const
 {
+    for (auto fixed = m_spec.fixedLiterals.cbegin(); fixed != m_spec.fixedLiterals.cend(); ++fixed) {
+        if (sameColumn(fixed.key(), column))
+            return fixed.value();
+    }
     const TFieldDef *def = FieldOfColumn(column);
     if (!def) {
         if (!m_spec.suiteColumn.isEmpty() && sameColumn(column, m_spec.suiteColumn))
@@ -525,10 +553,12 @@ QString TMaintScreen::ColumnLiteral(const QString &column) const
     QString value = Text(def->name);
     if (def->column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0 && def->readOnly)
         value = xSuite;
-    else if (xFunction != 1 && def->kind != TFieldDef::Kind::Check && Untouched(def->name)) {
+    else if (xFunction != 1 && def->kind != TFieldDef::Kind::Check
+             && def->kind != TFieldDef::Kind::Time && Untouched(def->name)) {
         // Not edited: the row keeps what it holds, even what this screen would not produce
         // (a code its list lacks, lower case in an upper-case field, a NULL). A check box
-        // writes its state, "Y" or "N", whatever flag it was shown from.
+        // writes its state, "Y" or "N", whatever flag it was shown from, a time edit the
+        // time it shows.
         const QVariant &stored = m_read.value(def->name).stored;
         if (stored.isNull())
             return QStringLiteral("NULL");
@@ -594,7 +624,11 @@ bool TMaintScreen::RunStatement(const QString &statement)
         if (!value.isEmpty())
             secrets << value;
     }
-    AddSQL(statement, QStringLiteral("NEW"), secrets);
+    bool first = true;
+    for (const QString &own : LeadingStatements(xFunction) + QStringList{statement}) {
+        AddSQL(own, first ? QStringLiteral("NEW") : QString(), secrets);
+        first = false;
+    }
     for (const QString &extra : ExtraStatements(xFunction))
         AddSQL(extra);
     return ScreenExecSQL(m_spec.db);

@@ -2,6 +2,7 @@
 
 #include "platform/sql/Connection.h"
 #include "screens/pattern/ScreenDb.h"
+#include "screens/pattern/ScreenKeys.h"
 
 #include <QDialog>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QFrame;
 class QGridLayout;
@@ -47,7 +49,10 @@ struct TFieldDef
         Combo,    ///< fixed items (items); written as the chosen item's code
         Radio,    ///< radio buttons (items), one value each; written as the chosen value
         Decimal,  ///< number with decimals; shown with the locale, written with "."
-        Date      ///< "yyyy/MM/dd", may be empty (written as an empty literal)
+        Date,     ///< "yyyy/MM/dd", may be empty (written as an empty literal)
+        /// time of day "HH:mm:ss" (00:00:00 for a stored text that is no time); Enter moves
+        /// on as Tab does; written as the time it shows, even when not edited
+        Time
     };
 
     QString name;           ///< component name ("edModCode")
@@ -119,15 +124,37 @@ struct TFieldGroup
     int stretch = -1;
 };
 
+class TMaintScreen;
+
+/// A button of a maintenance screen that is no field: right beside a field, or a line of its
+/// own in a group. A click runs click(screen), guarded under the button's name + "Click".
+struct TFieldButton
+{
+    QString name;               ///< component name ("btnSvrStartMacID")
+    QString caption;            ///< its text ("This PC", "...")
+    QString toolTip = {};
+    /// The field it sits right of; empty: a line of its own in group.
+    QString beside = {};
+    QString group = {};         ///< the group it is a line of (when beside is empty)
+    int at = -1;                ///< its place among the group's lines; -1: after them
+    bool tool = false;          ///< a small tool button ("...") rather than a push button
+    int width = 0;              ///< fixed width; 0: as its text needs
+    std::function<void(TMaintScreen *)> click = {};
+};
+
 /// The fixed facts of a maintenance screen: everything the pattern needs besides code.
 struct TMaintSpec
 {
     QString code;                   ///< screen code, panel 0 ("VWYN040A")
     QString title;                  ///< panel 1 ("Module Maintenance"), and the caption unless set
     QString caption;                ///< window caption when it differs from the panel text
+    /// Help context of the status bar's help button; 0: no button.
+    int helpContext = 0;
     QString table;                  ///< maintained table ("vcModules")
     QString keyColumn = QStringLiteral("RecID");
     QList<TFieldDef> fields;
+    /// Buttons that are no field, made in this order after the fields.
+    QList<TFieldButton> buttons;
     /// Group boxes, pages and panels the fields sit in (TFieldDef::group); pages go into one
     /// tab widget below the main panel's own fields and groups, the first page shown.
     QList<TFieldGroup> groups;
@@ -156,6 +183,9 @@ struct TMaintSpec
     QString filterColumn;
     /// Columns whose literal the screen's ColumnLiteral override gives (no field of theirs).
     QStringList computedColumns;
+    /// Columns always written with the same SQL literal ({"PswdDate", "''"}), over a field
+    /// that only shows the column.
+    QMap<QString, QString> fixedLiterals;
     /// Fields whose values (passwords) the batch marks secret, so error files mask them.
     QStringList secretFields;
     /// Width of the labels, so that the entries line up (150 unless a long label needs more).
@@ -214,8 +244,21 @@ public:
     QHBoxLayout *FieldLine(const QString &name) const;
     /// The tab widget of the pages, nullptr when the screen has none.
     QTabWidget *Pages() const { return m_pages; }
+    /// Makes a page (a group of kind Page) the current one; a hidden tab is shown first.
+    void ShowPage(const QString &name);
     /// Puts a widget (a button, a note) right beside a field in its line.
     void PlaceBeside(const QString &name, QWidget *widget);
+    /// Adds what is no field to a group, before its spare room (at: its place among the
+    /// group's lines; -1: after them).
+    void AddToGroup(const QString &group, QWidget *widget, int at = -1);
+    /// Sets the label text of a field (a grouped label widens as its text needs).
+    void SetFieldLabel(const QString &name, const QString &text);
+    /// Adds a command to a group of the navigation bar (AddNavCommand; its shortcut works
+    /// anywhere in the window); returns its action, nullptr when it has none.
+    QAction *AddCommandGroup(const QString &group, const QString &caption,
+                             const TListCommand &command);
+    /// A button of TMaintSpec::buttons, nullptr when none.
+    QAbstractButton *Button(const QString &name) const { return m_buttons.value(name); }
     /// Text of an edit, memo or the code of a lookup item; "Y"/"N" for a check box.
     QString Text(const QString &name) const;
     void SetText(const QString &name, const QString &value);
@@ -268,11 +311,13 @@ protected:
         bool addOnly = false;
         bool duplicate = false;     ///< a duplicate check: its own failure to read is said
         bool entryOnly = false;     ///< not run before a delete (a rule on what is typed)
+        QString page = {};          ///< page shown with the refusal (ShowPage); empty: none
     };
-    /// Refuses a field whose trimmed text is empty.
-    void AddRequired(const QString &field, const QString &message);
-    /// Refuses when fails() returns true.
-    void AddRule(const QString &field, const QString &message, std::function<bool()> fails);
+    /// Refuses a field whose trimmed text is empty (page: as in Rule).
+    void AddRequired(const QString &field, const QString &message, const QString &page = {});
+    /// Refuses when fails() returns true (page: as in Rule).
+    void AddRule(const QString &field, const QString &message, std::function<bool()> fails,
+                 const QString &page = {});
     /// As AddRule, but only on add and change: a rule on the form of what is typed, which a
     /// row stored by other means need not meet to be deleted.
     void AddEntryRule(const QString &field, const QString &message, std::function<bool()> fails);
@@ -292,6 +337,8 @@ protected:
 
     /// Runs once when first shown: fields, ExtractData, key field, delete look.
     virtual void FormShow();
+    /// Fills the lookup combos of the field table from their tables (slc_LoadCombo, "N").
+    void LoadLookups();
     /// The delete look: entries disabled, "Save" reads "DELETE", deletePrompt on the status
     /// bar in kind "Error", the focus on "DELETE" so that F10 and Esc still reach the window.
     void ShowDeleteLook();
@@ -300,10 +347,17 @@ protected:
     virtual void RowRead(const crv::sql::Query &row) { Q_UNUSED(row) }
     /// Called by ValidateData before the rules (the suite takes its flags here).
     virtual void BeforeValidate() {}
-    /// The SQL literal written for a column: the field's value quoted (xSuite for
-    /// suiteColumn, xFilter for filterColumn). A column none of these writes throws
+    /// The SQL literal written for a column: its fixed literal, else the field's value quoted
+    /// (xSuite for suiteColumn, xFilter for filterColumn). A column none of these writes throws
     /// std::logic_error: a misspelt column never writes ''.
     virtual QString ColumnLiteral(const QString &column) const;
+    /// Statements queued before the mode's own statement in the same batch and transaction
+    /// (rows that follow the one changed or deleted); none by default.
+    virtual QStringList LeadingStatements(int mode) const
+    {
+        Q_UNUSED(mode)
+        return {};
+    }
     /// Statements queued after the mode's own statement in the same batch and transaction
     /// (a counter update after an insert); none by default.
     virtual QStringList ExtraStatements(int mode) const
@@ -314,8 +368,9 @@ protected:
     virtual QString InsertStatement() const;
     virtual QString UpdateStatement() const;
     virtual QString DeleteStatement() const;
-    /// Queues the statement (mode "NEW") and ExtraStatements(xFunction) and runs them as one
-    /// batch in one transaction on TMaintSpec's database.
+    /// Queues LeadingStatements(xFunction), the statement and ExtraStatements(xFunction) (the
+    /// first of them in mode "NEW") and runs them as one batch in one transaction on
+    /// TMaintSpec's database.
     bool RunStatement(const QString &statement);
     /// Field of a column, nullptr when no field writes it.
     const TFieldDef *FieldOfColumn(const QString &column) const;
@@ -333,6 +388,7 @@ protected:
 
 private:
     void buildFields();
+    void buildButtons();
     /// The screen's groups, and every field laid out in the main panel or its group.
     void buildGroups();
     /// The fields of a container (a group, empty: the main panel) by line.
@@ -352,6 +408,7 @@ private:
     QMap<QString, QWidget *> m_fields;
     QMap<QString, QWidget *> m_groups;
     QMap<QString, QHBoxLayout *> m_lines;
+    QMap<QString, QAbstractButton *> m_buttons;
     QTabWidget *m_pages = nullptr;
     QList<Rule> m_rules;
     QGridLayout *m_fieldLayout = nullptr;

@@ -3,9 +3,18 @@
 #include "core/StatusMessages.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/ScreenHelp.h"
 
 #include <QHBoxLayout>
+#include <QPixmap>
 #include <QVBoxLayout>
+#include <QWidget>
+
+void CentreOn(QWidget *window, const QWidget *over)
+{
+    const QRect g = over->frameGeometry();
+    window->move(g.center() - QPoint(window->width() / 2, window->height() / 2));
+}
 
 TDialogFrame CreateDialogFrame(QWidget *window)
 {
@@ -31,11 +40,23 @@ crv::ui::NavBar *CreateOptionsNavBar(QWidget *parent,
 }
 
 crv::ui::OfficeStatusBar *CreateScreenStatusBar(QWidget *parent, const QString &code,
-                                                const QString &title)
+                                                const QString &title, int helpContext)
 {
     auto *bar = new crv::ui::OfficeStatusBar(parent);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->addPanel(crv::ui::PanelStyle::Text, 80, code);
+    if (helpContext > 0) {
+        const int help = bar->addPanel(crv::ui::PanelStyle::Button, 30);
+        bar->setPanelImage(help, QPixmap(QStringLiteral(":/images/app/help.png"))
+                                     .scaled(16, 16, Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation));
+        bar->setToolTip(QStringLiteral("Help"));
+        QObject::connect(bar, &crv::ui::OfficeStatusBar::buttonClicked, parent,
+                         [parent, help, helpContext](int panel) {
+                             if (panel == help)
+                                 ShowHelpContext(helpContext, parent);
+                         });
+    }
     bar->addPanel(crv::ui::PanelStyle::Html, -1, title);
     AttachStatusPanels(bar);
     return bar;

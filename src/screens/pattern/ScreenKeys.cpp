@@ -1,6 +1,7 @@
 #include "screens/pattern/ScreenKeys.h"
 
 #include "core/Dialogs.h"
+#include "platform/ui/NavBar.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -102,4 +103,22 @@ QAction *AddGuardedAction(QWidget *window, const QString &code, const QString &n
 {
     return AddShortcutAction(window, name, key, context,
                              [code, name, run = std::move(run)] { RunGuarded(code, name, run); });
+}
+
+QAction *AddNavCommand(QWidget *window, crv::ui::NavBar *bar, const QString &code,
+                       const QString &group, const QString &caption,
+                       const TListCommand &command, Qt::ShortcutContext context)
+{
+    if (!bar->group(group))
+        bar->addGroup(group, caption);
+    bar->addItem(group, command.name, command.caption);
+    const auto run = command.run;
+    QObject::connect(bar, &crv::ui::NavBar::itemClicked, window,
+                     [code, name = command.name, run](const QString &clicked) {
+                         if (clicked == name)
+                             RunGuarded(code, name, run);
+                     });
+    if (command.action.isEmpty())
+        return nullptr;
+    return AddGuardedAction(window, code, command.action, command.shortcut, context, run);
 }

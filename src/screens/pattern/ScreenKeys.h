@@ -9,6 +9,10 @@ class QAction;
 class QKeyEvent;
 class QWidget;
 
+namespace crv::ui {
+class NavBar;
+}
+
 /// Runs the enabled action of a window whose shortcut is the pressed key; true when one ran.
 /// Screens call it from keyPressEvent so that a key that reached the window by propagation
 /// (or was sent to it directly) still runs its command when the shortcut map did not.
@@ -34,3 +38,20 @@ QAction *AddShortcutAction(QWidget *window, const QString &name, const QKeySeque
 QAction *AddGuardedAction(QWidget *window, const QString &code, const QString &name,
                           const QKeySequence &key, Qt::ShortcutContext context,
                           std::function<void()> run);
+
+/// A command of a navigation bar: its item, and its action with its shortcut.
+struct TListCommand
+{
+    QString name;               ///< "dxExportCSV"
+    QString caption;            ///< "Export to CSV"
+    QString action;             ///< "acExportToCSV"
+    QKeySequence shortcut;
+    std::function<void()> run;
+};
+
+/// Adds a command to a group of a navigation bar (the group made with its caption when
+/// missing): a click on its item runs it under RunGuarded(code, name), and its action, when
+/// named, is added to window with its shortcut in context. Returns the action, else nullptr.
+QAction *AddNavCommand(QWidget *window, crv::ui::NavBar *bar, const QString &code,
+                       const QString &group, const QString &caption,
+                       const TListCommand &command, Qt::ShortcutContext context);
