@@ -218,25 +218,26 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 }
 
 
-/// Binds a step's values; a step of a larger batch uses some of them only, the others stay
-/// unbound. Texts are bound in place, all encoded into one buffer, arena, which must outlive
-/// the statement's run.
-bool bindStep(sqlite3_stmt *st, int count, const QVariantList &binds, QByteArray *arena)
+/// Binds a step's values to the parameters its text names (prepared.bound); a step of a
+/// larger batch uses some of them only, the others stay unbound. Texts are bound in place, all
+/// encoded into one buffer, arena, which must outlive the statement's run.
+bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArray *arena)
 {
+    sqlite3_stmt *st = prepared.statement;
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const int n = std::min(count, int(binds.size()));
+    const int n = std::min(prepared.userParams, int(binds.size()));
     qsizetype need = 0;
-    for (int i = 0; i < n; ++i) {
-        const QVariant &v = binds.at(i);
+    for (const int i : prepared.bound) {
+        if (i > n)
+            break;
+        const QVariant &v = binds.at(i - 1);
         if (v.typeId() == QMetaType::QString)
             need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size());
     }
     *arena = QByteArray(need, Qt::Uninitialized);
     char *out = arena->data();
     static const QVariant none;
-    for (int i = 1; i <= count; ++i) {
-        if (!sqlite3_bind_parameter_name(st, i))
-            continue;
+    for (const int i : prepared.bound) {
         // A reference to the caller's value, not a copy of it for every parameter.
         const QVariant &v = i <= n ? binds.at(i - 1) : none;
         int rc;
@@ -419,7 +420,7 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool 
     sqlite3_stmt *st = prepared.statement;
     QByteArray held;
     const bool wasInTransaction = !sqlite3_get_autocommit(m_handle);
-    const bool ok = bindStep(st, prepared.userParams, binds, &held)
+    const bool ok = bindStep(prepared, binds, &held)
                     && sqlite3_step(st) == SQLITE_DONE;
     if (!ok)
         m_lastError = embeddedError(m_handle);
@@ -499,7 +500,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
             continue;
         // The texts bound in place: kept until finishStep() below releases the statement.
         QByteArray held;
-        if (!bindStep(st, prepared.userParams, binds, &held)) {
+        if (!bindStep(prepared, binds, &held)) {
             m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
             finishStep(prepared);
             return false;
