@@ -242,8 +242,16 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArra
         const QVariant &v = i <= n ? binds.at(i - 1) : none;
         int rc;
         if (v.typeId() == QMetaType::QString) {
-            // A null text binds as an empty one, as bindValue() binds it.
-            char *end = utf8.appendToBuffer(out, *static_cast<const QString *>(v.constData()));
+            // A null text binds as an empty one, as bindValue() binds it. The short ASCII
+            // texts most values are copied byte by byte, the others through the encoder.
+            const QString &t = *static_cast<const QString *>(v.constData());
+            char *end = out;
+            const QStringView view(t);
+            const char16_t *c = view.utf16(), *stop = c + view.size();
+            while (c != stop && *c < 0x80)
+                *end++ = char(*c++);
+            if (c != stop)
+                end = utf8.appendToBuffer(out, t);
             rc = sqlite3_bind_text(st, i, end == out ? "" : out, int(end - out), SQLITE_STATIC);
             out = end;
         } else {
@@ -393,12 +401,14 @@ void Connection::clearEmbeddedIdentity()
 bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool *failed)
 {
     // Both paths must test and write the same key and values: the same values bound alike.
+    static const QMetaType text = QMetaType::fromType<QString>();
     for (const auto &[a, b] : step.sameParams) {
         const QVariant &x = binds.at(a - 1), &y = binds.at(b - 1);
-        const int type = x.typeId();
-        if (type != y.typeId())
+        // Each value's kind asked for once: a row of the sync compares a dozen pairs.
+        const QMetaType type = x.metaType();
+        if (type != y.metaType())
             return false;
-        if (type == QMetaType::QString) {
+        if (type == text) {
             // Texts (the usual values) compared as such, a null one only with a null one.
             const QString &s = *static_cast<const QString *>(x.constData());
             const QString &t = *static_cast<const QString *>(y.constData());
