@@ -218,9 +218,10 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 }
 
 
-/// Binds a step's values to the parameters its text names (prepared.bound); a step of a
-/// larger batch uses some of them only, the others stay unbound. Texts are bound in place, all
-/// encoded into one buffer, arena, which must outlive the statement's run.
+/// Binds a step's values to the parameters its text names (prepared.bound) up to
+/// prepared.userParams (those past it hold the text's literals, bound when it was prepared); a
+/// step of a larger batch uses some of the values only, the others stay unbound. Texts are bound
+/// in place, all encoded into one buffer, arena, which must outlive the statement's run.
 bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArray *arena)
 {
     sqlite3_stmt *st = prepared.statement;
@@ -238,6 +239,8 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArra
     char *out = arena->data();
     static const QVariant none;
     for (const int i : prepared.bound) {
+        if (i > prepared.userParams)
+            break; // literals of the text, bound when it was prepared
         // A reference to the caller's value, not a copy of it for every parameter.
         const QVariant &v = i <= n ? binds.at(i - 1) : none;
         int rc;

@@ -605,7 +605,7 @@ struct StepCache
     static constexpr qsizetype maxStatements = 64;
     QHash<QByteArray, sqlite3_stmt *> statements;
     QHash<sqlite3_stmt *, bool> inUse;
-    /// The caller's parameters each kept statement names, found once when it is prepared.
+    /// The parameters each kept statement's text names, found once when it is prepared.
     QHash<sqlite3_stmt *, QList<int>> bound;
     /// Kept statements of texts without literals, by the text as the caller gave it: found
     /// again without converting or scanning the text.
@@ -806,7 +806,8 @@ PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
             }
         }
         cache.statements.insert(text, st);
-        cache.bound.insert(st, namedParams(st, own));
+        // All of them: the same text may come with its literals as values or as parameters.
+        cache.bound.insert(st, namedParams(st, sqlite3_bind_parameter_count(st)));
     }
     for (int k = 0; k < values.size(); ++k) {
         const QByteArray &v = values.at(k);

@@ -414,6 +414,8 @@ void TstConnection::repeatedTextKeepsEachRowsResult_data()
     // One text run for many rows (as a sync runs it into each company database): every row
     // writes its own values, a failing row reports its own error and leaves the next row to
     // run, whichever statements ran in between.
+    QTest::addColumn<QString>("before"); // run once first: the same shape written with
+                                         // literals, or nothing
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<QVariantList>>("rows");
     QTest::addColumn<QStringList>("errors"); // per row: empty, or a part of the error
@@ -425,7 +427,7 @@ void TstConnection::repeatedTextKeepsEachRowsResult_data()
         return QVariantList{m, t, d, seq, m, t, m, t, d, seq};
     };
     const QString truncated = QStringLiteral("String or binary data would be truncated");
-    QTest::newRow("sync upsert")
+    QTest::newRow("sync upsert") << QString()
         << QStringLiteral(
                "IF EXISTS ( SELECT RECID FROM SYSTxTp WITH (NOLOCK) WHERE [ModCode] = ? AND "
                "[TxTp] = ? ) UPDATE SYSTxTp SET [TxTpDesc] = ?, [DefSeqNo] = ? WHERE [ModCode] = "
@@ -440,7 +442,7 @@ void TstConnection::repeatedTextKeepsEachRowsResult_data()
         << QStringList{QStringLiteral("RPA|T1|changed|3"),
                        QString::fromUtf8("RPA|T2|Caf\u00e9 \u20ac|2"),
                        QStringLiteral("RPA|T3|after|5")};
-    QTest::newRow("literal and values")
+    QTest::newRow("literal and values") << QString()
         << QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], [DefSeqNo]) "
                           "VALUES ('RPB', ?, ?, ?)")
         << QList<QVariantList>{{QStringLiteral("L1"), QStringLiteral("one"), 1},
@@ -450,7 +452,7 @@ void TstConnection::repeatedTextKeepsEachRowsResult_data()
         << QStringList{{}, {}, QStringLiteral("UNIQUE constraint failed"), {}}
         << QStringList{QStringLiteral("RPB|L1|one|1"), QStringLiteral("RPB|L2|it's two|2"),
                        QStringLiteral("RPB|L3||4")};
-    QTest::newRow("two statements, the second uses some values")
+    QTest::newRow("two statements, the second uses some values") << QString()
         << QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], [DefSeqNo]) "
                           "VALUES (?, ?, ?, 0); UPDATE SYSTxTp SET [DefSeqNo] = ? WHERE "
                           "[ModCode] = ? AND [TxTp] = ?")
@@ -465,10 +467,22 @@ void TstConnection::repeatedTextKeepsEachRowsResult_data()
                                 QStringLiteral("D2")}}
         << QStringList{{}, QStringLiteral("UNIQUE constraint failed"), {}}
         << QStringList{QStringLiteral("RPC|D1|a|10"), QStringLiteral("RPC|D2|c|30")};
+    QTest::newRow("the same shape with literals first")
+        << QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], [DefSeqNo]) "
+                          "VALUES ('RPD', 'K0', 'literal', 0)")
+        << QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], [DefSeqNo]) "
+                          "VALUES (?, ?, ?, 0)")
+        << QList<QVariantList>{{QStringLiteral("RPD"), QStringLiteral("K1"), QStringLiteral("v1")},
+                               {QStringLiteral("RPD"), QStringLiteral("K0"), QStringLiteral("v0")},
+                               {QStringLiteral("RPD"), QStringLiteral("K2"), QString()}}
+        << QStringList{{}, QStringLiteral("UNIQUE constraint failed"), {}}
+        << QStringList{QStringLiteral("RPD|K0|literal|0"), QStringLiteral("RPD|K1|v1|0"),
+                       QStringLiteral("RPD|K2||0")};
 }
 
 void TstConnection::repeatedTextKeepsEachRowsResult()
 {
+    QFETCH(QString, before);
     QFETCH(QString, text);
     QFETCH(QList<QVariantList>, rows);
     QFETCH(QStringList, errors);
@@ -482,8 +496,11 @@ void TstConnection::repeatedTextKeepsEachRowsResult()
              qPrintable(first.lastError()));
     QVERIFY2(second.open(m_srv.connectionString(EmbeddedServer::CompanyDb2)),
              qPrintable(second.lastError()));
-    for (Connection *c : {&first, &second})
+    for (Connection *c : {&first, &second}) {
         QVERIFY(c->exec(QStringLiteral("DELETE FROM SYSTxTp WHERE [ModCode] = ?"), {modCode}));
+        if (!before.isEmpty())
+            QVERIFY2(c->exec(before), qPrintable(c->lastError()));
+    }
 
     // Every row runs on both databases in turn, inside one transaction on the first; other
     // statements run in between, and after the second row enough different ones that every
