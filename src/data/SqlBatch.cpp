@@ -20,6 +20,18 @@ void TSqlBatch::append(const QString &line, const QStringList &secrets,
     }
 }
 
+void TSqlBatch::appendStatement(const QString &statement, const QVariantList &binds)
+{
+    // A sync queues one text for every row: each row's line is the same shared string, so
+    // neither the line nor, later, its translation or prepared statement is made again.
+    if (m_lastLine.isNull() || statement != m_lastStatement) {
+        m_lastStatement = statement;
+        m_lastLine = statement + QStringLiteral(" ;");
+    }
+    m_lines.append(m_lastLine);
+    m_binds.append(binds);
+}
+
 void TSqlBatch::clear()
 {
     m_lines.clear();
@@ -76,7 +88,7 @@ bool AddSQL(const QString &statement, const QString &mode, const QStringList &se
 
 bool AddSQL(const QString &statement, const QVariantList &binds)
 {
-    gSQLBatch.append(statement + QStringLiteral(" ;"), {}, binds);
+    gSQLBatch.appendStatement(statement, binds);
     return true;
 }
 

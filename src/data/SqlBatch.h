@@ -27,6 +27,9 @@ public:
 
     void append(const QString &line, const QStringList &secrets = {},
                 const QVariantList &binds = {});
+    /// Appends a statement's line (the statement with its " ;") with its values; rows of one
+    /// statement text share one line, built once.
+    void appendStatement(const QString &statement, const QVariantList &binds);
     /// Marks the batch as filled for one database (kept until set again).
     void setTarget(TSqlTarget target) { m_target = target; }
     /// Empties lines and secrets; the target stays.
@@ -42,6 +45,9 @@ private:
     QStringList m_lines;
     QStringList m_secrets;
     QList<QVariantList> m_binds; // one entry per line
+    // The last statement given to appendStatement() and its line.
+    QString m_lastStatement;
+    QString m_lastLine;
     TSqlTarget m_target = TSqlTarget::Any;
 };
 

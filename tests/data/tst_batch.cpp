@@ -18,6 +18,7 @@ private slots:
     void maskSecrets();
     void takeEmptiesBatch();
     void scopeDiscardsUnrunStatements();
+    void boundRowsKeepTheirOwnLinesAndValues();
 };
 
 void TestBatch::addSqlNew_data()
@@ -110,6 +111,32 @@ void TestBatch::scopeDiscardsUnrunStatements()
     }
     QVERIFY(gSQLBatch.isEmpty());
     QCOMPARE(gSQLBatch.target(), TSqlTarget::Any);
+}
+
+void TestBatch::boundRowsKeepTheirOwnLinesAndValues()
+{
+    // Rows of one text, other texts in between and a batch emptied and filled again: each
+    // line is its own statement with " ;", each row keeps its own values.
+    const QString upsert = QStringLiteral("UPDATE t SET a = ? WHERE k = ?");
+    AddSQL(upsert, QVariantList{1, QStringLiteral("k1")});
+    AddSQL(upsert, QVariantList{2, QStringLiteral("k2")});
+    AddSQL(QStringLiteral("DELETE FROM t WHERE k = ?"), QVariantList{QStringLiteral("k3")});
+    AddSQL(QStringLiteral("UPDATE t SET a = ? WHERE k = ?"), QVariantList{4, QStringLiteral("k4")});
+    AddSQL(QStringLiteral("UPDATE t SET b = ? WHERE k = ?"), QVariantList{5, QStringLiteral("k5")});
+    QCOMPARE(gSQLBatch.lines(),
+             QStringList({"UPDATE t SET a = ? WHERE k = ? ;", "UPDATE t SET a = ? WHERE k = ? ;",
+                          "DELETE FROM t WHERE k = ? ;", "UPDATE t SET a = ? WHERE k = ? ;",
+                          "UPDATE t SET b = ? WHERE k = ? ;"}));
+    QCOMPARE(gSQLBatch.binds(1), QVariantList({2, QStringLiteral("k2")}));
+    QCOMPARE(gSQLBatch.binds(4), QVariantList({5, QStringLiteral("k5")}));
+    const TSqlBatch taken = gSQLBatch.take();
+    QCOMPARE(taken.binds(3), QVariantList({4, QStringLiteral("k4")}));
+    AddSQL(QStringLiteral("UPDATE t SET b = ? WHERE k = ?"), QVariantList{6, QStringLiteral("k6")});
+    AddSQL("A", "", {"pw"});
+    QCOMPARE(gSQLBatch.lines(), QStringList({"UPDATE t SET b = ? WHERE k = ? ;", "A ;"}));
+    QCOMPARE(gSQLBatch.binds(0), QVariantList({6, QStringLiteral("k6")}));
+    QVERIFY(gSQLBatch.binds(1).isEmpty());
+    QCOMPARE(gSQLBatch.text(), QString("UPDATE t SET b = ? WHERE k = ? ;\r\nA ;"));
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

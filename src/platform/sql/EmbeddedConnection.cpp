@@ -218,31 +218,43 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 }
 
 
-/// Binds a step's values; a step of a larger batch uses some of them only, the others stay
-/// unbound. Texts are bound in place, all encoded into one buffer, arena, which must outlive
-/// the statement's run.
-bool bindStep(sqlite3_stmt *st, int count, const QVariantList &binds, QByteArray *arena)
+/// Binds a step's values to the parameters its text names (prepared.bound) up to
+/// prepared.userParams (those past it hold the text's literals, bound when it was prepared); a
+/// step of a larger batch uses some of the values only, the others stay unbound. Texts are bound
+/// in place, all encoded into one buffer, arena, which must outlive the statement's run.
+bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArray *arena)
 {
+    sqlite3_stmt *st = prepared.statement;
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    const int n = std::min(count, int(binds.size()));
+    const int n = std::min(prepared.userParams, int(binds.size()));
     qsizetype need = 0;
-    for (int i = 0; i < n; ++i) {
-        const QVariant &v = binds.at(i);
+    for (const int i : prepared.bound) {
+        if (i > n)
+            break;
+        const QVariant &v = binds.at(i - 1);
         if (v.typeId() == QMetaType::QString)
             need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size());
     }
     *arena = QByteArray(need, Qt::Uninitialized);
     char *out = arena->data();
     static const QVariant none;
-    for (int i = 1; i <= count; ++i) {
-        if (!sqlite3_bind_parameter_name(st, i))
-            continue;
+    for (const int i : prepared.bound) {
+        if (i > prepared.userParams)
+            break; // literals of the text, bound when it was prepared
         // A reference to the caller's value, not a copy of it for every parameter.
         const QVariant &v = i <= n ? binds.at(i - 1) : none;
         int rc;
         if (v.typeId() == QMetaType::QString) {
-            // A null text binds as an empty one, as bindValue() binds it.
-            char *end = utf8.appendToBuffer(out, *static_cast<const QString *>(v.constData()));
+            // A null text binds as an empty one, as bindValue() binds it. The short ASCII
+            // texts most values are copied byte by byte, the others through the encoder.
+            const QString &t = *static_cast<const QString *>(v.constData());
+            char *end = out;
+            const QStringView view(t);
+            const char16_t *c = view.utf16(), *stop = c + view.size();
+            while (c != stop && *c < 0x80)
+                *end++ = char(*c++);
+            if (c != stop)
+                end = utf8.appendToBuffer(out, t);
             rc = sqlite3_bind_text(st, i, end == out ? "" : out, int(end - out), SQLITE_STATIC);
             out = end;
         } else {
@@ -392,12 +404,14 @@ void Connection::clearEmbeddedIdentity()
 bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool *failed)
 {
     // Both paths must test and write the same key and values: the same values bound alike.
+    static const QMetaType text = QMetaType::fromType<QString>();
     for (const auto &[a, b] : step.sameParams) {
         const QVariant &x = binds.at(a - 1), &y = binds.at(b - 1);
-        const int type = x.typeId();
-        if (type != y.typeId())
+        // Each value's kind asked for once: a row of the sync compares a dozen pairs.
+        const QMetaType type = x.metaType();
+        if (type != y.metaType())
             return false;
-        if (type == QMetaType::QString) {
+        if (type == text) {
             // Texts (the usual values) compared as such, a null one only with a null one.
             const QString &s = *static_cast<const QString *>(x.constData());
             const QString &t = *static_cast<const QString *>(y.constData());
@@ -419,7 +433,7 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool 
     sqlite3_stmt *st = prepared.statement;
     QByteArray held;
     const bool wasInTransaction = !sqlite3_get_autocommit(m_handle);
-    const bool ok = bindStep(st, prepared.userParams, binds, &held)
+    const bool ok = bindStep(prepared, binds, &held)
                     && sqlite3_step(st) == SQLITE_DONE;
     if (!ok)
         m_lastError = embeddedError(m_handle);
@@ -499,7 +513,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
             continue;
         // The texts bound in place: kept until finishStep() below releases the statement.
         QByteArray held;
-        if (!bindStep(st, prepared.userParams, binds, &held)) {
+        if (!bindStep(prepared, binds, &held)) {
             m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
             finishStep(prepared);
             return false;

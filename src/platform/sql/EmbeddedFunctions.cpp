@@ -605,9 +605,15 @@ struct StepCache
     static constexpr qsizetype maxStatements = 64;
     QHash<QByteArray, sqlite3_stmt *> statements;
     QHash<sqlite3_stmt *, bool> inUse;
+    /// The parameters each kept statement's text names, found once when it is prepared.
+    QHash<sqlite3_stmt *, QList<int>> bound;
     /// Kept statements of texts without literals, by the text as the caller gave it: found
     /// again without converting or scanning the text.
     QHash<QString, sqlite3_stmt *> plain;
+    /// The last of them found: rows of one batch ask for the same text over and over, and a
+    /// comparison with it spares the hash of the text.
+    QString lastPlainText;
+    sqlite3_stmt *lastPlain = nullptr;
 };
 
 QMutex &cacheMutex()
@@ -734,6 +740,18 @@ bool keptKind(const QByteArray &sql, bool condition)
            || word.compare("DELETE", Qt::CaseInsensitive) == 0;
 }
 
+/// The parameters up to count that the statement's text names (a step of a larger batch uses
+/// some of the batch's values only).
+QList<int> namedParams(sqlite3_stmt *st, int count)
+{
+    QList<int> named;
+    for (int i = 1; i <= count; ++i) {
+        if (sqlite3_bind_parameter_name(st, i))
+            named.append(i);
+    }
+    return named;
+}
+
 PreparedStep prepareAsIs(sqlite3 *db, const QByteArray &sql)
 {
     PreparedStep step;
@@ -743,6 +761,7 @@ PreparedStep prepareAsIs(sqlite3 *db, const QByteArray &sql)
         step.statement = nullptr;
     } else if (step.statement) {
         step.userParams = sqlite3_bind_parameter_count(step.statement);
+        step.bound = namedParams(step.statement, step.userParams);
     }
     return step;
 }
@@ -773,17 +792,22 @@ PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
         }
         if (cache.statements.size() >= StepCache::maxStatements) {
             cache.plain.clear();
+            cache.lastPlainText.clear();
+            cache.lastPlain = nullptr;
             for (auto it = cache.statements.begin(); it != cache.statements.end();) {
                 if (cache.inUse.value(it.value())) {
                     ++it;
                     continue;
                 }
                 cache.inUse.remove(it.value());
+                cache.bound.remove(it.value());
                 sqlite3_finalize(it.value());
                 it = cache.statements.erase(it);
             }
         }
         cache.statements.insert(text, st);
+        // All of them: the same text may come with its literals as values or as parameters.
+        cache.bound.insert(st, namedParams(st, sqlite3_bind_parameter_count(st)));
     }
     for (int k = 0; k < values.size(); ++k) {
         const QByteArray &v = values.at(k);
@@ -797,6 +821,7 @@ PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
     PreparedStep step;
     step.statement = st;
     step.userParams = own;
+    step.bound = cache.bound.value(st);
     step.kept = true;
     return step;
 }
@@ -806,12 +831,16 @@ PreparedStep prepareStep(sqlite3 *db, const QString &sql, bool condition)
     {
         QMutexLocker lock(&cacheMutex());
         StepCache &cache = caches()[db];
-        sqlite3_stmt *st = cache.plain.value(sql);
+        sqlite3_stmt *st = cache.lastPlain && sql == cache.lastPlainText ? cache.lastPlain
+                                                                         : cache.plain.value(sql);
         if (st && !cache.inUse.value(st)) {
             cache.inUse.insert(st, true);
+            cache.lastPlainText = sql;
+            cache.lastPlain = st;
             PreparedStep step;
             step.statement = st;
             step.userParams = sqlite3_bind_parameter_count(st);
+            step.bound = cache.bound.value(st);
             step.kept = true;
             return step;
         }

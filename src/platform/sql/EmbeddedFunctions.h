@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 struct sqlite3;
@@ -33,6 +34,7 @@ struct PreparedStep
     sqlite3_stmt *statement = nullptr; ///< null on an error or for text without a statement
     int rc = 0;                         ///< the engine's result code of preparing
     int userParams = 0;                 ///< leading parameters the caller binds from its values
+    QList<int> bound;                   ///< the parameters the statement's text names
     bool kept = false;                  ///< belongs to the connection's kept statements
 };
 

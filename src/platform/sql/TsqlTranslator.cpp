@@ -274,15 +274,26 @@ using namespace tsql;
 SqlTranslation TsqlTranslator::translate(const QString &tsql)
 {
     const bool cacheable = tsql.size() <= TranslationCache::maxTextChars;
+    // A batch of rows runs one text over and over (the same shared string): the thread's last
+    // text is compared first, which takes neither the lock nor a hash of the text.
+    thread_local QString lastText;
+    thread_local SqlTranslation lastResult;
+    if (cacheable && !lastText.isNull() && tsql == lastText)
+        return lastResult;
     TranslationCache &cache = translationCache();
     if (cacheable) {
         QMutexLocker lock(&cache.mutex);
         const auto hit = cache.entries.constFind(tsql);
-        if (hit != cache.entries.cend())
+        if (hit != cache.entries.cend()) {
+            lastText = tsql;
+            lastResult = hit.value();
             return hit.value();
+        }
     }
     const SqlTranslation result = translateText(tsql);
     if (cacheable) {
+        lastText = tsql;
+        lastResult = result;
         QMutexLocker lock(&cache.mutex);
         // Simple and bounded: when full, start over rather than track ages.
         if (cache.entries.size() >= TranslationCache::maxEntries

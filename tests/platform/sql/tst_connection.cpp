@@ -43,6 +43,8 @@ private slots:
     void repeatedWritesReadBackExactly();
     void mergeWithNamedParameters();
     void boundConditionalUpsert();
+    void repeatedTextKeepsEachRowsResult_data();
+    void repeatedTextKeepsEachRowsResult();
     void queryNavigation();
     void streamedRowsMatchSelect_data();
     void streamedRowsMatchSelect();
@@ -405,6 +407,141 @@ void TstConnection::boundConditionalUpsert()
     q.next();
     QCOMPARE(q.fieldStr(QStringLiteral("TxTp")), QStringLiteral("T4"));
     QCOMPARE(q.fieldStr(QStringLiteral("TxTpDesc")), QStringLiteral("kept \u00e9\u20ac"));
+}
+
+void TstConnection::repeatedTextKeepsEachRowsResult_data()
+{
+    // One text run for many rows (as a sync runs it into each company database): every row
+    // writes its own values, a failing row reports its own error and leaves the next row to
+    // run, whichever statements ran in between.
+    QTest::addColumn<QString>("before"); // run once first: the same shape written with
+                                         // literals, or nothing
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<QVariantList>>("rows");
+    QTest::addColumn<QStringList>("errors"); // per row: empty, or a part of the error
+    QTest::addColumn<QStringList>("stored"); // ModCode|TxTp|TxTpDesc|DefSeqNo
+
+    const auto upsertRow = [](const char *mod, const char *tp, const char *desc, int seq) {
+        const QString m = QString::fromLatin1(mod), t = QString::fromLatin1(tp),
+                      d = QString::fromUtf8(desc);
+        return QVariantList{m, t, d, seq, m, t, m, t, d, seq};
+    };
+    const QString truncated = QStringLiteral("String or binary data would be truncated");
+    QTest::newRow("sync upsert") << QString()
+        << QStringLiteral(
+               "IF EXISTS ( SELECT RECID FROM SYSTxTp WITH (NOLOCK) WHERE [ModCode] = ? AND "
+               "[TxTp] = ? ) UPDATE SYSTxTp SET [TxTpDesc] = ?, [DefSeqNo] = ? WHERE [ModCode] = "
+               "? AND [TxTp] = ? ELSE INSERT INTO SYSTXTP ( [ModCode], [TxTp], [TxTpDesc], "
+               "[DefSeqNo] ) VALUES ( ?, ?, ?, ? ) ;")
+        << QList<QVariantList>{upsertRow("RPA", "T1", "first", 1),
+                               upsertRow("RPA", "T2", "Caf\u00e9 \u20ac", 2),
+                               upsertRow("rpa", "t1", "changed", 3),
+                               upsertRow("RPA", "TOOLONG", "x", 4),
+                               upsertRow("RPA", "T3", "after", 5)}
+        << QStringList{{}, {}, {}, truncated, {}}
+        << QStringList{QStringLiteral("RPA|T1|changed|3"),
+                       QString::fromUtf8("RPA|T2|Caf\u00e9 \u20ac|2"),
+                       QStringLiteral("RPA|T3|after|5")};
+    QTest::newRow("literal and values") << QString()
+        << QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], [DefSeqNo]) "
+                          "VALUES ('RPB', ?, ?, ?)")
+        << QList<QVariantList>{{QStringLiteral("L1"), QStringLiteral("one"), 1},
+                               {QStringLiteral("L2"), QStringLiteral("it's two"), 2},
+                               {QStringLiteral("L1"), QStringLiteral("again"), 3},
+                               {QStringLiteral("L3"), QString(), 4}}
+        << QStringList{{}, {}, QStringLiteral("UNIQUE constraint failed"), {}}
+        << QStringList{QStringLiteral("RPB|L1|one|1"), QStringLiteral("RPB|L2|it's two|2"),
+                       QStringLiteral("RPB|L3||4")};
+    QTest::newRow("two statements, the second uses some values") << QString()
+        << QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], [DefSeqNo]) "
+                          "VALUES (?, ?, ?, 0); UPDATE SYSTxTp SET [DefSeqNo] = ? WHERE "
+                          "[ModCode] = ? AND [TxTp] = ?")
+        << QList<QVariantList>{{QStringLiteral("RPC"), QStringLiteral("D1"),
+                                QStringLiteral("a"), 10, QStringLiteral("RPC"),
+                                QStringLiteral("D1")},
+                               {QStringLiteral("RPC"), QStringLiteral("D1"),
+                                QStringLiteral("b"), 20, QStringLiteral("RPC"),
+                                QStringLiteral("D1")},
+                               {QStringLiteral("RPC"), QStringLiteral("D2"),
+                                QStringLiteral("c"), 30, QStringLiteral("RPC"),
+                                QStringLiteral("D2")}}
+        << QStringList{{}, QStringLiteral("UNIQUE constraint failed"), {}}
+        << QStringList{QStringLiteral("RPC|D1|a|10"), QStringLiteral("RPC|D2|c|30")};
+    QTest::newRow("the same shape with literals first")
+        << QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], [DefSeqNo]) "
+                          "VALUES ('RPD', 'K0', 'literal', 0)")
+        << QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], [DefSeqNo]) "
+                          "VALUES (?, ?, ?, 0)")
+        << QList<QVariantList>{{QStringLiteral("RPD"), QStringLiteral("K1"), QStringLiteral("v1")},
+                               {QStringLiteral("RPD"), QStringLiteral("K0"), QStringLiteral("v0")},
+                               {QStringLiteral("RPD"), QStringLiteral("K2"), QString()}}
+        << QStringList{{}, QStringLiteral("UNIQUE constraint failed"), {}}
+        << QStringList{QStringLiteral("RPD|K0|literal|0"), QStringLiteral("RPD|K1|v1|0"),
+                       QStringLiteral("RPD|K2||0")};
+}
+
+void TstConnection::repeatedTextKeepsEachRowsResult()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, text);
+    QFETCH(QList<QVariantList>, rows);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, stored);
+    const QString mod = rows.first().first().toString().toUpper();
+    const QString modCode = text.contains(QLatin1String("'RPB'")) ? QStringLiteral("RPB") : mod;
+
+    Connection first(QStringLiteral("Corvane"));
+    Connection second(QStringLiteral("Corvane"));
+    QVERIFY2(first.open(m_srv.connectionString(EmbeddedServer::CompanyDb1)),
+             qPrintable(first.lastError()));
+    QVERIFY2(second.open(m_srv.connectionString(EmbeddedServer::CompanyDb2)),
+             qPrintable(second.lastError()));
+    for (Connection *c : {&first, &second}) {
+        QVERIFY(c->exec(QStringLiteral("DELETE FROM SYSTxTp WHERE [ModCode] = ?"), {modCode}));
+        if (!before.isEmpty())
+            QVERIFY2(c->exec(before), qPrintable(c->lastError()));
+    }
+
+    // Every row runs on both databases in turn, inside one transaction on the first; other
+    // statements run in between, and after the second row enough different ones that every
+    // statement kept on the first connection is let go and prepared again.
+    QVERIFY(first.beginTransaction());
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList said;
+        for (Connection *c : {&first, &second}) {
+            const bool ok = c->exec(text, rows.at(r));
+            QCOMPARE(ok, errors.at(r).isEmpty());
+            if (!ok) {
+                QVERIFY2(c->lastError().contains(errors.at(r)), qPrintable(c->lastError()));
+                said << c->lastError();
+            }
+        }
+        if (!said.isEmpty())
+            QCOMPARE(said.last(), said.first());
+        QVERIFY(first.exec(QStringLiteral("UPDATE SYSTxTp SET [DefSeqNo] = [DefSeqNo] "
+                                          "WHERE [ModCode] = 'NONE'")));
+        if (r == 1) {
+            for (int k = 0; k < 80; ++k)
+                QVERIFY(first.exec(QStringLiteral("UPDATE SYSTxTp SET [DefSeqNo] = %1 WHERE "
+                                                  "[ModCode] = 'NONE'")
+                                       .arg(k)));
+        }
+    }
+    QVERIFY(first.commit());
+
+    for (Connection *c : {&first, &second}) {
+        QStringList got;
+        QStringList columns;
+        QList<QVariantList> read;
+        QVERIFY(c->select(QStringLiteral("SELECT [ModCode], [TxTp], [TxTpDesc], [DefSeqNo] FROM "
+                                         "SYSTxTp WHERE [ModCode] = ? ORDER BY [TxTp]"),
+                          {modCode}, columns, read));
+        for (const QVariantList &row : std::as_const(read))
+            got << row.at(0).toString() + u'|' + row.at(1).toString() + u'|'
+                       + row.at(2).toString() + u'|' + row.at(3).toString();
+        QCOMPARE(got, stored);
+        QVERIFY(c->exec(QStringLiteral("DELETE FROM SYSTxTp WHERE [ModCode] = ?"), {modCode}));
+    }
 }
 
 void TstConnection::queryNavigation()
