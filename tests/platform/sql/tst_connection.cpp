@@ -816,10 +816,20 @@ void TstConnection::sqlServerConnectsThroughItsOwnSection()
     QTemporaryDir dir;
     const QString dump = dir.filePath("tds.log");
     qputenv("TDSDUMP", QFile::encodeName(dump));
+    // A temporary folder of its own: other tests running at the same time connect too, and
+    // their settings files would show in the shared one.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir.path()));
     crv::sql::Connection::setTlsSettings({});
     crv::sql::Connection conn("Tls");
     const bool opened = conn.open("Provider Name=SQL Server;Server=127.0.0.1,1;Database=db;"
                                   "User ID=u;Password=Secret9;Connect Timeout=5;");
+    const QString tempUsed = QDir::tempPath();
+    if (hadTmp)
+        qputenv("TMPDIR", tmp);
+    else
+        qunsetenv("TMPDIR");
     qunsetenv("TDSDUMP");
     QVERIFY(!opened);
     QVERIFY2(conn.lastError().contains("unavailable", Qt::CaseInsensitive),
@@ -829,7 +839,8 @@ void TstConnection::sqlServerConnectsThroughItsOwnSection()
     const QByteArray text = log.readAll();
     QVERIFY2(text.contains("Connecting to 127.0.0.1 port 1"), text.right(400).constData());
     QVERIFY(qEnvironmentVariableIsEmpty("FREETDSCONF"));
-    const QStringList left = QDir::temp().entryList({"crvwyn-freetds-*"});
+    QCOMPARE(QDir(tempUsed).canonicalPath(), QDir(dir.path()).canonicalPath());
+    const QStringList left = QDir(dir.path()).entryList({"crvwyn-freetds-*"});
     QVERIFY2(left.isEmpty(), qPrintable(left.join(", ")));
 }
 
