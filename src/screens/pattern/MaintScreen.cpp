@@ -536,9 +536,10 @@ QStringList TMaintScreen::updateColumns() const
 
 QString TMaintScreen::ColumnLiteral(const QString &column) const
 {
-    for (auto fixed = m_spec.fixedLiterals.cbegin(); fixed != m_spec.fixedLiterals.cend(); ++fixed) {
-        if (sameColumn(fixed.key(), column))
-            return fixed.value();
+    const QMap<QString, QString> &fixed = m_spec.fixedLiterals;
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it) {
+        if (sameColumn(it.key(), column))
+            return it.value();
     }
     const TFieldDef *def = FieldOfColumn(column);
     if (!def) {
