@@ -52,7 +52,8 @@ void serviceCopyConnection(TMaintScreen *screen, const QString &from, const QStr
     target->selectIndex(target->findText(source->currentText()));
     for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
         const QString p = QString::fromLatin1(part);
-        screen->SetText(QStringLiteral("ed") + to + p, screen->Text(QStringLiteral("ed") + from + p));
+        screen->SetText(QStringLiteral("ed") + to + p,
+                        screen->Text(QStringLiteral("ed") + from + p));
     }
 }
 
@@ -252,11 +253,11 @@ void TfrmVWYN090A::buildLayout()
     // "Application Settings": its own "System to DB.".
     dxNavBar2 = new crv::ui::NavBar;
     dxNavBar2->setObjectName(QStringLiteral("dxNavBar2"));
-    acSyncToDB = AddNavCommand(this, dxNavBar2, Spec().code, QStringLiteral("dxOptions2"),
-                               QStringLiteral("Options"),
-                               {"dxSyncToDB", "System to DB.", "acSyncToDB", Qt::Key_F5,
-                                [this] { dxSyncToDBClick(); }},
-                               Qt::WindowShortcut);
+    AddNavCommand(this, dxNavBar2, Spec().code, QStringLiteral("dxOptions2"),
+                  QStringLiteral("Options"),
+                  {"dxSyncToDB", "System to DB.", "acSyncToDB", Qt::Key_F5,
+                   [this] { dxSyncToDBClick(); }},
+                  Qt::WindowShortcut);
     AddToGroup(QStringLiteral("pnlAppOptions"), dxNavBar2);
 
     // The design layout, as an added service shows it.
