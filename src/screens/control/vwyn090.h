@@ -6,7 +6,6 @@
 
 class QLabel;
 class QTimeEdit;
-class TSystemCommands;
 
 namespace crv::ui {
 class DataGrid;
@@ -54,11 +53,8 @@ public:
     void dxDeleteClick() { OpenServiceLine(3); }
     /// "System to DB." (F5): copies the application settings into the company databases.
     void dxSyncToDBClick();
-    /// Window-menu commands "System Mode" (1025) and "System View" (1026).
-    void WindowMenuCommand(int command);
 
     crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
-    TSystemCommands *SystemCommands() const { return m_system; }
     QTimeEdit *StartTimeEdit() const;
     QTimeEdit *EndTimeEdit() const;
     int MainRecID() const { return sMainRecID; }
@@ -87,7 +83,6 @@ private:
     QLabel *lblAllBranches = nullptr;
     QAction *acAddLine = nullptr;
     QAction *acDeleteLine = nullptr;
-    TSystemCommands *m_system = nullptr;
     // An inter-company service is saved without timetable and connection of its own.
     bool m_interCompany = false;
 
@@ -117,10 +112,7 @@ public:
     /// Shows the service category's item text ("ALL - All Services").
     void SetCategoryText(const QString &text);
 
-    void WindowMenuCommand(int command);
 
-
-    TSystemCommands *SystemCommands() const { return m_system; }
     QTimeEdit *StartTimeEdit() const;
     QTimeEdit *EndTimeEdit() const;
 
@@ -130,7 +122,4 @@ protected:
     void BeforeValidate() override;
     /// The owning service's name and category.
     QString ColumnLiteral(const QString &column) const override;
-
-private:
-    TSystemCommands *m_system = nullptr;
 };

@@ -155,6 +155,8 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     };
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
+    s.credentialFields = {"edLocDBUser", "edLocDBPswd", "edRemDBUser", "edRemDBPswd"};
+    s.credentialCompanions = {"btnLocToRemPswd"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
     const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
     const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
@@ -206,12 +208,6 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
 
     buildLayout();
     addRules();
-    m_system = new TSystemCommands(this,
-                                   {Field(QStringLiteral("edLocDBUser")),
-                                    Field(QStringLiteral("edLocDBPswd")),
-                                    Field(QStringLiteral("edRemDBUser")),
-                                    Field(QStringLiteral("edRemDBPswd"))},
-                                   {Button(QStringLiteral("btnLocToRemPswd"))});
 }
 
 TfrmVWYN090A::~TfrmVWYN090A() = default;
@@ -284,7 +280,7 @@ void TfrmVWYN090A::FormShow()
     FocusField(QStringLiteral("edSvrName"));
 
     if (xFunction == 1) {
-        m_system->ShowCredentials();
+        SystemCommands()->ShowCredentials();
     } else {
         ExtractData();
         BuildGrid();
@@ -584,9 +580,4 @@ void TfrmVWYN090A::dxSyncToDBClick()
     if (xFunction != 2 || sAppName.trimmed().isEmpty())
         return;
     TfrmVWYN900::Execute(QStringLiteral("AppSettings"), gCurrentSuite, xRecID, this);
-}
-
-void TfrmVWYN090A::WindowMenuCommand(int command)
-{
-    m_system->WindowMenuCommand(command);
 }

@@ -66,6 +66,7 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.buttons = ServiceButtons();
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
+    s.credentialFields = {"edLocDBUser", "edLocDBPswd", "edRemDBUser", "edRemDBPswd"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
     s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "SvrLastRunDate",
                                                 "SvrLastRunTime"};
@@ -112,10 +113,6 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
         QStringLiteral("vcServicesIC"),
         [] { return QStringLiteral("Duplicate Service Setting Entered"); });
     resize(980, 640);
-    m_system = new TSystemCommands(this, {Field(QStringLiteral("edLocDBUser")),
-                                          Field(QStringLiteral("edLocDBPswd")),
-                                          Field(QStringLiteral("edRemDBUser")),
-                                          Field(QStringLiteral("edRemDBPswd"))});
 }
 
 TfrmVWYN090B::~TfrmVWYN090B() = default;
@@ -136,7 +133,7 @@ void TfrmVWYN090B::FormShow()
     }
     FocusField(QStringLiteral("edDefCO"));
     if (xFunction == 1)
-        m_system->ShowCredentials();
+        SystemCommands()->ShowCredentials();
     else
         ExtractData();
     if (xFunction == 3)
@@ -167,9 +164,4 @@ QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
     if (is("SvrCatCode"))
         return SqlQuoteN(xSvrCatCode);
     return TMaintScreen::ColumnLiteral(column);
-}
-
-void TfrmVWYN090B::WindowMenuCommand(int command)
-{
-    m_system->WindowMenuCommand(command);
 }
