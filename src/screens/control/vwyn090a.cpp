@@ -7,11 +7,9 @@
 #include "core/StatusMessages.h"
 #include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
-#include "platform/ui/OfficeStatusBar.h"
 #include "screens/control/vwyn900.h"
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/ScreenFrame.h"
@@ -21,10 +19,8 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
