@@ -237,6 +237,7 @@ TMaintSpec TfrmVWYN030A::MakeSpec()
                        "DefHQBranch", "DBHost", "DBDBase", "DBUser", "DBPswd", "DBConnector",
                        "DBLocal", "DBOnAzure", "VReportPath", "VImagePath", "VTempPath",
                        "VSQLPath", "VSyncPath", "DBType"};
+    s.credentialFields = {"edDBUser", "edDBPswd"};
     return s;
 }
 
@@ -245,8 +246,6 @@ TfrmVWYN030A::TfrmVWYN030A(QWidget *parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Company Maintenance"));
     buildLocation();
-    m_system = new TSystemCommands(this, {Field(QStringLiteral("edDBUser")),
-                                          Field(QStringLiteral("edDBPswd"))});
     FieldInput(Field(QStringLiteral("edDBDBase")))->installEventFilter(this);
 
     AddRequired(QStringLiteral("edDisplayName"), QStringLiteral("A Display Name must be entered"));
@@ -303,7 +302,7 @@ void TfrmVWYN030A::FormShow()
     if (xFunction == 1) {
         driver->selectIndex(driver->count() > 1 ? 1 : -1);
         SetText(QStringLiteral("edDBHost"), gDefaultDBHost);
-        m_system->ShowCredentials();
+        SystemCommands()->ShowCredentials();
         FocusField(QStringLiteral("edDisplaySeq"));
         return;
     }
@@ -397,11 +396,6 @@ bool TfrmVWYN030A::DeleteRecord()
                           QStringLiteral("DELETE Database Settings?")))
         return true;
     return TMaintScreen::DeleteRecord();
-}
-
-void TfrmVWYN030A::WindowMenuCommand(int command)
-{
-    m_system->WindowMenuCommand(command);
 }
 
 // ---- TfrmVWYN030C ------------------------------------------------------------------------------
@@ -606,6 +600,7 @@ TMaintSpec TfrmVWYN030B::MakeSpec()
                        "DBUser", "DBPswd", "DBConnector"};
     s.updateColumns = {"ModCode", "DisplayName", "DBConnector", "DBHost", "DBDBase", "DBUser",
                        "DBPswd"};
+    s.credentialFields = {"edDBUser", "edDBPswd"};
     return s;
 }
 
@@ -613,9 +608,6 @@ TfrmVWYN030B::TfrmVWYN030B(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
     StatusBar1->setPanelText(1, QStringLiteral("Sub-Database Settings"));
-
-    m_system = new TSystemCommands(this, {Field(QStringLiteral("edDBUser")),
-                                          Field(QStringLiteral("edDBPswd"))});
 
     AddRequired(QStringLiteral("edSubDBName"), QStringLiteral("Sub-Database cannot be blank"));
     AddRule(QStringLiteral("cmbModules"), QStringLiteral("Please select a Module Code"),
@@ -650,7 +642,7 @@ void TfrmVWYN030B::FormShow()
     SetText(QStringLiteral("edDBHost"), gDefaultDBHost);
     driver->selectIndex(driver->count() > 1 ? 1 : -1);
     if (xFunction == 1)
-        m_system->ShowCredentials();
+        SystemCommands()->ShowCredentials();
     else
         ExtractData();
     FocusField(QStringLiteral("edSubDBName"));
@@ -735,9 +727,4 @@ bool TfrmVWYN030B::InsertRecord()
 bool TfrmVWYN030B::UpdateRecord()
 {
     return runCommon(UpdateStatement(), {m_credentials.Password(this)});
-}
-
-void TfrmVWYN030B::WindowMenuCommand(int command)
-{
-    m_system->WindowMenuCommand(command);
 }

@@ -8,7 +8,6 @@
 #include <QString>
 
 class QRadioButton;
-class TSystemCommands;
 
 namespace crv::ui {
 class DataGrid;
@@ -76,8 +75,6 @@ public:
     /// Leaving the database name on an add: an empty user and password get the defaults.
     void edDBDBaseExit();
     /// The window-menu commands: SystemModeCommand and SystemViewCommand.
-    void WindowMenuCommand(int command);
-    TSystemCommands *SystemCommands() const { return m_system; }
 
 protected:
     void FormShow() override;
@@ -99,7 +96,6 @@ private:
 
     QRadioButton *rbDBLocal = nullptr;
     QRadioButton *rbDBOnAzure = nullptr;
-    TSystemCommands *m_system = nullptr;
     TKeptCredentials m_credentials;
 };
 
@@ -167,8 +163,6 @@ public:
     bool InsertRecord() override;
     bool UpdateRecord() override;
     /// The window-menu commands: SystemModeCommand and SystemViewCommand.
-    void WindowMenuCommand(int command);
-    TSystemCommands *SystemCommands() const { return m_system; }
 
 protected:
     void FormShow() override;
@@ -178,6 +172,5 @@ protected:
 private:
     QString sModCode;
     QString sDBConnector;
-    TSystemCommands *m_system = nullptr;
     TKeptCredentials m_credentials;
 };

@@ -1,27 +1,10 @@
 #include "screens/control/vwyn090.h"
 
-#include "core/CommonRoutines.h"
-#include "core/Dialogs.h"
-#include "core/Globals.h"
-#include "core/Lookups.h"
-#include "core/StatusMessages.h"
-#include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/LabeledEdit.h"
-#include "platform/ui/LookupCombo.h"
-#include "platform/ui/Modal.h"
-#include "platform/ui/NavBar.h"
-#include "platform/ui/OfficeStatusBar.h"
-#include "screens/pattern/FieldWidgets.h"
-#include "screens/pattern/ScreenKeys.h"
-#include "screens/pattern/SystemCommands.h"
 
+#include <QLabel>
 
-using crv::sql::SqlQuote;
-using crv::sql::SqlQuoteN;
 using crv::ui::GridColumn;
-using crv::ui::LookupCombo;
-using Kind = TFieldDef::Kind;
 
 // ---- TfrmVWYN090 -------------------------------------------------------------------------------
 

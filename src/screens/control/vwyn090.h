@@ -6,11 +6,9 @@
 
 class QLabel;
 class QTimeEdit;
-class TSystemCommands;
 
 namespace crv::ui {
 class DataGrid;
-class LookupCombo;
 class NavBar;
 } // namespace crv::ui
 
@@ -55,12 +53,8 @@ public:
     void dxDeleteClick() { OpenServiceLine(3); }
     /// "System to DB." (F5): copies the application settings into the company databases.
     void dxSyncToDBClick();
-    /// Window-menu commands "System Mode" (1025) and "System View" (1026).
-    void WindowMenuCommand(int command);
-
 
     crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
-    TSystemCommands *SystemCommands() const { return m_system; }
     QTimeEdit *StartTimeEdit() const;
     QTimeEdit *EndTimeEdit() const;
     int MainRecID() const { return sMainRecID; }
@@ -71,8 +65,8 @@ protected:
     void BeforeValidate() override;
     /// The row's key, category, type and application name.
     void RowRead(const crv::sql::Query &row) override;
-    /// Codes and the intervals that follow the one shown; an
-    /// inter-company service's timetable and connection written empty.
+    /// Codes and the intervals that follow the one shown; an inter-company service's timetable
+    /// and connection written empty.
     QString ColumnLiteral(const QString &column) const override;
     /// The service's inter-company lines follow a changed service and go with a deleted one,
     /// in the same transaction.
@@ -80,7 +74,7 @@ protected:
 
 private:
     void buildLayout();
-    /// The checks of a save, in order; a refusal shows the page of its field.
+    /// The checks of a save, in order, each naming the page its refusal shows.
     void addRules();
 
     crv::sql::Query cQuery2;
@@ -89,8 +83,6 @@ private:
     QLabel *lblAllBranches = nullptr;
     QAction *acAddLine = nullptr;
     QAction *acDeleteLine = nullptr;
-    QAction *acSyncToDB = nullptr;
-    TSystemCommands *m_system = nullptr;
     // An inter-company service is saved without timetable and connection of its own.
     bool m_interCompany = false;
 
@@ -120,10 +112,7 @@ public:
     /// Shows the service category's item text ("ALL - All Services").
     void SetCategoryText(const QString &text);
 
-    void WindowMenuCommand(int command);
 
-
-    TSystemCommands *SystemCommands() const { return m_system; }
     QTimeEdit *StartTimeEdit() const;
     QTimeEdit *EndTimeEdit() const;
 
@@ -133,7 +122,4 @@ protected:
     void BeforeValidate() override;
     /// The owning service's name and category.
     QString ColumnLiteral(const QString &column) const override;
-
-private:
-    TSystemCommands *m_system = nullptr;
 };

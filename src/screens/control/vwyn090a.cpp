@@ -7,11 +7,9 @@
 #include "core/StatusMessages.h"
 #include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
-#include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
-#include "platform/ui/OfficeStatusBar.h"
 #include "screens/control/vwyn900.h"
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/ScreenFrame.h"
@@ -21,10 +19,8 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
@@ -52,7 +48,8 @@ void serviceCopyConnection(TMaintScreen *screen, const QString &from, const QStr
     target->selectIndex(target->findText(source->currentText()));
     for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd"}) {
         const QString p = QString::fromLatin1(part);
-        screen->SetText(QStringLiteral("ed") + to + p, screen->Text(QStringLiteral("ed") + from + p));
+        screen->SetText(QStringLiteral("ed") + to + p,
+                        screen->Text(QStringLiteral("ed") + from + p));
     }
 }
 
@@ -154,6 +151,8 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     };
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
+    s.credentialFields = {"edLocDBUser", "edLocDBPswd", "edRemDBUser", "edRemDBPswd"};
+    s.credentialCompanions = {"btnLocToRemPswd"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
     const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
     const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
@@ -205,12 +204,6 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
 
     buildLayout();
     addRules();
-    m_system = new TSystemCommands(this,
-                                   {Field(QStringLiteral("edLocDBUser")),
-                                    Field(QStringLiteral("edLocDBPswd")),
-                                    Field(QStringLiteral("edRemDBUser")),
-                                    Field(QStringLiteral("edRemDBPswd"))},
-                                   {Button(QStringLiteral("btnLocToRemPswd"))});
 }
 
 TfrmVWYN090A::~TfrmVWYN090A() = default;
@@ -252,11 +245,11 @@ void TfrmVWYN090A::buildLayout()
     // "Application Settings": its own "System to DB.".
     dxNavBar2 = new crv::ui::NavBar;
     dxNavBar2->setObjectName(QStringLiteral("dxNavBar2"));
-    acSyncToDB = AddNavCommand(this, dxNavBar2, Spec().code, QStringLiteral("dxOptions2"),
-                               QStringLiteral("Options"),
-                               {"dxSyncToDB", "System to DB.", "acSyncToDB", Qt::Key_F5,
-                                [this] { dxSyncToDBClick(); }},
-                               Qt::WindowShortcut);
+    AddNavCommand(this, dxNavBar2, Spec().code, QStringLiteral("dxOptions2"),
+                  QStringLiteral("Options"),
+                  {"dxSyncToDB", "System to DB.", "acSyncToDB", Qt::Key_F5,
+                   [this] { dxSyncToDBClick(); }},
+                  Qt::WindowShortcut);
     AddToGroup(QStringLiteral("pnlAppOptions"), dxNavBar2);
 
     // The design layout, as an added service shows it.
@@ -283,7 +276,7 @@ void TfrmVWYN090A::FormShow()
     FocusField(QStringLiteral("edSvrName"));
 
     if (xFunction == 1) {
-        m_system->ShowCredentials();
+        SystemCommands()->ShowCredentials();
     } else {
         ExtractData();
         BuildGrid();
@@ -583,9 +576,4 @@ void TfrmVWYN090A::dxSyncToDBClick()
     if (xFunction != 2 || sAppName.trimmed().isEmpty())
         return;
     TfrmVWYN900::Execute(QStringLiteral("AppSettings"), gCurrentSuite, xRecID, this);
-}
-
-void TfrmVWYN090A::WindowMenuCommand(int command)
-{
-    m_system->WindowMenuCommand(command);
 }

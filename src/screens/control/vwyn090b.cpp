@@ -1,28 +1,14 @@
 #include "screens/control/vwyn090.h"
 
-#include "core/CommonRoutines.h"
-#include "core/Dialogs.h"
-#include "core/Globals.h"
-#include "core/Lookups.h"
 #include "core/StatusMessages.h"
-#include "data/DataModules.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
-#include "platform/ui/Modal.h"
-#include "platform/ui/NavBar.h"
-#include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/FieldWidgets.h"
-#include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 
-#include <QPushButton>
 #include <QTimeEdit>
-#include <QToolButton>
 
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
-using crv::ui::GridColumn;
 using crv::ui::LookupCombo;
 using Kind = TFieldDef::Kind;
 
@@ -66,6 +52,7 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.buttons = ServiceButtons();
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
+    s.credentialFields = {"edLocDBUser", "edLocDBPswd", "edRemDBUser", "edRemDBPswd"};
     const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
     s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "SvrLastRunDate",
                                                 "SvrLastRunTime"};
@@ -112,10 +99,6 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
         QStringLiteral("vcServicesIC"),
         [] { return QStringLiteral("Duplicate Service Setting Entered"); });
     resize(980, 640);
-    m_system = new TSystemCommands(this, {Field(QStringLiteral("edLocDBUser")),
-                                          Field(QStringLiteral("edLocDBPswd")),
-                                          Field(QStringLiteral("edRemDBUser")),
-                                          Field(QStringLiteral("edRemDBPswd"))});
 }
 
 TfrmVWYN090B::~TfrmVWYN090B() = default;
@@ -136,7 +119,7 @@ void TfrmVWYN090B::FormShow()
     }
     FocusField(QStringLiteral("edDefCO"));
     if (xFunction == 1)
-        m_system->ShowCredentials();
+        SystemCommands()->ShowCredentials();
     else
         ExtractData();
     if (xFunction == 3)
@@ -167,9 +150,4 @@ QString TfrmVWYN090B::ColumnLiteral(const QString &column) const
     if (is("SvrCatCode"))
         return SqlQuoteN(xSvrCatCode);
     return TMaintScreen::ColumnLiteral(column);
-}
-
-void TfrmVWYN090B::WindowMenuCommand(int command)
-{
-    m_system->WindowMenuCommand(command);
 }

@@ -9,6 +9,7 @@
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
+#include "screens/pattern/SystemCommands.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/NavBar.h"
@@ -115,6 +116,15 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
     m_acExit->setText(QStringLiteral("Exit"));
 
     buildFields();
+    if (!spec.credentialFields.isEmpty()) {
+        QList<QWidget *> credentials;
+        QList<QWidget *> companions;
+        for (const QString &name : spec.credentialFields)
+            credentials << Field(name);
+        for (const QString &name : spec.credentialCompanions)
+            companions << (Field(name) ? Field(name) : Button(name));
+        m_system = new TSystemCommands(this, credentials, companions);
+    }
 
     if (!spec.heading.isEmpty()) {
         // Bold and centred across the top, above the entries.
@@ -276,6 +286,12 @@ QAction *TMaintScreen::AddCommandGroup(const QString &group, const QString &capt
 {
     return AddNavCommand(this, dxNavBar1, m_spec.code, group, caption, command,
                          Qt::WindowShortcut);
+}
+
+void TMaintScreen::WindowMenuCommand(int command)
+{
+    if (m_system)
+        m_system->WindowMenuCommand(command);
 }
 
 void TMaintScreen::ShowPage(const QString &name)
@@ -536,9 +552,10 @@ QStringList TMaintScreen::updateColumns() const
 
 QString TMaintScreen::ColumnLiteral(const QString &column) const
 {
-    for (auto fixed = m_spec.fixedLiterals.cbegin(); fixed != m_spec.fixedLiterals.cend(); ++fixed) {
-        if (sameColumn(fixed.key(), column))
-            return fixed.value();
+    const QMap<QString, QString> &fixed = m_spec.fixedLiterals;
+    for (auto it = fixed.cbegin(); it != fixed.cend(); ++it) {
+        if (sameColumn(it.key(), column))
+            return it.value();
     }
     const TFieldDef *def = FieldOfColumn(column);
     if (!def) {

@@ -21,6 +21,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QTabWidget;
+class TSystemCommands;
 
 namespace crv::ui {
 class NavBar;
@@ -188,6 +189,11 @@ struct TMaintSpec
     QMap<QString, QString> fixedLiterals;
     /// Fields whose values (passwords) the batch marks secret, so error files mask them.
     QStringList secretFields;
+    /// The stored database user and password edits, which "System Mode" and "System View"
+    /// (TSystemCommands) show and unmask for the privileged user; empty: no such commands.
+    QStringList credentialFields;
+    /// Fields or buttons shown and hidden with the credential edits.
+    QStringList credentialCompanions;
     /// Width of the labels, so that the entries line up (150 unless a long label needs more).
     int labelWidth = 150;
     /// Component name of an edit whose Enter saves (as F10); empty: none.
@@ -257,6 +263,10 @@ public:
     /// anywhere in the window); returns its action, nullptr when it has none.
     QAction *AddCommandGroup(const QString &group, const QString &caption,
                              const TListCommand &command);
+    /// "System Mode" and "System View" of the credential fields; nullptr when none.
+    TSystemCommands *SystemCommands() const { return m_system; }
+    /// The window-menu commands "System Mode" (1025) and "System View" (1026).
+    void WindowMenuCommand(int command);
     /// A button of TMaintSpec::buttons, nullptr when none.
     QAbstractButton *Button(const QString &name) const { return m_buttons.value(name); }
     /// Text of an edit, memo or the code of a lookup item; "Y"/"N" for a check box.
@@ -409,6 +419,7 @@ private:
     QMap<QString, QWidget *> m_groups;
     QMap<QString, QHBoxLayout *> m_lines;
     QMap<QString, QAbstractButton *> m_buttons;
+    TSystemCommands *m_system = nullptr;
     QTabWidget *m_pages = nullptr;
     QList<Rule> m_rules;
     QGridLayout *m_fieldLayout = nullptr;
