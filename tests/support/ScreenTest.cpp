@@ -144,14 +144,7 @@ void ScreenTest::OpenInMode(TListScreen *list, const QString &maintClass, int mo
     if (mode == 1 && !beforeAdd.isEmpty())
         modal.expect(beforeAdd).then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
     modal.expect(maintClass).then(act);
-    if (mode != 1)
-        list->Grid()->locate(QStringLiteral("RecID"), recId);
-    if (mode == 1)
-        list->dxAddClick();
-    else if (mode == 2)
-        list->dxUpdateClick();
-    else
-        list->dxDeleteClick();
+    OpenInMode(list, mode, recId);
 }
 
 QString ScreenTest::ModeView(QDialog *maint)
