@@ -124,7 +124,7 @@ struct TListSpec
 };
 
 /// A grid column made from a template column (kind, visibility, alignment) with its field,
-/// caption and width, for the column tables of the list specs.
+/// caption and width, for the column tables of the lists (TListSpec::columns).
 crv::ui::GridColumn ListColumn(crv::ui::GridColumn column, const char *field,
                                const char *caption = "", int width = 0);
 
@@ -134,7 +134,7 @@ void RelocateThroughGlobals(crv::ui::DataGrid *grid, const QString &keyField);
 
 /// Base of every list screen: grid over the table, suite combo, "Options" (Add, Update,
 /// Delete, Exit), "Utilities", keys, toolbar commands, relocation and the CSV export.
-/// A screen passes its spec and makes its maintenance screen in CreateMaintenance.
+/// A screen passes its TListSpec and makes its maintenance screen in CreateMaintenance.
 class TListScreen : public TScreen
 {
     Q_OBJECT

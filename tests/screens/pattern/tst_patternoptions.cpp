@@ -1,6 +1,6 @@
 // The list-and-maintenance pattern's options, on a small fixture table of the embedded common
 // database: field kinds, the empty-list guard, relocation, the modal list, one batch for
-// several statements and the checks of a spec against its table.
+// several statements and the checks of a screen description against its table.
 
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"

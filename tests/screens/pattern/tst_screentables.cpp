@@ -18,7 +18,7 @@
 #include <memory>
 #include <stdexcept>
 
-class TestScreenSpecs : public QObject
+class TestScreenTables : public QObject
 {
     Q_OBJECT
 
@@ -27,13 +27,13 @@ private slots:
     void captionsAndPanels();
 };
 
-void TestScreenSpecs::everyMaintenanceScreenFitsItsTable()
+void TestScreenTables::everyMaintenanceScreenFitsItsTable()
 {
     RegisterAllScreens();
     crv::test::TestEnvironment env;
     QVERIFY2(env.isValid(), qPrintable(env.error()));
-    QVERIFY(env.createDatabase("CRVSPECS", crv::sql::SchemaKind::Company));
-    QVERIFY(env.connectCompany("CRVSPECS"));
+    QVERIFY(env.createDatabase("CRVTABLES", crv::sql::SchemaKind::Company));
+    QVERIFY(env.connectCompany("CRVTABLES"));
     QVERIFY(env.createDatabase("CRVCLOUD", crv::sql::SchemaKind::CloudControl));
     QVERIFY(env.connectRemote("CRVCLOUD"));
     gCurrentSuite = "CORVANE";
@@ -61,7 +61,7 @@ void TestScreenSpecs::everyMaintenanceScreenFitsItsTable()
     qInfo("%d maintenance screens fit their tables", checked);
 }
 
-void TestScreenSpecs::captionsAndPanels()
+void TestScreenTables::captionsAndPanels()
 {
     // Screen code, window caption, message panel (panel 1) text: every registered screen and
     // the maintenance screen its list opens.
@@ -188,5 +188,5 @@ void TestScreenSpecs::captionsAndPanels()
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
-QTEST_MAIN(TestScreenSpecs)
-#include "tst_screenspecs.moc"
+QTEST_MAIN(TestScreenTables)
+#include "tst_screentables.moc"
