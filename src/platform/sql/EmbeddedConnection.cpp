@@ -78,7 +78,7 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
         if (v.typeId() == QMetaType::QByteArray)
             return sqlite3_bind_zeroblob(st, index, 0);
         if (v.typeId() == QMetaType::QString)
-            return sqlite3_bind_text(st, index, "", 0, SQLITE_STATIC);
+            return sqlite3_bind_text(st, index, "", -1, SQLITE_STATIC);
         return sqlite3_bind_null(st, index);
     }
     switch (v.typeId()) {
@@ -117,7 +117,7 @@ int bindValue(sqlite3_stmt *st, int index, const QVariant &v)
         // In the database's own encoding: the engine then copies the bytes and converts none
         // each time the value is compared or stored.
         const QByteArray s = v.toString().toUtf8();
-        return sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        return bindTerminatedText(st, index, s.constData(), s.size(), SQLITE_TRANSIENT);
     }
     }
 }
@@ -221,7 +221,8 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 /// Binds a step's values to the parameters its text names (prepared.bound) up to
 /// prepared.userParams (those past it hold the text's literals, bound when it was prepared); a
 /// step of a larger batch uses some of the values only, the others stay unbound. Texts are bound
-/// in place, all encoded into one buffer, arena, which must outlive the statement's run.
+/// in place, all encoded into one buffer, arena, each followed by its NUL, which must outlive
+/// the statement's run.
 bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArray *arena)
 {
     sqlite3_stmt *st = prepared.statement;
@@ -233,7 +234,7 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArra
             break;
         const QVariant &v = binds.at(i - 1);
         if (v.typeId() == QMetaType::QString)
-            need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size());
+            need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size()) + 1;
     }
     *arena = QByteArray(need, Qt::Uninitialized);
     char *out = arena->data();
@@ -255,8 +256,9 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArra
                 *end++ = char(*c++);
             if (c != stop)
                 end = utf8.appendToBuffer(out, t);
-            rc = sqlite3_bind_text(st, i, end == out ? "" : out, int(end - out), SQLITE_STATIC);
-            out = end;
+            *end = '\0';
+            rc = bindTerminatedText(st, i, out, end - out, SQLITE_STATIC);
+            out = end + 1;
         } else {
             rc = bindValue(st, i, v);
         }

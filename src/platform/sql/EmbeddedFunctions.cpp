@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace crv::sql {
 
@@ -768,6 +769,13 @@ PreparedStep prepareAsIs(sqlite3 *db, const QByteArray &sql)
 
 } // namespace
 
+int bindTerminatedText(sqlite3_stmt *st, int index, const char *text, qsizetype n,
+                       void (*dispose)(void *))
+{
+    const bool whole = std::memchr(text, 0, size_t(n)) == nullptr;
+    return sqlite3_bind_text(st, index, text, whole ? -1 : int(n), dispose);
+}
+
 PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
 {
     QByteArray text;
@@ -811,7 +819,7 @@ PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
     }
     for (int k = 0; k < values.size(); ++k) {
         const QByteArray &v = values.at(k);
-        if (sqlite3_bind_text(st, own + 1 + k, v.constData(), int(v.size()), SQLITE_TRANSIENT)
+        if (bindTerminatedText(st, own + 1 + k, v.constData(), v.size(), SQLITE_TRANSIENT)
             != SQLITE_OK) {
             sqlite3_clear_bindings(st);
             return prepareAsIs(db, sql);

@@ -28,6 +28,13 @@ bool tsqlLike(const QString &text, const QString &pattern, QChar escape = QChar(
 /// Local time as the embedded engine stores it: "yyyy-MM-dd HH:mm:ss.zzz".
 QString embeddedNow();
 
+/// Binds UTF-8 text of n bytes whose next byte is a NUL. Told so, by a negative length, the
+/// engine reads the text in place wherever it needs a terminated string (the length checks of
+/// every text column, functions); told the length only, it copies the text to terminate it
+/// each time. A text with a NUL of its own is bound by its length, which keeps all of it.
+int bindTerminatedText(sqlite3_stmt *st, int index, const char *text, qsizetype n,
+                       void (*dispose)(void *));
+
 /// A prepared statement from prepareStep.
 struct PreparedStep
 {

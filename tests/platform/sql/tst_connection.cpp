@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QDir>
 #include <QtTest>
+#include <QUrl>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
@@ -43,6 +44,8 @@ private slots:
     void repeatedWritesReadBackExactly();
     void mergeWithNamedParameters();
     void boundConditionalUpsert();
+    void textsStoredWholeAndCheckedByLength_data();
+    void textsStoredWholeAndCheckedByLength();
     void repeatedTextKeepsEachRowsResult_data();
     void repeatedTextKeepsEachRowsResult();
     void queryNavigation();
@@ -362,6 +365,75 @@ void TstConnection::mergeWithNamedParameters()
     QCOMPARE(q.fieldStr(QStringLiteral("GridSettings")), QStringLiteral("second; with 'quotes'"));
     QVERIFY(!company.exec(merge, {"CO1"}));
     QVERIFY(company.lastError().contains(QLatin1String("parameters")));
+}
+
+void TstConnection::textsStoredWholeAndCheckedByLength_data()
+{
+    // Each way a text reaches the engine: bound as a text, as a value of another kind, or as a
+    // literal of the statement. Two texts of one row lie side by side in memory when bound:
+    // each must end where it ends, both for what is stored and for the columns' length checks.
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("stored");
+    const QString ten = QStringLiteral("BCDEFGHIJK");
+    const QString accented = QStringLiteral("\u00c0\u00c9\u00ce\u00d5\u00dc\u00e0\u00e9\u00ee"
+                                            "\u00f5\u20ac");
+    const QString nul = QStringLiteral("A") + QChar(0) + QStringLiteral("B");
+    for (const QString &way : {QStringLiteral("bound"), QStringLiteral("literal")}) {
+        const QByteArray w = way.toLatin1();
+        QTest::newRow(w + ", one then ten") << way << "A" << ten << true;
+        QTest::newRow(w + ", accented") << way << "\u00c9" << accented << true;
+        QTest::newRow(w + ", empty") << way << "" << "" << true;
+        QTest::newRow(w + ", two in one") << way << "AB" << "C" << false;
+        QTest::newRow(w + ", eleven") << way << "A" << ten + u'L' << false;
+    }
+    QTest::newRow("bound, NUL inside") << "bound" << QString(QChar(0)) << nul << true;
+    QTest::newRow("other kind, one then ten") << "other kind" << "A" << ten << true;
+    QTest::newRow("other kind, two in one") << "other kind" << "AB" << "C" << false;
+}
+
+void TstConnection::textsStoredWholeAndCheckedByLength()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, flag);
+    QFETCH(QString, code);
+    QFETCH(bool, stored);
+    // A database of its own: the schema tests count the tables of the standard ones.
+    const QString lengths = QStringLiteral("Lengths");
+    if (!QFileInfo::exists(m_srv.folder() + u'/' + lengths + QStringLiteral(".db")))
+        QVERIFY(m_srv.createEmptyDatabase(lengths));
+    Connection company(QStringLiteral("Corvane"));
+    QVERIFY2(company.open(m_srv.connectionString(lengths)), qPrintable(company.lastError()));
+    QVERIFY(company.exec(QStringLiteral("IF OBJECT_ID('LenT') IS NOT NULL DROP TABLE LenT")));
+    QVERIFY(company.exec(QStringLiteral("CREATE TABLE LenT ([RecID] int IDENTITY(1,1) NOT NULL,"
+                                        " [Flag] nvarchar(1), [Code] nvarchar(10))")));
+    bool ok = false;
+    if (way == QLatin1String("literal")) {
+        ok = company.exec(QStringLiteral("INSERT INTO LenT (Flag, Code) VALUES (N'%1', N'%2')")
+                              .arg(flag, code));
+    } else {
+        // A value of another kind (here an address) is bound as its text.
+        const auto value = [&way](const QString &text) {
+            return way == QLatin1String("bound") ? QVariant(text) : QVariant(QUrl(text));
+        };
+        ok = company.exec(QStringLiteral("INSERT INTO LenT (Flag, Code) VALUES (?, ?)"),
+                          {value(flag), value(code)});
+    }
+    QCOMPARE(ok, stored);
+    if (!stored) {
+        QVERIFY2(company.lastError().contains(QLatin1String("truncated")),
+                 qPrintable(company.lastError()));
+        return;
+    }
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY(company.select(QStringLiteral("SELECT Flag, Code, LEN(Code) FROM LenT"), {}, columns,
+                           rows));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].toString(), flag);
+    QCOMPARE(rows[0][1].toString(), code);
+    QCOMPARE(rows[0][2].toInt(), int(code.size()));
 }
 
 void TstConnection::boundConditionalUpsert()
