@@ -129,7 +129,7 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
     if (!connection.beginTransaction())
         throw EDatabaseError(connection.lastError());
     updQuery.setConnection(&connection);
-    updQuery.setSql(batch.text());
+    updQuery.setSqlLines(batch.lines());
 
     bool ok = true;
     for (int i = 0; i < batch.count(); ++i) {

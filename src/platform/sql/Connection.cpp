@@ -154,7 +154,9 @@ bool Connection::isOpen() const
 {
     if (m_engine == Engine::SqlServer)
         return isOdbcOpen();
-    return m_engine != Engine::None && db().isOpen();
+    // The engine's handle is ours alone and lives exactly as long as the open connection: no
+    // look-up in Qt's registry of connections for every statement.
+    return m_engine == Engine::Embedded && m_handle;
 }
 
 bool Connection::open(const QString &connectionString)
@@ -389,7 +391,7 @@ bool Query::open()
         m_lastError = QStringLiteral("The query has no connection");
         return false;
     }
-    if (!m_connection->select(m_sql, m_binds, m_columns, m_rows)) {
+    if (!m_connection->select(sql(), m_binds, m_columns, m_rows)) {
         m_lastError = m_connection->lastError();
         m_columns.clear();
         m_rows.clear();

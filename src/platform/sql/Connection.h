@@ -285,8 +285,22 @@ public:
 
     void setConnection(Connection *connection) { m_connection = connection; }
     Connection *connection() const { return m_connection; }
-    void setSql(const QString &tsql) { m_sql = tsql; }
-    QString sql() const { return m_sql; }
+    void setSql(const QString &tsql)
+    {
+        m_sql = tsql;
+        m_sqlLines.clear();
+    }
+    /// The text as lines joined by CR LF, joined only when asked for: a batch of many rows is
+    /// shown here without a copy of all its text.
+    void setSqlLines(const QStringList &lines)
+    {
+        m_sql.clear();
+        m_sqlLines = lines;
+    }
+    QString sql() const
+    {
+        return m_sqlLines.isEmpty() ? m_sql : m_sqlLines.join(QStringLiteral("\r\n"));
+    }
     void setBinds(const QVariantList &binds) { m_binds = binds; }
 
     /// Runs the SELECT and fetches every row; false with lastError() set on failure.
@@ -322,6 +336,7 @@ public:
 private:
     Connection *m_connection = nullptr;
     QString m_sql;
+    QStringList m_sqlLines;
     QVariantList m_binds;
     QStringList m_columns;
     QList<QVariantList> m_rows;
