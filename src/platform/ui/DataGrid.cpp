@@ -319,7 +319,7 @@ int DataGrid::focusedRow() const
     return current.isValid() ? current.row() : -1;
 }
 
-void DataGrid::setFocusedRow(int viewRow)
+void DataGrid::setFocusedRow(int viewRow, bool reveal)
 {
     if (viewRow >= m_model->rowCount())
         settle();
@@ -334,9 +334,22 @@ void DataGrid::setFocusedRow(int viewRow)
     if (column >= m_model->columnCount())
         column = 0;
     const QModelIndex index = m_model->index(viewRow, column);
+    // The view scrolls to a new current row on its own unless told not to.
+    const bool autoScroll = m_view->hasAutoScroll();
+    if (!reveal)
+        m_view->setAutoScroll(false);
     m_view->selectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_view->scrollTo(index);
+    m_view->setAutoScroll(autoScroll);
+    if (reveal)
+        m_view->scrollTo(index);
+}
+
+void DataGrid::revealFocusedRow()
+{
+    const QModelIndex current = m_view->currentIndex();
+    if (current.isValid())
+        m_view->scrollTo(current);
 }
 
 int DataGrid::focusedDataRow() const

@@ -173,8 +173,11 @@ public:
 
     /// View row of the focused row, -1 when there is none.
     int focusedRow() const;
-    /// Focuses a view row and scrolls it into view.
-    void setFocusedRow(int viewRow);
+    /// Focuses a view row and scrolls it into view; with reveal false the view stays where it
+    /// is until revealFocusedRow() (a loop that moves down many rows scrolls once per redraw).
+    void setFocusedRow(int viewRow, bool reveal = true);
+    /// Scrolls the focused row into view.
+    void revealFocusedRow();
     /// Data row of the focused row, -1 when there is none.
     int focusedDataRow() const;
     /// Value of a field in the focused row; invalid when there is no row.

@@ -284,12 +284,14 @@ void TfrmVWYN900::dxSyncALLClick()
         m_updated.clear();
         QElapsedTimer shown;
         for (int row = 0; row < rows; ++row) {
-            cxGrid1->setFocusedRow(row);
+            // The focus moves to each database; the window shows where the run is, scrolled
+            // and redrawn at most four times a second: quick databases would otherwise spend
+            // more time drawing than syncing.
+            cxGrid1->setFocusedRow(row, false);
             const int recId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
             const QString name = cxGrid1->focusedValue(QStringLiteral("DisplayName")).toString();
-            // The window shows where the run is, redrawn at most ten times a second: quick
-            // databases would otherwise spend more time drawing than syncing.
-            if (!shown.isValid() || shown.elapsed() >= 100) {
+            if (!shown.isValid() || shown.elapsed() >= 250) {
+                cxGrid1->revealFocusedRow();
                 showStatus(QStringLiteral("Msg"), QStringLiteral("Processing : ") + name);
                 crv::ui::Modal::processPendingEvents();
                 shown.start();
@@ -308,6 +310,7 @@ void TfrmVWYN900::dxSyncALLClick()
         throw;
     }
     m_snapshot = false;
+    cxGrid1->revealFocusedRow();
     setRunning(false);
     ResetStatusPanel(StatusBar1, 1);
     if (m_failures.isEmpty()) {

@@ -172,6 +172,18 @@ void TestDataGrid::navigationAndLocate()
     m_grid->setRows(Fields, many);
     m_grid->scrollToTop(200);
     QCOMPARE(m_grid->topRow(), 200);
+
+    // A loop over many rows moves the focus without scrolling, then shows where it is.
+    m_grid->setFocusedRow(450, false);
+    QCOMPARE(m_grid->focusedValue("RecID").toInt(), 450);
+    QCOMPARE(m_grid->topRow(), 200);
+    m_grid->revealFocusedRow();
+    QTableView *view = m_grid->view();
+    const QRect shown = view->visualRect(view->currentIndex());
+    QVERIFY(view->viewport()->rect().contains(shown));
+    QVERIFY(view->hasAutoScroll());
+    m_grid->setFocusedRow(10);
+    QVERIFY(view->viewport()->rect().contains(view->visualRect(view->currentIndex())));
 }
 
 void TestDataGrid::keysAndSignals()
