@@ -1000,6 +1000,10 @@ void figureSync(Runner &r, const Options &o)
             QFile::remove(file);
             if (!QFile::copy(from, file))
                 stop(QStringLiteral("P3: cannot copy ") + from);
+            // The copy is on the disk before the run: a run pays for its own writes only.
+            QFile copied(file);
+            if (!copied.open(QIODevice::ReadWrite) || ::fsync(copied.handle()) != 0)
+                stop(QStringLiteral("P3: cannot flush ") + file);
         }
     };
     auto verify = [&](const char *who) {
