@@ -600,21 +600,19 @@ QString embeddedError(sqlite3 *db)
 
 namespace {
 
-// Statements of one connection, by their text with literals as parameters.
+// Statements of one connection, by their text with literals as parameters. The entries are
+// owned here; one handed out by prepareStep stays where it is until finishStep gives it back.
 struct StepCache
 {
     static constexpr qsizetype maxStatements = 64;
-    QHash<QByteArray, sqlite3_stmt *> statements;
-    QHash<sqlite3_stmt *, bool> inUse;
-    /// The parameters each kept statement's text names, found once when it is prepared.
-    QHash<sqlite3_stmt *, QList<int>> bound;
+    QHash<QByteArray, KeptStatement *> statements;
     /// Kept statements of texts without literals, by the text as the caller gave it: found
     /// again without converting or scanning the text.
-    QHash<QString, sqlite3_stmt *> plain;
+    QHash<QString, KeptStatement *> plain;
     /// The last of them found: rows of one batch ask for the same text over and over, and a
     /// comparison with it spares the hash of the text.
     QString lastPlainText;
-    sqlite3_stmt *lastPlain = nullptr;
+    KeptStatement *lastPlain = nullptr;
 };
 
 QMutex &cacheMutex()
@@ -785,10 +783,11 @@ PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
         return prepareAsIs(db, sql);
     QMutexLocker lock(&cacheMutex());
     StepCache &cache = caches()[db];
-    sqlite3_stmt *st = cache.statements.value(text);
-    if (st && cache.inUse.value(st))
+    KeptStatement *kept = cache.statements.value(text);
+    if (kept && kept->inUse)
         return prepareAsIs(db, sql); // already running further up: use one of its own
-    if (!st) {
+    if (!kept) {
+        sqlite3_stmt *st = nullptr;
         const char *tail = nullptr;
         if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                &st, &tail)
@@ -803,34 +802,35 @@ PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)
             cache.lastPlainText.clear();
             cache.lastPlain = nullptr;
             for (auto it = cache.statements.begin(); it != cache.statements.end();) {
-                if (cache.inUse.value(it.value())) {
+                if (it.value()->inUse) {
                     ++it;
                     continue;
                 }
-                cache.inUse.remove(it.value());
-                cache.bound.remove(it.value());
-                sqlite3_finalize(it.value());
+                sqlite3_finalize(it.value()->statement);
+                delete it.value();
                 it = cache.statements.erase(it);
             }
         }
-        cache.statements.insert(text, st);
-        // All of them: the same text may come with its literals as values or as parameters.
-        cache.bound.insert(st, namedParams(st, sqlite3_bind_parameter_count(st)));
+        // All of its parameters: the same text may come with its literals as values or as
+        // parameters.
+        kept = new KeptStatement{st, namedParams(st, sqlite3_bind_parameter_count(st))};
+        cache.statements.insert(text, kept);
     }
     for (int k = 0; k < values.size(); ++k) {
         const QByteArray &v = values.at(k);
-        if (bindTerminatedText(st, own + 1 + k, v.constData(), v.size(), SQLITE_TRANSIENT)
+        if (bindTerminatedText(kept->statement, own + 1 + k, v.constData(), v.size(),
+                               SQLITE_TRANSIENT)
             != SQLITE_OK) {
-            sqlite3_clear_bindings(st);
+            sqlite3_clear_bindings(kept->statement);
             return prepareAsIs(db, sql);
         }
     }
-    cache.inUse.insert(st, true);
+    kept->inUse = true;
     PreparedStep step;
-    step.statement = st;
+    step.statement = kept->statement;
     step.userParams = own;
-    step.bound = cache.bound.value(st);
-    step.kept = true;
+    step.bound = kept->bound;
+    step.kept = kept;
     return step;
 }
 
@@ -839,17 +839,20 @@ PreparedStep prepareStep(sqlite3 *db, const QString &sql, bool condition)
     {
         QMutexLocker lock(&cacheMutex());
         StepCache &cache = caches()[db];
-        sqlite3_stmt *st = cache.lastPlain && sql == cache.lastPlainText ? cache.lastPlain
-                                                                         : cache.plain.value(sql);
-        if (st && !cache.inUse.value(st)) {
-            cache.inUse.insert(st, true);
-            cache.lastPlainText = sql;
-            cache.lastPlain = st;
+        KeptStatement *kept = cache.lastPlain && sql == cache.lastPlainText
+                                  ? cache.lastPlain
+                                  : cache.plain.value(sql);
+        if (kept && !kept->inUse) {
+            kept->inUse = true;
+            if (kept != cache.lastPlain) {
+                cache.lastPlainText = sql;
+                cache.lastPlain = kept;
+            }
             PreparedStep step;
-            step.statement = st;
-            step.userParams = sqlite3_bind_parameter_count(st);
-            step.bound = cache.bound.value(st);
-            step.kept = true;
+            step.statement = kept->statement;
+            step.userParams = sqlite3_bind_parameter_count(kept->statement);
+            step.bound = kept->bound;
+            step.kept = kept;
             return step;
         }
     }
@@ -858,7 +861,7 @@ PreparedStep prepareStep(sqlite3 *db, const QString &sql, bool condition)
     if (step.kept && step.userParams == sqlite3_bind_parameter_count(step.statement)) {
         // No literal was turned into a value: the text is the statement's own.
         QMutexLocker lock(&cacheMutex());
-        caches()[db].plain.insert(sql, step.statement);
+        caches()[db].plain.insert(sql, step.kept);
     }
     return step;
 }
@@ -874,21 +877,22 @@ void finishStep(const PreparedStep &step)
     sqlite3_reset(step.statement);
     sqlite3_clear_bindings(step.statement);
     QMutexLocker lock(&cacheMutex());
-    StepCache &cache = caches()[sqlite3_db_handle(step.statement)];
-    cache.inUse.insert(step.statement, false);
+    step.kept->inUse = false;
 }
 
 bool execKept(sqlite3 *db, const char *sql, QString *error)
 {
     const QByteArray text(sql);
     sqlite3_stmt *st = nullptr;
-    bool kept = true;
+    KeptStatement *kept = nullptr;
     {
         QMutexLocker lock(&cacheMutex());
         StepCache &cache = caches()[db];
-        st = cache.statements.value(text);
-        if (st && cache.inUse.value(st))
-            st = nullptr;
+        kept = cache.statements.value(text);
+        if (kept && kept->inUse)
+            kept = nullptr; // running further up: this one runs on its own
+        else if (kept)
+            st = kept->statement;
         if (!st) {
             const char *tail = nullptr;
             if (sqlite3_prepare_v3(db, text.constData(), int(text.size()),
@@ -909,12 +913,13 @@ bool execKept(sqlite3 *db, const char *sql, QString *error)
                 sqlite3_free(msg);
                 return false;
             }
-            kept = !cache.statements.contains(text);
-            if (kept)
-                cache.statements.insert(text, st);
+            if (!cache.statements.contains(text)) {
+                kept = new KeptStatement{st, {}};
+                cache.statements.insert(text, kept);
+            }
         }
         if (kept)
-            cache.inUse.insert(st, true);
+            kept->inUse = true;
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -931,7 +936,7 @@ bool execKept(sqlite3 *db, const char *sql, QString *error)
     }
     sqlite3_reset(st);
     QMutexLocker lock(&cacheMutex());
-    caches()[db].inUse.insert(st, false);
+    kept->inUse = false;
     return ok;
 }
 
@@ -943,8 +948,10 @@ void releaseSteps(sqlite3 *db)
     const auto it = caches().find(db);
     if (it == caches().end())
         return;
-    for (sqlite3_stmt *st : std::as_const(it->statements))
-        sqlite3_finalize(st);
+    for (KeptStatement *kept : std::as_const(it->statements)) {
+        sqlite3_finalize(kept->statement);
+        delete kept;
+    }
     caches().erase(it);
 }
 

@@ -35,6 +35,14 @@ QString embeddedNow();
 int bindTerminatedText(sqlite3_stmt *st, int index, const char *text, qsizetype n,
                        void (*dispose)(void *));
 
+/// A statement kept prepared on a connection, with the parameters its text names.
+struct KeptStatement
+{
+    sqlite3_stmt *statement = nullptr;
+    QList<int> bound;
+    bool inUse = false; ///< handed out and not yet given back
+};
+
 /// A prepared statement from prepareStep.
 struct PreparedStep
 {
@@ -42,7 +50,7 @@ struct PreparedStep
     int rc = 0;                         ///< the engine's result code of preparing
     int userParams = 0;                 ///< leading parameters the caller binds from its values
     QList<int> bound;                   ///< the parameters the statement's text names
-    bool kept = false;                  ///< belongs to the connection's kept statements
+    KeptStatement *kept = nullptr;      ///< the connection's kept statement it is, if one
 };
 
 /// Prepares one translated step. Writes (INSERT, UPDATE, DELETE) and conditions are kept on
