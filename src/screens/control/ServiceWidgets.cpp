@@ -18,35 +18,11 @@ using Kind = TFieldDef::Kind;
 
 // ---- statements --------------------------------------------------------------------------------
 
-QStringList ServiceConnectionColumns()
-{
-    QStringList columns;
-    for (const char *p : {"Loc", "Rem"}) {
-        for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd", "DBOnAzure"})
-            columns << QString::fromLatin1(p) + QString::fromLatin1(part);
-    }
-    return columns;
-}
-
-QStringList ServiceProgramColumns()
-{
-    return {"SvrStartDate", "SvrStartTime", "SvrStartMacID", "SvrLastRunDate",
-            "SvrLastRunTime", "SvrLocation", "SvrEXEName"};
-}
-
-const QStringList &ServiceEmptyColumns()
-{
-    static const QStringList columns{"VReportPath", "VImagePath", "VTempPath", "VSQLPath",
-                                     "VSyncPath", "SvrStartDate", "SvrStartTime",
-                                     "SvrLastRunDate", "SvrLastRunTime"};
-    return columns;
-}
-
-QMap<QString, QString> ServiceEmptyLiterals()
+QMap<QString, QString> ServiceRunIndicatorLiterals()
 {
     QMap<QString, QString> literals;
-    for (const QString &column : ServiceEmptyColumns())
-        literals.insert(column, SqlQuoteN(QString()));
+    for (const char *column : {"SvrStartDate", "SvrStartTime", "SvrLastRunDate", "SvrLastRunTime"})
+        literals.insert(QString::fromLatin1(column), SqlQuoteN(QString()));
     return literals;
 }
 

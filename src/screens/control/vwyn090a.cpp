@@ -153,27 +153,13 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
     s.credentialFields = {"edLocDBUser", "edLocDBPswd", "edRemDBUser", "edRemDBPswd"};
     s.credentialCompanions = {"btnLocToRemPswd"};
-    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
-    const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
-    const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
-    s.computedColumns = intervals + paths + lastRun;
-    s.fixedLiterals = ServiceEmptyLiterals();
+    // The run intervals but the fixed first twin follow the one shown; the program's old
+    // paths and the run indicators are written empty by the insert only.
+    s.computedColumns = {"RunInterval2", "RunInterval3", "RunInterval4"};
+    s.fixedLiterals = ServiceRunIndicatorLiterals();
     s.fixedLiterals.insert(QStringLiteral("RunInterval1"), SqlQuote(QStringLiteral("0")));
-    s.insertColumns = QStringList{"Suite", "SvrCatCode", "SvrName", "SvrType", "DefCO",
-                                  "DefBranch", "RunInterval0"}
-                      + intervals + paths + ServiceConnectionColumns()
-                      + QStringList{"RemDBPort", "StartTime", "EndTime", "AutoStart",
-                                    "LocDBConnector", "RemDBConnector"}
-                      + ServiceProgramColumns()
-                      + QStringList{"AppType", "AppID", "AppName", "AppActive", "StoreURL",
-                                    "OAuthConsumerKey", "OAuthConsumerSecret", "FileURL",
-                                    "FileLocation", "FTPHost", "FTPUsername", "FTPPassword",
-                                    "FTPPort"};
-    // The suite, the first run interval's fixed twin, the paths and the run indicators are
-    // written by the insert only.
-    s.updateColumns = s.insertColumns;
-    for (const QString &c : QStringList{"Suite", "RunInterval1"} + paths + ServiceEmptyColumns())
-        s.updateColumns.removeAll(c);
+    for (const char *path : {"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"})
+        s.fixedLiterals.insert(QString::fromLatin1(path), SqlQuoteN(QString()));
     return s;
 }
 

@@ -53,23 +53,13 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
     s.credentialFields = {"edLocDBUser", "edLocDBPswd", "edRemDBUser", "edRemDBPswd"};
-    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
-    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "SvrLastRunDate",
-                                                "SvrLastRunTime"};
+    // The owning service's name, fixed when the line is added, and its category.
+    s.computedColumns = {"SvrName", "SvrCatCode"};
+    s.keptColumns = {"SvrName"};
     // The line's run intervals but the first are added as 0; the run indicators empty.
-    s.fixedLiterals = ServiceEmptyLiterals();
-    for (const QString &interval : intervals)
-        s.fixedLiterals.insert(interval, SqlQuote(QStringLiteral("0")));
-    s.insertColumns = QStringList{"Suite", "SvrName", "SvrCatCode", "CO", "Branch", "StartTime",
-                                  "EndTime", "RunInterval0"}
-                      + intervals + ServiceConnectionColumns()
-                      + QStringList{"LocDBConnector", "RemDBConnector", "AutoStart"}
-                      + ServiceProgramColumns();
-    // The line keeps its suite, service name and run indicators; its intervals but the first
-    // stay as added.
-    s.updateColumns = s.insertColumns;
-    for (const QString &c : QStringList{"Suite", "SvrName"} + intervals + ServiceEmptyColumns())
-        s.updateColumns.removeAll(c);
+    s.fixedLiterals = ServiceRunIndicatorLiterals();
+    for (const char *interval : {"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"})
+        s.fixedLiterals.insert(QString::fromLatin1(interval), SqlQuote(QStringLiteral("0")));
     return s;
 }
 

@@ -192,7 +192,9 @@ QStringList TMaintScreen::SpecFaults(const TMaintSpec &spec, const QStringList &
             faults << QStringLiteral("field %1 reads column %2, which %3 lacks")
                           .arg(def.name, def.column, spec.table);
     }
-    QStringList statementColumns = spec.insertColumns + spec.updateColumns;
+    QStringList statementColumns = spec.insertColumns + spec.updateColumns
+                                   + spec.computedColumns + spec.fixedLiterals.keys()
+                                   + spec.keptColumns;
     statementColumns << spec.suiteColumn << spec.filterColumn;
     statementColumns.removeAll(QString());
     statementColumns.removeDuplicates();
@@ -525,10 +527,16 @@ QStringList TMaintScreen::insertColumns() const
     if (!m_spec.insertColumns.isEmpty())
         return m_spec.insertColumns;
     QStringList columns;
-    for (const TFieldDef &def : m_spec.fields) {
-        if (!def.column.isEmpty())
-            columns << def.column;
-    }
+    auto add = [&columns](const QString &column) {
+        if (!column.isEmpty() && !hasColumn(columns, column))
+            columns << column;
+    };
+    add(m_spec.suiteColumn);
+    add(m_spec.filterColumn);
+    for (const TFieldDef &def : m_spec.fields)
+        add(def.column);
+    for (const QString &column : m_spec.computedColumns + m_spec.fixedLiterals.keys())
+        add(column);
     return columns;
 }
 
@@ -541,9 +549,12 @@ QStringList TMaintScreen::updateColumns() const
         const TFieldDef *def = FieldOfColumn(column);
         if (def && (def->name == m_spec.keyField || def->readOnly))
             continue;
-        // The row's suite and filter code stay as the row was added.
+        // The row's suite and filter code stay as the row was added, as do the columns it
+        // was added with a fixed literal and those the screen keeps.
         if (!def && (sameColumn(column, m_spec.suiteColumn)
                      || sameColumn(column, m_spec.filterColumn)))
+            continue;
+        if (hasColumn(m_spec.fixedLiterals.keys() + m_spec.keptColumns, column))
             continue;
         columns << column;
     }

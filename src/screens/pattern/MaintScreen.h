@@ -167,11 +167,14 @@ struct TMaintSpec
     QString addFocus;
     /// Focus on change and delete; empty: the first editable field after the key field.
     QString changeFocus;
-    /// Columns of the INSERT in order; empty: every field column in table order.
+    /// Columns of the INSERT in order; empty: suiteColumn, filterColumn, every field column
+    /// in table order, computedColumns and the fixedLiterals' columns, each once.
     QStringList insertColumns;
     /// Columns of the UPDATE SET in order; empty: the insert columns less the key field's, the
-    /// read-only fields', suiteColumn and filterColumn.
+    /// read-only fields', suiteColumn, filterColumn, the fixedLiterals' and keptColumns.
     QStringList updateColumns;
+    /// Columns the insert writes and the default update leaves as the row was added.
+    QStringList keptColumns;
     /// Validation also runs before a delete.
     bool validateOnDelete = true;
     /// In delete mode "Save" reads "DELETE"; false: it keeps its caption.
@@ -185,7 +188,7 @@ struct TMaintSpec
     /// Columns whose literal the screen's ColumnLiteral override gives (no field of theirs).
     QStringList computedColumns;
     /// Columns always written with the same SQL literal ({"PswdDate", "''"}), over a field
-    /// that only shows the column.
+    /// that only shows the column: what a row is added with.
     QMap<QString, QString> fixedLiterals;
     /// Fields whose values (passwords) the batch marks secret, so error files mask them.
     QStringList secretFields;
