@@ -16,7 +16,6 @@
 #include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -166,8 +165,6 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
 TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    cQuery2.setConnection(&cData.CorvaneCommon);
-
     LookupCombo *type = combo(this, "cmbSvrType");
     type->addLookupItem(QStringLiteral("H"), QStringLiteral("Head Office Service"));
     type->addLookupItem(QStringLiteral("B"), QStringLiteral("Branch Service"));
@@ -177,16 +174,29 @@ TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     app->addLookupItem(QStringLiteral("SF"), QStringLiteral("ShopiFy"));
     app->addLookupItem(QStringLiteral("BE"), QStringLiteral("Bees"));
 
-    const QString functions = QStringLiteral("dxFunctions");
-    const QString caption = QStringLiteral("Functions");
-    acAddLine = AddCommandGroup(functions, caption,
-                                {"dxAddLine", "Add Line", "acAddLine", Qt::Key_Insert,
-                                 [this] { dxAddClick(); }});
-    AddCommandGroup(functions, caption,
-                    {"dxUpdateLine", "Update Line", {}, {}, [this] { dxUpdateClick(); }});
-    acDeleteLine = AddCommandGroup(functions, caption,
-                                   {"dxDeleteLine", "Delete Line", "acDeleteLine",
-                                    Qt::Key_Delete, [this] { dxDeleteClick(); }});
+    // "Multi-Company": the lines of an inter-company service, those of its suite, category
+    // and name; their passwords stay out of the grid.
+    TLinesSpec lines;
+    lines.group = QStringLiteral("tsMulti");
+    GridColumn hidden;
+    hidden.visible = false;
+    lines.columns = {ListColumn(hidden, "RecID"), ListColumn({}, "CO", "Company"),
+                     ListColumn({}, "Branch"), ListColumn({}, "LocDBHost", "Local Host"),
+                     ListColumn({}, "LocDBDBase", "Local Database"),
+                     ListColumn({}, "RemDBHost", "Remote Host"),
+                     ListColumn({}, "RemDBDBase", "Remote Database"),
+                     ListColumn({}, "StartTime"), ListColumn({}, "EndTime")};
+    lines.selectSql = SelectOfColumns(lines.columns, QStringLiteral("vcServicesIC WITH (NOLOCK)"));
+    lines.where = [this] {
+        return QStringLiteral(" WHERE [Suite] = ") + SqlQuote(Text(QStringLiteral("edSuite")))
+               + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+               + QStringLiteral("   AND [SvrName] = ")
+               + SqlQuote(Text(QStringLiteral("edSvrName")));
+    };
+    lines.orderBy = QStringLiteral(" ORDER BY [CO], [Branch]");
+    lines.errorNo = QStringLiteral("090A-002");
+    lines.errorText = QStringLiteral("SQL Error on Table: vcServersIC :-");
+    m_lines = new TLinesGrid(this, lines, [this](int mode) { OpenServiceLine(mode); });
 
     buildLayout();
     addRules();
@@ -196,37 +206,13 @@ TfrmVWYN090A::~TfrmVWYN090A() = default;
 
 void TfrmVWYN090A::buildLayout()
 {
-    // What is no field: the note beside the branch, the lines and their bars.
-    QWidget *tsMulti = Group(QStringLiteral("tsMulti"));
+    // What is no field: the note beside the branch and the bar of the application settings.
     lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"));
     lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
     PlaceBeside(QStringLiteral("edDefBranch"), lblAllBranches);
 
     // Level with the middle of the connection groups.
     qobject_cast<QVBoxLayout *>(Group(QStringLiteral("pnlCopy"))->layout())->insertSpacing(0, 80);
-
-    // "Multi-Company": the lines of an inter-company service.
-    cxGrid1 = new crv::ui::DataGrid(tsMulti);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    GridColumn hidden;
-    hidden.visible = false;
-    cxGrid1->setColumns({ListColumn(hidden, "RecID"), ListColumn({}, "CO", "Company"),
-                         ListColumn({}, "Branch"), ListColumn({}, "LocDBHost", "Local Host"),
-                         ListColumn({}, "LocDBDBase", "Local Database"),
-                         ListColumn({}, "RemDBHost", "Remote Host"),
-                         ListColumn({}, "RemDBDBase", "Remote Database"),
-                         ListColumn({}, "StartTime"), ListColumn({}, "EndTime")});
-    cxGrid1->setGroupByBoxVisible(false);
-    cxGrid1->setColumnFiltering(false);
-    qobject_cast<QVBoxLayout *>(tsMulti->layout())->insertWidget(0, cxGrid1, 1);
-    connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("cxGrid1DblClick"), [this] { dxUpdateClick(); });
-    });
-    // Any character typed in the lines opens the focused line, as a double click does.
-    cxGrid1->setTypingOpens(true);
-    connect(cxGrid1, &crv::ui::DataGrid::openTyped, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("cxGrid1KeyPress"), [this] { dxUpdateClick(); });
-    });
 
     // "Application Settings": its own "System to DB.".
     dxNavBar2 = new crv::ui::NavBar;
@@ -337,38 +323,6 @@ void TfrmVWYN090A::ShowServiceType()
     ShowLineFunctions(inter);
     if (inter)
         BuildGrid();
-}
-
-void TfrmVWYN090A::ShowLineFunctions(bool on)
-{
-    dxNavBar1->setGroupVisible(QStringLiteral("dxFunctions"), on);
-    acAddLine->setEnabled(on);
-    acDeleteLine->setEnabled(on);
-}
-
-bool TfrmVWYN090A::BuildGrid()
-{
-    cQuery2.close();
-    // The lines' passwords stay out of the grid.
-    cQuery2.setSql(QStringLiteral("SELECT [RecID], [CO], [Branch], [LocDBHost], [LocDBDBase],"
-                                  " [RemDBHost], [RemDBDBase], [StartTime], [EndTime]"
-                                  " FROM vcServicesIC WITH (NOLOCK)")
-                   + QStringLiteral(" WHERE [Suite] = ")
-                   + SqlQuote(Text(QStringLiteral("edSuite")))
-                   + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
-                   + QStringLiteral("   AND [SvrName] = ")
-                   + SqlQuote(Text(QStringLiteral("edSvrName")))
-                   + QStringLiteral(" ORDER BY [CO], [Branch]"));
-    if (!cQuery2.open()) {
-        cxGrid1->clear();
-        ShowSystemError(QStringLiteral("090A-002"),
-                        QStringLiteral("SQL Error on Table: vcServersIC :-") + QChar(13)
-                            + cQuery2.lastError(),
-                        QStringLiteral("VWYN090A"), QStringLiteral("BuildGrid"));
-        return false;
-    }
-    cxGrid1->setQuery(cQuery2);
-    return true;
 }
 
 void TfrmVWYN090A::BeforeValidate()
@@ -532,7 +486,7 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     sSvrCatCode = ComboCode(category);
     int lineId = 0;
     if (mode != 1) {
-        lineId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+        lineId = m_lines->FocusedRecID();
         // The lines follow the service's category: store the one chosen now, with its lines.
         RunServiceBatch({linesFollowServiceSql(sMainRecID, sSvrCatCode),
                          QStringLiteral("UPDATE vcServices SET")
@@ -552,9 +506,7 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     CentreOn(line, this);
     crv::ui::Modal::exec(line);
     delete line;
-    BuildGrid();
-    if (lineId != 0)
-        cxGrid1->locate(QStringLiteral("RecID"), lineId);
+    m_lines->Reload(lineId);
 }
 
 void TfrmVWYN090A::dxSyncToDBClick()

@@ -266,6 +266,8 @@ public:
     /// anywhere in the window); returns its action, nullptr when it has none.
     QAction *AddCommandGroup(const QString &group, const QString &caption,
                              const TListCommand &command);
+    /// The navigation bar: "Options" and the groups the screen adds.
+    crv::ui::NavBar *NavBar1() const { return dxNavBar1; }
     /// "System Mode" and "System View" of the credential fields; nullptr when none.
     TSystemCommands *SystemCommands() const { return m_system; }
     /// The window-menu commands "System Mode" (1025) and "System View" (1026).
