@@ -2,10 +2,9 @@
 
 #include "core/Dialogs.h"
 #include "core/Globals.h"
-#include "data/DataModules.h"
-#include "data/SqlBatch.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/Modal.h"
+#include "screens/pattern/ScreenDb.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,17 +23,6 @@ QMap<QString, QString> ServiceRunIndicatorLiterals()
     for (const char *column : {"SvrStartDate", "SvrStartTime", "SvrLastRunDate", "SvrLastRunTime"})
         literals.insert(QString::fromLatin1(column), SqlQuoteN(QString()));
     return literals;
-}
-
-bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
-{
-    TSqlBatchScope scope(TSqlTarget::Common);
-    bool first = true;
-    for (const QString &statement : statements) {
-        AddSQL(statement, first ? QStringLiteral("NEW") : QString(), secrets);
-        first = false;
-    }
-    return cData.cmn_ExecSQL();
 }
 
 // ---- field definitions -------------------------------------------------------------------------
@@ -141,7 +129,7 @@ void serviceResetStart(TMaintScreen *screen)
                         + QStringLiteral(" [SvrLastRunTime] = ") + empty
                         + QStringLiteral(" WHERE [RecID] = ")
                         + SqlQuote(QString::number(screen->xRecID));
-    if (!RunServiceBatch({sql}, {}))
+    if (!RunScreenBatch(screen->Spec().db, {sql}))
         return;
     screen->SetText(QStringLiteral("edSvrStartDate"), QString());
     screen->SetText(QStringLiteral("edSvrStartTime"), QString());

@@ -24,10 +24,6 @@ constexpr int ServicesHelpContext = 90000;
 /// The run indicators, each with the empty literal N'' (TMaintSpec::fixedLiterals): a row is
 /// added without them and no save changes them (the service itself and the reset button do).
 QMap<QString, QString> ServiceRunIndicatorLiterals();
-/// Queues the statements (mode "NEW") for the common database and runs them in one
-/// transaction; the secrets never reach an error file.
-bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);
-
 
 /// Fields of a connection group (grpLocDB / grpRemDB); prefix "Loc" or "Rem". withPort adds
 /// edRemDBPort.

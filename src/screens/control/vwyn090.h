@@ -55,8 +55,8 @@ public:
     void dxSyncToDBClick();
 
     crv::ui::DataGrid *LinesGrid() const { return m_lines->Grid(); }
-    QTimeEdit *StartTimeEdit() const;
-    QTimeEdit *EndTimeEdit() const;
+    QTimeEdit *StartTimeEdit() const { return TimeField(QStringLiteral("edStartTime")); }
+    QTimeEdit *EndTimeEdit() const { return TimeField(QStringLiteral("edEndTime")); }
     int MainRecID() const { return sMainRecID; }
 
 protected:
@@ -110,8 +110,8 @@ public:
     void SetCategoryText(const QString &text);
 
 
-    QTimeEdit *StartTimeEdit() const;
-    QTimeEdit *EndTimeEdit() const;
+    QTimeEdit *StartTimeEdit() const { return TimeField(QStringLiteral("edStartTime")); }
+    QTimeEdit *EndTimeEdit() const { return TimeField(QStringLiteral("edEndTime")); }
 
 protected:
     void FormShow() override;

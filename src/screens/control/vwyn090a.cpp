@@ -5,7 +5,6 @@
 #include "core/Globals.h"
 #include "core/Lookups.h"
 #include "core/StatusMessages.h"
-#include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Modal.h"
@@ -19,7 +18,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
@@ -286,16 +284,6 @@ void TfrmVWYN090A::RowRead(const crv::sql::Query &row)
     sAppName = str("AppName");
 }
 
-QTimeEdit *TfrmVWYN090A::StartTimeEdit() const
-{
-    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edStartTime")));
-}
-
-QTimeEdit *TfrmVWYN090A::EndTimeEdit() const
-{
-    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edEndTime")));
-}
-
 void TfrmVWYN090A::ShowServiceType()
 {
     const QString type = sSvrType.trimmed();
@@ -488,12 +476,11 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     if (mode != 1) {
         lineId = m_lines->FocusedRecID();
         // The lines follow the service's category: store the one chosen now, with its lines.
-        RunServiceBatch({linesFollowServiceSql(sMainRecID, sSvrCatCode),
-                         QStringLiteral("UPDATE vcServices SET")
-                         + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
-                         + QStringLiteral(" WHERE [RecID] = ")
-                         + SqlQuote(QString::number(sMainRecID))},
-                        {});
+        RunScreenBatch(Spec().db, {linesFollowServiceSql(sMainRecID, sSvrCatCode),
+                                   QStringLiteral("UPDATE vcServices SET")
+                                       + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                                       + QStringLiteral(" WHERE [RecID] = ")
+                                       + SqlQuote(QString::number(sMainRecID))});
     }
     auto *line = new TfrmVWYN090B(this);
     line->xRecID = lineId;

@@ -5,7 +5,6 @@
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/SystemCommands.h"
 
-#include <QTimeEdit>
 
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
@@ -114,16 +113,6 @@ void TfrmVWYN090B::FormShow()
         ExtractData();
     if (xFunction == 3)
         ShowDeleteLook();
-}
-
-QTimeEdit *TfrmVWYN090B::StartTimeEdit() const
-{
-    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edStartTime")));
-}
-
-QTimeEdit *TfrmVWYN090B::EndTimeEdit() const
-{
-    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edEndTime")));
 }
 
 void TfrmVWYN090B::BeforeValidate()

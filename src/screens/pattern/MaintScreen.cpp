@@ -24,6 +24,7 @@
 #include <QTextCursor>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -253,6 +254,11 @@ void TMaintScreen::buildFields()
 QWidget *TMaintScreen::Field(const QString &name) const
 {
     return m_fields.value(name);
+}
+
+QTimeEdit *TMaintScreen::TimeField(const QString &name) const
+{
+    return qobject_cast<QTimeEdit *>(Field(name));
 }
 
 QString TMaintScreen::Text(const QString &name) const
@@ -645,21 +651,16 @@ QString TMaintScreen::DeleteStatement() const
 
 bool TMaintScreen::RunStatement(const QString &statement)
 {
-    TSqlBatchScope scope(ScreenBatchTarget(m_spec.db));
     QStringList secrets;
     for (const QString &field : m_spec.secretFields) {
         const QString value = Text(field);
         if (!value.isEmpty())
             secrets << value;
     }
-    bool first = true;
-    for (const QString &own : LeadingStatements(xFunction) + QStringList{statement}) {
-        AddSQL(own, first ? QStringLiteral("NEW") : QString(), secrets);
-        first = false;
-    }
-    for (const QString &extra : ExtraStatements(xFunction))
-        AddSQL(extra);
-    return ScreenExecSQL(m_spec.db);
+    return RunScreenBatch(m_spec.db,
+                          LeadingStatements(xFunction) + QStringList{statement}
+                              + ExtraStatements(xFunction),
+                          secrets);
 }
 
 bool TMaintScreen::InsertRecord()

@@ -21,6 +21,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QTabWidget;
+class QTimeEdit;
 class TSystemCommands;
 
 namespace crv::ui {
@@ -245,6 +246,8 @@ public:
 
     /// The entry control of a component name (nullptr when none).
     QWidget *Field(const QString &name) const;
+    /// The time edit of a time field (TFieldDef::Kind::Time), nullptr when none.
+    QTimeEdit *TimeField(const QString &name) const;
     /// The widget of a group of TMaintSpec::groups (a QGroupBox, a plain area, a page or a
     /// panel), nullptr when none; its layout is a QVBoxLayout.
     QWidget *Group(const QString &name) const { return m_groups.value(name); }
