@@ -102,6 +102,9 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
             .In(head),
         TFieldDef{"cmbSvrType", "Service Type", Kind::Lookup, 0, "", "SvrType", {}, false, {},
                   260}
+            .Items({{"H", "Head Office Service"},
+                    {"B", "Branch Service"},
+                    {"I", "Inter-Company Branch Server"}})
             .In(head),
         TFieldDef{"edDefCO", "Default Company", Kind::Upper, 5, "", "DefCO", {}, false, {}, 70}
             .In(schedule),
@@ -116,7 +119,9 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     s.fields += StartFieldDefs();
     s.fields += ProgramFieldDefs(QStringLiteral("pnlHeadRight"));
     QList<TFieldDef> app{
-        {"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {}, 200},
+        TFieldDef{"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {},
+                  200}
+            .Items({{"WC", "WooCommerce"}, {"SF", "ShopiFy"}, {"BE", "Bees"}}),
         // No bound of its own so far: a larger id fails at the save.
         TFieldDef{"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110}
             .Max(TFieldDef::OwnBound),
@@ -163,15 +168,6 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
 TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    LookupCombo *type = combo(this, "cmbSvrType");
-    type->addLookupItem(QStringLiteral("H"), QStringLiteral("Head Office Service"));
-    type->addLookupItem(QStringLiteral("B"), QStringLiteral("Branch Service"));
-    type->addLookupItem(QStringLiteral("I"), QStringLiteral("Inter-Company Branch Server"));
-    LookupCombo *app = combo(this, "cmbAppType");
-    app->addLookupItem(QStringLiteral("WC"), QStringLiteral("WooCommerce"));
-    app->addLookupItem(QStringLiteral("SF"), QStringLiteral("ShopiFy"));
-    app->addLookupItem(QStringLiteral("BE"), QStringLiteral("Bees"));
-
     // "Multi-Company": the lines of an inter-company service, those of its suite, category
     // and name; their passwords stay out of the grid.
     TLinesSpec lines;
@@ -234,8 +230,6 @@ void TfrmVWYN090A::FormShow()
     SetText(QStringLiteral("edSuite"), xSuite);
     sSvrCatCode = QStringLiteral("ALL");
     sMainRecID = 0;
-    combo(this, "cmbSvrType")->selectIndex(-1);
-    combo(this, "cmbAppType")->selectIndex(-1);
     for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
         LookupCombo *box = combo(this, name);
         box->selectIndex(box->count() > 0 ? 0 : -1);

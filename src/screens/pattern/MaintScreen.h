@@ -45,7 +45,9 @@ struct TFieldDef
         Upper,    ///< text turned to upper case as typed
         Digits,   ///< digits only; written as its decimal text ("0" when empty)
         Check,    ///< check box; written "Y" / "N"
-        Lookup,   ///< lookup combo filled by slc_LoadCombo; written as the item's code
+        /// lookup combo filled by slc_LoadCombo (or with fixed items); written as the item's
+        /// code
+        Lookup,
         Memo,     ///< several lines of text
         Password, ///< masked text
         Combo,    ///< fixed items (items); written as the chosen item's code
@@ -67,7 +69,8 @@ struct TFieldDef
     bool readOnly = false;  ///< always read-only, skipped by Tab, read-only colour
     QString lookupTable = {}; ///< table code of slc_LoadCombo for Kind::Lookup
     int width = 0;          ///< edit width in pixels; 0 sizes by length
-    QList<TFieldItem> items = {};   ///< Combo items or Radio buttons, in order
+    /// Combo items, Radio buttons or the fixed items of a Lookup without a table, in order.
+    QList<TFieldItem> items = {};
     int decimals = 0;               ///< Decimal: places shown
     Qt::Alignment align = {};       ///< text alignment; empty: the kind's (Decimal right)
     /// Background of a read-only field (Windows colour); -1 keeps the normal background.
