@@ -35,8 +35,9 @@ QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort)
         {"ed" + p + "DBDBase", "Database Name", Kind::Text, 250, "", p + "DBDBase"},
         {"ed" + p + "DBUser", "DB User Name", Kind::Text, 250, "", p + "DBUser"},
         {"ed" + p + "DBPswd", "DB Password", Kind::Password, 250, "", p + "DBPswd"},
-        {"cmb" + p + "DBConnector", "Connection Driver", Kind::Lookup, 0, "", p + "DBConnector",
-         {}, false, QStringLiteral("vcSysSQLDrivers")},
+        TFieldDef{"cmb" + p + "DBConnector", "Connection Driver", Kind::Lookup, 0, "",
+                  p + "DBConnector", {}, false, QStringLiteral("vcSysSQLDrivers")}
+            .FirstItem(),
     };
     if (withPort)
         defs.append({"ed" + p + "DBPort", "Port", Kind::Text, 50, "", p + "DBPort"});

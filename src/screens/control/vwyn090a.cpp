@@ -230,10 +230,6 @@ void TfrmVWYN090A::FormShow()
     SetText(QStringLiteral("edSuite"), xSuite);
     sSvrCatCode = QStringLiteral("ALL");
     sMainRecID = 0;
-    for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
-        LookupCombo *box = combo(this, name);
-        box->selectIndex(box->count() > 0 ? 0 : -1);
-    }
     LookupCombo *category = combo(this, "cmbSvrCategory");
     category->selectIndex(ComboIndexOf(QStringLiteral("ALL"), category, 1));
     Pages()->setCurrentWidget(Group(QStringLiteral("tsSingle")));

@@ -1,14 +1,11 @@
 #include "screens/control/vwyn090.h"
 
 #include "core/StatusMessages.h"
-#include "platform/ui/LookupCombo.h"
 #include "screens/pattern/FieldWidgets.h"
-#include "screens/pattern/SystemCommands.h"
 
 
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
-using crv::ui::LookupCombo;
 using Kind = TFieldDef::Kind;
 
 // ---- TfrmVWYN090B ------------------------------------------------------------------------------
@@ -99,20 +96,9 @@ void TfrmVWYN090B::SetCategoryText(const QString &text)
 
 void TfrmVWYN090B::FormShow()
 {
-    LoadLookups();
     SetText(QStringLiteral("edSuite"), xSuite);
     SetText(QStringLiteral("edSvrName"), xSvrName);
-    for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
-        auto *box = qobject_cast<LookupCombo *>(Field(QString::fromLatin1(name)));
-        box->selectIndex(box->count() > 0 ? 0 : -1);
-    }
-    FocusField(QStringLiteral("edDefCO"));
-    if (xFunction == 1)
-        SystemCommands()->ShowCredentials();
-    else
-        ExtractData();
-    if (xFunction == 3)
-        ShowDeleteLook();
+    TMaintScreen::FormShow();
 }
 
 void TfrmVWYN090B::BeforeValidate()

@@ -11,6 +11,7 @@
 #include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 #include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
@@ -362,6 +363,9 @@ void TMaintScreen::FormShow()
             }
         }
     }
+    // A row being added has no stored credentials to hide.
+    if (xFunction == 1 && m_system)
+        m_system->ShowCredentials();
     if (xFunction != 1) {
         ExtractData();
         if (QWidget *key = Field(m_spec.keyField)) {
@@ -390,9 +394,12 @@ void TMaintScreen::FormShow()
 void TMaintScreen::LoadLookups()
 {
     for (const TFieldDef &def : m_spec.fields) {
-        if (def.kind == TFieldDef::Kind::Lookup && !def.lookupTable.isEmpty())
-            slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
-                          QStringLiteral("N"));
+        if (def.kind != TFieldDef::Kind::Lookup || def.lookupTable.isEmpty())
+            continue;
+        auto *combo = qobject_cast<crv::ui::LookupCombo *>(Field(def.name));
+        slc_LoadCombo(def.lookupTable, combo, QStringLiteral("N"));
+        if (def.firstItem)
+            combo->selectIndex(combo->count() > 0 ? 0 : -1);
     }
 }
 

@@ -85,6 +85,8 @@ struct TFieldDef
     QString group = {};
     /// Sits to the right of the field before it, on the same row.
     bool beside = false;
+    /// A Lookup whose first item is chosen once its table filled it (LoadLookups).
+    bool firstItem = false;
 
     /// The same field with other items, decimals, alignment, read-only colour or mask, for
     /// the points a field table row leaves out.
@@ -104,6 +106,8 @@ struct TFieldDef
     TFieldDef In(const QString &g) const { TFieldDef d = *this; d.group = g; return d; }
     /// The same field on the row of the field before it.
     TFieldDef Beside() const { TFieldDef d = *this; d.beside = true; return d; }
+    /// The same lookup with its first item chosen once filled.
+    TFieldDef FirstItem() const { TFieldDef d = *this; d.firstItem = true; return d; }
 };
 
 /// A group box, a plain area, a tab page or a panel above the entries of a maintenance
