@@ -2,10 +2,9 @@
 
 #include "core/Dialogs.h"
 #include "core/Globals.h"
-#include "data/DataModules.h"
-#include "data/SqlBatch.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/Modal.h"
+#include "screens/pattern/ScreenDb.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,47 +17,12 @@ using Kind = TFieldDef::Kind;
 
 // ---- statements --------------------------------------------------------------------------------
 
-QStringList ServiceConnectionColumns()
-{
-    QStringList columns;
-    for (const char *p : {"Loc", "Rem"}) {
-        for (const char *part : {"DBHost", "DBDBase", "DBUser", "DBPswd", "DBOnAzure"})
-            columns << QString::fromLatin1(p) + QString::fromLatin1(part);
-    }
-    return columns;
-}
-
-QStringList ServiceProgramColumns()
-{
-    return {"SvrStartDate", "SvrStartTime", "SvrStartMacID", "SvrLastRunDate",
-            "SvrLastRunTime", "SvrLocation", "SvrEXEName"};
-}
-
-const QStringList &ServiceEmptyColumns()
-{
-    static const QStringList columns{"VReportPath", "VImagePath", "VTempPath", "VSQLPath",
-                                     "VSyncPath", "SvrStartDate", "SvrStartTime",
-                                     "SvrLastRunDate", "SvrLastRunTime"};
-    return columns;
-}
-
-QMap<QString, QString> ServiceEmptyLiterals()
+QMap<QString, QString> ServiceRunIndicatorLiterals()
 {
     QMap<QString, QString> literals;
-    for (const QString &column : ServiceEmptyColumns())
-        literals.insert(column, SqlQuoteN(QString()));
+    for (const char *column : {"SvrStartDate", "SvrStartTime", "SvrLastRunDate", "SvrLastRunTime"})
+        literals.insert(QString::fromLatin1(column), SqlQuoteN(QString()));
     return literals;
-}
-
-bool RunServiceBatch(const QStringList &statements, const QStringList &secrets)
-{
-    TSqlBatchScope scope(TSqlTarget::Common);
-    bool first = true;
-    for (const QString &statement : statements) {
-        AddSQL(statement, first ? QStringLiteral("NEW") : QString(), secrets);
-        first = false;
-    }
-    return cData.cmn_ExecSQL();
 }
 
 // ---- field definitions -------------------------------------------------------------------------
@@ -71,8 +35,9 @@ QList<TFieldDef> ConnectionFieldDefs(const QString &prefix, bool withPort)
         {"ed" + p + "DBDBase", "Database Name", Kind::Text, 250, "", p + "DBDBase"},
         {"ed" + p + "DBUser", "DB User Name", Kind::Text, 250, "", p + "DBUser"},
         {"ed" + p + "DBPswd", "DB Password", Kind::Password, 250, "", p + "DBPswd"},
-        {"cmb" + p + "DBConnector", "Connection Driver", Kind::Lookup, 0, "", p + "DBConnector",
-         {}, false, QStringLiteral("vcSysSQLDrivers")},
+        TFieldDef{"cmb" + p + "DBConnector", "Connection Driver", Kind::Lookup, 0, "",
+                  p + "DBConnector", {}, false, QStringLiteral("vcSysSQLDrivers")}
+            .FirstItem(),
     };
     if (withPort)
         defs.append({"ed" + p + "DBPort", "Port", Kind::Text, 50, "", p + "DBPort"});
@@ -165,7 +130,7 @@ void serviceResetStart(TMaintScreen *screen)
                         + QStringLiteral(" [SvrLastRunTime] = ") + empty
                         + QStringLiteral(" WHERE [RecID] = ")
                         + SqlQuote(QString::number(screen->xRecID));
-    if (!RunServiceBatch({sql}, {}))
+    if (!RunScreenBatch(screen->Spec().db, {sql}))
         return;
     screen->SetText(QStringLiteral("edSvrStartDate"), QString());
     screen->SetText(QStringLiteral("edSvrStartTime"), QString());

@@ -21,20 +21,9 @@ constexpr qint64 MaxIntColumn = 2147483647;
 /// Help context of the service screens.
 constexpr int ServicesHelpContext = 90000;
 
-/// The columns of the two connection groups (Loc, then Rem): host, database, user, password
-/// and the Azure flag, as the statements write them.
-QStringList ServiceConnectionColumns();
-/// The run indicators, the MAC-address restriction and the service program's path and name.
-QStringList ServiceProgramColumns();
-/// Columns a service row is added with empty and that no save changes: the program's old
-/// paths and the run indicators (which the service itself and the reset button write).
-const QStringList &ServiceEmptyColumns();
-/// Those columns, each with the empty literal N'' (TMaintSpec::fixedLiterals).
-QMap<QString, QString> ServiceEmptyLiterals();
-/// Queues the statements (mode "NEW") for the common database and runs them in one
-/// transaction; the secrets never reach an error file.
-bool RunServiceBatch(const QStringList &statements, const QStringList &secrets);
-
+/// The run indicators, each with the empty literal N'' (TMaintSpec::fixedLiterals): a row is
+/// added without them and no save changes them (the service itself and the reset button do).
+QMap<QString, QString> ServiceRunIndicatorLiterals();
 
 /// Fields of a connection group (grpLocDB / grpRemDB); prefix "Loc" or "Rem". withPort adds
 /// edRemDBPort.

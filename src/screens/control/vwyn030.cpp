@@ -7,7 +7,6 @@
 #include "core/Settings.h"
 #include "core/StatusMessages.h"
 #include "data/DataModules.h"
-#include "data/SqlBatch.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
@@ -36,14 +35,6 @@ using crv::ui::GridColumn;
 using Kind = TFieldDef::Kind;
 
 namespace {
-
-/// Runs one statement on the common database; the listed values are masked in its error file.
-bool runCommon(const QString &statement, const QStringList &secrets)
-{
-    TSqlBatchScope scope(TSqlTarget::Common);
-    AddSQL(statement, QStringLiteral("NEW"), secrets);
-    return cData.cmn_ExecSQL();
-}
 
 /// The credential written back: the stored value when the edit still shows what was loaded
 /// (a user who may not see it cannot have changed it), else what the edit holds now.
@@ -721,10 +712,10 @@ QString TfrmVWYN030B::ColumnLiteral(const QString &column) const
 
 bool TfrmVWYN030B::InsertRecord()
 {
-    return runCommon(InsertStatement(), {Text(QStringLiteral("edDBPswd"))});
+    return RunScreenBatch(Spec().db, {InsertStatement()}, {Text(QStringLiteral("edDBPswd"))});
 }
 
 bool TfrmVWYN030B::UpdateRecord()
 {
-    return runCommon(UpdateStatement(), {m_credentials.Password(this)});
+    return RunScreenBatch(Spec().db, {UpdateStatement()}, {m_credentials.Password(this)});
 }

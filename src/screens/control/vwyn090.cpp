@@ -64,13 +64,8 @@ TListSpec TfrmVWYN090::MakeSpec()
         ListColumn({}, "SvrLastRunDate", "Last Run Date"),
         ListColumn({}, "SvrLastRunTime", "Last Run Time"),
     };
-    // The stored passwords and secrets never reach the grid, where a column chooser,
-    // customisation or export could show them: the SELECT names the grid's columns only.
-    QStringList names;
-    for (const GridColumn &g : std::as_const(s.columns))
-        names << QStringLiteral("[") + g.field + QStringLiteral("]");
-    s.selectSql = QStringLiteral("SELECT ") + names.join(QStringLiteral(", "))
-                  + QStringLiteral(" FROM vcServices WITH (NOLOCK)");
+    // The stored passwords and secrets never reach the grid.
+    s.selectSql = SelectOfColumns(s.columns, QStringLiteral("vcServices WITH (NOLOCK)"));
     s.maintCentred = true;
     return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/control/ServiceWidgets.h"
+#include "screens/pattern/LinesGrid.h"
 #include "screens/pattern/ListScreen.h"
 #include "screens/pattern/MaintScreen.h"
 
@@ -8,7 +9,6 @@ class QLabel;
 class QTimeEdit;
 
 namespace crv::ui {
-class DataGrid;
 class NavBar;
 } // namespace crv::ui
 
@@ -41,11 +41,11 @@ public:
     bool ExtractData() override;
 
     /// Lists the service's inter-company lines on the "Multi-Company" page.
-    bool BuildGrid();
+    bool BuildGrid() { return m_lines->Load(); }
     /// Page layout of the loaded service type (sSvrType).
     void ShowServiceType();
     /// Shows or hides the "Functions" group and enables or disables its actions.
-    void ShowLineFunctions(bool on);
+    void ShowLineFunctions(bool on) { m_lines->ShowFunctions(on); }
     /// Opens the line window in mode 1 (add), 2 (change) or 3 (delete).
     void OpenServiceLine(int mode);
     void dxAddClick() { OpenServiceLine(1); }
@@ -54,9 +54,9 @@ public:
     /// "System to DB." (F5): copies the application settings into the company databases.
     void dxSyncToDBClick();
 
-    crv::ui::DataGrid *LinesGrid() const { return cxGrid1; }
-    QTimeEdit *StartTimeEdit() const;
-    QTimeEdit *EndTimeEdit() const;
+    crv::ui::DataGrid *LinesGrid() const { return m_lines->Grid(); }
+    QTimeEdit *StartTimeEdit() const { return TimeField(QStringLiteral("edStartTime")); }
+    QTimeEdit *EndTimeEdit() const { return TimeField(QStringLiteral("edEndTime")); }
     int MainRecID() const { return sMainRecID; }
 
 protected:
@@ -77,12 +77,9 @@ private:
     /// The checks of a save, in order, each naming the page its refusal shows.
     void addRules();
 
-    crv::sql::Query cQuery2;
-    crv::ui::DataGrid *cxGrid1 = nullptr;
+    TLinesGrid *m_lines = nullptr;
     crv::ui::NavBar *dxNavBar2 = nullptr;
     QLabel *lblAllBranches = nullptr;
-    QAction *acAddLine = nullptr;
-    QAction *acDeleteLine = nullptr;
     // An inter-company service is saved without timetable and connection of its own.
     bool m_interCompany = false;
 
@@ -113,8 +110,8 @@ public:
     void SetCategoryText(const QString &text);
 
 
-    QTimeEdit *StartTimeEdit() const;
-    QTimeEdit *EndTimeEdit() const;
+    QTimeEdit *StartTimeEdit() const { return TimeField(QStringLiteral("edStartTime")); }
+    QTimeEdit *EndTimeEdit() const { return TimeField(QStringLiteral("edEndTime")); }
 
 protected:
     void FormShow() override;

@@ -5,7 +5,6 @@
 #include "core/Globals.h"
 #include "core/Lookups.h"
 #include "core/StatusMessages.h"
-#include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Modal.h"
@@ -16,11 +15,9 @@
 #include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 using crv::sql::SqlQuote;
@@ -105,6 +102,9 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
             .In(head),
         TFieldDef{"cmbSvrType", "Service Type", Kind::Lookup, 0, "", "SvrType", {}, false, {},
                   260}
+            .Items({{"H", "Head Office Service"},
+                    {"B", "Branch Service"},
+                    {"I", "Inter-Company Branch Server"}})
             .In(head),
         TFieldDef{"edDefCO", "Default Company", Kind::Upper, 5, "", "DefCO", {}, false, {}, 70}
             .In(schedule),
@@ -119,7 +119,9 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     s.fields += StartFieldDefs();
     s.fields += ProgramFieldDefs(QStringLiteral("pnlHeadRight"));
     QList<TFieldDef> app{
-        {"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {}, 200},
+        TFieldDef{"cmbAppType", "Application Type", Kind::Lookup, 0, "", "AppType", {}, false, {},
+                  200}
+            .Items({{"WC", "WooCommerce"}, {"SF", "ShopiFy"}, {"BE", "Bees"}}),
         // No bound of its own so far: a larger id fails at the save.
         TFieldDef{"edAppID", "Application Id", Kind::Digits, 10, "0", "AppID", {}, false, {}, 110}
             .Max(TFieldDef::OwnBound),
@@ -153,54 +155,42 @@ TMaintSpec TfrmVWYN090A::MakeSpec()
     s.secretFields = {"edLocDBPswd", "edRemDBPswd", "edOAuthConsumerSecret", "edFtpPassword"};
     s.credentialFields = {"edLocDBUser", "edLocDBPswd", "edRemDBUser", "edRemDBPswd"};
     s.credentialCompanions = {"btnLocToRemPswd"};
-    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
-    const QStringList paths{"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"};
-    const QStringList lastRun{"SvrLastRunDate", "SvrLastRunTime"};
-    s.computedColumns = intervals + paths + lastRun;
-    s.fixedLiterals = ServiceEmptyLiterals();
+    // The run intervals but the fixed first twin follow the one shown; the program's old
+    // paths and the run indicators are written empty by the insert only.
+    s.computedColumns = {"RunInterval2", "RunInterval3", "RunInterval4"};
+    s.fixedLiterals = ServiceRunIndicatorLiterals();
     s.fixedLiterals.insert(QStringLiteral("RunInterval1"), SqlQuote(QStringLiteral("0")));
-    s.insertColumns = QStringList{"Suite", "SvrCatCode", "SvrName", "SvrType", "DefCO",
-                                  "DefBranch", "RunInterval0"}
-                      + intervals + paths + ServiceConnectionColumns()
-                      + QStringList{"RemDBPort", "StartTime", "EndTime", "AutoStart",
-                                    "LocDBConnector", "RemDBConnector"}
-                      + ServiceProgramColumns()
-                      + QStringList{"AppType", "AppID", "AppName", "AppActive", "StoreURL",
-                                    "OAuthConsumerKey", "OAuthConsumerSecret", "FileURL",
-                                    "FileLocation", "FTPHost", "FTPUsername", "FTPPassword",
-                                    "FTPPort"};
-    // The suite, the first run interval's fixed twin, the paths and the run indicators are
-    // written by the insert only.
-    s.updateColumns = s.insertColumns;
-    for (const QString &c : QStringList{"Suite", "RunInterval1"} + paths + ServiceEmptyColumns())
-        s.updateColumns.removeAll(c);
+    for (const char *path : {"VReportPath", "VImagePath", "VTempPath", "VSQLPath", "VSyncPath"})
+        s.fixedLiterals.insert(QString::fromLatin1(path), SqlQuoteN(QString()));
     return s;
 }
 
 TfrmVWYN090A::TfrmVWYN090A(QWidget *parent)
     : TMaintScreen(MakeSpec(), parent)
 {
-    cQuery2.setConnection(&cData.CorvaneCommon);
-
-    LookupCombo *type = combo(this, "cmbSvrType");
-    type->addLookupItem(QStringLiteral("H"), QStringLiteral("Head Office Service"));
-    type->addLookupItem(QStringLiteral("B"), QStringLiteral("Branch Service"));
-    type->addLookupItem(QStringLiteral("I"), QStringLiteral("Inter-Company Branch Server"));
-    LookupCombo *app = combo(this, "cmbAppType");
-    app->addLookupItem(QStringLiteral("WC"), QStringLiteral("WooCommerce"));
-    app->addLookupItem(QStringLiteral("SF"), QStringLiteral("ShopiFy"));
-    app->addLookupItem(QStringLiteral("BE"), QStringLiteral("Bees"));
-
-    const QString functions = QStringLiteral("dxFunctions");
-    const QString caption = QStringLiteral("Functions");
-    acAddLine = AddCommandGroup(functions, caption,
-                                {"dxAddLine", "Add Line", "acAddLine", Qt::Key_Insert,
-                                 [this] { dxAddClick(); }});
-    AddCommandGroup(functions, caption,
-                    {"dxUpdateLine", "Update Line", {}, {}, [this] { dxUpdateClick(); }});
-    acDeleteLine = AddCommandGroup(functions, caption,
-                                   {"dxDeleteLine", "Delete Line", "acDeleteLine",
-                                    Qt::Key_Delete, [this] { dxDeleteClick(); }});
+    // "Multi-Company": the lines of an inter-company service, those of its suite, category
+    // and name; their passwords stay out of the grid.
+    TLinesSpec lines;
+    lines.group = QStringLiteral("tsMulti");
+    GridColumn hidden;
+    hidden.visible = false;
+    lines.columns = {ListColumn(hidden, "RecID"), ListColumn({}, "CO", "Company"),
+                     ListColumn({}, "Branch"), ListColumn({}, "LocDBHost", "Local Host"),
+                     ListColumn({}, "LocDBDBase", "Local Database"),
+                     ListColumn({}, "RemDBHost", "Remote Host"),
+                     ListColumn({}, "RemDBDBase", "Remote Database"),
+                     ListColumn({}, "StartTime"), ListColumn({}, "EndTime")};
+    lines.selectSql = SelectOfColumns(lines.columns, QStringLiteral("vcServicesIC WITH (NOLOCK)"));
+    lines.where = [this] {
+        return QStringLiteral(" WHERE [Suite] = ") + SqlQuote(Text(QStringLiteral("edSuite")))
+               + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+               + QStringLiteral("   AND [SvrName] = ")
+               + SqlQuote(Text(QStringLiteral("edSvrName")));
+    };
+    lines.orderBy = QStringLiteral(" ORDER BY [CO], [Branch]");
+    lines.errorNo = QStringLiteral("090A-002");
+    lines.errorText = QStringLiteral("SQL Error on Table: vcServersIC :-");
+    m_lines = new TLinesGrid(this, lines, [this](int mode) { OpenServiceLine(mode); });
 
     buildLayout();
     addRules();
@@ -210,37 +200,13 @@ TfrmVWYN090A::~TfrmVWYN090A() = default;
 
 void TfrmVWYN090A::buildLayout()
 {
-    // What is no field: the note beside the branch, the lines and their bars.
-    QWidget *tsMulti = Group(QStringLiteral("tsMulti"));
+    // What is no field: the note beside the branch and the bar of the application settings.
     lblAllBranches = new QLabel(QStringLiteral("Leave Blank to Process ALL Branches"));
     lblAllBranches->setObjectName(QStringLiteral("lblAllBranches"));
     PlaceBeside(QStringLiteral("edDefBranch"), lblAllBranches);
 
     // Level with the middle of the connection groups.
     qobject_cast<QVBoxLayout *>(Group(QStringLiteral("pnlCopy"))->layout())->insertSpacing(0, 80);
-
-    // "Multi-Company": the lines of an inter-company service.
-    cxGrid1 = new crv::ui::DataGrid(tsMulti);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    GridColumn hidden;
-    hidden.visible = false;
-    cxGrid1->setColumns({ListColumn(hidden, "RecID"), ListColumn({}, "CO", "Company"),
-                         ListColumn({}, "Branch"), ListColumn({}, "LocDBHost", "Local Host"),
-                         ListColumn({}, "LocDBDBase", "Local Database"),
-                         ListColumn({}, "RemDBHost", "Remote Host"),
-                         ListColumn({}, "RemDBDBase", "Remote Database"),
-                         ListColumn({}, "StartTime"), ListColumn({}, "EndTime")});
-    cxGrid1->setGroupByBoxVisible(false);
-    cxGrid1->setColumnFiltering(false);
-    qobject_cast<QVBoxLayout *>(tsMulti->layout())->insertWidget(0, cxGrid1, 1);
-    connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("cxGrid1DblClick"), [this] { dxUpdateClick(); });
-    });
-    // Any character typed in the lines opens the focused line, as a double click does.
-    cxGrid1->setTypingOpens(true);
-    connect(cxGrid1, &crv::ui::DataGrid::openTyped, this, [this] {
-        RunGuarded(Spec().code, QStringLiteral("cxGrid1KeyPress"), [this] { dxUpdateClick(); });
-    });
 
     // "Application Settings": its own "System to DB.".
     dxNavBar2 = new crv::ui::NavBar;
@@ -264,12 +230,6 @@ void TfrmVWYN090A::FormShow()
     SetText(QStringLiteral("edSuite"), xSuite);
     sSvrCatCode = QStringLiteral("ALL");
     sMainRecID = 0;
-    combo(this, "cmbSvrType")->selectIndex(-1);
-    combo(this, "cmbAppType")->selectIndex(-1);
-    for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
-        LookupCombo *box = combo(this, name);
-        box->selectIndex(box->count() > 0 ? 0 : -1);
-    }
     LookupCombo *category = combo(this, "cmbSvrCategory");
     category->selectIndex(ComboIndexOf(QStringLiteral("ALL"), category, 1));
     Pages()->setCurrentWidget(Group(QStringLiteral("tsSingle")));
@@ -314,16 +274,6 @@ void TfrmVWYN090A::RowRead(const crv::sql::Query &row)
     sAppName = str("AppName");
 }
 
-QTimeEdit *TfrmVWYN090A::StartTimeEdit() const
-{
-    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edStartTime")));
-}
-
-QTimeEdit *TfrmVWYN090A::EndTimeEdit() const
-{
-    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edEndTime")));
-}
-
 void TfrmVWYN090A::ShowServiceType()
 {
     const QString type = sSvrType.trimmed();
@@ -351,38 +301,6 @@ void TfrmVWYN090A::ShowServiceType()
     ShowLineFunctions(inter);
     if (inter)
         BuildGrid();
-}
-
-void TfrmVWYN090A::ShowLineFunctions(bool on)
-{
-    dxNavBar1->setGroupVisible(QStringLiteral("dxFunctions"), on);
-    acAddLine->setEnabled(on);
-    acDeleteLine->setEnabled(on);
-}
-
-bool TfrmVWYN090A::BuildGrid()
-{
-    cQuery2.close();
-    // The lines' passwords stay out of the grid.
-    cQuery2.setSql(QStringLiteral("SELECT [RecID], [CO], [Branch], [LocDBHost], [LocDBDBase],"
-                                  " [RemDBHost], [RemDBDBase], [StartTime], [EndTime]"
-                                  " FROM vcServicesIC WITH (NOLOCK)")
-                   + QStringLiteral(" WHERE [Suite] = ")
-                   + SqlQuote(Text(QStringLiteral("edSuite")))
-                   + QStringLiteral("   AND [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
-                   + QStringLiteral("   AND [SvrName] = ")
-                   + SqlQuote(Text(QStringLiteral("edSvrName")))
-                   + QStringLiteral(" ORDER BY [CO], [Branch]"));
-    if (!cQuery2.open()) {
-        cxGrid1->clear();
-        ShowSystemError(QStringLiteral("090A-002"),
-                        QStringLiteral("SQL Error on Table: vcServersIC :-") + QChar(13)
-                            + cQuery2.lastError(),
-                        QStringLiteral("VWYN090A"), QStringLiteral("BuildGrid"));
-        return false;
-    }
-    cxGrid1->setQuery(cQuery2);
-    return true;
 }
 
 void TfrmVWYN090A::BeforeValidate()
@@ -546,14 +464,13 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     sSvrCatCode = ComboCode(category);
     int lineId = 0;
     if (mode != 1) {
-        lineId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
+        lineId = m_lines->FocusedRecID();
         // The lines follow the service's category: store the one chosen now, with its lines.
-        RunServiceBatch({linesFollowServiceSql(sMainRecID, sSvrCatCode),
-                         QStringLiteral("UPDATE vcServices SET")
-                         + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
-                         + QStringLiteral(" WHERE [RecID] = ")
-                         + SqlQuote(QString::number(sMainRecID))},
-                        {});
+        RunScreenBatch(Spec().db, {linesFollowServiceSql(sMainRecID, sSvrCatCode),
+                                   QStringLiteral("UPDATE vcServices SET")
+                                       + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                                       + QStringLiteral(" WHERE [RecID] = ")
+                                       + SqlQuote(QString::number(sMainRecID))});
     }
     auto *line = new TfrmVWYN090B(this);
     line->xRecID = lineId;
@@ -566,9 +483,7 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     CentreOn(line, this);
     crv::ui::Modal::exec(line);
     delete line;
-    BuildGrid();
-    if (lineId != 0)
-        cxGrid1->locate(QStringLiteral("RecID"), lineId);
+    m_lines->Reload(lineId);
 }
 
 void TfrmVWYN090A::dxSyncToDBClick()

@@ -1,15 +1,11 @@
 #include "screens/control/vwyn090.h"
 
 #include "core/StatusMessages.h"
-#include "platform/ui/LookupCombo.h"
 #include "screens/pattern/FieldWidgets.h"
-#include "screens/pattern/SystemCommands.h"
 
-#include <QTimeEdit>
 
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
-using crv::ui::LookupCombo;
 using Kind = TFieldDef::Kind;
 
 // ---- TfrmVWYN090B ------------------------------------------------------------------------------
@@ -53,23 +49,13 @@ TMaintSpec TfrmVWYN090B::MakeSpec()
     s.suiteColumn = QStringLiteral("Suite");
     s.secretFields = {"edLocDBPswd", "edRemDBPswd"};
     s.credentialFields = {"edLocDBUser", "edLocDBPswd", "edRemDBUser", "edRemDBPswd"};
-    const QStringList intervals{"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"};
-    s.computedColumns = intervals + QStringList{"SvrName", "SvrCatCode", "SvrLastRunDate",
-                                                "SvrLastRunTime"};
+    // The owning service's name, fixed when the line is added, and its category.
+    s.computedColumns = {"SvrName", "SvrCatCode"};
+    s.keptColumns = {"SvrName"};
     // The line's run intervals but the first are added as 0; the run indicators empty.
-    s.fixedLiterals = ServiceEmptyLiterals();
-    for (const QString &interval : intervals)
-        s.fixedLiterals.insert(interval, SqlQuote(QStringLiteral("0")));
-    s.insertColumns = QStringList{"Suite", "SvrName", "SvrCatCode", "CO", "Branch", "StartTime",
-                                  "EndTime", "RunInterval0"}
-                      + intervals + ServiceConnectionColumns()
-                      + QStringList{"LocDBConnector", "RemDBConnector", "AutoStart"}
-                      + ServiceProgramColumns();
-    // The line keeps its suite, service name and run indicators; its intervals but the first
-    // stay as added.
-    s.updateColumns = s.insertColumns;
-    for (const QString &c : QStringList{"Suite", "SvrName"} + intervals + ServiceEmptyColumns())
-        s.updateColumns.removeAll(c);
+    s.fixedLiterals = ServiceRunIndicatorLiterals();
+    for (const char *interval : {"RunInterval1", "RunInterval2", "RunInterval3", "RunInterval4"})
+        s.fixedLiterals.insert(QString::fromLatin1(interval), SqlQuote(QStringLiteral("0")));
     return s;
 }
 
@@ -110,30 +96,9 @@ void TfrmVWYN090B::SetCategoryText(const QString &text)
 
 void TfrmVWYN090B::FormShow()
 {
-    LoadLookups();
     SetText(QStringLiteral("edSuite"), xSuite);
     SetText(QStringLiteral("edSvrName"), xSvrName);
-    for (const char *name : {"cmbLocDBConnector", "cmbRemDBConnector"}) {
-        auto *box = qobject_cast<LookupCombo *>(Field(QString::fromLatin1(name)));
-        box->selectIndex(box->count() > 0 ? 0 : -1);
-    }
-    FocusField(QStringLiteral("edDefCO"));
-    if (xFunction == 1)
-        SystemCommands()->ShowCredentials();
-    else
-        ExtractData();
-    if (xFunction == 3)
-        ShowDeleteLook();
-}
-
-QTimeEdit *TfrmVWYN090B::StartTimeEdit() const
-{
-    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edStartTime")));
-}
-
-QTimeEdit *TfrmVWYN090B::EndTimeEdit() const
-{
-    return qobject_cast<QTimeEdit *>(Field(QStringLiteral("edEndTime")));
+    TMaintScreen::FormShow();
 }
 
 void TfrmVWYN090B::BeforeValidate()

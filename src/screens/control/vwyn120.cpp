@@ -6,12 +6,12 @@
 #include "core/Globals.h"
 #include "core/StatusMessages.h"
 #include "data/DataModules.h"
-#include "data/SqlBatch.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/MaintScreen.h"
+#include "screens/pattern/ScreenDb.h"
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
@@ -439,12 +439,10 @@ bool TfrmVWYN120::ValidateData()
 bool TfrmVWYN120::runStatement(const QString &statement)
 {
     // Passwords are kept as typed in the table, but never in the error file.
-    TSqlBatchScope scope(TSqlTarget::Common);
     QStringList secrets;
     if (!sFTPPswd.isEmpty())
         secrets << sFTPPswd;
-    AddSQL(statement, QStringLiteral("NEW"), secrets);
-    return cData.cmn_ExecSQL();
+    return RunScreenBatch(TScreenDb::Common, {statement}, secrets);
 }
 
 bool TfrmVWYN120::InsertRecord()

@@ -1,9 +1,8 @@
 #include "screens/control/vwyn261.h"
 
 #include "core/Dialogs.h"
-#include "data/DataModules.h"
-#include "data/SqlBatch.h"
 #include "platform/ui/NavBar.h"
+#include "screens/pattern/ScreenDb.h"
 
 #include <QAction>
 
@@ -71,13 +70,8 @@ void TfrmVWYN261::dxDeleteLineClick()
     const int recId = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
     if (!ShowSystemPrompt(QStringLiteral("Upgrade Files"), QStringLiteral("DELETE Line ?")))
         return;
-    {
-        TSqlBatchScope scope(TSqlTarget::Common);
-        AddSQL(QStringLiteral("DELETE FROM vcUpgrade_CABFiles ")
-                   + QStringLiteral(" WHERE RecID = ")
-                   + SqlQuote(QString::number(recId)),
-               QStringLiteral("NEW"));
-        cData.cmn_ExecSQL();
-    }
+    RunScreenBatch(TScreenDb::Common, {QStringLiteral("DELETE FROM vcUpgrade_CABFiles ")
+                                       + QStringLiteral(" WHERE RecID = ")
+                                       + SqlQuote(QString::number(recId))});
     BuildGrid();
 }

@@ -4,7 +4,6 @@
 #include "core/Dialogs.h"
 #include "core/Settings.h"
 #include "data/DataModules.h"
-#include "data/SqlBatch.h"
 #include "platform/ui/CheckListCombo.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
@@ -354,10 +353,8 @@ bool TfrmVWYN500A::InsertRecord()
         return false;
     }
     m_sessionId = draw.sessionId;
-    TSqlBatchScope scope(TSqlTarget::Common);
     // The default password never reaches an error file.
-    AddSQL(InsertStatement(), QStringLiteral("NEW"), {password});
-    return cData.cmn_ExecSQL();
+    return RunScreenBatch(Spec().db, {InsertStatement()}, {password});
 }
 
 QString TfrmVWYN500A::ColumnLiteral(const QString &column) const

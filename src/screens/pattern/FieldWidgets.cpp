@@ -97,6 +97,11 @@ QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
     case TFieldDef::Kind::Lookup: {
         auto *combo = new LookupCombo(parent);
         combo->setMinimumWidth(def.width > 0 ? def.width : 260);
+        // Fixed items stated in the field table; none is chosen until the user or the row
+        // chooses one.
+        for (const TFieldItem &item : def.items)
+            combo->addLookupItem(item.code, item.text);
+        combo->selectIndex(-1);
         widget = combo;
         break;
     }

@@ -43,6 +43,15 @@ crv::ui::GridColumn ListColumn(crv::ui::GridColumn column, const char *field, co
     return column;
 }
 
+QString SelectOfColumns(const QList<crv::ui::GridColumn> &columns, const QString &from)
+{
+    QStringList names;
+    for (const crv::ui::GridColumn &column : columns)
+        names << QStringLiteral("[") + column.field + QStringLiteral("]");
+    return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+           + from;
+}
+
 void RelocateThroughGlobals(crv::ui::DataGrid *grid, const QString &keyField)
 {
     if (!gRelocateRow)

@@ -127,6 +127,9 @@ struct TListSpec
 /// caption and width, for the column tables of the lists (TListSpec::columns).
 crv::ui::GridColumn ListColumn(crv::ui::GridColumn column, const char *field,
                                const char *caption = "", int width = 0);
+/// "SELECT [field], ... FROM " + from over the grid's columns, so that a grid over a table
+/// with stored passwords never holds them (a column chooser or export could show them).
+QString SelectOfColumns(const QList<crv::ui::GridColumn> &columns, const QString &from);
 
 /// Moves the grid to the row gRecID when gRelocateRow is set, scrolls it to the top of the view
 /// and clears both: the way a list finds a row named by the window it opened.

@@ -11,6 +11,7 @@
 #include "screens/pattern/ScreenKeys.h"
 #include "screens/pattern/SystemCommands.h"
 #include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
@@ -24,6 +25,7 @@
 #include <QTextCursor>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimeEdit>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -192,7 +194,9 @@ QStringList TMaintScreen::SpecFaults(const TMaintSpec &spec, const QStringList &
             faults << QStringLiteral("field %1 reads column %2, which %3 lacks")
                           .arg(def.name, def.column, spec.table);
     }
-    QStringList statementColumns = spec.insertColumns + spec.updateColumns;
+    QStringList statementColumns = spec.insertColumns + spec.updateColumns
+                                   + spec.computedColumns + spec.fixedLiterals.keys()
+                                   + spec.keptColumns;
     statementColumns << spec.suiteColumn << spec.filterColumn;
     statementColumns.removeAll(QString());
     statementColumns.removeDuplicates();
@@ -251,6 +255,11 @@ void TMaintScreen::buildFields()
 QWidget *TMaintScreen::Field(const QString &name) const
 {
     return m_fields.value(name);
+}
+
+QTimeEdit *TMaintScreen::TimeField(const QString &name) const
+{
+    return qobject_cast<QTimeEdit *>(Field(name));
 }
 
 QString TMaintScreen::Text(const QString &name) const
@@ -354,6 +363,9 @@ void TMaintScreen::FormShow()
             }
         }
     }
+    // A row being added has no stored credentials to hide.
+    if (xFunction == 1 && m_system)
+        m_system->ShowCredentials();
     if (xFunction != 1) {
         ExtractData();
         if (QWidget *key = Field(m_spec.keyField)) {
@@ -382,9 +394,12 @@ void TMaintScreen::FormShow()
 void TMaintScreen::LoadLookups()
 {
     for (const TFieldDef &def : m_spec.fields) {
-        if (def.kind == TFieldDef::Kind::Lookup && !def.lookupTable.isEmpty())
-            slc_LoadCombo(def.lookupTable, qobject_cast<QComboBox *>(Field(def.name)),
-                          QStringLiteral("N"));
+        if (def.kind != TFieldDef::Kind::Lookup || def.lookupTable.isEmpty())
+            continue;
+        auto *combo = qobject_cast<crv::ui::LookupCombo *>(Field(def.name));
+        slc_LoadCombo(def.lookupTable, combo, QStringLiteral("N"));
+        if (def.firstItem)
+            combo->selectIndex(combo->count() > 0 ? 0 : -1);
     }
 }
 
@@ -525,10 +540,16 @@ QStringList TMaintScreen::insertColumns() const
     if (!m_spec.insertColumns.isEmpty())
         return m_spec.insertColumns;
     QStringList columns;
-    for (const TFieldDef &def : m_spec.fields) {
-        if (!def.column.isEmpty())
-            columns << def.column;
-    }
+    auto add = [&columns](const QString &column) {
+        if (!column.isEmpty() && !hasColumn(columns, column))
+            columns << column;
+    };
+    add(m_spec.suiteColumn);
+    add(m_spec.filterColumn);
+    for (const TFieldDef &def : m_spec.fields)
+        add(def.column);
+    for (const QString &column : m_spec.computedColumns + m_spec.fixedLiterals.keys())
+        add(column);
     return columns;
 }
 
@@ -541,9 +562,12 @@ QStringList TMaintScreen::updateColumns() const
         const TFieldDef *def = FieldOfColumn(column);
         if (def && (def->name == m_spec.keyField || def->readOnly))
             continue;
-        // The row's suite and filter code stay as the row was added.
+        // The row's suite and filter code stay as the row was added, as do the columns it
+        // was added with a fixed literal and those the screen keeps.
         if (!def && (sameColumn(column, m_spec.suiteColumn)
                      || sameColumn(column, m_spec.filterColumn)))
+            continue;
+        if (hasColumn(m_spec.fixedLiterals.keys() + m_spec.keptColumns, column))
             continue;
         columns << column;
     }
@@ -634,21 +658,16 @@ QString TMaintScreen::DeleteStatement() const
 
 bool TMaintScreen::RunStatement(const QString &statement)
 {
-    TSqlBatchScope scope(ScreenBatchTarget(m_spec.db));
     QStringList secrets;
     for (const QString &field : m_spec.secretFields) {
         const QString value = Text(field);
         if (!value.isEmpty())
             secrets << value;
     }
-    bool first = true;
-    for (const QString &own : LeadingStatements(xFunction) + QStringList{statement}) {
-        AddSQL(own, first ? QStringLiteral("NEW") : QString(), secrets);
-        first = false;
-    }
-    for (const QString &extra : ExtraStatements(xFunction))
-        AddSQL(extra);
-    return ScreenExecSQL(m_spec.db);
+    return RunScreenBatch(m_spec.db,
+                          LeadingStatements(xFunction) + QStringList{statement}
+                              + ExtraStatements(xFunction),
+                          secrets);
 }
 
 bool TMaintScreen::InsertRecord()

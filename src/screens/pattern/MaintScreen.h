@@ -21,6 +21,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QTabWidget;
+class QTimeEdit;
 class TSystemCommands;
 
 namespace crv::ui {
@@ -44,7 +45,9 @@ struct TFieldDef
         Upper,    ///< text turned to upper case as typed
         Digits,   ///< digits only; written as its decimal text ("0" when empty)
         Check,    ///< check box; written "Y" / "N"
-        Lookup,   ///< lookup combo filled by slc_LoadCombo; written as the item's code
+        /// lookup combo filled by slc_LoadCombo (or with fixed items); written as the item's
+        /// code
+        Lookup,
         Memo,     ///< several lines of text
         Password, ///< masked text
         Combo,    ///< fixed items (items); written as the chosen item's code
@@ -66,7 +69,8 @@ struct TFieldDef
     bool readOnly = false;  ///< always read-only, skipped by Tab, read-only colour
     QString lookupTable = {}; ///< table code of slc_LoadCombo for Kind::Lookup
     int width = 0;          ///< edit width in pixels; 0 sizes by length
-    QList<TFieldItem> items = {};   ///< Combo items or Radio buttons, in order
+    /// Combo items, Radio buttons or the fixed items of a Lookup without a table, in order.
+    QList<TFieldItem> items = {};
     int decimals = 0;               ///< Decimal: places shown
     Qt::Alignment align = {};       ///< text alignment; empty: the kind's (Decimal right)
     /// Background of a read-only field (Windows colour); -1 keeps the normal background.
@@ -81,6 +85,8 @@ struct TFieldDef
     QString group = {};
     /// Sits to the right of the field before it, on the same row.
     bool beside = false;
+    /// A Lookup whose first item is chosen once its table filled it (LoadLookups).
+    bool firstItem = false;
 
     /// The same field with other items, decimals, alignment, read-only colour or mask, for
     /// the points a field table row leaves out.
@@ -100,6 +106,8 @@ struct TFieldDef
     TFieldDef In(const QString &g) const { TFieldDef d = *this; d.group = g; return d; }
     /// The same field on the row of the field before it.
     TFieldDef Beside() const { TFieldDef d = *this; d.beside = true; return d; }
+    /// The same lookup with its first item chosen once filled.
+    TFieldDef FirstItem() const { TFieldDef d = *this; d.firstItem = true; return d; }
 };
 
 /// A group box, a plain area, a tab page or a panel above the entries of a maintenance
@@ -167,11 +175,14 @@ struct TMaintSpec
     QString addFocus;
     /// Focus on change and delete; empty: the first editable field after the key field.
     QString changeFocus;
-    /// Columns of the INSERT in order; empty: every field column in table order.
+    /// Columns of the INSERT in order; empty: suiteColumn, filterColumn, every field column
+    /// in table order, computedColumns and the fixedLiterals' columns, each once.
     QStringList insertColumns;
     /// Columns of the UPDATE SET in order; empty: the insert columns less the key field's, the
-    /// read-only fields', suiteColumn and filterColumn.
+    /// read-only fields', suiteColumn, filterColumn, the fixedLiterals' and keptColumns.
     QStringList updateColumns;
+    /// Columns the insert writes and the default update leaves as the row was added.
+    QStringList keptColumns;
     /// Validation also runs before a delete.
     bool validateOnDelete = true;
     /// In delete mode "Save" reads "DELETE"; false: it keeps its caption.
@@ -185,7 +196,7 @@ struct TMaintSpec
     /// Columns whose literal the screen's ColumnLiteral override gives (no field of theirs).
     QStringList computedColumns;
     /// Columns always written with the same SQL literal ({"PswdDate", "''"}), over a field
-    /// that only shows the column.
+    /// that only shows the column: what a row is added with.
     QMap<QString, QString> fixedLiterals;
     /// Fields whose values (passwords) the batch marks secret, so error files mask them.
     QStringList secretFields;
@@ -242,6 +253,8 @@ public:
 
     /// The entry control of a component name (nullptr when none).
     QWidget *Field(const QString &name) const;
+    /// The time edit of a time field (TFieldDef::Kind::Time), nullptr when none.
+    QTimeEdit *TimeField(const QString &name) const;
     /// The widget of a group of TMaintSpec::groups (a QGroupBox, a plain area, a page or a
     /// panel), nullptr when none; its layout is a QVBoxLayout.
     QWidget *Group(const QString &name) const { return m_groups.value(name); }
@@ -263,6 +276,8 @@ public:
     /// anywhere in the window); returns its action, nullptr when it has none.
     QAction *AddCommandGroup(const QString &group, const QString &caption,
                              const TListCommand &command);
+    /// The navigation bar: "Options" and the groups the screen adds.
+    crv::ui::NavBar *NavBar1() const { return dxNavBar1; }
     /// "System Mode" and "System View" of the credential fields; nullptr when none.
     TSystemCommands *SystemCommands() const { return m_system; }
     /// The window-menu commands "System Mode" (1025) and "System View" (1026).

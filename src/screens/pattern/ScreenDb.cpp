@@ -40,3 +40,14 @@ bool ScreenExecSQL(TScreenDb db)
     }
     return cData.cmn_ExecSQL();
 }
+
+bool RunScreenBatch(TScreenDb db, const QStringList &statements, const QStringList &secrets)
+{
+    TSqlBatchScope scope(ScreenBatchTarget(db));
+    bool first = true;
+    for (const QString &statement : statements) {
+        AddSQL(statement, first ? QStringLiteral("NEW") : QString(), secrets);
+        first = false;
+    }
+    return ScreenExecSQL(db);
+}

@@ -2,6 +2,8 @@
 
 #include "data/SqlBatch.h"
 
+#include <QStringList>
+
 namespace crv::sql {
 class Connection;
 }
@@ -16,3 +18,6 @@ crv::sql::Connection *ScreenConnection(TScreenDb db);
 TSqlTarget ScreenBatchTarget(TScreenDb db);
 /// Runs the shared batch with the executor of a screen database (cmn_, crv_ or rem_ExecSQL).
 bool ScreenExecSQL(TScreenDb db);
+/// Queues the statements on the batch of a screen database, the first in mode "NEW" and each
+/// with the values that error files mask, and runs them in one transaction.
+bool RunScreenBatch(TScreenDb db, const QStringList &statements, const QStringList &secrets = {});

@@ -120,6 +120,7 @@ private slots:
     void extraStatementsShareTheTransaction();
     void newRecIdIsReadBack();
     void specFaultsFailAtConstruction();
+    void defaultStatementColumns();
     void incrementalSearchOnNamedColumns();
     void deleteKeepsSaveCaptionAndCentres();
     void databaseChosenWhenTheListOpens();
@@ -393,6 +394,48 @@ void TestPatternOptions::specFaultsFailAtConstruction()
     QVERIFY_THROWS_EXCEPTION(std::logic_error, maint.VerifyStatements());
     QVERIFY(TMaintScreen::SpecFaults(kindsSpec(), {"RecID", "Suite", "Code", "Usage", "Side",
                                                    "Rate", "StartDate", "Name"}).isEmpty());
+    // Columns written without a field are checked against the table too.
+    for (const char *kind : {"fixed", "computed", "kept"}) {
+        TMaintSpec stray = kindsSpec();
+        if (kind == QLatin1String("fixed"))
+            stray.fixedLiterals.insert("Nmae", "N''");
+        else if (kind == QLatin1String("computed"))
+            stray.computedColumns << "Nmae";
+        else
+            stray.keptColumns << "Nmae";
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, TKindsMaint{stray});
+    }
+}
+
+void TestPatternOptions::defaultStatementColumns()
+{
+    // Without column lists the insert writes the suite, the fields and the fixed literals; the
+    // update leaves the suite, the key field, the fixed literals and the kept columns as added.
+    TMaintSpec spec = kindsSpec();
+    spec.insertColumns.clear();
+    spec.updateColumns.clear();
+    spec.fields.removeLast();   // edName
+    spec.fixedLiterals = {{"Name", "N'FIXED'"}};
+    spec.keptColumns = {"StartDate"};
+    TKindsMaint add(spec);
+    add.xFunction = 1;
+    add.xSuite = "CORVANE";
+    add.SetText("edCode", "D1");
+    add.SetText("cmbUsage", "N");
+    add.SetText("edStartDate", "2026/01/02");
+    QVERIFY(add.InsertRecord());
+    const int id = m_env->scalar("SELECT RecID FROM tstKinds WHERE Code = 'D1'").toInt();
+    QCOMPARE(row(id), QString("CORVANE|D1|N|D|0.0|2026/01/02|FIXED"));
+    TKindsMaint change(spec);
+    change.xFunction = 2;
+    change.xRecID = id;
+    change.xSuite = "RETAIL";
+    change.SetText("edCode", "D2");
+    change.SetText("cmbUsage", "S");
+    change.SetText("grpSide", "C");
+    change.SetText("edStartDate", "2026/03/04");
+    QVERIFY(change.UpdateRecord());
+    QCOMPARE(row(id), QString("CORVANE|D1|S|C|0.0|2026/01/02|FIXED"));
 }
 
 void TestPatternOptions::incrementalSearchOnNamedColumns()
