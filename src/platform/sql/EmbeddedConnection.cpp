@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -223,7 +224,11 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 /// step of a larger batch uses some of the values only, the others stay unbound. Texts are bound
 /// in place, all encoded into one buffer, arena, each followed by its NUL, which must outlive
 /// the statement's run.
-bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArray *arena)
+/// The texts of one run of a statement, encoded for the engine: a row's values fit in place, a
+/// larger one takes memory of its own.
+using BoundTexts = QVarLengthArray<char, 1024>;
+
+bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundTexts *arena)
 {
     sqlite3_stmt *st = prepared.statement;
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
@@ -236,7 +241,7 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, QByteArra
         if (v.typeId() == QMetaType::QString)
             need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size()) + 1;
     }
-    *arena = QByteArray(need, Qt::Uninitialized);
+    arena->resize(need);
     char *out = arena->data();
     static const QVariant none;
     for (const int i : prepared.bound) {
@@ -433,7 +438,7 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool 
         return false;
     }
     sqlite3_stmt *st = prepared.statement;
-    QByteArray held;
+    BoundTexts held;
     const bool wasInTransaction = !sqlite3_get_autocommit(m_handle);
     const bool ok = bindStep(prepared, binds, &held)
                     && sqlite3_step(st) == SQLITE_DONE;
@@ -514,7 +519,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
         if (!st)
             continue;
         // The texts bound in place: kept until finishStep() below releases the statement.
-        QByteArray held;
+        BoundTexts held;
         if (!bindStep(prepared, binds, &held)) {
             m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
             finishStep(prepared);
