@@ -161,7 +161,9 @@ static int sync(const char *commonFile, const char *folder, int databases, const
             die(db, "prepare upsert");
         for (int r = 0; r < count; ++r) {
             for (int c = 0; c < 8; ++c)
-                sqlite3_bind_text(up, c + 1, rows[r].text[c], rows[r].bytes[c], SQLITE_STATIC);
+                /* Terminated texts, bound as such, as the program binds them: the engine reads
+                   them in place for the columns' length checks. */
+                sqlite3_bind_text(up, c + 1, rows[r].text[c], -1, SQLITE_STATIC);
             sqlite3_bind_int64(up, 9, rows[r].number);
             if (sqlite3_step(up) != SQLITE_DONE)
                 die(db, "upsert");
