@@ -8,7 +8,8 @@
  *                                           upsert each
  *
  * PRAGMAS is the text the program runs on every database it opens, so both sides read the
- * file the same way. Prints "RESULT ms=<time from open to the last row or commit>".
+ * file the same way; the engine is set up as the program sets it up (no statistics of its
+ * memory). Prints "RESULT ms=<time from open to the last row or commit>".
  */
 #include <sqlite3.h>
 
@@ -180,6 +181,7 @@ static int sync(const char *commonFile, const char *folder, int databases, const
 
 int main(int argc, char *argv[])
 {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     if (argc == 5 && strcmp(argv[1], "list") == 0) {
         const double start = nowMs();
         const long long rows = readRows(argv[2], argv[3], argv[4], NULL);

@@ -29,6 +29,16 @@ namespace crv::sql {
 
 namespace {
 
+// Engine-wide settings, made once before the engine's first use in the process. The engine
+// keeps no statistics of its memory (nothing here reads them): without them an allocation
+// takes no process-wide lock, and a sync makes a dozen of them for every row. Once the engine
+// has started the call is refused and changes nothing.
+void configureEngine()
+{
+    static const int rc = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(rc);
+}
+
 // Database names come from rows and configuration files: they must never reach outside the
 // server folder.
 bool validDatabaseName(const QString &name, QString *error)
@@ -313,6 +323,7 @@ bool Connection::openEmbedded(const QString &folder)
                           .arg(m_database, QDir::toNativeSeparators(path));
         return false;
     }
+    configureEngine();
     m_qtName = QStringLiteral("crv:%1:%2").arg(m_name).arg(counter.fetchAndAddRelaxed(1));
     {
         QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_qtName);
@@ -586,6 +597,7 @@ bool Connection::createEmbeddedDatabase(const QString &folder, const QString &da
             *error = QStringLiteral("Database \"%1\" already exists").arg(database);
         return false;
     }
+    configureEngine();
     sqlite3 *h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
