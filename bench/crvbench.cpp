@@ -18,6 +18,7 @@
 #include "app/main000.h"
 #include "core/Globals.h"
 #include "core/ResourceFiles.h"
+#include "core/Settings.h"
 #include "data/DataModules.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
@@ -1065,15 +1066,26 @@ void figureStart(Runner &r, const Options &o)
            << QStringLiteral("CRVBENCH_PASSWORD=") + m.captured(1);
     r.untilReady(o.floor, {});
     r.untilReady(o.self, {QStringLiteral("p4")}, appEnv); // warm the cache
-    QList<double> ours, ref;
+    // The log-in's password check is part of the start; its hash is timed here on its own,
+    // in turn with the runs, because its time is the processor's (SHA instructions or not).
+    const QString hash = TSettings::HashPassword(QStringLiteral("bench-password"));
+    QList<double> ours, ref, check;
     for (int i = 0; i < o.runs; ++i) {
         ref << r.untilReady(o.floor, {}).ms;
         ours << r.untilReady(o.self, {QStringLiteral("p4")}, appEnv).ms;
+        QElapsedTimer t;
+        t.start();
+        if (!TSettings::CheckPassword(QStringLiteral("bench-password"), hash))
+            stop(QStringLiteral("P4: the password check failed"));
+        check << double(t.nsecsElapsed()) / 1e6;
     }
     const Spread over = differences(ours, ref);
     line(QStringLiteral("P4 start to usable main window"), Spread{ours}.show(ms),
          QStringLiteral("empty Qt window %1, over it %2").arg(ms(median(ref)), over.show(ms)),
          QStringLiteral("<= +200 ms"), over.meets(200));
+    say(QStringLiteral("   (of it the log-in's password check, PBKDF2-SHA256 of %L1 rounds: %2)")
+            .arg(TSettings::HashIterations())
+            .arg(Spread{check}.show(ms)));
 }
 
 void figureImports(Runner &r, const Options &o)
