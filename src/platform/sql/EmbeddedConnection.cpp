@@ -3,6 +3,7 @@
 #include "platform/sql/Connection.h"
 
 #include "platform/sql/EmbeddedFunctions.h"
+#include "platform/sql/EmbeddedStatements.h"
 #include "platform/sql/TsqlTranslator.h"
 
 #include <QAtomicInt>
