@@ -49,6 +49,24 @@ bool identByte(char c)
            || c == '$' || uchar(c) >= 0x80;
 }
 
+// Where the quoted text opening at i ends: the index of its closing quote (a doubled quote
+// stands for itself), or -1 when the text ends first or, with nulEnds, holds a NUL.
+qsizetype closingQuote(const char *p, qsizetype n, qsizetype i, char quote, bool nulEnds)
+{
+    for (qsizetype j = i + 1; j < n; ++j) {
+        if (p[j] == quote) {
+            if (j + 1 < n && p[j + 1] == quote) {
+                ++j;
+                continue;
+            }
+            return j;
+        }
+        if (nulEnds && p[j] == 0)
+            return -1;
+    }
+    return -1;
+}
+
 // The text with every string literal as a parameter numbered after the text's own "?N", and
 // the literals' values. False when the text holds anything this plain scan cannot be sure of
 // (comments, other quoting, other parameter forms, result columns of a write).
@@ -62,21 +80,9 @@ bool bindLiterals(const QByteArray &sql, QByteArray *text, QList<QByteArray> *va
     for (qsizetype i = 0; i < n;) {
         const char c = p[i];
         if (c == '\'') {
-            qsizetype j = i + 1;
-            for (;;) {
-                if (j >= n)
-                    return false;
-                if (p[j] == '\'') {
-                    if (j + 1 < n && p[j + 1] == '\'') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                if (p[j] == 0)
-                    return false;
-                ++j;
-            }
+            const qsizetype j = closingQuote(p, n, i, '\'', true);
+            if (j < 0)
+                return false;
             // X'..' is a blob literal: it stays in the text.
             const bool blob = i > 0 && (p[i - 1] == 'x' || p[i - 1] == 'X')
                               && (i < 2 || !identByte(p[i - 2]));
@@ -84,19 +90,9 @@ bool bindLiterals(const QByteArray &sql, QByteArray *text, QList<QByteArray> *va
                 spans.append({i, j + 1});
             i = j + 1;
         } else if (c == '"') {
-            qsizetype j = i + 1;
-            for (;;) {
-                if (j >= n)
-                    return false;
-                if (p[j] == '"') {
-                    if (j + 1 < n && p[j + 1] == '"') {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
+            const qsizetype j = closingQuote(p, n, i, '"', false);
+            if (j < 0)
+                return false;
             i = j + 1;
         } else if (c == '?') {
             qsizetype j = i + 1;
