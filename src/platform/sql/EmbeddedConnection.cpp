@@ -230,15 +230,15 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 }
 
 
+/// The texts of one run of a statement, encoded for the engine: a row's values fit in place, a
+/// larger one takes memory of its own.
+using BoundTexts = QVarLengthArray<char, 1024>;
+
 /// Binds a step's values to the parameters its text names (prepared.bound) up to
 /// prepared.userParams (those past it hold the text's literals, bound when it was prepared); a
 /// step of a larger batch uses some of the values only, the others stay unbound. Texts are bound
 /// in place, all encoded into one buffer, arena, each followed by its NUL, which must outlive
 /// the statement's run.
-/// The texts of one run of a statement, encoded for the engine: a row's values fit in place, a
-/// larger one takes memory of its own.
-using BoundTexts = QVarLengthArray<char, 1024>;
-
 bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundTexts *arena)
 {
     sqlite3_stmt *st = prepared.statement;

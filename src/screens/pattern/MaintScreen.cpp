@@ -152,8 +152,8 @@ TMaintScreen::TMaintScreen(const TMaintSpec &spec, QWidget *parent)
         m_heading = heading;
     }
 
-    // A screen description that does not fit its table fails here, not by writing or reading the wrong
-    // column later.
+    // A screen description that does not fit its table fails here, not by writing or reading
+    // the wrong column later.
     const QStringList faults =
         SpecFaults(spec, tableColumns(ScreenConnection(spec.db), spec.table));
     if (!faults.isEmpty()) {

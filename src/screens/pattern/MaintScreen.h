@@ -321,9 +321,9 @@ public:
     /// Builds the insert and update statements once, so that a column no field, override or
     /// declaration writes fails now (std::logic_error) rather than at the first save.
     void VerifyStatements() const;
-    /// What is wrong in a screen's TMaintSpec: a key field that is not a field, a statement column with no
-    /// field that is not declared, and (with the table's columns given) a field or statement
-    /// column the table lacks. Empty when consistent.
+    /// What is wrong in a screen's TMaintSpec: a key field that is not a field, a statement
+    /// column with no field that is not declared, and (with the table's columns given) a field
+    /// or statement column the table lacks. Empty when consistent.
     static QStringList SpecFaults(const TMaintSpec &spec, const QStringList &tableColumns = {});
 
 protected:
