@@ -49,8 +49,6 @@ TMaintSpec MakeMaintSpec(bool localDB)
         {"edDTOUser", "User", Kind::Text, 10, "", "DTOUser", {}, true},
         {"edDTOMacID", "PC Name", Kind::Text, 20, "", "DTOMacID", {}, true},
     };
-    s.insertColumns = {"Suite", "RepName", "DTODate", "DTOTime", "DTOUser", "DTOMacID"};
-    s.updateColumns = {"RepName"};
     s.suiteColumn = QStringLiteral("Suite");
     s.enterSaves = QStringLiteral("edDescription");
     s.deletePrompt = QStringLiteral("Press [F10] to DELETE");

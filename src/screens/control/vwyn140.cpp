@@ -135,7 +135,6 @@ TMaintSpec TfrmVWYN140A::MakeSpec()
         {"edSuite", "Sofware Suite", Kind::Upper, 3, "", "Suite", {}, true},
     };
     // The picture column gets an empty value; the picture follows by RecID.
-    s.insertColumns = {"Suite", "CO", "Branch", "ImageCode", "ImageData", "ImageName"};
     s.updateColumns = {"CO", "Branch", "ImageName"};
     s.computedColumns = {"ImageData"};
     return s;

@@ -105,8 +105,6 @@ TMaintSpec TfrmVWYN160A::MakeSpec()
         {"chkDBOnAzure", "Database on AZURE", Kind::Check, 0, "N", "DBOnAzure"},
     };
     // Suite and Code stay as the row was added.
-    s.insertColumns = {"Suite", "Code", "Details", "DBConnector", "DBUser", "DBPswd",
-                       "DBOnAzure"};
     return s;
 }
 

@@ -80,8 +80,6 @@ TMaintSpec TfrmVWYN170A::MakeSpec()
         {"cmbSvrCategory", "Connection Category", Kind::Lookup, 0, "", "SvrCatCode", {}, false,
          "vcSvrCategory"},
     };
-    s.insertColumns = {"LogCode", "LogField", "LogIndicator", "SvrCatCode"};
-    s.updateColumns = {"LogField", "LogIndicator", "SvrCatCode"};
     return s;
 }
 

@@ -167,8 +167,6 @@ TMaintSpec TfrmVWYN171A::MakeSpec()
          "vcSvrCategory"},
         {"edLogDate", "Expiry Date", Kind::Date, 0, "", "LogDate"},
     };
-    s.insertColumns = {"LogCode", "LogField", "LogIndicator", "LogDate", "SvrCatCode"};
-    s.updateColumns = {"LogField", "LogIndicator", "LogDate", "SvrCatCode"};
     return s;
 }
 

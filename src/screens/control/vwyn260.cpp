@@ -86,8 +86,6 @@ TMaintSpec TfrmVWYN260A::MakeSpec()
         {"edDBUpgradeFolder", "DB Upgrade Folder", Kind::Text, 50, "", "[DBUpgradeFolder]"},
         {"edServicesFolder", "Services Folder", Kind::Text, 50, "", "[ServicesFolder]"},
     };
-    s.insertColumns = {"[KeyType]", "[Host]", "[User]", "[Pswd]", "[Port]", "[TargetFolder]",
-                       "[MainExeFolder]", "[DBUpgradeFolder]", "[ServicesFolder]"};
     // The key type is never changed, whichever radio is chosen.
     s.updateColumns = {"[Host]", "[User]", "[Pswd]", "[Port]", "[TargetFolder]",
                        "[MainExeFolder]", "[DBUpgradeFolder]", "[ServicesFolder]"};

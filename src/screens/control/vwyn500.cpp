@@ -214,8 +214,6 @@ TMaintSpec TfrmVWYN500A::MakeSpec()
             .Items({{"A", "Active"}, {"S", "Suspended"}}),
         {"edCrvUserCode", "Corvane User Code", Kind::Text, 10, "", "[CrvUserCode]"},
     };
-    s.insertColumns = {"[UserCode]", "[UserPswd]", "[UserName]", "[UserStatus]", "[SessionID]",
-                       "[PswdDate]", "[SvrCatCode]", "[CrvUserCode]"};
     s.updateColumns = {"[UserName]", "[UserStatus]", "[CrvUserCode]", "[SvrCatCode]"};
     s.computedColumns = {"[UserPswd]", "[SvrCatCode]"};
     s.fixedLiterals = {{"[PswdDate]", SqlQuote(QString())}};

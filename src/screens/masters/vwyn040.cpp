@@ -79,10 +79,6 @@ TMaintSpec TfrmVWYN040A::MakeSpec()
         {"chkProcessGL", "Process GL", Kind::Check, 0, "N", "ProcessGL"},
         {"edSuite", "Sofware Suite", Kind::Upper, 3, "", "Suite", {}, true},
     };
-    s.insertColumns = {"Suite", "ModCode", "ModName", "MonthEnd", "Display", "Swop",
-                       "AccessNo", "ParamNo", "EXEName", "TimeOut", "ProcessGL"};
-    s.updateColumns = {"ModName", "MonthEnd", "Display", "Swop", "ProcessGL", "AccessNo",
-                       "TimeOut", "EXEName", "ParamNo"};
     return s;
 }
 

@@ -306,9 +306,6 @@ TMaintSpec TfrmVWYN060A::MakeSpec()
         {"memSQLOrderBy", "ORDER BY Clause", Kind::Memo, 0, "", "SQLOrderBy"},
         {"memSQLAltString", "Alternate SQL Clause", Kind::Memo, 0, "", "SQLAltString"},
     };
-    s.insertColumns = {"Suite", "ParmType", "ModCode", "DispSeq", "ParmNo", "ParmName",
-                       "DefaultValue", "FieldType", "RunSQL", "SQLString", "SQLClause",
-                       "SQLOrderBy", "SQLAltString"};
     s.updateColumns = {"DispSeq", "ParmNo", "ParmName", "DefaultValue", "FieldType", "RunSQL",
                        "SQLString", "SQLAltString", "SQLOrderBy", "SQLClause"};
     return s;

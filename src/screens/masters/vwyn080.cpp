@@ -109,10 +109,6 @@ TMaintSpec TfrmVWYN080A::MakeSpec()
             .Items({}, false),
         {"edImageIndex", "Image Index", Kind::Digits, 9, "0", "ImageIndex"},
     };
-    s.insertColumns = {"DispSeq", "MenuCode", "MenuTitle", "PgmName", "ImageIndex",
-                       "DisplayName", "DefDBName"};
-    s.updateColumns = {"DispSeq", "MenuCode", "MenuTitle", "PgmName", "DisplayName",
-                       "DefDBName", "ImageIndex"};
     return s;
 }
 

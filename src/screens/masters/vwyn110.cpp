@@ -121,10 +121,6 @@ TMaintSpec TfrmVWYN110A::MakeSpec()
         {"edNumRange", "Default Numbering Range", Kind::Digits, 9, "0", "NumRange"},
     };
     // Suite, module and code stay as the row was added.
-    s.insertColumns = {"Suite", "ModCode", "TxTp", "TxTpDesc", "DrCr", "ApplyTax",
-                       "AllowDiscount", "AllowGL", "TxTpType", "NumRange"};
-    s.updateColumns = {"TxTpDesc", "DrCr", "ApplyTax", "AllowGL", "TxTpType", "NumRange",
-                       "AllowDiscount"};
     return s;
 }
 

@@ -81,8 +81,6 @@ TMaintSpec TfrmVWYN151::MakeSpec()
         TfrmVWYN151::VATTypeField(QStringLiteral("grpVATType"), QStringLiteral("VATType")),
         {"chkTotalLine", "Total Line", Kind::Check, 0, "N", "TotalLine"},
     };
-    s.insertColumns = {"SectionCode", "Description", "VATType", "TotalLine"};
-    s.updateColumns = {"Description", "VATType", "TotalLine"};
     return s;
 }
 

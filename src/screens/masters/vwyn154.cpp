@@ -78,9 +78,6 @@ TMaintSpec TfrmVWYN154A::MakeSpec()
              {"3", "Output Only"}}),
     };
     s.suiteColumn = QStringLiteral("Suite");
-    s.insertColumns = {"Suite", "SeqNo", "VATCode", "VATDesc", "VATRate", "Usage",
-                       "SARSVATCode", "SARSVATDesc"};
-    s.updateColumns = {"SeqNo", "VATDesc", "VATRate", "Usage", "SARSVATCode", "SARSVATDesc"};
     s.validateOnDelete = false;
     return s;
 }

@@ -71,8 +71,6 @@ TMaintSpec TfrmVWYN155A::MakeSpec()
     };
     s.suiteColumn = QStringLiteral("Suite");
     s.enterSaves = QStringLiteral("edLockTime");
-    s.insertColumns = {"Suite", "PgmName", "Description", "LockTime"};
-    s.updateColumns = {"Description", "LockTime"};
     s.validateOnDelete = false;
     return s;
 }

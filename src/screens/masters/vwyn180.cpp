@@ -42,8 +42,6 @@ TMaintSpec TfrmVWYN181::MakeSpec()
     };
     s.suiteColumn = QStringLiteral("Suite");
     s.enterSaves = QStringLiteral("edSvrCatDesc");
-    s.insertColumns = {"Suite", "SvrCatCode", "SvrCatDesc"};
-    s.updateColumns = {"SvrCatDesc"};
     return s;
 }
 

@@ -424,9 +424,7 @@ TMaintSpec TfrmVWYN200A::MakeSpec()
         TFieldDef{"edCCYNumCode", "Numeric Code", Kind::Digits, 3, "0", "CCYNumCode", {}, false,
                   {}, 90}.Align(Qt::AlignCenter),
     };
-    s.insertColumns = {"Suite", "CCYCode", "CCYName", "CCYFactor", "CCYSymbol", "CCYNumCode"};
     // The suite of a stored row stays as it is.
-    s.updateColumns = {"CCYName", "CCYFactor", "CCYSymbol", "CCYNumCode"};
     return s;
 }
 

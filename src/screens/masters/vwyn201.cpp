@@ -123,8 +123,6 @@ TMaintSpec TfrmVWYN201A::MakeSpec()
         TFieldDef{"edPhoneCode", "Phone Code", Kind::Digits, 0, "0", "PhoneCode", {}, false, {},
                   110}.Align(Qt::AlignCenter),
     };
-    s.insertColumns = {"Suite", "NumCode", "Code2", "Code3", "CountryName", "NativeName",
-                       "Currency", "PhoneCode"};
     // The update writes neither the suite of the row nor its codes.
     s.updateColumns = {"CountryName", "NativeName", "Currency", "PhoneCode"};
     return s;

@@ -126,8 +126,6 @@ TMaintSpec TfrmVWYN202A::MakeSpec()
         {"edCultureName", "Language Culture Name", Kind::Text, 3, "", "CultureName", {}, false,
          {}, 150},
     };
-    s.insertColumns = {"Suite",    "Code1",       "Code2",       "LanguageName", "NativeName",
-                       "AbbrName", "CountryCode", "CultureCode", "CultureName"};
     // The suite of a stored row stays as it is.
     s.updateColumns = {"Code1",    "Code2",       "LanguageName", "NativeName",
                        "AbbrName", "CountryCode", "CultureCode",  "CultureName"};

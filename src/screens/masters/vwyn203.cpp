@@ -63,7 +63,6 @@ TMaintSpec TfrmVWYN203A::MakeSpec()
         {"edDescription", "Payment Method Description", Kind::Text, 100, "", "Description", {},
          false, {}, 400},
     };
-    s.insertColumns = {"Suite", "MethodID", "Description"};
     // The suite of a stored row stays as it is; the locked code is written back unchanged.
     s.updateColumns = {"MethodID", "Description"};
     return s;

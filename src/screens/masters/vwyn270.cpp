@@ -29,8 +29,6 @@ TMaintSpec TfrmVWYN270A::MakeSpec()
         {"edBankName", "Bank Name", Kind::Text, 50, "", "BankName"},
         {"edStmtFormat", "Statement Format", Kind::Text, 50, "", "StmtFormat"},
     };
-    s.insertColumns = {"BankCode", "BankName", "StmtFormat"};
-    s.updateColumns = {"BankName", "StmtFormat"};
     return s;
 }
 

@@ -49,7 +49,6 @@ TMaintSpec TfrmVWYN271A::MakeSpec()
     };
     s.insertColumns = {"BankCode", "CatCode", "SubCatCode", "Description", "DescAfrikaans",
                        "Details"};
-    s.updateColumns = {"BankCode", "Description", "DescAfrikaans", "Details"};
     return s;
 }
 

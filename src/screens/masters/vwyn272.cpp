@@ -122,8 +122,6 @@ TMaintSpec TfrmVWYN272A::MakeSpec()
         {"edDescAfrikaans", "Description [Afrikaans]", Kind::Text, 50, "", "DescAfrikaans"},
         {"edDetails", "Details", Kind::Text, 50, "", "Details"},
     };
-    s.insertColumns = {"BankCode", "CatCode", "SubCatCode", "Description", "DescAfrikaans",
-                       "Details"};
     s.updateColumns = {"Description", "DescAfrikaans", "Details"};
     return s;
 }

@@ -40,7 +40,6 @@ TMaintSpec TfrmVWYN273A::MakeSpec()
         {"edSourceCode", "Source Code", Kind::Text, 50, "", "SourceCode"},
         {"edDetails", "Details", Kind::Text, 50, "", "Details"},
     };
-    s.insertColumns = {"BankCode", "SourceCode", "Description", "Details"};
     s.updateColumns = {"Description", "Details"};
     return s;
 }

@@ -46,8 +46,6 @@ TMaintSpec TfrmVWYN274A::MakeSpec()
         {"edStmTranType", "Transaction Type", Kind::Text, 50, "", "StmTranType"},
         {"edStmTranRef", "Reference", Kind::Text, 50, "", "StmTranRef"},
     };
-    s.insertColumns = {"BankCode", "CatCode", "SubCatCode", "Description", "SourceCode",
-                       "StmTranType", "StmTranRef"};
     s.updateColumns = {"StmTranType", "StmTranRef"};
     return s;
 }

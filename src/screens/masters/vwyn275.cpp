@@ -22,8 +22,6 @@ TMaintSpec MakeMaintSpec()
         {"edDescription", "Description", Kind::Text, 50, "", "Description"},
         {"edComments", "Comments", Kind::Text, 50, "", "Comments"},
     };
-    s.insertColumns = {"BankCode", "StmtFormat", "FldNo", "FldName", "FldStart",
-                       "FldEnd", "FldLen", "Description", "Comments"};
     s.updateColumns = {"StmtFormat", "FldNo", "FldName", "FldStart",
                        "FldEnd", "FldLen", "Description", "Comments"};
     return s;
