@@ -12,7 +12,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <openssl/evp.h>
+#include <QtEndian>
+
+#include <cstring>
+
+// SHA-256's block function is marked deprecated in OpenSSL 3 but kept; derive() needs it.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
 
 TSettings gSettings;
 
@@ -47,19 +54,78 @@ TMailTls tlsFromText(const QString &text)
     return TMailTls::StartTls;
 }
 
-// PBKDF2-HMAC-SHA256 through OpenSSL: the same bytes as QPasswordDigestor, about ten times
-// faster, which the log-in at start-up feels.
+// The digest in a SHA-256 state, as the big-endian bytes SHA256_Final would write.
+void stateDigest(const SHA256_CTX &state, unsigned char *out)
+{
+    for (int i = 0; i < 8; ++i)
+        qToBigEndian<quint32>(state.h[i], out + 4 * i);
+}
+
+// PBKDF2-HMAC-SHA256 of one 32-byte block. The HMAC's inner and outer states are hashed from
+// the password once; every later round hashes one 32-byte digest behind them, which is a single
+// padded block, so a round is two calls of OpenSSL's block function on a block kept in place.
+// OpenSSL's PKCS5_PBKDF2_HMAC gives the same bytes at about twice the time, as it copies
+// digest contexts through its providers twice a round, and the log-in at start-up waits on it.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
+    static_assert(KeyBytes == SHA256_DIGEST_LENGTH, "one PBKDF2 block");
     const QByteArray pw = password.toUtf8();
-    QByteArray key(KeyBytes, Qt::Uninitialized);
-    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()),
-                          reinterpret_cast<const unsigned char *>(salt.constData()),
-                          int(salt.size()), iterations, EVP_sha256(), int(key.size()),
-                          reinterpret_cast<unsigned char *>(key.data()))
-        != 1)
-        return QByteArray();
-    return key;
+    unsigned char key[SHA256_CBLOCK] = {};
+    if (pw.size() > SHA256_CBLOCK)
+        SHA256(reinterpret_cast<const unsigned char *>(pw.constData()), size_t(pw.size()), key);
+    else
+        std::memcpy(key, pw.constData(), size_t(pw.size()));
+
+    unsigned char pad[SHA256_CBLOCK];
+    SHA256_CTX inner, outer, state;
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        pad[i] = key[i] ^ 0x36;
+    SHA256_Init(&inner);
+    SHA256_Update(&inner, pad, sizeof pad);
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        pad[i] = key[i] ^ 0x5c;
+    SHA256_Init(&outer);
+    SHA256_Update(&outer, pad, sizeof pad);
+
+    // U1 = HMAC(password, salt || INT(1))
+    static const unsigned char firstBlock[4] = {0, 0, 0, 1};
+    unsigned char u[KeyBytes];
+    state = inner;
+    SHA256_Update(&state, salt.constData(), size_t(salt.size()));
+    SHA256_Update(&state, firstBlock, sizeof firstBlock);
+    SHA256_Final(u, &state);
+    state = outer;
+    SHA256_Update(&state, u, sizeof u);
+    SHA256_Final(u, &state);
+    unsigned char t[KeyBytes];
+    std::memcpy(t, u, sizeof t);
+
+    // A digest behind a 64-byte pad: 96 bytes, padded to one block (0x80, zeros, 768 bits).
+    unsigned char block[SHA256_CBLOCK] = {};
+    block[KeyBytes] = 0x80;
+    block[SHA256_CBLOCK - 2] = 0x03;
+    for (int round = 1; round < iterations; ++round) {
+        std::memcpy(block, u, sizeof u);
+        state = inner;
+        SHA256_Transform(&state, block);
+        stateDigest(state, block);
+        state = outer;
+        SHA256_Transform(&state, block);
+        stateDigest(state, u);
+        for (int i = 0; i < KeyBytes; ++i)
+            t[i] ^= u[i];
+    }
+
+    QByteArray result(reinterpret_cast<const char *>(t), KeyBytes);
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(pad, sizeof pad);
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(&state, sizeof state);
+    OPENSSL_cleanse(u, sizeof u);
+    OPENSSL_cleanse(t, sizeof t);
+    OPENSSL_cleanse(block, sizeof block);
+    return result;
 }
 
 bool constantTimeEquals(const QByteArray &a, const QByteArray &b)

@@ -25,6 +25,7 @@ private slots:
     void passwords_data();
     void passwords();
     void hashesAreSaltedAndNotClear();
+    void hashIsStandardPbkdf2_data();
     void hashIsStandardPbkdf2();
     void missingFile();
     void readableByOthersRefused_data();
@@ -191,18 +192,49 @@ void TestSettings::hashesAreSaltedAndNotClear()
     QVERIFY(!text.contains("s3cr3t"));
 }
 
+void TestSettings::hashIsStandardPbkdf2_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QByteArray>("salt");
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<QByteArray>("key"); ///< hex; empty: Qt's PBKDF2 gives it
+    // Published vectors of PBKDF2-HMAC-SHA256 (RFC 7914), first 32 bytes.
+    QTest::newRow("published, 1 round") << "passwd" << QByteArray("salt") << 1
+        << QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc");
+    QTest::newRow("published, 80000 rounds") << "Password" << QByteArray("NaCl") << 80000
+        << QByteArray("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56");
+    const QByteArray salt = QByteArrayLiteral("0123456789abcdef");
+    QTest::newRow("accented, 1234 rounds") << QStringLiteral("G\u00e9heim;1") << salt << 1234
+                                           << QByteArray();
+    QTest::newRow("2 rounds") << "1234" << salt << 2 << QByteArray();
+    QTest::newRow("empty password") << "" << salt << 3 << QByteArray();
+    QTest::newRow("password of one block") << QString(64, u'p') << salt << 5 << QByteArray();
+    QTest::newRow("password over a block") << QString(65, u'p') << salt << 5 << QByteArray();
+    QTest::newRow("long salt") << "1234" << QByteArray(150, 's') << 7 << QByteArray();
+}
+
 void TestSettings::hashIsStandardPbkdf2()
 {
-    // A hash text made by any standard PBKDF2-HMAC-SHA256 (here Qt's) is accepted: files
-    // written by earlier builds keep working.
-    const QByteArray salt = QByteArrayLiteral("0123456789abcdef");
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, QStringLiteral("G\u00e9heim;1").toUtf8(), salt, 1234, 32);
-    const QString stored = QStringLiteral("pbkdf2-sha256$1234$")
+    // A hash text made by any standard PBKDF2-HMAC-SHA256 (here Qt's, or a published vector) is
+    // accepted: files written by earlier builds keep working.
+    QFETCH(QString, password);
+    QFETCH(QByteArray, salt);
+    QFETCH(int, iterations);
+    QFETCH(QByteArray, key);
+    const QByteArray expected =
+        key.isEmpty() ? QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
+                                                           password.toUtf8(), salt, iterations, 32)
+                      : QByteArray::fromHex(key);
+    const QString stored = QStringLiteral("pbkdf2-sha256$%1$").arg(iterations)
                            + QString::fromLatin1(salt.toBase64()) + u'$'
-                           + QString::fromLatin1(key.toBase64());
-    QVERIFY(TSettings::CheckPassword(QStringLiteral("G\u00e9heim;1"), stored));
-    QVERIFY(!TSettings::CheckPassword(QStringLiteral("G\u00e9heim;2"), stored));
+                           + QString::fromLatin1(expected.toBase64());
+    QVERIFY(TSettings::CheckPassword(password, stored));
+    QVERIFY(!TSettings::CheckPassword(password + u'x', stored));
+    QByteArray other = expected;
+    other[31] = char(other.at(31) ^ 1);
+    QVERIFY(!TSettings::CheckPassword(password,
+                                      stored.section(u'$', 0, 2) + u'$'
+                                          + QString::fromLatin1(other.toBase64())));
 }
 
 void TestSettings::missingFile()
