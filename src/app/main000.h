@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <future>
 #include <typeindex>
 
 class QAction;
@@ -131,6 +132,8 @@ private:
     TStartMode m_startMode = TStartMode::OnShow;
     bool m_showDone = false;
     bool m_closing = false;
+    /// The main picture's decoding on a worker thread; waited for before the window goes.
+    std::future<void> m_mainPictureLoad;
 };
 
 /// The running main window, nullptr before it is created and after it is freed.

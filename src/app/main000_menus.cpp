@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -22,6 +23,8 @@
 #include <QPixmap>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <system_error>
 
 namespace {
 
@@ -415,10 +418,25 @@ void TfrmMAIN000::BuildPictures()
     m_imgCompany = picture(QStringLiteral("imgCompany"), QString());
     m_imgQTB = picture(QStringLiteral("imgQTB"), QStringLiteral("logo"));
     m_imgCorvane = picture(QStringLiteral("imgCorvane"), QStringLiteral("corvane"));
-    m_imgMain = picture(QStringLiteral("imgMain"), QStringLiteral("main"));
+    m_imgMain = picture(QStringLiteral("imgMain"), QString());
     m_imgMain->setScaledContents(true);
     m_imgMain->lower();
     viewport->installEventFilter(this);
+
+    // The main picture (1600 x 1000) takes tens of milliseconds to decode, which the start-up
+    // does not wait for: it is decoded on a worker thread meanwhile and laid in when ready.
+    const auto load = [] { return QImage(QStringLiteral(":/images/app/main.png")); };
+    const auto show = [this](const QImage &image) {
+        m_imgMain->setPixmap(QPixmap::fromImage(image));
+    };
+    try {
+        m_mainPictureLoad = std::async(std::launch::async, [this, load, show] {
+            const QImage image = load();
+            QMetaObject::invokeMethod(this, [show, image] { show(image); }, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &) {
+        show(load()); // no thread to be had
+    }
 }
 
 void TfrmMAIN000::FormPaint()

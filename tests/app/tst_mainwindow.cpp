@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QFile>
 #include <QMessageBox>
+#include <QLabel>
+#include <QMdiArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -60,6 +62,7 @@ private slots:
     void privilegedItems();
     void suiteComboChangesSuiteOfLaterScreens();
     void startToFinish();
+    void windowGoesWhilePictureDecodes();
 
 private:
     bool seedSuites(crv::test::TestEnvironment &env);
@@ -224,6 +227,11 @@ void tst_MainWindow::statusPanelsAfterLogIn()
         QStringLiteral("CompanyStatusBar"));
     QCOMPARE(company->panelText(0), QStringLiteral("CORVANE System Setup and Initialisation"));
     QCOMPARE(main->windowTitle(), QStringLiteral("CORVANE : System Setup & Control"));
+    // The main picture, decoded on a worker thread, lies under the screens over the whole area.
+    auto *picture = main->findChild<QLabel *>(QStringLiteral("imgMain"));
+    QVERIFY(picture);
+    QTRY_COMPARE(picture->pixmap().size(), QSize(1600, 1000));
+    QCOMPARE(picture->size(), main->findChild<QMdiArea *>()->viewport()->size());
     for (const char *name : {"btnMainPrint", "btnMainGridCustom", "btnMainGridExcel",
                              "btnMainGridRestore", "btnMainGridGroupBox", "btnMainGridColSort"})
         QVERIFY(!main->findChild<QToolButton *>(QLatin1String(name))->isEnabled());
@@ -365,4 +373,14 @@ void tst_MainWindow::startToFinish()
 }
 
 QTEST_MAIN(tst_MainWindow)
+void tst_MainWindow::windowGoesWhilePictureDecodes()
+{
+    // A window that goes while its main picture is still being decoded waits for the decoding;
+    // the picture's arrival is not delivered to a window that is gone.
+    for (int i = 0; i < 3; ++i)
+        delete new TfrmMAIN000(nullptr, TfrmMAIN000::TStartMode::Manual);
+    QCOMPARE(frmMAIN000, nullptr);
+    QTest::qWait(50);
+}
+
 #include "tst_mainwindow.moc"
