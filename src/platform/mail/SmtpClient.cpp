@@ -2,22 +2,66 @@
 
 #include "platform/mail/Mime.h"
 
+#include <QLibrary>
 #include <QRegularExpression>
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
+#include <type_traits>
 
 namespace crv::mail {
 
 namespace {
 
-void initialiseCurl()
+// libcurl is opened on the first send, not linked: with the libraries it draws in (TLS, LDAP,
+// SSH, IDN and the rest) it was a third of the dynamic linking that every start of the program
+// paid, for mail that is sent now and then. Its headers still give every function's type.
+struct CurlApi
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+    QString error; ///< why libcurl cannot be used; empty when it can
+};
+
+/// libcurl's functions, opened and initialised once (thread-safe).
+const CurlApi &curl()
+{
+    static const CurlApi api = [] {
+        CurlApi a;
+        QLibrary library(QStringLiteral("curl"), 4); // stays loaded
+        if (!library.load()) {
+            a.error = QStringLiteral("The mail library libcurl could not be loaded: ")
+                      + library.errorString();
+            return a;
+        }
+        const auto resolve = [&library, &a](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                library.resolve(name));
+            if (!function && a.error.isEmpty())
+                a.error = QStringLiteral("The mail library libcurl lacks %1")
+                              .arg(QLatin1String(name));
+        };
+        resolve(a.globalInit, "curl_global_init");
+        resolve(a.easyInit, "curl_easy_init");
+        resolve(a.easySetopt, "curl_easy_setopt");
+        resolve(a.easyPerform, "curl_easy_perform");
+        resolve(a.easyCleanup, "curl_easy_cleanup");
+        resolve(a.easyStrerror, "curl_easy_strerror");
+        resolve(a.slistAppend, "curl_slist_append");
+        resolve(a.slistFreeAll, "curl_slist_free_all");
+        if (a.error.isEmpty() && a.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            a.error = QStringLiteral("The mail library libcurl could not be initialised");
+        return a;
+    }();
+    return api;
 }
 
 struct Upload
@@ -139,12 +183,12 @@ int progress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 
 struct CurlDeleter
 {
-    void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL *session) const { curl().easyCleanup(session); }
 };
 
 struct ListDeleter
 {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { curl().slistFreeAll(list); }
 };
 
 bool isValidHost(const QString &host)
@@ -203,6 +247,11 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
         m_lastError = QStringLiteral("No recipient");
         return false;
     }
+    const CurlApi &api = curl();
+    if (!api.error.isEmpty()) {
+        m_lastError = api.error;
+        return false;
+    }
     std::unique_ptr<curl_slist, ListDeleter> rcpt;
     for (const QString &recipient : recipients) {
         if (!isValidAddress(recipient)) {
@@ -211,7 +260,7 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
             return false;
         }
         const QByteArray address = '<' + recipient.toLatin1() + '>';
-        curl_slist *list = curl_slist_append(rcpt.get(), address.constData());
+        curl_slist *list = api.slistAppend(rcpt.get(), address.constData());
         if (!list) {
             m_lastError = QStringLiteral("Out of memory");
             return false;
@@ -220,13 +269,12 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
         rcpt.reset(list);
     }
 
-    initialiseCurl();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) {
+    std::unique_ptr<CURL, CurlDeleter> session(api.easyInit());
+    if (!session) {
         m_lastError = QStringLiteral("Cannot create the SMTP session");
         return false;
     }
-    CURL *c = curl.get();
+    CURL *c = session.get();
 
     QString host = m_settings.host.trimmed();
     if (host.contains(QLatin1Char(':')))
@@ -241,49 +289,49 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
     Transcript transcript;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(m_settings.connectTimeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, long(m_settings.timeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_settings.connectTimeoutSeconds));
+    api.easySetopt(c, CURLOPT_URL, url.constData());
+    api.easySetopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    api.easySetopt(c, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    api.easySetopt(c, CURLOPT_CONNECTTIMEOUT, long(m_settings.connectTimeoutSeconds));
+    api.easySetopt(c, CURLOPT_TIMEOUT, long(m_settings.timeoutSeconds));
+    api.easySetopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_settings.connectTimeoutSeconds));
     if (m_settings.tls != TlsMode::None) {
         // Never CURLUSESSL_TRY: that silently stays in plain text when STARTTLS is missing.
-        curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        api.easySetopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        api.easySetopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+        api.easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        api.easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caFile.isEmpty())
-            curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+            api.easySetopt(c, CURLOPT_CAINFO, caFile.constData());
     }
     if (m_settings.authenticate) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+        api.easySetopt(c, CURLOPT_USERNAME, user.constData());
+        api.easySetopt(c, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.constData());
+    api.easySetopt(c, CURLOPT_MAIL_FROM, mailFrom.constData());
     // CURLOPT_MAIL_RCPT_ALLLOWFAILS (so spelt in libcurl 7.88) stays off: one refused
     // recipient ends the exchange before DATA, so nobody gets a message that another listed
     // recipient does not.
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, readMessage);
-    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, collectReplies);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transcript);
+    api.easySetopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+    api.easySetopt(c, CURLOPT_UPLOAD, 1L);
+    api.easySetopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+    api.easySetopt(c, CURLOPT_READFUNCTION, readMessage);
+    api.easySetopt(c, CURLOPT_READDATA, &upload);
+    api.easySetopt(c, CURLOPT_VERBOSE, 1L);
+    api.easySetopt(c, CURLOPT_DEBUGFUNCTION, collectReplies);
+    api.easySetopt(c, CURLOPT_DEBUGDATA, &transcript);
     if (m_progress) {
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &m_progress);
+        api.easySetopt(c, CURLOPT_NOPROGRESS, 0L);
+        api.easySetopt(c, CURLOPT_XFERINFOFUNCTION, progress);
+        api.easySetopt(c, CURLOPT_XFERINFODATA, &m_progress);
     }
 
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = api.easyPerform(c);
     if (result == CURLE_OK)
         return true;
 
-    m_lastError = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(result));
+    m_lastError = QString::fromUtf8(errorBuffer[0] ? errorBuffer : api.easyStrerror(result));
     // The server's own words to the command it refused explain it better than curl's summary
     // does; the reply to the QUIT that follows a failure explains nothing.
     if (const Exchange *refused = transcript.refused()) {
