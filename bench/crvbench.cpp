@@ -37,6 +37,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
@@ -76,6 +77,17 @@ qint64 anonBytes()
             return line.mid(8).trimmed().split(' ').first().toLongLong() * 1024;
     }
     return 0;
+}
+
+/// The main window as the figures start from it: its picture, decoded on a worker thread,
+/// laid in (else its memory and its decoding would count in the figure).
+void waitForMainPicture(TfrmMAIN000 *window)
+{
+    const QLabel *picture = window->findChild<QLabel *>(QStringLiteral("imgMain"));
+    QElapsedTimer waited;
+    waited.start();
+    while (picture && picture->pixmap().isNull() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 /// Samples the private memory every 5 ms in a thread of its own, keeping the peak.
@@ -297,7 +309,7 @@ int childOpenList(const QString &host, int rows)
         die(env.error());
     BenchModal modal;
     crv::test::AppDriver driver;
-    driver.ShowMainWindow(TfrmMAIN000::TStartMode::Manual);
+    waitForMainPicture(driver.ShowMainWindow(TfrmMAIN000::TStartMode::Manual));
     QCoreApplication::processEvents();
     const qint64 before = anonBytes();
     qint64 peak = 0;
@@ -427,7 +439,7 @@ int childExport(const QString &host)
     gCurrentSuite = QLatin1String(kSuite);
     BenchModal modal;
     crv::test::AppDriver driver;
-    driver.ShowMainWindow(TfrmMAIN000::TStartMode::Manual);
+    waitForMainPicture(driver.ShowMainWindow(TfrmMAIN000::TStartMode::Manual));
     auto *screen = dynamic_cast<TfrmVWYN250 *>(
         driver.Open(QStringLiteral("VWYN250"), QStringLiteral("Resource Files")));
     if (!screen)
@@ -495,7 +507,7 @@ int childImport(const QString &code)
     gCurrentSuite = QLatin1String(kSuite);
     BenchModal modal;
     crv::test::AppDriver driver;
-    driver.ShowMainWindow(TfrmMAIN000::TStartMode::Manual);
+    waitForMainPicture(driver.ShowMainWindow(TfrmMAIN000::TStartMode::Manual));
     const QMap<QString, QString> titles{{QStringLiteral("VWYN200"), QStringLiteral("Currency Codes")},
                                         {QStringLiteral("VWYN201"), QStringLiteral("Country Codes")},
                                         {QStringLiteral("VWYN202"), QStringLiteral("Language Codes")}};
