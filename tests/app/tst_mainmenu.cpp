@@ -220,7 +220,7 @@ void tst_MainMenu::itemsWithoutScreenGreyed()
     TfrmMAIN000 *main = driver.ShowMainWindow();
     auto *versions = main->findChild<QAction *>(QStringLiteral("B0100_ProgramVersions1"));
     QVERIFY(versions);
-    auto *menu = qobject_cast<QMenu *>(versions->parentWidget());
+    auto *menu = qobject_cast<QMenu *>(versions->parent());
     QVERIFY(menu);
     const QString code = versions->data().toString();
     QVERIFY(!code.isEmpty());
