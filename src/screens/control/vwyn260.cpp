@@ -181,9 +181,9 @@ void TfrmVWYN260A::BeforeValidate()
 
 QString TfrmVWYN260A::ColumnLiteral(const QString &column) const
 {
-    if (column == QLatin1String("[KeyType]"))
+    if (column == QLatin1String("KeyType"))
         return SqlQuoteN(sKeyType);
-    if (column == QLatin1String("[Port]")) {
+    if (column == QLatin1String("Port")) {
         int port = 0;
         PortFromText(Text(QStringLiteral("edPort")), &port);
         return SqlQuote(QString::number(port));

@@ -357,11 +357,11 @@ bool TfrmVWYN500A::InsertRecord()
 
 QString TfrmVWYN500A::ColumnLiteral(const QString &column) const
 {
-    if (column == QLatin1String("[UserPswd]"))
+    if (column == QLatin1String("UserPswd"))
         return SqlQuoteN(gSettings.defaultTsPassword);
-    if (column == QLatin1String("[SessionID]"))
+    if (column == QLatin1String("SessionID"))
         return SqlQuote(QString::number(m_sessionId));
-    if (column == QLatin1String("[SvrCatCode]"))
+    if (column == QLatin1String("SvrCatCode"))
         return SqlQuoteN(sSvrCatCode);
     return TPlainMaintScreen::ColumnLiteral(column);
 }

@@ -158,7 +158,7 @@ int TfrmVWYN050A::GetAccessNo()
 QString TfrmVWYN050A::ColumnLiteral(const QString &column) const
 {
     // An empty default value is stored as "N".
-    if (column == QLatin1String("[DefaultOptions]")
+    if (column == QLatin1String("DefaultOptions")
         && Text(QStringLiteral("edDefaultValue")).trimmed().isEmpty())
         return SqlQuote(QStringLiteral("N"));
     return TMaintScreen::ColumnLiteral(column);

@@ -185,8 +185,7 @@ void TfrmVWYN070A::BeforeValidate()
 
 QString TfrmVWYN070A::ColumnLiteral(const QString &column) const
 {
-    const QString name = QString(column).remove(QLatin1Char('[')).remove(QLatin1Char(']'));
-    if (name == QLatin1String("Version")) {
+    if (column == QLatin1String("Version")) {
         if (PartsAsRead())
             return SqlQuote(m_storedVersion);
         QStringList parts;
@@ -194,9 +193,9 @@ QString TfrmVWYN070A::ColumnLiteral(const QString &column) const
             parts << QStringLiteral("%1").arg(Text(part).trimmed().toInt(), 2, 10, QChar(u'0'));
         return SqlQuote(parts.join(QLatin1Char('.')));
     }
-    if (name == QLatin1String("LastUpd"))
+    if (column == QLatin1String("LastUpd"))
         return SqlQuote(ServerDateString(0));
-    if (name == QLatin1String("LastPCName"))
+    if (column == QLatin1String("LastPCName"))
         return SqlQuote(gComputerName);
     return TMaintScreen::ColumnLiteral(column);
 }

@@ -310,8 +310,7 @@ void TfrmVWYN277A::cmbColNameChange()
 
 QString TfrmVWYN277A::ColumnLiteral(const QString &column) const
 {
-    const bool colName = column == QLatin1String("[ColName]") || column == QLatin1String("ColName");
-    if (ComboShown() && colName)
+    if (ComboShown() && column == QLatin1String("ColName"))
         return SqlQuoteN(cmbColName->currentText().trimmed());
     return TPlainMaintScreen::ColumnLiteral(column);
 }

@@ -200,7 +200,7 @@ bool TfrmVWYN278A::ExtractData()
 
 QString TfrmVWYN278A::ColumnLiteral(const QString &column) const
 {
-    if (column == QLatin1String("[LinkedTable]") || column == QLatin1String("LinkedTable")) {
+    if (column == QLatin1String("LinkedTable")) {
         // Without a database the stored table stays (empty on add).
         if (!m_tableRow->isVisible())
             return SqlQuoteN(sLinkedTable);

@@ -235,7 +235,7 @@ void TfrmVWYN300C::FormShow()
 QString TfrmVWYN300C::ColumnLiteral(const QString &column) const
 {
     // A sub-method belongs to the method whose list opened it.
-    if (column == QLatin1String("[DelMthd]") || column == QLatin1String("DelMthd"))
+    if (column == QLatin1String("DelMthd"))
         return SqlQuoteN(xDelMthd);
     return TPlainMaintScreen::ColumnLiteral(column);
 }

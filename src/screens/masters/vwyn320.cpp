@@ -455,11 +455,11 @@ bool TfrmVWYN320C::ValidateData()
 
 QString TfrmVWYN320C::ColumnLiteral(const QString &column) const
 {
-    if (column.compare(QLatin1String("[ModCode]"), Qt::CaseInsensitive) == 0)
+    if (column.compare(QLatin1String("ModCode"), Qt::CaseInsensitive) == 0)
         return SqlQuoteN(xModCode);
-    if (column.compare(QLatin1String("[FormCode]"), Qt::CaseInsensitive) == 0)
+    if (column.compare(QLatin1String("FormCode"), Qt::CaseInsensitive) == 0)
         return SqlQuoteN(xFormCode);
-    if (column.compare(QLatin1String("[Type]"), Qt::CaseInsensitive) == 0)
+    if (column.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0)
         return SqlQuote(sType);
     return TPlainMaintScreen::ColumnLiteral(column);
 }

@@ -181,7 +181,7 @@ void TfrmVWYN330A::RowRead(const crv::sql::Query &row)
 QString TfrmVWYN330A::ColumnLiteral(const QString &column) const
 {
     // No picture on add: an image column takes no text literal.
-    if (column.compare(QLatin1String("[ImageData]"), Qt::CaseInsensitive) == 0)
+    if (column.compare(QLatin1String("ImageData"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("NULL");
     return TPlainMaintScreen::ColumnLiteral(column);
 }

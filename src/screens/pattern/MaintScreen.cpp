@@ -634,7 +634,7 @@ QString TMaintScreen::InsertStatement() const
     const QStringList columns = insertColumns();
     QStringList values;
     for (const QString &column : columns)
-        values << ColumnLiteral(column);
+        values << ColumnLiteral(bareColumn(column));
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(m_spec.table, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
@@ -643,7 +643,7 @@ QString TMaintScreen::UpdateStatement() const
 {
     QStringList sets;
     for (const QString &column : updateColumns())
-        sets << column + QStringLiteral(" = ") + ColumnLiteral(column);
+        sets << column + QStringLiteral(" = ") + ColumnLiteral(bareColumn(column));
     return QStringLiteral("UPDATE %1 SET ").arg(m_spec.table) + sets.join(QStringLiteral(", "))
            + QStringLiteral(" WHERE %1 = ").arg(m_spec.keyColumn)
            + SqlQuote(QString::number(xRecID));

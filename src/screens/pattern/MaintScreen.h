@@ -374,7 +374,8 @@ protected:
     virtual void BeforeValidate() {}
     /// The SQL literal written for a column: its fixed literal, else the field's value quoted
     /// (xSuite for suiteColumn, xFilter for filterColumn). A column none of these writes throws
-    /// std::logic_error: a misspelt column never writes ''.
+    /// std::logic_error: a misspelt column never writes ''. The column comes as the table
+    /// names it, without brackets, however the statement's column list spells it.
     virtual QString ColumnLiteral(const QString &column) const;
     /// Statements queued before the mode's own statement in the same batch and transaction
     /// (rows that follow the one changed or deleted); none by default.
