@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
@@ -77,17 +78,6 @@ qint64 anonBytes()
             return line.mid(8).trimmed().split(' ').first().toLongLong() * 1024;
     }
     return 0;
-}
-
-/// The main window as the figures start from it: its picture, decoded on a worker thread,
-/// laid in (else its memory and its decoding would count in the figure).
-void waitForMainPicture(TfrmMAIN000 *window)
-{
-    const QLabel *picture = window->findChild<QLabel *>(QStringLiteral("imgMain"));
-    QElapsedTimer waited;
-    waited.start();
-    while (picture && picture->pixmap().isNull() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 /// Samples the private memory every 5 ms in a thread of its own, keeping the peak.
@@ -180,6 +170,15 @@ void result(const QString &line)
 {
     std::fputs(qPrintable(QStringLiteral("crvbench: ") + text + QLatin1Char('\n')), stderr);
     finish(1);
+}
+
+/// The main window as the figures start from it: its picture, decoded on a worker thread,
+/// laid in (else its memory and its decoding would count in the figure).
+void waitForMainPicture(TfrmMAIN000 *window)
+{
+    const QLabel *picture = window->findChild<QLabel *>(QStringLiteral("imgMain"));
+    if (picture && !QTest::qWaitFor([picture] { return !picture->pixmap().isNull(); }, 10000))
+        die(QStringLiteral("the main window's picture never came"));
 }
 
 // ---- dialogs ---------------------------------------------------------------------------------
