@@ -4,6 +4,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace crv::sql {
@@ -20,31 +21,37 @@ qsizetype trimmedSize(QByteArrayView s)
 
 // Letters, digits and the blank: the characters whose root-order weights are plain byte order
 // once letters are folded to lower case (blank < digits < letters, no accents, no contractions).
-bool simple(uchar c)
-{
-    const uchar l = c | 0x20;
-    return (l >= 'a' && l <= 'z') || (c >= '0' && c <= '9') || c == ' ';
-}
-
-uchar folded(uchar c)
-{
-    return (c >= 'A' && c <= 'Z') ? uchar(c | 0x20) : c;
-}
+// Each byte's weight, its lower-case form for those, 0 for any other byte.
+constexpr std::array<uchar, 256> kSimpleWeight = [] {
+    std::array<uchar, 256> w{};
+    w[' '] = ' ';
+    for (int c = '0'; c <= '9'; ++c)
+        w[size_t(c)] = uchar(c);
+    for (int c = 'a'; c <= 'z'; ++c) {
+        w[size_t(c)] = uchar(c);
+        w[size_t(c - 'a' + 'A')] = uchar(c);
+    }
+    return w;
+}();
 
 constexpr int kUnknown = 2;
 
-// The answer for two simple texts, or kUnknown when either holds anything else.
+// The answer for two simple texts (trailing blanks already cut), or kUnknown when either holds
+// anything else. One pass: bytes both texts share are skipped once they are known simple.
 int compareSimple(const uchar *a, qsizetype na, const uchar *b, qsizetype nb, bool caseCounts)
 {
     const qsizetype n = std::min(na, nb);
     int caseOrder = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const uchar x = a[i], y = b[i];
-        if (!simple(x) || !simple(y))
+        const uchar fx = kSimpleWeight[x];
+        if (fx == 0)
             return kUnknown;
         if (x == y)
             continue;
-        const uchar fx = folded(x), fy = folded(y);
+        const uchar fy = kSimpleWeight[y];
+        if (fy == 0)
+            return kUnknown;
         if (fx != fy)
             return fx < fy ? -1 : 1;
         // Same letter in another case: at the third level lower case comes first.
@@ -54,7 +61,7 @@ int compareSimple(const uchar *a, qsizetype na, const uchar *b, qsizetype nb, bo
     if (na != nb) {
         // A longer text sorts after its prefix when what follows has weight of its own.
         const uchar next = na > nb ? a[n] : b[n];
-        if (!simple(next))
+        if (kSimpleWeight[next] == 0)
             return kUnknown;
         return na < nb ? -1 : 1;
     }
@@ -115,6 +122,9 @@ int TextCollator::compare(QByteArrayView a, QByteArrayView b)
                                     m_rule == TextRule::CsAs);
     if (quick != kUnknown)
         return quick;
+    // The same bytes are the same text under every rule, without asking ICU.
+    if (na == nb && (na == 0 || std::memcmp(a.data(), b.data(), size_t(na)) == 0))
+        return 0;
     return compareByIcu(a, b);
 }
 
