@@ -230,6 +230,15 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 }
 
 
+/// A value's kind read in place: QVariant::metaType() is a call into the library, and the
+/// values of a batch's rows are asked for theirs a few million times.
+inline QMetaType kindOf(const QVariant &v)
+{
+    return v.data_ptr().type();
+}
+
+constexpr QMetaType kTextKind = QMetaType::fromType<QString>();
+
 /// The texts of one run of a statement, encoded for the engine: a row's values fit in place, a
 /// larger one takes memory of its own.
 using BoundTexts = QVarLengthArray<char, 1024>;
@@ -249,7 +258,7 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundText
         if (i > n)
             break;
         const QVariant &v = binds.at(i - 1);
-        if (v.typeId() == QMetaType::QString)
+        if (kindOf(v) == kTextKind)
             need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size()) + 1;
     }
     arena->resize(need);
@@ -261,7 +270,7 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundText
         // A reference to the caller's value, not a copy of it for every parameter.
         const QVariant &v = i <= n ? binds.at(i - 1) : none;
         int rc;
-        if (v.typeId() == QMetaType::QString) {
+        if (kindOf(v) == kTextKind) {
             // A null text binds as an empty one, as bindValue() binds it. The short ASCII
             // texts most values are copied byte by byte, the others through the encoder.
             const QString &t = *static_cast<const QString *>(v.constData());
@@ -423,14 +432,13 @@ void Connection::clearEmbeddedIdentity()
 bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool *failed)
 {
     // Both paths must test and write the same key and values: the same values bound alike.
-    static const QMetaType text = QMetaType::fromType<QString>();
     for (const auto &[a, b] : step.sameParams) {
         const QVariant &x = binds.at(a - 1), &y = binds.at(b - 1);
         // Each value's kind asked for once: a row of the sync compares a dozen pairs.
-        const QMetaType type = x.metaType();
-        if (type != y.metaType())
+        const QMetaType type = kindOf(x);
+        if (type != kindOf(y))
             return false;
-        if (type == text) {
+        if (type == kTextKind) {
             // Texts (the usual values) compared as such, a null one only with a null one.
             const QString &s = *static_cast<const QString *>(x.constData());
             const QString &t = *static_cast<const QString *>(y.constData());
