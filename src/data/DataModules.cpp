@@ -50,7 +50,7 @@ void writeErrorFile(const QString &path, const TSqlBatch &batch)
     for (int i = 0; i < batch.count(); ++i) {
         lines.append(TSqlBatch::maskSecrets(batch.lines().at(i), batch.secrets()));
         // A bound statement's values follow it, as the literals they stand for.
-        const QVariantList binds = batch.binds(i);
+        const QVariantList &binds = batch.binds(i);
         if (binds.isEmpty())
             continue;
         QStringList values;
@@ -132,12 +132,18 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
     updQuery.setSqlLines(batch.lines());
 
     bool ok = true;
+    QStringView last;
+    bool insert = false;
     for (int i = 0; i < batch.count(); ++i) {
         const QString &line = batch.lines().at(i);
-        const QVariantList binds = batch.binds(i);
-        const bool done = isInsert(line)
-                              ? execInsertKeepingIdentity(connection, line, binds, &identity)
-                              : connection.exec(line, binds);
+        const QVariantList &binds = batch.binds(i);
+        // The rows of one statement share its line: what kind it is is found once.
+        if (line.constData() != last.constData() || line.size() != last.size()) {
+            insert = isInsert(line);
+            last = line;
+        }
+        const bool done = insert ? execInsertKeepingIdentity(connection, line, binds, &identity)
+                                 : connection.exec(line, binds);
         if (!done) {
             ok = false;
             break;

@@ -32,6 +32,21 @@ void TSqlBatch::appendStatement(const QString &statement, const QVariantList &bi
     m_binds.append(binds);
 }
 
+void TSqlBatch::appendBatch(const TSqlBatch &other)
+{
+    if (m_lines.isEmpty()) {
+        m_lines = other.m_lines;
+        m_binds = other.m_binds;
+    } else {
+        m_lines += other.m_lines;
+        m_binds += other.m_binds;
+    }
+    for (const QString &secret : other.m_secrets) {
+        if (!m_secrets.contains(secret))
+            m_secrets.append(secret);
+    }
+}
+
 void TSqlBatch::clear()
 {
     m_lines.clear();
@@ -89,6 +104,12 @@ bool AddSQL(const QString &statement, const QString &mode, const QStringList &se
 bool AddSQL(const QString &statement, const QVariantList &binds)
 {
     gSQLBatch.appendStatement(statement, binds);
+    return true;
+}
+
+bool AddSQL(const TSqlBatch &batch)
+{
+    gSQLBatch.appendBatch(batch);
     return true;
 }
 

@@ -20,7 +20,11 @@ public:
     /// The lines joined by CR LF: the batch's text.
     QString text() const;
     /// The values bound to the "?" placeholders of line i (empty for a line without any).
-    QVariantList binds(int i) const { return m_binds.value(i); }
+    const QVariantList &binds(int i) const
+    {
+        static const QVariantList none;
+        return i >= 0 && i < m_binds.size() ? m_binds.at(i) : none;
+    }
     /// Values that error files must not show.
     const QStringList &secrets() const { return m_secrets; }
     TSqlTarget target() const { return m_target; }
@@ -30,6 +34,9 @@ public:
     /// Appends a statement's line (the statement with its " ;") with its values; rows of one
     /// statement text share one line, built once.
     void appendStatement(const QString &statement, const QVariantList &binds);
+    /// Appends the lines, values and secrets of a batch built beforehand; into an empty batch
+    /// they are shared, not copied (the same upserts run against many databases).
+    void appendBatch(const TSqlBatch &other);
     /// Marks the batch as filled for one database (kept until set again).
     void setTarget(TSqlTarget target) { m_target = target; }
     /// Empties lines and secrets; the target stays.
@@ -72,5 +79,7 @@ bool AddSQL(const QString &statement, const QString &mode = QString(),
 /// Queues one statement whose "?" placeholders take the values in order, as bound parameters:
 /// one text serves many rows, so the engine prepares it once.
 bool AddSQL(const QString &statement, const QVariantList &binds);
+/// Queues every statement of a batch built beforehand, with its values (its target is not taken).
+bool AddSQL(const TSqlBatch &batch);
 /// Empties the batch.
 void ClearSQL();

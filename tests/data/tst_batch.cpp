@@ -19,6 +19,7 @@ private slots:
     void takeEmptiesBatch();
     void scopeDiscardsUnrunStatements();
     void boundRowsKeepTheirOwnLinesAndValues();
+    void builtBatchQueuedAsItStands();
 };
 
 void TestBatch::addSqlNew_data()
@@ -137,6 +138,35 @@ void TestBatch::boundRowsKeepTheirOwnLinesAndValues()
     QCOMPARE(gSQLBatch.binds(0), QVariantList({6, QStringLiteral("k6")}));
     QVERIFY(gSQLBatch.binds(1).isEmpty());
     QCOMPARE(gSQLBatch.text(), QString("UPDATE t SET b = ? WHERE k = ? ;\r\nA ;"));
+}
+
+void TestBatch::builtBatchQueuedAsItStands()
+{
+    // A batch built once and queued for one database after another: each run gets its lines,
+    // values and secrets, behind whatever was queued before; the built batch stays as it was.
+    TSqlBatch built;
+    built.appendStatement(QStringLiteral("UPDATE t SET a = ? WHERE k = ?"),
+                          {1, QStringLiteral("k1")});
+    built.append(QStringLiteral("UPDATE u SET p = 'pw' ;"), {QStringLiteral("pw")});
+    for (int run = 0; run < 2; ++run) {
+        TSqlBatchScope scope(TSqlTarget::Company);
+        AddSQL(built);
+        QCOMPARE(gSQLBatch.lines(), built.lines());
+        QCOMPARE(gSQLBatch.binds(0), QVariantList({1, QStringLiteral("k1")}));
+        QCOMPARE(gSQLBatch.secrets(), QStringList{QStringLiteral("pw")});
+        QCOMPARE(gSQLBatch.target(), TSqlTarget::Company);
+        QCOMPARE(gSQLBatch.take().count(), 2);
+    }
+    AddSQL(QStringLiteral("DELETE FROM t"), QString(), {QStringLiteral("x")});
+    AddSQL(built);
+    QCOMPARE(gSQLBatch.lines(), QStringList({"DELETE FROM t ;", "UPDATE t SET a = ? WHERE k = ? ;",
+                                             "UPDATE u SET p = 'pw' ;"}));
+    QVERIFY(gSQLBatch.binds(0).isEmpty());
+    QCOMPARE(gSQLBatch.binds(1), QVariantList({1, QStringLiteral("k1")}));
+    QCOMPARE(gSQLBatch.secrets(), QStringList({QStringLiteral("x"), QStringLiteral("pw")}));
+    gSQLBatch.clear();
+    QCOMPARE(built.count(), 2);
+    QCOMPARE(built.binds(0), QVariantList({1, QStringLiteral("k1")}));
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

@@ -427,31 +427,6 @@ bool TfrmVWYN900::Process_SysTxTp()
     m_txTpColumns.clear();
     m_txTpRows.clear();
     m_txTpUpserts.clear();
-    QList<QVariantList> upserts;
-    upserts.reserve(src.recordCount());
-    for (src.first(); !src.eof(); src.next()) {
-        // Text values as the text they hold (an empty one for NULL), the number as a number.
-        auto v = [&src](const char *column) {
-            const QString text = src.fieldStr(column);
-            return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
-        };
-        const QVariant modCode = v("ModCode"), txTp = v("TxTp");
-        const QVariantList values{v("TxTpDesc"), v("DrCr"),     v("ApplyTax"), v("AllowDiscount"),
-                                  v("AllowGL"),  v("TxTpType"),
-                                  QVariant(src.field("NumRange").toLongLong())};
-        // In the order of the upsert's placeholders: key, the values set, key, the row.
-        upserts << QVariantList{modCode, txTp} + values + QVariantList{modCode, txTp, modCode, txTp}
-                       + values;
-    }
-    m_txTpColumns = src.columns();
-    m_txTpRows = src.rows();
-    m_txTpUpserts = upserts;
-    src.close();
-    return runTxTpUpserts();
-}
-
-bool TfrmVWYN900::runTxTpUpserts()
-{
     // One statement text for every row, its values bound: the engine prepares it once per
     // database. The values are given in the order of the placeholders.
     static const QString sql
@@ -468,10 +443,34 @@ bool TfrmVWYN900::runTxTpUpserts()
                            "[AllowDiscount], [AllowGL],  ")
           + QStringLiteral("[TxTpType], [DefSeqNo]   ")
           + QStringLiteral(" ) VALUES ( ?,?,?,?,?,?,?,?,? )");
+    TSqlBatch upserts;
+    for (src.first(); !src.eof(); src.next()) {
+        // Text values as the text they hold (an empty one for NULL), the number as a number.
+        auto v = [&src](const char *column) {
+            const QString text = src.fieldStr(column);
+            return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
+        };
+        const QVariant modCode = v("ModCode"), txTp = v("TxTp");
+        const QVariantList values{v("TxTpDesc"), v("DrCr"),     v("ApplyTax"), v("AllowDiscount"),
+                                  v("AllowGL"),  v("TxTpType"),
+                                  QVariant(src.field("NumRange").toLongLong())};
+        // In the order of the upsert's placeholders: key, the values set, key, the row.
+        upserts.appendStatement(sql, QVariantList{modCode, txTp} + values
+                                         + QVariantList{modCode, txTp, modCode, txTp} + values);
+    }
+    m_txTpColumns = src.columns();
+    m_txTpRows = src.rows();
+    m_txTpUpserts = upserts;
+    src.close();
+    return runTxTpUpserts();
+}
+
+bool TfrmVWYN900::runTxTpUpserts()
+{
+    // The batch built once is queued as it stands: every database of a run shares its lines.
     TSqlBatchScope scope(TSqlTarget::Company);
     ClearSQL();
-    for (const QVariantList &binds : std::as_const(m_txTpUpserts))
-        AddSQL(sql, binds);
+    AddSQL(m_txTpUpserts);
     if (gData.crv_ExecSQL(1))
         return true;
     m_lastReason = gData.Corvane.lastError();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/SqlBatch.h"
 #include "platform/sql/Connection.h"
 
 #include <QDialog>
@@ -110,5 +111,5 @@ private:
     bool m_snapshot = false; // a "Sync.ALL" run reads the source rows once, for every database
     QStringList m_txTpColumns;
     QList<QVariantList> m_txTpRows;
-    QList<QVariantList> m_txTpUpserts; // the values bound to the upsert, one list per row
+    TSqlBatch m_txTpUpserts; // the upsert of every row, its values bound, built once
 };
