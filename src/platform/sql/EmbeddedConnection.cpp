@@ -442,7 +442,12 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool 
             // Texts (the usual values) compared as such, a null one only with a null one.
             const QString &s = *static_cast<const QString *>(x.constData());
             const QString &t = *static_cast<const QString *>(y.constData());
-            if (s.isNull() != t.isNull() || s != t)
+            if (s.isNull() != t.isNull())
+                return false;
+            // Copies of one value share its characters: the same text, nothing to read.
+            if (s.constData() == t.constData() && s.size() == t.size())
+                continue;
+            if (s != t)
                 return false;
         } else if (x.isNull() != y.isNull() || x != y) {
             return false;

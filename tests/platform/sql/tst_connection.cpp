@@ -44,6 +44,8 @@ private slots:
     void repeatedWritesReadBackExactly();
     void mergeWithNamedParameters();
     void boundConditionalUpsert();
+    void upsertPathsWithOtherValues_data();
+    void upsertPathsWithOtherValues();
     void textsStoredWholeAndCheckedByLength_data();
     void textsStoredWholeAndCheckedByLength();
     void repeatedTextKeepsEachRowsResult_data();
@@ -479,6 +481,85 @@ void TstConnection::boundConditionalUpsert()
     q.next();
     QCOMPARE(q.fieldStr(QStringLiteral("TxTp")), QStringLiteral("T4"));
     QCOMPARE(q.fieldStr(QStringLiteral("TxTpDesc")), QStringLiteral("kept \u00e9\u20ac"));
+}
+
+void TstConnection::upsertPathsWithOtherValues_data()
+{
+    // IF EXISTS ... UPDATE ... ELSE INSERT with values that differ between its parts: each part
+    // writes its own values, as on the server, and a row whose parts agree writes them once.
+    QTest::addColumn<QStringList>("before"); // TxTp|TxTpDesc|DefSeqNo of ModCode 'UPD'
+    QTest::addColumn<QVariantList>("row");
+    QTest::addColumn<QStringList>("after");
+    const auto s = [](const char *text) { return QString::fromUtf8(text); };
+    // Placeholders: the test's key, the values set, the update's key, the insert's row.
+    QTest::newRow("update's values, the row there")
+        << QStringList{"D1|old|1"}
+        << QVariantList{s("UPD"), s("D1"), s("upd"), 2, s("UPD"), s("D1"), s("UPD"), s("D1"),
+                        s("ins"), 2}
+        << QStringList{"D1|upd|2"};
+    QTest::newRow("insert's values, the row new")
+        << QStringList{}
+        << QVariantList{s("UPD"), s("D1"), s("upd"), 2, s("UPD"), s("D1"), s("UPD"), s("D1"),
+                        s("ins"), 2}
+        << QStringList{"D1|ins|2"};
+    QTest::newRow("update's key other than the test's")
+        << QStringList{"D1|old|1", "D2|old|1"}
+        << QVariantList{s("UPD"), s("D1"), s("upd"), 2, s("UPD"), s("D2"), s("UPD"), s("D1"),
+                        s("ins"), 2}
+        << QStringList{"D1|old|1", "D2|upd|2"};
+    QTest::newRow("insert's key other than the test's")
+        << QStringList{"D1|old|1"}
+        << QVariantList{s("UPD"), s("D2"), s("upd"), 2, s("UPD"), s("D2"), s("UPD"), s("D1"),
+                        s("ins"), 2}
+        << QStringList{"D1|old|1"}; // D2 not there: the insert of D1 fails on its key
+    QTest::newRow("number of the update's other than the insert's")
+        << QStringList{}
+        << QVariantList{s("UPD"), s("D1"), s("v"), 2, s("UPD"), s("D1"), s("UPD"), s("D1"),
+                        s("v"), 3}
+        << QStringList{"D1|v|3"};
+    QTest::newRow("equal texts, separate strings")
+        << QStringList{"D1|old|1"}
+        << QVariantList{s("UPD"), s("D1"), s("same"), 4, s("UPD"), s("D1"), s("UPD"), s("D1"),
+                        s("same"), 4}
+        << QStringList{"D1|same|4"};
+    QTest::newRow("number against text")
+        << QStringList{}
+        << QVariantList{s("UPD"), s("D1"), s("x"), 5, s("UPD"), s("D1"), s("UPD"), s("D1"),
+                        s("x"), s("5")}
+        << QStringList{"D1|x|5"};
+}
+
+void TstConnection::upsertPathsWithOtherValues()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QVariantList, row);
+    QFETCH(QStringList, after);
+    Connection company(QStringLiteral("Corvane"));
+    QVERIFY2(company.open(m_srv.connectionString(EmbeddedServer::CompanyDb1)),
+             qPrintable(company.lastError()));
+    QVERIFY(company.exec(QStringLiteral("DELETE FROM SYSTxTp WHERE [ModCode] = 'UPD'")));
+    for (const QString &line : before) {
+        const QStringList v = line.split(u'|');
+        QVERIFY(company.exec(QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], "
+                                            "[DefSeqNo]) VALUES ('UPD', ?, ?, ?)"),
+                             {v[0], v[1], v[2].toInt()}));
+    }
+    const QString upsert = QStringLiteral(
+        "IF EXISTS ( SELECT RECID FROM SYSTxTp WITH (NOLOCK) WHERE [ModCode] = ? AND [TxTp] = ? )"
+        " UPDATE SYSTxTp SET [TxTpDesc] = ?, [DefSeqNo] = ? WHERE [ModCode] = ? AND [TxTp] = ?"
+        " ELSE INSERT INTO SYSTXTP ( [ModCode], [TxTp], [TxTpDesc], [DefSeqNo] )"
+        " VALUES ( ?, ?, ?, ? ) ;");
+    QCOMPARE(company.exec(upsert, row),
+             QTest::currentDataTag() != QByteArray("insert's key other than the test's"));
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY(company.select(QStringLiteral("SELECT [TxTp], [TxTpDesc], [DefSeqNo] FROM SYSTxTp "
+                                          "WHERE [ModCode] = 'UPD' ORDER BY [TxTp]"),
+                           {}, columns, rows));
+    QStringList stored;
+    for (const QVariantList &r : std::as_const(rows))
+        stored << r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString();
+    QCOMPARE(stored, after);
 }
 
 void TstConnection::repeatedTextKeepsEachRowsResult_data()
