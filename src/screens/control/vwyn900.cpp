@@ -445,18 +445,28 @@ bool TfrmVWYN900::Process_SysTxTp()
           + QStringLiteral(" ) VALUES ( ?,?,?,?,?,?,?,?,? )");
     TSqlBatch upserts;
     for (src.first(); !src.eof(); src.next()) {
+        // Each row's values are laid out next to each other, in the order the rows run: a
+        // database's run then reads them in one sweep instead of from all over the source rows.
+        QVariantList row;
+        row.reserve(22);
         // Text values as the text they hold (an empty one for NULL), the number as a number.
         auto v = [&src](const char *column) {
             const QString text = src.fieldStr(column);
-            return QVariant(text.isNull() ? QString(QLatin1String("")) : text);
+            return QVariant(text.isNull() ? QString(QLatin1String(""))
+                                          : QString(text.constData(), text.size()));
         };
         const QVariant modCode = v("ModCode"), txTp = v("TxTp");
-        const QVariantList values{v("TxTpDesc"), v("DrCr"),     v("ApplyTax"), v("AllowDiscount"),
-                                  v("AllowGL"),  v("TxTpType"),
-                                  QVariant(src.field("NumRange").toLongLong())};
+        const QVariant values[] = {v("TxTpDesc"), v("DrCr"),     v("ApplyTax"), v("AllowDiscount"),
+                                   v("AllowGL"),  v("TxTpType"),
+                                   QVariant(src.field("NumRange").toLongLong())};
         // In the order of the upsert's placeholders: key, the values set, key, the row.
-        upserts.appendStatement(sql, QVariantList{modCode, txTp} + values
-                                         + QVariantList{modCode, txTp, modCode, txTp} + values);
+        row << modCode << txTp;
+        for (const QVariant &value : values)
+            row << value;
+        row << modCode << txTp << modCode << txTp;
+        for (const QVariant &value : values)
+            row << value;
+        upserts.appendStatement(sql, row);
     }
     m_txTpColumns = src.columns();
     m_txTpRows = src.rows();
