@@ -277,12 +277,20 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundText
             char *end = out;
             const QStringView view(t);
             const char16_t *c = view.utf16(), *stop = c + view.size();
-            while (c != stop && *c < 0x80)
+            bool nul = false;
+            while (c != stop && *c < 0x80) {
+                nul |= *c == 0;
                 *end++ = char(*c++);
-            if (c != stop)
+            }
+            if (c != stop) {
                 end = utf8.appendToBuffer(out, t);
-            *end = '\0';
-            rc = bindTerminatedText(st, i, out, end - out, SQLITE_STATIC);
+                *end = '\0';
+                rc = bindTerminatedText(st, i, out, end - out, SQLITE_STATIC);
+            } else {
+                // Copied byte by byte: whether it holds a NUL is known without looking again.
+                *end = '\0';
+                rc = sqlite3_bind_text(st, i, out, nul ? int(end - out) : -1, SQLITE_STATIC);
+            }
             out = end + 1;
         } else {
             rc = bindValue(st, i, v);
