@@ -172,6 +172,37 @@ void result(const QString &line)
     finish(1);
 }
 
+/// With CRVBENCH_PERF_CTL and CRVBENCH_PERF_ACK naming the control and acknowledgement fifos
+/// of "perf record -D -1 --control=fifo:CTL,ACK", perf samples only while one of these lives:
+/// the measured section alone, without the start-up and the checks around it.
+class PerfWindow
+{
+public:
+    PerfWindow() { command("enable\n"); }
+    ~PerfWindow() { command("disable\n"); }
+    PerfWindow(const PerfWindow &) = delete;
+    PerfWindow &operator=(const PerfWindow &) = delete;
+
+private:
+    static void command(const char *text)
+    {
+        const QByteArray control = qgetenv("CRVBENCH_PERF_CTL");
+        const QByteArray ack = qgetenv("CRVBENCH_PERF_ACK");
+        if (control.isEmpty() || ack.isEmpty())
+            return;
+        QFile out(QString::fromLocal8Bit(control));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            die(QStringLiteral("cannot write perf's control fifo ") + out.fileName());
+        out.write(text);
+        out.close();
+        // perf answers "ack" once it has done it.
+        QFile in(QString::fromLocal8Bit(ack));
+        if (!in.open(QIODevice::ReadOnly))
+            die(QStringLiteral("cannot read perf's acknowledgement fifo ") + in.fileName());
+        in.readLine();
+    }
+};
+
 /// The main window as the figures start from it: its picture, decoded on a worker thread,
 /// laid in (else its memory and its decoding would count in the figure).
 void waitForMainPicture(TfrmMAIN000 *window)
@@ -446,9 +477,13 @@ int childExport(const QString &host)
     QCoreApplication::processEvents();
 
     QElapsedTimer timer;
-    timer.start();
-    screen->dxExportClick();
-    const qint64 ms = timer.elapsed();
+    qint64 ms;
+    {
+        const PerfWindow profiled;
+        timer.start();
+        screen->dxExportClick();
+        ms = timer.elapsed();
+    }
     if (!modal.unexpected().isEmpty())
         die(QStringLiteral("unexpected dialog: ") + modal.unexpected().join(", "));
     if (!screen->StatusText().contains(QLatin1String("Resource Files Exported")))
@@ -484,9 +519,13 @@ int childSync(const QString &host, int databases)
         die(QStringLiteral("the sync window lists %1 databases").arg(window.Grid()->rowCount()));
 
     QElapsedTimer timer;
-    timer.start();
-    window.dxSyncALLClick();
-    const qint64 ms = timer.elapsed();
+    qint64 ms;
+    {
+        const PerfWindow profiled;
+        timer.start();
+        window.dxSyncALLClick();
+        ms = timer.elapsed();
+    }
     if (!window.LastFailures().isEmpty())
         die(QStringLiteral("sync failures: ") + window.LastFailures().join("; "));
     if (!modal.unexpected().isEmpty())
