@@ -282,15 +282,13 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundText
                 nul |= *c == 0;
                 *end++ = char(*c++);
             }
-            if (c != stop) {
+            // Copied byte by byte, a text is known to hold a NUL or not without looking again.
+            const bool copied = c == stop;
+            if (!copied)
                 end = utf8.appendToBuffer(out, t);
-                *end = '\0';
-                rc = bindTerminatedText(st, i, out, end - out, SQLITE_STATIC);
-            } else {
-                // Copied byte by byte: whether it holds a NUL is known without looking again.
-                *end = '\0';
-                rc = sqlite3_bind_text(st, i, out, nul ? int(end - out) : -1, SQLITE_STATIC);
-            }
+            *end = '\0';
+            rc = copied ? bindTerminatedText(st, i, out, end - out, nul, SQLITE_STATIC)
+                       : bindTerminatedText(st, i, out, end - out, SQLITE_STATIC);
             out = end + 1;
         } else {
             rc = bindValue(st, i, v);

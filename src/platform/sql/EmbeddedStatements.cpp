@@ -182,8 +182,14 @@ PreparedStep prepareAsIs(sqlite3 *db, const QByteArray &sql)
 int bindTerminatedText(sqlite3_stmt *st, int index, const char *text, qsizetype n,
                        void (*dispose)(void *))
 {
-    const bool whole = std::memchr(text, 0, size_t(n)) == nullptr;
-    return sqlite3_bind_text(st, index, text, whole ? -1 : int(n), dispose);
+    return bindTerminatedText(st, index, text, n, std::memchr(text, 0, size_t(n)) != nullptr,
+                              dispose);
+}
+
+int bindTerminatedText(sqlite3_stmt *st, int index, const char *text, qsizetype n,
+                       bool holdsNul, void (*dispose)(void *))
+{
+    return sqlite3_bind_text(st, index, text, holdsNul ? int(n) : -1, dispose);
 }
 
 PreparedStep prepareStep(sqlite3 *db, const QByteArray &sql, bool condition)

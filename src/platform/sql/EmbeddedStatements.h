@@ -15,6 +15,9 @@ namespace crv::sql {
 /// each time. A text with a NUL of its own is bound by its length, which keeps all of it.
 int bindTerminatedText(sqlite3_stmt *st, int index, const char *text, qsizetype n,
                        void (*dispose)(void *));
+/// The same, for a text whose NUL of its own, if any, the caller knows of already.
+int bindTerminatedText(sqlite3_stmt *st, int index, const char *text, qsizetype n,
+                       bool holdsNul, void (*dispose)(void *));
 
 /// A statement kept prepared on a connection, with the parameters its text names.
 struct KeptStatement
