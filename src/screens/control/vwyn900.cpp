@@ -448,7 +448,7 @@ bool TfrmVWYN900::Process_SysTxTp()
         // Each row's values are laid out next to each other, in the order the rows run: a
         // database's run then reads them in one sweep instead of from all over the source rows.
         QVariantList row;
-        row.reserve(22);
+        row.reserve(22); // one value for each placeholder
         // Text values as the text they hold (an empty one for NULL), the number as a number.
         auto v = [&src](const char *column) {
             const QString text = src.fieldStr(column);
