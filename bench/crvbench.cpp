@@ -203,6 +203,17 @@ private:
     }
 };
 
+/// Runs a figure's measured section, which perf samples alone when told to; its time in ms.
+template <typename Section>
+qint64 measuredMs(Section section)
+{
+    const PerfWindow profiled;
+    QElapsedTimer timer;
+    timer.start();
+    section();
+    return timer.elapsed();
+}
+
 /// The main window as the figures start from it: its picture, decoded on a worker thread,
 /// laid in (else its memory and its decoding would count in the figure).
 void waitForMainPicture(TfrmMAIN000 *window)
@@ -442,10 +453,7 @@ int childSorts(int rows)
     for (const QString &field : bench::sortFields()) {
         qint64 worst = 0;
         for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            QElapsedTimer timer;
-            timer.start();
-            grid.sortBy(field, order);
-            worst = std::max(worst, timer.elapsed());
+            worst = std::max(worst, measuredMs([&] { grid.sortBy(field, order); }));
             QCoreApplication::processEvents();
         }
         if (grid.rowCount() != rows)
@@ -476,14 +484,7 @@ int childExport(const QString &host)
         die(QStringLiteral("the export screen did not open"));
     QCoreApplication::processEvents();
 
-    QElapsedTimer timer;
-    qint64 ms;
-    {
-        const PerfWindow profiled;
-        timer.start();
-        screen->dxExportClick();
-        ms = timer.elapsed();
-    }
+    const qint64 ms = measuredMs([&] { screen->dxExportClick(); });
     if (!modal.unexpected().isEmpty())
         die(QStringLiteral("unexpected dialog: ") + modal.unexpected().join(", "));
     if (!screen->StatusText().contains(QLatin1String("Resource Files Exported")))
@@ -518,14 +519,7 @@ int childSync(const QString &host, int databases)
     if (window.Grid()->rowCount() != databases)
         die(QStringLiteral("the sync window lists %1 databases").arg(window.Grid()->rowCount()));
 
-    QElapsedTimer timer;
-    qint64 ms;
-    {
-        const PerfWindow profiled;
-        timer.start();
-        window.dxSyncALLClick();
-        ms = timer.elapsed();
-    }
+    const qint64 ms = measuredMs([&] { window.dxSyncALLClick(); });
     if (!window.LastFailures().isEmpty())
         die(QStringLiteral("sync failures: ") + window.LastFailures().join("; "));
     if (!modal.unexpected().isEmpty())
@@ -554,10 +548,7 @@ int childImport(const QString &code)
         die(QStringLiteral("the list %1 did not open").arg(code));
     QCoreApplication::processEvents();
 
-    QElapsedTimer timer;
-    timer.start();
-    list->dxPopulateCodesClick();
-    const qint64 ms = timer.elapsed();
+    const qint64 ms = measuredMs([&] { list->dxPopulateCodesClick(); });
     if (!modal.unexpected().isEmpty())
         die(QStringLiteral("unexpected dialog: ") + modal.unexpected().join(", "));
     if (!list->StatusText().contains(QLatin1String("importation complete")))
