@@ -14,6 +14,11 @@ void TSqlBatch::append(const QString &line, const QStringList &secrets,
 {
     m_lines.append(line);
     m_binds.append(binds);
+    addSecrets(secrets);
+}
+
+void TSqlBatch::addSecrets(const QStringList &secrets)
+{
     for (const QString &secret : secrets) {
         if (!secret.isEmpty() && !m_secrets.contains(secret))
             m_secrets.append(secret);
@@ -41,10 +46,7 @@ void TSqlBatch::appendBatch(const TSqlBatch &other)
         m_lines += other.m_lines;
         m_binds += other.m_binds;
     }
-    for (const QString &secret : other.m_secrets) {
-        if (!m_secrets.contains(secret))
-            m_secrets.append(secret);
-    }
+    addSecrets(other.m_secrets);
 }
 
 void TSqlBatch::clear()

@@ -49,6 +49,9 @@ public:
     static QString maskSecrets(const QString &text, const QStringList &secrets);
 
 private:
+    /// Adds the secrets not marked yet (empty ones mask nothing).
+    void addSecrets(const QStringList &secrets);
+
     QStringList m_lines;
     QStringList m_secrets;
     QList<QVariantList> m_binds; // one entry per line
