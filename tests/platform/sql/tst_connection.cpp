@@ -19,6 +19,18 @@ using crv::sql::Connection;
 using crv::sql::ConnectionString;
 using crv::sql::Query;
 
+namespace {
+
+// The sync's upsert of a transaction type, shortened to two values: the test's key, the values
+// set, the update's key, then the insert's row.
+const QString kTxTpUpsert = QStringLiteral(
+    "IF EXISTS ( SELECT RECID FROM SYSTxTp WITH (NOLOCK) WHERE [ModCode] = ? AND [TxTp] = ? )"
+    " UPDATE SYSTxTp SET [TxTpDesc] = ?, [DefSeqNo] = ? WHERE [ModCode] = ? AND [TxTp] = ?"
+    " ELSE INSERT INTO SYSTXTP ( [ModCode], [TxTp], [TxTpDesc], [DefSeqNo] )"
+    " VALUES ( ?, ?, ?, ? ) ;");
+
+} // namespace
+
 class TstConnection : public QObject
 {
     Q_OBJECT
@@ -444,23 +456,18 @@ void TstConnection::boundConditionalUpsert()
     QVERIFY2(company.open(m_srv.connectionString(EmbeddedServer::CompanyDb1)),
              qPrintable(company.lastError()));
     // The test runs before the write, the placeholders number across the whole text.
-    const QString upsert = QStringLiteral(
-        "IF EXISTS ( SELECT RECID FROM SYSTxTp WITH (NOLOCK) WHERE [ModCode] = ? AND [TxTp] = ? )"
-        " UPDATE SYSTxTp SET [TxTpDesc] = ?, [DefSeqNo] = ? WHERE [ModCode] = ? AND [TxTp] = ?"
-        " ELSE INSERT INTO SYSTXTP ( [ModCode], [TxTp], [TxTpDesc], [DefSeqNo] )"
-        " VALUES ( ?, ?, ?, ? ) ;");
     const auto row = [](const QString &mod, const QString &tp, const QVariant &desc,
                         const QVariant &seq) {
         return QVariantList{mod, tp, desc, seq, mod, tp, mod, tp, desc, seq};
     };
-    QVERIFY2(company.exec(upsert, row("UPS", "T1", QStringLiteral("Caf\u00e9 \u20ac"), 7)),
+    QVERIFY2(company.exec(kTxTpUpsert, row("UPS", "T1", QStringLiteral("Caf\u00e9 \u20ac"), 7)),
              qPrintable(company.lastError()));
-    QVERIFY(company.exec(upsert, row("ups", "t1", QStringLiteral("second; 'quoted'"), 8)));
-    QVERIFY(company.exec(upsert, row("UPS", "T2", QString(), qint64(9))));
+    QVERIFY(company.exec(kTxTpUpsert, row("ups", "t1", QStringLiteral("second; 'quoted'"), 8)));
+    QVERIFY(company.exec(kTxTpUpsert, row("UPS", "T2", QString(), qint64(9))));
     // A failing write inside a transaction leaves the transaction usable and the row as it was.
     QVERIFY(company.beginTransaction());
-    QVERIFY(!company.exec(upsert, row("UPS", "T3", QVariant(), 1)));
-    QVERIFY(company.exec(upsert, row("UPS", "T4", QStringLiteral("kept \u00e9\u20ac"), 2)));
+    QVERIFY(!company.exec(kTxTpUpsert, row("UPS", "T3", QVariant(), 1)));
+    QVERIFY(company.exec(kTxTpUpsert, row("UPS", "T4", QStringLiteral("kept \u00e9\u20ac"), 2)));
     QVERIFY(company.commit());
     // Two writes in one text are still undone together when the second fails.
     QVERIFY(!company.exec(QStringLiteral("UPDATE SYSTxTp SET [TxTpDesc] = ? WHERE [TxTp] = 'T4';"
@@ -544,12 +551,7 @@ void TstConnection::upsertPathsWithOtherValues()
                                             "[DefSeqNo]) VALUES ('UPD', ?, ?, ?)"),
                              {v[0], v[1], v[2].toInt()}));
     }
-    const QString upsert = QStringLiteral(
-        "IF EXISTS ( SELECT RECID FROM SYSTxTp WITH (NOLOCK) WHERE [ModCode] = ? AND [TxTp] = ? )"
-        " UPDATE SYSTxTp SET [TxTpDesc] = ?, [DefSeqNo] = ? WHERE [ModCode] = ? AND [TxTp] = ?"
-        " ELSE INSERT INTO SYSTXTP ( [ModCode], [TxTp], [TxTpDesc], [DefSeqNo] )"
-        " VALUES ( ?, ?, ?, ? ) ;");
-    QCOMPARE(company.exec(upsert, row),
+    QCOMPARE(company.exec(kTxTpUpsert, row),
              QTest::currentDataTag() != QByteArray("insert's key other than the test's"));
     QStringList columns;
     QList<QVariantList> rows;
@@ -580,12 +582,7 @@ void TstConnection::repeatedTextKeepsEachRowsResult_data()
         return QVariantList{m, t, d, seq, m, t, m, t, d, seq};
     };
     const QString truncated = QStringLiteral("String or binary data would be truncated");
-    QTest::newRow("sync upsert") << QString()
-        << QStringLiteral(
-               "IF EXISTS ( SELECT RECID FROM SYSTxTp WITH (NOLOCK) WHERE [ModCode] = ? AND "
-               "[TxTp] = ? ) UPDATE SYSTxTp SET [TxTpDesc] = ?, [DefSeqNo] = ? WHERE [ModCode] = "
-               "? AND [TxTp] = ? ELSE INSERT INTO SYSTXTP ( [ModCode], [TxTp], [TxTpDesc], "
-               "[DefSeqNo] ) VALUES ( ?, ?, ?, ? ) ;")
+    QTest::newRow("sync upsert") << QString() << kTxTpUpsert
         << QList<QVariantList>{upsertRow("RPA", "T1", "first", 1),
                                upsertRow("RPA", "T2", "Caf\u00e9 \u20ac", 2),
                                upsertRow("rpa", "t1", "changed", 3),
