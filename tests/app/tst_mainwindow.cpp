@@ -372,7 +372,6 @@ void tst_MainWindow::startToFinish()
         UnregisterScreen(QStringLiteral("VWYN040"));
 }
 
-QTEST_MAIN(tst_MainWindow)
 void tst_MainWindow::windowGoesWhilePictureDecodes()
 {
     // A window that goes while its main picture is still being decoded waits for the decoding;
@@ -383,4 +382,5 @@ void tst_MainWindow::windowGoesWhilePictureDecodes()
     QTest::qWait(50);
 }
 
+QTEST_MAIN(tst_MainWindow)
 #include "tst_mainwindow.moc"
