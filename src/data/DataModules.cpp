@@ -143,7 +143,7 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
             last = line;
         }
         const bool done = insert ? execInsertKeepingIdentity(connection, line, binds, &identity)
-                                 : connection.exec(line, binds);
+                                 : connection.exec(line, binds, batch.encoded(i));
         if (!done) {
             ok = false;
             break;

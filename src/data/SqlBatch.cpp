@@ -37,11 +37,17 @@ void TSqlBatch::appendStatement(const QString &statement, const QVariantList &bi
     m_binds.append(binds);
 }
 
+void TSqlBatch::encodeValues()
+{
+    m_encoded = std::make_shared<const crv::sql::EncodedRows>(m_binds);
+}
+
 void TSqlBatch::appendBatch(const TSqlBatch &other)
 {
     if (m_lines.isEmpty()) {
         m_lines = other.m_lines;
         m_binds = other.m_binds;
+        m_encoded = other.m_encoded;
     } else {
         m_lines += other.m_lines;
         m_binds += other.m_binds;
@@ -54,6 +60,7 @@ void TSqlBatch::clear()
     m_lines.clear();
     m_binds.clear();
     m_secrets.clear();
+    m_encoded.reset();
 }
 
 TSqlBatch TSqlBatch::take()

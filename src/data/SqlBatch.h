@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "platform/sql/EncodedRows.h"
+
+#include <memory>
+
 /// The database a batch was filled for. Any: not tagged, every executor takes it.
 enum class TSqlTarget { Any, Common, Company, Remote };
 
@@ -25,6 +29,14 @@ public:
         static const QVariantList none;
         return i >= 0 && i < m_binds.size() ? m_binds.at(i) : none;
     }
+    /// The embedded engine's encoding of line i's values (made by encodeValues()), or none.
+    crv::sql::EncodedRow encoded(int i) const
+    {
+        return m_encoded ? m_encoded->row(i) : crv::sql::EncodedRow{};
+    }
+    /// Encodes the values of the lines so far once, for a batch that runs against many
+    /// databases; the batches it is appended to whole share the encoding.
+    void encodeValues();
     /// Values that error files must not show.
     const QStringList &secrets() const { return m_secrets; }
     TSqlTarget target() const { return m_target; }
@@ -55,6 +67,8 @@ private:
     QStringList m_lines;
     QStringList m_secrets;
     QList<QVariantList> m_binds; // one entry per line
+    // The encoding of the first lines' values; the lines are never changed once appended.
+    std::shared_ptr<const crv::sql::EncodedRows> m_encoded;
     // The last statement given to appendStatement() and its line.
     QString m_lastStatement;
     QString m_lastLine;

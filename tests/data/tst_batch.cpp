@@ -20,6 +20,7 @@ private slots:
     void scopeDiscardsUnrunStatements();
     void boundRowsKeepTheirOwnLinesAndValues();
     void builtBatchQueuedAsItStands();
+    void encodedValuesSharedWithTheBatchQueued();
 };
 
 void TestBatch::addSqlNew_data()
@@ -167,6 +168,34 @@ void TestBatch::builtBatchQueuedAsItStands()
     gSQLBatch.clear();
     QCOMPARE(built.count(), 2);
     QCOMPARE(built.binds(0), QVariantList({1, QStringLiteral("k1")}));
+}
+
+void TestBatch::encodedValuesSharedWithTheBatchQueued()
+{
+    TSqlBatch built;
+    built.appendStatement(QStringLiteral("UPDATE t SET a = ? WHERE k = ?"),
+                          {1, QStringLiteral("k1")});
+    QCOMPARE(built.encoded(0).count, 0);
+    built.encodeValues();
+    built.appendStatement(QStringLiteral("UPDATE t SET a = ? WHERE k = ?"),
+                          {2, QStringLiteral("k2")});
+    const crv::sql::EncodedRow first = built.encoded(0);
+    QCOMPARE(first.count, 2);
+    QCOMPARE(QByteArray(first.texts + first.text(1)->offset), QByteArray("k1"));
+    // A line appended after the encoding has none: its values are bound as they are.
+    QCOMPARE(built.encoded(1).count, 0);
+
+    // Queued whole, the batch's encoding is shared, not made again.
+    AddSQL(built);
+    QCOMPARE(gSQLBatch.encoded(0).texts, first.texts);
+    gSQLBatch.clear();
+    QCOMPARE(gSQLBatch.encoded(0).count, 0);
+    // Behind other lines the rows have moved: none of them takes an encoding.
+    AddSQL(QStringLiteral("DELETE FROM t"));
+    AddSQL(built);
+    for (int i = 0; i < gSQLBatch.count(); ++i)
+        QCOMPARE(gSQLBatch.encoded(i).count, 0);
+    QCOMPARE(built.encoded(0).texts, first.texts);
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

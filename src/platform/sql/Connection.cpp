@@ -249,6 +249,11 @@ bool Connection::exec(const QString &tsql, const QVariantList &binds)
     return run(tsql, binds, nullptr, nullptr);
 }
 
+bool Connection::exec(const QString &tsql, const QVariantList &binds, const EncodedRow &encoded)
+{
+    return run(tsql, binds, nullptr, nullptr, encoded);
+}
+
 bool Connection::select(const QString &tsql, const QVariantList &binds, QStringList &columns,
                         QList<QVariantList> &rows)
 {
@@ -258,24 +263,25 @@ bool Connection::select(const QString &tsql, const QVariantList &binds, QStringL
 }
 
 bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList *columns,
-                     QList<QVariantList> *rows)
+                     QList<QVariantList> *rows, const EncodedRow &encoded)
 {
     if (!isOpen()) {
         m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
         return false;
     }
-    if (runOnce(tsql, binds, columns, rows))
+    if (runOnce(tsql, binds, columns, rows, encoded))
         return true;
     // The session's SQLSTATE tells first; the text only where there is none.
     if (!isConnectionLost(m_lastState, m_lastError))
         return false;
     // A statement that returns rows opens a data set; anything else executes.
     const LostCause cause = rows ? LostCause::Open : LostCause::Execute;
-    return recoverLostConnection(cause, [&] { return runOnce(tsql, binds, columns, rows); });
+    return recoverLostConnection(cause,
+                                 [&] { return runOnce(tsql, binds, columns, rows, encoded); });
 }
 
 bool Connection::runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
-                         QList<QVariantList> *rows)
+                         QList<QVariantList> *rows, const EncodedRow &encoded)
 {
     m_lastState.clear();
     if (m_failNextAsLost) {
@@ -284,7 +290,7 @@ bool Connection::runOnce(const QString &tsql, const QVariantList &binds, QString
         m_lastError = QStringLiteral("Communication link failure (the session was dropped)");
         return false;
     }
-    return m_engine == Engine::Embedded ? runEmbedded(tsql, binds, columns, rows)
+    return m_engine == Engine::Embedded ? runEmbedded(tsql, binds, columns, rows, encoded)
                                         : runOdbc(tsql, binds, columns, rows);
 }
 

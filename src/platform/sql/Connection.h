@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/sql/EncodedRows.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -147,6 +149,9 @@ public:
 
     /// Runs one T-SQL statement; binds are positional "?" values (blobs as QByteArray).
     bool exec(const QString &tsql, const QVariantList &binds = {});
+    /// The same, with the embedded engine's encoding of the values made beforehand (rows that
+    /// run against many databases); the server's connections take the values as they are.
+    bool exec(const QString &tsql, const QVariantList &binds, const EncodedRow &encoded);
     /// Runs the statements in order in one transaction; on the first failure rolls back and
     /// returns false with lastError() set. Statements are never split on ";".
     bool runStatements(const QStringList &statements);
@@ -212,9 +217,9 @@ private:
     static constexpr const char *ReadStopped = "The read was stopped by its reader";
 
     bool run(const QString &tsql, const QVariantList &binds, QStringList *columns,
-             QList<QVariantList> *rows);
+             QList<QVariantList> *rows, const EncodedRow &encoded = {});
     bool runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
-                 QList<QVariantList> *rows);
+                 QList<QVariantList> *rows, const EncodedRow &encoded = {});
     /// Applies the loss handler's retry mode after a lost run; rerun runs the call again.
     bool recoverLostConnection(LostCause cause, const std::function<bool()> &rerun);
     /// Commits or rolls back the open transaction on the engine in use.
@@ -230,13 +235,14 @@ private:
     /// Empties the engine's last inserted row id: a batch's SCOPE_IDENTITY() starts empty.
     void clearEmbeddedIdentity();
     bool runEmbedded(const QString &tsql, const QVariantList &binds, QStringList *columns,
-                     QList<QVariantList> *rows);
+                     QList<QVariantList> *rows, const EncodedRow &encoded);
     bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
-                  QList<QVariantList> *rows);
+                  QList<QVariantList> *rows, const EncodedRow &encoded);
     /// Runs a condition's one-statement upsert where it serves: true when it ran and wrote;
     /// false when the condition's steps must run instead (*failed then holds an error that
     /// ends the batch, such as a transaction the engine gave up).
-    bool runUpsert(const SqlStep &step, const QVariantList &binds, bool *failed);
+    bool runUpsert(const SqlStep &step, const QVariantList &binds, const EncodedRow &encoded,
+                   bool *failed);
     bool streamEmbedded(const QString &tsql, const QVariantList &binds,
                         const ColumnsSink &columns, const RowSink &rows);
 

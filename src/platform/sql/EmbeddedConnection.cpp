@@ -230,15 +230,6 @@ bool runsOneStatement(const QList<SqlStep> &steps)
 }
 
 
-/// A value's kind read in place: QVariant::metaType() is a call into the library, and the
-/// values of a batch's rows are asked for theirs a few million times.
-inline QMetaType kindOf(const QVariant &v)
-{
-    return v.data_ptr().type();
-}
-
-constexpr QMetaType kTextKind = QMetaType::fromType<QString>();
-
 /// The texts of one run of a statement, encoded for the engine: a row's values fit in place, a
 /// larger one takes memory of its own.
 using BoundTexts = QVarLengthArray<char, 1024>;
@@ -246,44 +237,50 @@ using BoundTexts = QVarLengthArray<char, 1024>;
 /// Binds a step's values to the parameters its text names (prepared.bound) up to
 /// prepared.userParams (those past it hold the text's literals, bound when it was prepared); a
 /// step of a larger batch uses some of the values only, the others stay unbound. Texts are bound
-/// in place, all encoded into one buffer, arena, each followed by its NUL, which must outlive
-/// the statement's run.
-bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundTexts *arena)
+/// in place: those of encoded, from its bytes, the others all encoded into one buffer, arena,
+/// each followed by its NUL; both must outlive the statement's run.
+bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundTexts *arena,
+              const EncodedRow &encoded)
 {
     sqlite3_stmt *st = prepared.statement;
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const int n = std::min(prepared.userParams, int(binds.size()));
-    qsizetype need = 0;
-    for (const int i : prepared.bound) {
-        if (i > n)
-            break;
-        const QVariant &v = binds.at(i - 1);
-        if (kindOf(v) == kTextKind)
-            need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size()) + 1;
+    // The encoding is of these values or of none.
+    const EncodedRow row = encoded.count == binds.size() ? encoded : EncodedRow{};
+    if (!row.allTexts) {
+        qsizetype need = 0;
+        for (const int i : prepared.bound) {
+            if (i > n)
+                break;
+            const QVariant &v = binds.at(i - 1);
+            if (kindOf(v) == kTextKind && !row.text(i - 1))
+                need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size()) + 1;
+        }
+        arena->resize(need);
     }
-    arena->resize(need);
     char *out = arena->data();
     static const QVariant none;
     for (const int i : prepared.bound) {
         if (i > prepared.userParams)
             break; // literals of the text, bound when it was prepared
+        int rc;
+        if (const EncodedValue *e = i <= n ? row.text(i - 1) : nullptr) {
+            rc = bindTerminatedText(st, i, row.texts + e->offset, e->size, e->holdsNul,
+                                    SQLITE_STATIC);
+            if (rc != SQLITE_OK)
+                return false;
+            continue;
+        }
         // A reference to the caller's value, not a copy of it for every parameter.
         const QVariant &v = i <= n ? binds.at(i - 1) : none;
-        int rc;
         if (kindOf(v) == kTextKind) {
             // A null text binds as an empty one, as bindValue() binds it. The short ASCII
             // texts most values are copied byte by byte, the others through the encoder.
             const QString &t = *static_cast<const QString *>(v.constData());
-            char *end = out;
-            const QStringView view(t);
-            const char16_t *c = view.utf16(), *stop = c + view.size();
             bool nul = false;
-            while (c != stop && *c < 0x80) {
-                nul |= *c == 0;
-                *end++ = char(*c++);
-            }
+            char *end = copyAscii(t, out, &nul);
             // Copied byte by byte, a text is known to hold a NUL or not without looking again.
-            const bool copied = c == stop;
+            const bool copied = end - out == t.size();
             if (!copied)
                 end = utf8.appendToBuffer(out, t);
             *end = '\0';
@@ -435,10 +432,23 @@ void Connection::clearEmbeddedIdentity()
     sqlite3_set_last_insert_rowid(m_handle, 0);
 }
 
-bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool *failed)
+bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds,
+                           const EncodedRow &encoded, bool *failed)
 {
     // Both paths must test and write the same key and values: the same values bound alike.
+    const EncodedRow row = encoded.count == binds.size() ? encoded : EncodedRow{};
     for (const auto &[a, b] : step.sameParams) {
+        if (const EncodedValue *ea = row.text(a - 1), *eb = row.text(b - 1); ea && eb) {
+            // Two ASCII texts: the same bytes are the same text. A text bound twice in the
+            // row has one encoding of it.
+            if (ea->offset == eb->offset)
+                continue;
+            if (ea->isNull != eb->isNull || ea->size != eb->size
+                || std::memcmp(row.texts + ea->offset, row.texts + eb->offset, size_t(ea->size))
+                       != 0)
+                return false;
+            continue;
+        }
         const QVariant &x = binds.at(a - 1), &y = binds.at(b - 1);
         // Each value's kind asked for once: a row of the sync compares a dozen pairs.
         const QMetaType type = kindOf(x);
@@ -471,7 +481,7 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool 
     sqlite3_stmt *st = prepared.statement;
     BoundTexts held;
     const bool wasInTransaction = !sqlite3_get_autocommit(m_handle);
-    const bool ok = bindStep(prepared, binds, &held)
+    const bool ok = bindStep(prepared, binds, &held, row)
                     && sqlite3_step(st) == SQLITE_DONE;
     if (!ok)
         m_lastError = embeddedError(m_handle);
@@ -488,7 +498,8 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds, bool 
 }
 
 bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
-                             QStringList *columns, QList<QVariantList> *rows)
+                             QStringList *columns, QList<QVariantList> *rows,
+                             const EncodedRow &encoded)
 {
     const SqlTranslation tr = TsqlTranslator::translate(tsql);
     if (!tr.ok()) {
@@ -515,7 +526,7 @@ bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
     const bool several = !runsOneStatement(tr.steps);
     if (several && !execRaw("SAVEPOINT crv_batch"))
         return false;
-    const bool ok = runSteps(tr.steps, binds, columns, rows);
+    const bool ok = runSteps(tr.steps, binds, columns, rows, encoded);
     if (several) {
         if (ok)
             return execRaw("RELEASE crv_batch");
@@ -530,12 +541,13 @@ bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
 }
 
 bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds,
-                          QStringList *columns, QList<QVariantList> *rows)
+                          QStringList *columns, QList<QVariantList> *rows,
+                          const EncodedRow &encoded)
 {
     for (const SqlStep &step : steps) {
         if (!step.upsertSql.isEmpty()) {
             bool failed = false;
-            if (runUpsert(step, binds, &failed))
+            if (runUpsert(step, binds, encoded, &failed))
                 continue;
             if (failed)
                 return false;
@@ -551,7 +563,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
             continue;
         // The texts bound in place: kept until finishStep() below releases the statement.
         BoundTexts held;
-        if (!bindStep(prepared, binds, &held)) {
+        if (!bindStep(prepared, binds, &held, encoded)) {
             m_lastError = QString::fromUtf8(sqlite3_errmsg(m_handle));
             finishStep(prepared);
             return false;
@@ -565,7 +577,7 @@ bool Connection::runSteps(const QList<SqlStep> &steps, const QVariantList &binds
                 return false;
             }
             finishStep(prepared);
-            if (!runSteps(yes ? step.thenSteps : step.elseSteps, binds, columns, rows))
+            if (!runSteps(yes ? step.thenSteps : step.elseSteps, binds, columns, rows, encoded))
                 return false;
             continue;
         }

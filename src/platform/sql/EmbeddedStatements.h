@@ -2,12 +2,38 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace crv::sql {
+
+/// A value's kind read in place: QVariant::metaType() is a call into the library, and the
+/// values of a batch's rows are asked for theirs a few million times.
+inline QMetaType kindOf(const QVariant &v)
+{
+    return v.data_ptr().type();
+}
+
+constexpr QMetaType kTextKind = QMetaType::fromType<QString>();
+
+/// Copies text to out as long as its characters are ASCII, one byte each (the short texts most
+/// values are); returns the end of the copy, whole when it holds text.size() bytes. *nul tells
+/// whether a NUL was among the characters copied.
+inline char *copyAscii(QStringView text, char *out, bool *nul)
+{
+    const char16_t *c = text.utf16(), *stop = c + text.size();
+    bool zero = false;
+    while (c != stop && *c < 0x80) {
+        zero |= *c == 0;
+        *out++ = char(*c++);
+    }
+    *nul = zero;
+    return out;
+}
 
 /// Binds UTF-8 text of n bytes whose next byte is a NUL. Told so, by a negative length, the
 /// engine reads the text in place wherever it needs a terminated string (the length checks of

@@ -468,6 +468,8 @@ bool TfrmVWYN900::Process_SysTxTp()
             row << value;
         upserts.appendStatement(sql, row);
     }
+    // Every database of the run binds the same values: their texts are encoded once.
+    upserts.encodeValues();
     m_txTpColumns = src.columns();
     m_txTpRows = src.rows();
     m_txTpUpserts = upserts;

@@ -58,6 +58,7 @@ private slots:
     void boundConditionalUpsert();
     void upsertPathsWithOtherValues_data();
     void upsertPathsWithOtherValues();
+    void encodedRowsOfValues();
     void textsStoredWholeAndCheckedByLength_data();
     void textsStoredWholeAndCheckedByLength();
     void repeatedTextKeepsEachRowsResult_data();
@@ -534,6 +535,16 @@ void TstConnection::upsertPathsWithOtherValues_data()
         << QVariantList{s("UPD"), s("D1"), s("x"), 5, s("UPD"), s("D1"), s("UPD"), s("D1"),
                         s("x"), s("5")}
         << QStringList{"D1|x|5"};
+    QTest::newRow("null text against an empty one")
+        << QStringList{"D1|old|1"}
+        << QVariantList{s("UPD"), s("D1"), QString(), 6, s("UPD"), s("D1"), s("UPD"), s("D1"),
+                        s(""), 6}
+        << QStringList{"D1||6"};
+    QTest::newRow("accented texts, separate strings")
+        << QStringList{}
+        << QVariantList{s("UPD"), s("D1"), s("Caf\u00e9"), 7, s("UPD"), s("D1"), s("UPD"),
+                        s("D1"), s("Caf\u00e9"), 7}
+        << QStringList{QString::fromUtf8("D1|Caf\u00e9|7")};
 }
 
 void TstConnection::upsertPathsWithOtherValues()
@@ -544,24 +555,84 @@ void TstConnection::upsertPathsWithOtherValues()
     Connection company(QStringLiteral("Corvane"));
     QVERIFY2(company.open(m_srv.connectionString(EmbeddedServer::CompanyDb1)),
              qPrintable(company.lastError()));
-    QVERIFY(company.exec(QStringLiteral("DELETE FROM SYSTxTp WHERE [ModCode] = 'UPD'")));
-    for (const QString &line : before) {
-        const QStringList v = line.split(u'|');
-        QVERIFY(company.exec(QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], [TxTpDesc], "
-                                            "[DefSeqNo]) VALUES ('UPD', ?, ?, ?)"),
-                             {v[0], v[1], v[2].toInt()}));
+    // The values as they are, then encoded beforehand: the same path taken, the same rows.
+    const crv::sql::EncodedRows encoded({row});
+    QList<quint64> upserts;
+    for (const bool withEncoding : {false, true}) {
+        QVERIFY(company.exec(QStringLiteral("DELETE FROM SYSTxTp WHERE [ModCode] = 'UPD'")));
+        for (const QString &line : before) {
+            const QStringList v = line.split(u'|');
+            QVERIFY(company.exec(QStringLiteral("INSERT INTO SYSTxTp ([ModCode], [TxTp], "
+                                                "[TxTpDesc], [DefSeqNo]) VALUES ('UPD', ?, ?, ?)"),
+                                 {v[0], v[1], v[2].toInt()}));
+        }
+        const quint64 upsertsBefore = company.upsertsRun();
+        QCOMPARE(withEncoding ? company.exec(kTxTpUpsert, row, encoded.row(0))
+                              : company.exec(kTxTpUpsert, row),
+                 QTest::currentDataTag() != QByteArray("insert's key other than the test's"));
+        upserts << company.upsertsRun() - upsertsBefore;
+        QStringList columns;
+        QList<QVariantList> rows;
+        QVERIFY(company.select(QStringLiteral("SELECT [TxTp], [TxTpDesc], [DefSeqNo] FROM "
+                                              "SYSTxTp WHERE [ModCode] = 'UPD' ORDER BY [TxTp]"),
+                               {}, columns, rows));
+        QStringList stored;
+        for (const QVariantList &r : std::as_const(rows))
+            stored << r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString();
+        QCOMPARE(stored, after);
     }
-    QCOMPARE(company.exec(kTxTpUpsert, row),
-             QTest::currentDataTag() != QByteArray("insert's key other than the test's"));
-    QStringList columns;
-    QList<QVariantList> rows;
-    QVERIFY(company.select(QStringLiteral("SELECT [TxTp], [TxTpDesc], [DefSeqNo] FROM SYSTxTp "
-                                          "WHERE [ModCode] = 'UPD' ORDER BY [TxTp]"),
-                           {}, columns, rows));
-    QStringList stored;
-    for (const QVariantList &r : std::as_const(rows))
-        stored << r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString();
-    QCOMPARE(stored, after);
+    QCOMPARE(upserts.last(), upserts.first());
+}
+
+void TstConnection::encodedRowsOfValues()
+{
+    const QString key = QString::fromLatin1("K1");
+    const QVariantList mixed{key,
+                             key, // a copy of the same text
+                             QString::fromLatin1("K1"), // equal, its characters its own
+                             QString(QLatin1String("")),
+                             QString(),
+                             QStringLiteral("Caf\u00e9"),
+                             42,
+                             QString(reinterpret_cast<const QChar *>(u"a\0b"), 3)};
+    const QVariantList ascii{QStringLiteral("x"), 1, QStringLiteral("yz")};
+    const crv::sql::EncodedRows rows({mixed, ascii});
+    QCOMPARE(rows.count(), 2);
+
+    const crv::sql::EncodedRow row = rows.row(0);
+    QCOMPARE(row.count, mixed.size());
+    QVERIFY(!row.allTexts);
+    const auto bytes = [&row](int i) {
+        const crv::sql::EncodedValue *v = row.text(i);
+        return v ? QByteArray(row.texts + v->offset, v->size) : QByteArray("(none)");
+    };
+    const auto terminated = [&row](int i) {
+        return row.texts[row.text(i)->offset + row.text(i)->size] == '\0';
+    };
+    QCOMPARE(bytes(0), QByteArray("K1"));
+    QVERIFY(terminated(0));
+    // Copies of one text share their bytes; an equal text of its own has bytes of its own.
+    QCOMPARE(row.text(1)->offset, row.text(0)->offset);
+    QVERIFY(row.text(2)->offset != row.text(0)->offset);
+    QCOMPARE(bytes(2), QByteArray("K1"));
+    // Empty and null texts are both empty bytes, told apart.
+    QCOMPARE(bytes(3), QByteArray());
+    QVERIFY(!row.text(3)->isNull);
+    QCOMPARE(bytes(4), QByteArray());
+    QVERIFY(row.text(4)->isNull);
+    QVERIFY(terminated(4));
+    // Other characters and other kinds are left to be bound as they are.
+    QVERIFY(!row.text(5));
+    QVERIFY(!row.text(6));
+    QCOMPARE(bytes(7), QByteArray("a\0b", 3));
+    QVERIFY(row.text(7)->holdsNul);
+    QVERIFY(!row.text(0)->holdsNul);
+    QVERIFY(!row.text(8));
+
+    QVERIFY(rows.row(1).allTexts);
+    QCOMPARE(QByteArray(rows.row(1).texts + rows.row(1).text(2)->offset), QByteArray("yz"));
+    QCOMPARE(rows.row(2).count, 0);
+    QCOMPARE(rows.row(-1).count, 0);
 }
 
 void TstConnection::repeatedTextKeepsEachRowsResult_data()
@@ -654,12 +725,15 @@ void TstConnection::repeatedTextKeepsEachRowsResult()
 
     // Every row runs on both databases in turn, inside one transaction on the first; other
     // statements run in between, and after the second row enough different ones that every
-    // statement kept on the first connection is let go and prepared again.
+    // statement kept on the first connection is let go and prepared again. The second takes
+    // the values encoded beforehand, as a batch run against many databases gives them.
+    const crv::sql::EncodedRows encoded(rows);
     QVERIFY(first.beginTransaction());
     for (int r = 0; r < rows.size(); ++r) {
         QStringList said;
         for (Connection *c : {&first, &second}) {
-            const bool ok = c->exec(text, rows.at(r));
+            const bool ok = c == &second ? c->exec(text, rows.at(r), encoded.row(r))
+                                         : c->exec(text, rows.at(r));
             QCOMPARE(ok, errors.at(r).isEmpty());
             if (!ok) {
                 QVERIFY2(c->lastError().contains(errors.at(r)), qPrintable(c->lastError()));
