@@ -181,13 +181,13 @@ void TestBatch::encodedValuesSharedWithTheBatchQueued()
                           {2, QStringLiteral("k2")});
     const crv::sql::EncodedRow first = built.encoded(0);
     QCOMPARE(first.count, 2);
-    QCOMPARE(QByteArray(first.texts + first.text(1)->offset), QByteArray("k1"));
+    QCOMPARE(QByteArray(first.bytesOf(*first.value(1))), QByteArray("k1"));
     // A line appended after the encoding has none: its values are bound as they are.
     QCOMPARE(built.encoded(1).count, 0);
 
     // Queued whole, the batch's encoding is shared, not made again.
     AddSQL(built);
-    QCOMPARE(gSQLBatch.encoded(0).texts, first.texts);
+    QCOMPARE(gSQLBatch.encoded(0).bytes, first.bytes);
     gSQLBatch.clear();
     QCOMPARE(gSQLBatch.encoded(0).count, 0);
     // Behind other lines the rows have moved: none of them takes an encoding.
@@ -195,7 +195,7 @@ void TestBatch::encodedValuesSharedWithTheBatchQueued()
     AddSQL(built);
     for (int i = 0; i < gSQLBatch.count(); ++i)
         QCOMPARE(gSQLBatch.encoded(i).count, 0);
-    QCOMPARE(built.encoded(0).texts, first.texts);
+    QCOMPARE(built.encoded(0).bytes, first.bytes);
 }
 
 QTEST_GUILESS_MAIN(TestBatch)

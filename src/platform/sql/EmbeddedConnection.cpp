@@ -253,7 +253,7 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundText
             if (i > n)
                 break;
             const QVariant &v = binds.at(i - 1);
-            if (kindOf(v) == kTextKind && !row.text(i - 1))
+            if (kindOf(v) == kTextKind && !row.value(i - 1))
                 need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size()) + 1;
         }
         arena->resize(need);
@@ -264,9 +264,11 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundText
         if (i > prepared.userParams)
             break; // literals of the text, bound when it was prepared
         int rc;
-        if (const EncodedValue *e = i <= n ? row.text(i - 1) : nullptr) {
-            rc = bindTerminatedText(st, i, row.texts + e->offset, e->size, e->holdsNul,
-                                    SQLITE_STATIC);
+        if (const EncodedValue *e = i <= n ? row.value(i - 1) : nullptr) {
+            rc = e->kind == EncodedValue::Kind::Text
+                     ? bindTerminatedText(st, i, row.bytesOf(*e), e->size, e->holdsNul,
+                                          SQLITE_STATIC)
+                     : sqlite3_bind_int64(st, i, row.numberOf(*e));
             if (rc != SQLITE_OK)
                 return false;
             continue;
@@ -438,14 +440,17 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds,
     // Both paths must test and write the same key and values: the same values bound alike.
     const EncodedRow row = encoded.count == binds.size() ? encoded : EncodedRow{};
     for (const auto &[a, b] : step.sameParams) {
-        if (const EncodedValue *ea = row.text(a - 1), *eb = row.text(b - 1); ea && eb) {
-            // Two ASCII texts: the same bytes are the same text. A text bound twice in the
-            // row has one encoding of it.
+        if (const EncodedValue *ea = row.value(a - 1), *eb = row.value(b - 1); ea && eb) {
+            // Two ASCII texts or two numbers: the same bytes are the same value. A text bound
+            // twice in the row has one encoding of it.
+            if (ea->kind != eb->kind)
+                return false;
             if (ea->offset == eb->offset)
                 continue;
-            if (ea->isNull != eb->isNull || ea->size != eb->size
-                || std::memcmp(row.texts + ea->offset, row.texts + eb->offset, size_t(ea->size))
-                       != 0)
+            const bool text = ea->kind == EncodedValue::Kind::Text;
+            const qint32 size = text ? ea->size : qint32(sizeof(qint64));
+            if ((text && (ea->isNull != eb->isNull || ea->size != eb->size))
+                || std::memcmp(row.bytesOf(*ea), row.bytesOf(*eb), size_t(size)) != 0)
                 return false;
             continue;
         }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QVariantList>
 
+#include <cstring>
 #include <vector>
 
 namespace crv::sql {
@@ -11,31 +12,46 @@ namespace crv::sql {
 /// One value of an encoded row.
 struct EncodedValue
 {
-    qint32 offset = -1;     ///< where its bytes start in the rows' texts; -1: not encoded
-    qint32 size = 0;        ///< its bytes, without the NUL that follows them
+    enum class Kind : quint8 {
+        None,    ///< not encoded: bound from the value as it is
+        Text,    ///< its bytes, then a NUL
+        Integer  ///< its 8 bytes
+    };
+    qint32 offset = 0;      ///< where its bytes start in the rows' bytes
+    qint32 size = 0;        ///< a text's bytes, without the NUL that follows them
+    Kind kind = Kind::None;
     bool isNull = false;    ///< a null text (bound as an empty one)
-    bool holdsNul = false;  ///< a NUL among its characters
+    bool holdsNul = false;  ///< a NUL among a text's characters
 };
 
 /// A row's values as the embedded engine takes them: a view into EncodedRows, valid while
-/// they live. Texts of ASCII characters are encoded (nearly all); any other value is not.
+/// they live. Texts of ASCII characters (nearly all) and whole numbers (qint64) are encoded;
+/// any other value is not.
 struct EncodedRow
 {
-    const char *texts = nullptr;
+    const char *bytes = nullptr;
     const EncodedValue *values = nullptr;
-    qsizetype count = 0;     ///< the row's values, encoded or not
-    bool allTexts = false;   ///< every text among them is encoded
+    qsizetype count = 0;    ///< the row's values, encoded or not
+    bool allTexts = false;  ///< every text among them is encoded
 
-    /// Value i (from 0) when it is an encoded text, else null.
-    const EncodedValue *text(qsizetype i) const
+    /// Value i (from 0) when it is encoded, else null.
+    const EncodedValue *value(qsizetype i) const
     {
-        return i < count && values[i].offset >= 0 ? values + i : nullptr;
+        return i >= 0 && i < count && values[i].kind != EncodedValue::Kind::None ? values + i
+                                                                                 : nullptr;
+    }
+    const char *bytesOf(const EncodedValue &v) const { return bytes + v.offset; }
+    qint64 numberOf(const EncodedValue &v) const
+    {
+        qint64 n;
+        std::memcpy(&n, bytes + v.offset, sizeof n);
+        return n;
     }
 };
 
-/// The texts of many rows of values encoded once, each followed by a NUL, for rows that run
-/// against several databases: every run binds the same bytes in place instead of encoding
-/// each text again, and reads a few compact lines instead of every row's values.
+/// The values of many rows encoded once, for rows that run against several databases: every
+/// run binds the same bytes in place instead of encoding each text again, and reads a few
+/// compact lines instead of every row's values.
 class EncodedRows
 {
 public:
@@ -46,7 +62,7 @@ public:
     EncodedRow row(qsizetype i) const;
 
 private:
-    QByteArray m_texts;
+    QByteArray m_bytes;
     std::vector<EncodedValue> m_values;
     std::vector<qsizetype> m_starts{0}; // each row's first value, then one past the last
     std::vector<bool> m_allTexts;

@@ -522,18 +522,18 @@ void TstConnection::upsertPathsWithOtherValues_data()
         << QStringList{"D1|old|1"}; // D2 not there: the insert of D1 fails on its key
     QTest::newRow("number of the update's other than the insert's")
         << QStringList{}
-        << QVariantList{s("UPD"), s("D1"), s("v"), 2, s("UPD"), s("D1"), s("UPD"), s("D1"),
-                        s("v"), 3}
+        << QVariantList{s("UPD"), s("D1"), s("v"), qint64(2), s("UPD"), s("D1"), s("UPD"),
+                        s("D1"), s("v"), qint64(3)}
         << QStringList{"D1|v|3"};
     QTest::newRow("equal texts, separate strings")
         << QStringList{"D1|old|1"}
-        << QVariantList{s("UPD"), s("D1"), s("same"), 4, s("UPD"), s("D1"), s("UPD"), s("D1"),
-                        s("same"), 4}
+        << QVariantList{s("UPD"), s("D1"), s("same"), qint64(4), s("UPD"), s("D1"), s("UPD"),
+                        s("D1"), s("same"), qint64(4)}
         << QStringList{"D1|same|4"};
     QTest::newRow("number against text")
         << QStringList{}
-        << QVariantList{s("UPD"), s("D1"), s("x"), 5, s("UPD"), s("D1"), s("UPD"), s("D1"),
-                        s("x"), s("5")}
+        << QVariantList{s("UPD"), s("D1"), s("x"), qint64(5), s("UPD"), s("D1"), s("UPD"),
+                        s("D1"), s("x"), s("5")}
         << QStringList{"D1|x|5"};
     QTest::newRow("null text against an empty one")
         << QStringList{"D1|old|1"}
@@ -593,44 +593,50 @@ void TstConnection::encodedRowsOfValues()
                              QString(QLatin1String("")),
                              QString(),
                              QStringLiteral("Caf\u00e9"),
-                             42,
-                             QString(reinterpret_cast<const QChar *>(u"a\0b"), 3)};
-    const QVariantList ascii{QStringLiteral("x"), 1, QStringLiteral("yz")};
+                             42, // an int, not a qint64
+                             QString(reinterpret_cast<const QChar *>(u"a\0b"), 3),
+                             qint64(-7),
+                             QVariant(QMetaType::fromType<qlonglong>()), // a null number
+                             2.5};
+    const QVariantList ascii{QStringLiteral("x"), qint64(1), QStringLiteral("yz")};
     const crv::sql::EncodedRows rows({mixed, ascii});
     QCOMPARE(rows.count(), 2);
 
     const crv::sql::EncodedRow row = rows.row(0);
     QCOMPARE(row.count, mixed.size());
     QVERIFY(!row.allTexts);
-    const auto bytes = [&row](int i) {
-        const crv::sql::EncodedValue *v = row.text(i);
-        return v ? QByteArray(row.texts + v->offset, v->size) : QByteArray("(none)");
+    using Kind = crv::sql::EncodedValue::Kind;
+    const auto text = [&row](int i) {
+        const crv::sql::EncodedValue *v = row.value(i);
+        if (!v || v->kind != Kind::Text)
+            return QByteArray("(none)");
+        // Each text is followed by its NUL.
+        if (row.bytesOf(*v)[v->size] != '\0')
+            return QByteArray("(not terminated)");
+        return QByteArray(row.bytesOf(*v), v->size);
     };
-    const auto terminated = [&row](int i) {
-        return row.texts[row.text(i)->offset + row.text(i)->size] == '\0';
-    };
-    QCOMPARE(bytes(0), QByteArray("K1"));
-    QVERIFY(terminated(0));
+    QCOMPARE(text(0), QByteArray("K1"));
     // Copies of one text share their bytes; an equal text of its own has bytes of its own.
-    QCOMPARE(row.text(1)->offset, row.text(0)->offset);
-    QVERIFY(row.text(2)->offset != row.text(0)->offset);
-    QCOMPARE(bytes(2), QByteArray("K1"));
+    QCOMPARE(row.value(1)->offset, row.value(0)->offset);
+    QVERIFY(row.value(2)->offset != row.value(0)->offset);
+    QCOMPARE(text(2), QByteArray("K1"));
     // Empty and null texts are both empty bytes, told apart.
-    QCOMPARE(bytes(3), QByteArray());
-    QVERIFY(!row.text(3)->isNull);
-    QCOMPARE(bytes(4), QByteArray());
-    QVERIFY(row.text(4)->isNull);
-    QVERIFY(terminated(4));
-    // Other characters and other kinds are left to be bound as they are.
-    QVERIFY(!row.text(5));
-    QVERIFY(!row.text(6));
-    QCOMPARE(bytes(7), QByteArray("a\0b", 3));
-    QVERIFY(row.text(7)->holdsNul);
-    QVERIFY(!row.text(0)->holdsNul);
-    QVERIFY(!row.text(8));
+    QCOMPARE(text(3), QByteArray());
+    QVERIFY(!row.value(3)->isNull);
+    QCOMPARE(text(4), QByteArray());
+    QVERIFY(row.value(4)->isNull);
+    QCOMPARE(text(7), QByteArray("a\0b", 3));
+    QVERIFY(row.value(7)->holdsNul);
+    QVERIFY(!row.value(0)->holdsNul);
+    QCOMPARE(row.value(8)->kind, Kind::Integer);
+    QCOMPARE(row.numberOf(*row.value(8)), qint64(-7));
+    // Other characters, other kinds and null numbers are left to be bound as they are.
+    for (const int other : {5, 6, 9, 10, 11})
+        QVERIFY2(!row.value(other), qPrintable(QString::number(other)));
 
     QVERIFY(rows.row(1).allTexts);
-    QCOMPARE(QByteArray(rows.row(1).texts + rows.row(1).text(2)->offset), QByteArray("yz"));
+    QCOMPARE(rows.row(1).numberOf(*rows.row(1).value(1)), qint64(1));
+    QCOMPARE(QByteArray(rows.row(1).bytesOf(*rows.row(1).value(2))), QByteArray("yz"));
     QCOMPARE(rows.row(2).count, 0);
     QCOMPARE(rows.row(-1).count, 0);
 }
