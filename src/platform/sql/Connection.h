@@ -236,6 +236,7 @@ private:
     void clearEmbeddedIdentity();
     bool runEmbedded(const QString &tsql, const QVariantList &binds, QStringList *columns,
                      QList<QVariantList> *rows, const EncodedRow &encoded);
+    /// encoded: the encoding of binds (EncodedRow::count the same), or an empty one.
     bool runSteps(const QList<SqlStep> &steps, const QVariantList &binds, QStringList *columns,
                   QList<QVariantList> *rows, const EncodedRow &encoded);
     /// Runs a condition's one-statement upsert where it serves: true when it ran and wrote;

@@ -237,16 +237,15 @@ using BoundTexts = QVarLengthArray<char, 1024>;
 /// Binds a step's values to the parameters its text names (prepared.bound) up to
 /// prepared.userParams (those past it hold the text's literals, bound when it was prepared); a
 /// step of a larger batch uses some of the values only, the others stay unbound. Texts are bound
-/// in place: those of encoded, from its bytes, the others all encoded into one buffer, arena,
-/// each followed by its NUL; both must outlive the statement's run.
+/// in place: those of row (the encoding of binds, or an empty one), from its bytes, the others
+/// all encoded into one buffer, arena, each followed by its NUL; both must outlive the
+/// statement's run.
 bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundTexts *arena,
-              const EncodedRow &encoded)
+              const EncodedRow &row)
 {
     sqlite3_stmt *st = prepared.statement;
     QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     const int n = std::min(prepared.userParams, int(binds.size()));
-    // The encoding is of these values or of none.
-    const EncodedRow row = encoded.count == binds.size() ? encoded : EncodedRow{};
     if (!row.allTexts) {
         qsizetype need = 0;
         for (const int i : prepared.bound) {
@@ -254,7 +253,7 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundText
                 break;
             const QVariant &v = binds.at(i - 1);
             if (kindOf(v) == kTextKind && !row.value(i - 1))
-                need += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size()) + 1;
+                need += utf8.requiredSpace(textOf(v).size()) + 1;
         }
         arena->resize(need);
     }
@@ -264,21 +263,17 @@ bool bindStep(const PreparedStep &prepared, const QVariantList &binds, BoundText
         if (i > prepared.userParams)
             break; // literals of the text, bound when it was prepared
         int rc;
+        // A reference to the caller's value, not a copy of it for every parameter.
+        const QVariant &v = i <= n ? binds.at(i - 1) : none;
         if (const EncodedValue *e = i <= n ? row.value(i - 1) : nullptr) {
             rc = e->kind == EncodedValue::Kind::Text
                      ? bindTerminatedText(st, i, row.bytesOf(*e), e->size, e->holdsNul,
                                           SQLITE_STATIC)
                      : sqlite3_bind_int64(st, i, row.numberOf(*e));
-            if (rc != SQLITE_OK)
-                return false;
-            continue;
-        }
-        // A reference to the caller's value, not a copy of it for every parameter.
-        const QVariant &v = i <= n ? binds.at(i - 1) : none;
-        if (kindOf(v) == kTextKind) {
+        } else if (kindOf(v) == kTextKind) {
             // A null text binds as an empty one, as bindValue() binds it. The short ASCII
             // texts most values are copied byte by byte, the others through the encoder.
-            const QString &t = *static_cast<const QString *>(v.constData());
+            const QString &t = textOf(v);
             bool nul = false;
             char *end = copyAscii(t, out, &nul);
             // Copied byte by byte, a text is known to hold a NUL or not without looking again.
@@ -435,10 +430,9 @@ void Connection::clearEmbeddedIdentity()
 }
 
 bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds,
-                           const EncodedRow &encoded, bool *failed)
+                           const EncodedRow &row, bool *failed)
 {
     // Both paths must test and write the same key and values: the same values bound alike.
-    const EncodedRow row = encoded.count == binds.size() ? encoded : EncodedRow{};
     for (const auto &[a, b] : step.sameParams) {
         if (const EncodedValue *ea = row.value(a - 1), *eb = row.value(b - 1); ea && eb) {
             // Two ASCII texts or two numbers: the same bytes are the same value. A text bound
@@ -461,8 +455,8 @@ bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds,
             return false;
         if (type == kTextKind) {
             // Texts (the usual values) compared as such, a null one only with a null one.
-            const QString &s = *static_cast<const QString *>(x.constData());
-            const QString &t = *static_cast<const QString *>(y.constData());
+            const QString &s = textOf(x);
+            const QString &t = textOf(y);
             if (s.isNull() != t.isNull())
                 return false;
             // Copies of one value share its characters: the same text, nothing to read.
@@ -531,7 +525,9 @@ bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
     const bool several = !runsOneStatement(tr.steps);
     if (several && !execRaw("SAVEPOINT crv_batch"))
         return false;
-    const bool ok = runSteps(tr.steps, binds, columns, rows, encoded);
+    // An encoding is taken only as the encoding of these values.
+    const bool ok = runSteps(tr.steps, binds, columns, rows,
+                             encoded.count == binds.size() ? encoded : EncodedRow{});
     if (several) {
         if (ok)
             return execRaw("RELEASE crv_batch");

@@ -20,6 +20,12 @@ inline QMetaType kindOf(const QVariant &v)
 
 constexpr QMetaType kTextKind = QMetaType::fromType<QString>();
 
+/// The text a value of kTextKind holds, read in place.
+inline const QString &textOf(const QVariant &v)
+{
+    return *static_cast<const QString *>(v.constData());
+}
+
 /// Copies text to out as long as its characters are ASCII, one byte each (the short texts most
 /// values are); returns the end of the copy, whole when it holds text.size() bytes. *nul tells
 /// whether a NUL was among the characters copied.

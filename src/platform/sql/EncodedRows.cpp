@@ -25,7 +25,7 @@ EncodedRows::EncodedRows(const QList<QVariantList> &rows)
         values += row.size();
         for (const QVariant &v : row) {
             if (kindOf(v) == kTextKind)
-                bytes += static_cast<const QString *>(v.constData())->size() + 1;
+                bytes += textOf(v).size() + 1;
             else if (isInteger(v))
                 bytes += qsizetype(sizeof(qint64));
         }
@@ -53,7 +53,7 @@ EncodedRows::EncodedRows(const QList<QVariantList> &rows)
                 e.kind = EncodedValue::Kind::Integer;
                 m_bytes.append(reinterpret_cast<const char *>(&n), sizeof n);
             } else if (kindOf(v) == kTextKind) {
-                const QString &t = *static_cast<const QString *>(v.constData());
+                const QString &t = textOf(v);
                 sources[size_t(i)] = &t;
                 // Copies of one text in a row (a key bound for every part of an upsert) share
                 // their characters: they share their bytes too, and agree without a comparison.
