@@ -1035,9 +1035,13 @@ void figureSync(Runner &r, const Options &o)
         }
     }
     // Every run starts from empty company databases, so both sides do the same work.
-    auto fresh = [&](const QString &from) {
+    // The C floor syncs copies of its own, in a folder of its own, so that both sides' copies
+    // are made before either of the pair runs.
+    const QString floorServer = o.work + QStringLiteral("/p3/floor");
+    QDir().mkpath(floorServer);
+    auto fresh = [&](const QString &from, const QString &folder) {
         for (int n = 1; n <= o.databases; ++n) {
-            const QString file = server + QLatin1Char('/') + bench::companyName(n)
+            const QString file = folder + QLatin1Char('/') + bench::companyName(n)
                                  + QStringLiteral(".db");
             QFile::remove(file);
             if (!QFile::copy(from, file))
@@ -1048,8 +1052,8 @@ void figureSync(Runner &r, const Options &o)
                 stop(QStringLiteral("P3: cannot flush ") + file);
         }
     };
-    auto verify = [&](const char *who) {
-        const QString last = server + QLatin1Char('/') + bench::companyName(o.databases)
+    auto verify = [&](const char *who, const QString &folder) {
+        const QString last = folder + QLatin1Char('/') + bench::companyName(o.databases)
                              + QStringLiteral(".db");
         // A plain count reads no key, so the shell counts the program's file too.
         const int count =
@@ -1060,23 +1064,37 @@ void figureSync(Runner &r, const Options &o)
     QList<double> ours, ref, floor, base;
     const QStringList childArgs{QStringLiteral("p3"), QStringLiteral("sqlite:") + server,
                                 QString::number(o.databases)};
-    for (int i = 0; i < o.runs; ++i) {
-        if (!o.baseline.isEmpty()) {
-            fresh(templ);
-            base << r.baselineChild(childArgs).values.value(QStringLiteral("ms"));
-            verify("baseline sync");
-        }
-        fresh(reference);
-        ref << r.exec(o.sqlite3, {QStringLiteral("-bail"), QStringLiteral(":memory:")}, QProcess::nullDevice(), script).ms;
-        verify("sqlite3");
-        fresh(reference);
-        floor << r.exec(o.sqlfloor, {QStringLiteral("sync"), commonReference, server,
+    auto runFloor = [&] {
+        floor << r.exec(o.sqlfloor, {QStringLiteral("sync"), commonReference, floorServer,
                                      QString::number(o.databases), pragmas()})
                      .values.value(QStringLiteral("ms"));
-        verify("C floor");
-        fresh(templ);
+        verify("C floor", floorServer);
+    };
+    auto runOurs = [&] {
         ours << r.child(childArgs).values.value(QStringLiteral("ms"));
-        verify("sync");
+        verify("sync", server);
+    };
+    for (int i = 0; i < o.runs; ++i) {
+        if (!o.baseline.isEmpty()) {
+            fresh(templ, server);
+            base << r.baselineChild(childArgs).values.value(QStringLiteral("ms"));
+            verify("baseline sync", server);
+        }
+        fresh(reference, server);
+        ref << r.exec(o.sqlite3, {QStringLiteral("-bail"), QStringLiteral(":memory:")}, QProcess::nullDevice(), script).ms;
+        verify("sqlite3", server);
+        // The program and its floor run back to back, the copies of both made beforehand, the
+        // one first in one round and the other in the next: the ratio of a round compares two
+        // runs a second apart, not runs with the copying and the shell's scripts between them.
+        fresh(reference, floorServer);
+        fresh(templ, server);
+        if (i % 2 == 0) {
+            runFloor();
+            runOurs();
+        } else {
+            runOurs();
+            runFloor();
+        }
     }
     const Spread toFloor = ratios(ours, floor);
     line(QStringLiteral("P3 sync %L1 types into %2 DBs").arg(o.types).arg(o.databases),
