@@ -38,5 +38,6 @@ QStringList RegisteredScreenCodes();
 void UnregisterScreen(const QString &code);
 
 /// Registers every screen the program has; safe to call more than once.
-/// Defined beside the screens (src/screens/ScreenTable.cpp).
+/// Defined in the layer above screens and reporting (src/registry/ScreenTable.cpp), the one
+/// that may name both.
 void RegisterAllScreens();
