@@ -7,9 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlDriver>
 
-#include <sqlite3.h>
 
 // Created in the suite's order; they live until the process ends.
 TsData sData;
@@ -81,8 +79,7 @@ bool acceptsTarget(const TSqlBatch &batch, TSqlTarget own)
     return false;
 }
 
-/// Runs a taken batch in one transaction on the connection; false (rolled back, error file
-/// written) on the first failing statement. A transaction that cannot start throws.
+/// True for an INSERT, whose identity the batch keeps.
 bool isInsert(const QString &statement)
 {
     return QStringView(statement).trimmed().startsWith(u"INSERT", Qt::CaseInsensitive);
@@ -103,12 +100,8 @@ bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &
     if (connection.engine() == crv::sql::Engine::Embedded) {
         if (!connection.exec(statement, binds))
             return false;
-        const QVariant h = connection.db().driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
-            sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
-            if (handle && sqlite3_last_insert_rowid(handle) != 0)
-                *identity = sqlite3_last_insert_rowid(handle);
-        }
+        if (const qint64 id = connection.lastInsertedRowId())
+            *identity = id;
         return true;
     }
     QStringList columns;
@@ -121,6 +114,8 @@ bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &
     return true;
 }
 
+/// Runs a taken batch in one transaction on the connection; false (rolled back, error file
+/// written) on the first failing statement. A transaction that cannot start throws.
 bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
               const TSqlBatch &batch, const QString &errorFile, QString *error)
 {

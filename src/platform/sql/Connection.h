@@ -155,6 +155,9 @@ public:
     /// Runs the statements in order in one transaction; on the first failure rolls back and
     /// returns false with lastError() set. Statements are never split on ";".
     bool runStatements(const QStringList &statements);
+    /// The row id the embedded engine gave the last INSERT on this connection, 0 when none;
+    /// always 0 on SQL Server, where SCOPE_IDENTITY() in the insert's own batch names it.
+    qint64 lastInsertedRowId() const;
 
     bool beginTransaction();
     bool commit();
@@ -352,7 +355,8 @@ private:
     QString m_lastError;
 };
 
-/// Doubles every single quote and encloses in quotes: the only way user text enters SQL.
+/// Doubles every single quote and encloses in quotes: user text enters SQL only so, as a
+/// literal, or as a bound value.
 QString SqlQuote(const QString &text);
 /// As SqlQuote, with the N prefix for Unicode literals.
 QString SqlQuoteN(const QString &text);

@@ -429,6 +429,11 @@ void Connection::clearEmbeddedIdentity()
     sqlite3_set_last_insert_rowid(m_handle, 0);
 }
 
+qint64 Connection::lastInsertedRowId() const
+{
+    return m_engine == Engine::Embedded && m_handle ? sqlite3_last_insert_rowid(m_handle) : 0;
+}
+
 bool Connection::runUpsert(const SqlStep &step, const QVariantList &binds,
                            const EncodedRow &row, bool *failed)
 {

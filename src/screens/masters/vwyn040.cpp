@@ -104,8 +104,5 @@ TfrmVWYN040A::TfrmVWYN040A(QWidget *parent)
 
 void TfrmVWYN040A::BeforeValidate()
 {
-    sMonthEnd = Flag(QStringLiteral("chkMonthEnd"));
-    sDisplay = Flag(QStringLiteral("chkDisplay"));
     sSwop = Flag(QStringLiteral("chkSwop"));
-    sProcessGL = Flag(QStringLiteral("chkProcessGL"));
 }

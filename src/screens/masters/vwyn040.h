@@ -32,9 +32,6 @@ protected:
     void BeforeValidate() override;
 
 private:
-    // The flags carried into the statements (taken from the check boxes on save).
-    QString sMonthEnd;
-    QString sDisplay;
+    // "Allow Module Swop" as it stands at the save, read by the Swop EXE Name rule.
     QString sSwop;
-    QString sProcessGL;
 };
