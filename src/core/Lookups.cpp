@@ -49,151 +49,223 @@ QString dateTimeText(const QVariant &value)
     return dt.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
 }
 
+/// What a combo's rows are read with: the code callers give (upper case, compared ignoring
+/// case; the code tables of the locale data as their table is spelled) and the statement of
+/// the filters.
+struct ComboTable
+{
+    const char *code;
+    bool exactCase;
+    QString (*sql)(const QString &filter1, const QString &filter2);
+};
+
+const ComboTable kComboTables[] = {
+    {"VCSYSSUITE", false, [](const QString &, const QString &) {
+         return QStringLiteral("SELECT [Suite], [SuiteName] FROM vcSysSuite WITH (NOLOCK) ")
+             + QStringLiteral(" ORDER BY [Suite] ");
+     }},
+    {"VCSVRCATEGORY", false, [](const QString &, const QString &) {
+         return QStringLiteral("SELECT [SvrCatCode], [SvrCatDesc] FROM vcSvrCategory WITH (NOLOCK)")
+             + QStringLiteral(" WHERE [Suite] = ") + suite()
+             + QStringLiteral(" ORDER BY [SvrCatCode] ");
+     }},
+    {"VCCOMPANY", false, [](const QString &filter1, const QString &) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [CO], [COName] FROM vcCompany WITH (NOLOCK) ");
+         if (given(filter1))
+             sql += QStringLiteral(" WHERE [CODBDBase] = ") + f1;
+         sql += QStringLiteral(" ORDER BY [CO] ");
+         return sql;
+     }},
+    {"VCBRANCH", false, [](const QString &filter1, const QString &) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [Branch], [BRName] FROM vcBranch WITH (NOLOCK) ");
+         if (given(filter1))
+             sql += QStringLiteral(" WHERE [CO] = ") + f1;
+         sql += QStringLiteral(" ORDER BY [Branch]");
+         return sql;
+     }},
+    {"VCMODULES", false, [](const QString &filter1, const QString &filter2) {
+         QString sql =
+             QStringLiteral("SELECT [ModCode], [ModName] FROM vcModules WITH (NOLOCK) ")
+                 + QStringLiteral(" WHERE [Suite] = ") + suite();
+         if (given(filter1)) {
+             const QString yes = SqlQuote(QStringLiteral("Y"));
+             if (filter2 == QLatin1String("M"))
+                 sql += QStringLiteral(" AND [MonthEnd] = ") + yes;
+             else if (filter2 == QLatin1String("D"))
+                 sql += QStringLiteral(" AND [Display] = ") + yes;
+             else if (filter2 == QLatin1String("S"))
+                 sql += QStringLiteral(" AND [Swop] = ") + yes;
+             else if (filter2 == QLatin1String("G"))
+                 sql += QStringLiteral(" AND [ProcessGL] = ") + yes;
+         }
+         sql += QStringLiteral(" ORDER BY [ModCode]");
+         return sql;
+     }},
+    {"VCSYSTXTP", false, [](const QString &filter1, const QString &filter2) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [TxTp], [TxTpDesc] FROM vcSysTxTp WITH (NOLOCK) ")
+                 + QStringLiteral(" WHERE [Suite] = ") + suite();
+         if (given(filter1))
+             sql += QStringLiteral(" AND [ModCode] = ") + f1;
+         if (given(filter2)) {
+             // A kind without a condition adds nothing, not a dangling " AND ".
+             QString condition;
+             if (filter2 == QLatin1String("0"))
+                 condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("N"));
+             else if (filter2 == QLatin1String("1"))
+                 condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("S"));
+             else if (filter2 == QLatin1String("2"))
+                 condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("X"));
+             else if (filter2 == QLatin1String("3"))
+                 condition = QStringLiteral(" [AllowGL] = ") + SqlQuote(QStringLiteral("Y"));
+             if (!condition.isEmpty())
+                 sql += QStringLiteral(" AND ") + condition;
+         }
+         sql += QStringLiteral(" ORDER BY [TxTp]");
+         return sql;
+     }},
+    {"VCSETTINGS", false, [](const QString &filter1, const QString &filter2) {
+         const QString f1 = SqlQuote(filter1);
+         const QString f2 = SqlQuote(filter2);
+         QString sql =
+             QStringLiteral("SELECT [DisplayName], [DBType] FROM vcSettings WITH (NOLOCK) ")
+                 + QStringLiteral(" WHERE [Suite] = ") + suite();
+         if (given(filter1))
+             sql += QStringLiteral(" AND [DBType] = ") + f1;
+         if (given(filter2))
+             sql += QStringLiteral(" AND [SvrCatCode] = ") + f2;
+         sql += QStringLiteral(" ORDER BY [DisplaySeq]");
+         return sql;
+     }},
+    {"VCVATFORM", false, [](const QString &, const QString &) {
+         return QStringLiteral("SELECT [VatBoxNo], [Description] FROM vcVATForm  WITH (NOLOCK)")
+             + QStringLiteral(" WHERE [SectionTotal] <> ") + SqlQuote(QStringLiteral("Y"))
+             + QStringLiteral(" ORDER BY [VATBoxNo] ");
+     }},
+    {"VCSYSSQLDRIVERS", false, [](const QString &, const QString &) {
+         return QStringLiteral("SELECT [SQLDriver], [Description] FROM vcSysSQLDrivers  WITH "
+                               "(NOLOCK)")
+             + QStringLiteral(" ORDER BY [SQLDriver] ");
+     }},
+    {"VCBANKMASTER", false, [](const QString &, const QString &) {
+         return QStringLiteral("SELECT [BankCode], [BankName] FROM vcBankMaster WITH (NOLOCK) ")
+             + QStringLiteral(" ORDER BY [BankCode]");
+     }},
+    {"VCBANKSTMCATS", false, [](const QString &filter1, const QString &) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [CatCode], [Description] FROM vcBankSTMCats WITH (NOLOCK) ");
+         if (given(filter1))
+             sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
+         sql += QStringLiteral(" ORDER BY [CatCode]");
+         return sql;
+     }},
+    {"VCBANKSTMSUBCATS", false, [](const QString &filter1, const QString &filter2) {
+         const QString f1 = SqlQuote(filter1);
+         const QString f2 = SqlQuote(filter2);
+         QString sql =
+             QStringLiteral("SELECT [SubCatCode], [Description] FROM vcBankSTMCats WITH "
+                            "(NOLOCK) ");
+         if (given(filter1) && given(filter2))
+             sql += QStringLiteral(" WHERE [BankCode] = ") + f1
+                    + QStringLiteral(" AND [CatCode] = ") + f2;
+         else if (given(filter1))
+             sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
+         else if (given(filter2))
+             sql += QStringLiteral(" WHERE [CatCode] = ") + f2;
+         // Of one bank and category the category row itself comes first (blank code), so a
+         // mapping can stay on the category; otherwise only sub-category rows are listed.
+         if (!(given(filter1) && given(filter2)))
+             sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
+                                                      : QStringLiteral(" WHERE "))
+                    + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
+         sql += QStringLiteral(" ORDER BY [SubCatCode]");
+         return sql;
+     }},
+    {"VCBANKSTMSOURCE", false, [](const QString &filter1, const QString &) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [SourceCode], [Description] FROM vcBankSTMSource WITH "
+                            "(NOLOCK) ");
+         if (given(filter1))
+             sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
+         sql += QStringLiteral(" ORDER BY [SourceCode]");
+         return sql;
+     }},
+    {"VCCSVTEMPLATECODES", false, [](const QString &filter1, const QString &) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [TemplateCode], [TemplateName] FROM vcCSVTemplateCodes "
+                            "WITH (NOLOCK) ");
+         if (given(filter1))
+             sql += QStringLiteral(" WHERE [TemplateCode] = ") + f1;
+         sql += QStringLiteral(" ORDER BY [TemplateCode]");
+         return sql;
+     }},
+    {"VCCSVTEMPLATEFIELDS", false, [](const QString &filter1, const QString &) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [ColName], [ColDesc] FROM vcCSVTemplateFields WITH "
+                            "(NOLOCK) ");
+         if (given(filter1))
+             sql += QStringLiteral(" WHERE [TemplateCode] = ") + f1;
+         sql += QStringLiteral(" ORDER BY [TemplateCode]");
+         return sql;
+     }},
+    {"VCSYSDEVICES", false, [](const QString &filter1, const QString &) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [DeviceCode], [DeviceName] FROM vcSysDevices WITH "
+                            "(NOLOCK) ");
+         if (given(filter1))
+             sql += QStringLiteral(" WHERE [DeviceCode] = ") + f1;
+         sql += QStringLiteral(" ORDER BY [DeviceCode], [DeviceName]");
+         return sql;
+     }},
+    {"vcSysCurrencyMst", true, [](const QString &, const QString &) {
+         return QStringLiteral("SELECT [CCYCode], [CCYName] FROM vcSysCurrencyMst WITH (NOLOCK)")
+             + QStringLiteral(" ORDER BY [CCYCode]");
+     }},
+    {"vcSysCountryMst", true, [](const QString &, const QString &) {
+         return QStringLiteral("SELECT [Code2], [CountryName] FROM vcSysCountryMst WITH (NOLOCK)")
+             + QStringLiteral(" ORDER BY [CountryName]");
+     }},
+    {"vcSysLanguageMst", true, [](const QString &filter1, const QString &) {
+         const QString f1 = SqlQuote(filter1);
+         QString sql =
+             QStringLiteral("SELECT [CultureCode], [LanguageName] FROM vcSysLanguageMst WITH "
+                            "(NOLOCK)");
+         if (given(filter1))
+             sql += QStringLiteral(" WHERE [CountryCode] = ") + f1;
+         sql += QStringLiteral(" ORDER BY [Code1]");
+         return sql;
+     }},
+    {"vcSysPaymentMethods", true, [](const QString &, const QString &) {
+         return QStringLiteral("SELECT [MethodID], [Description] FROM vcSysPaymentMethods WITH "
+                               "(NOLOCK)")
+             + QStringLiteral(" ORDER BY [Description]");
+     }},
+};
+
 } // namespace
 
 QString slc_LoadComboSQL(const QString &tableCode, const QString &filter1,
                          const QString &filter2)
 {
-    const QString code = tableCode.toUpper();
-    const QString f1 = SqlQuote(filter1);
-    const QString f2 = SqlQuote(filter2);
-    QString sql;
-
-    if (code == QLatin1String("VCSYSSUITE")) {
-        sql = QStringLiteral("SELECT [Suite], [SuiteName] FROM vcSysSuite WITH (NOLOCK) ")
-              + QStringLiteral(" ORDER BY [Suite] ");
-    } else if (code == QLatin1String("VCSVRCATEGORY")) {
-        sql = QStringLiteral("SELECT [SvrCatCode], [SvrCatDesc] FROM vcSvrCategory WITH (NOLOCK)")
-              + QStringLiteral(" WHERE [Suite] = ") + suite()
-              + QStringLiteral(" ORDER BY [SvrCatCode] ");
-    } else if (code == QLatin1String("VCCOMPANY")) {
-        sql = QStringLiteral("SELECT [CO], [COName] FROM vcCompany WITH (NOLOCK) ");
-        if (given(filter1))
-            sql += QStringLiteral(" WHERE [CODBDBase] = ") + f1;
-        sql += QStringLiteral(" ORDER BY [CO] ");
-    } else if (code == QLatin1String("VCBRANCH")) {
-        sql = QStringLiteral("SELECT [Branch], [BRName] FROM vcBranch WITH (NOLOCK) ");
-        if (given(filter1))
-            sql += QStringLiteral(" WHERE [CO] = ") + f1;
-        sql += QStringLiteral(" ORDER BY [Branch]");
-    } else if (code == QLatin1String("VCMODULES")) {
-        sql = QStringLiteral("SELECT [ModCode], [ModName] FROM vcModules WITH (NOLOCK) ")
-              + QStringLiteral(" WHERE [Suite] = ") + suite();
-        if (given(filter1)) {
-            const QString yes = SqlQuote(QStringLiteral("Y"));
-            if (filter2 == QLatin1String("M"))
-                sql += QStringLiteral(" AND [MonthEnd] = ") + yes;
-            else if (filter2 == QLatin1String("D"))
-                sql += QStringLiteral(" AND [Display] = ") + yes;
-            else if (filter2 == QLatin1String("S"))
-                sql += QStringLiteral(" AND [Swop] = ") + yes;
-            else if (filter2 == QLatin1String("G"))
-                sql += QStringLiteral(" AND [ProcessGL] = ") + yes;
-        }
-        sql += QStringLiteral(" ORDER BY [ModCode]");
-    } else if (code == QLatin1String("VCSYSTXTP")) {
-        sql = QStringLiteral("SELECT [TxTp], [TxTpDesc] FROM vcSysTxTp WITH (NOLOCK) ")
-              + QStringLiteral(" WHERE [Suite] = ") + suite();
-        if (given(filter1))
-            sql += QStringLiteral(" AND [ModCode] = ") + f1;
-        if (given(filter2)) {
-            // A kind without a condition adds nothing, not a dangling " AND ".
-            QString condition;
-            if (filter2 == QLatin1String("0"))
-                condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("N"));
-            else if (filter2 == QLatin1String("1"))
-                condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("S"));
-            else if (filter2 == QLatin1String("2"))
-                condition = QStringLiteral(" [TxTpType] = ") + SqlQuote(QStringLiteral("X"));
-            else if (filter2 == QLatin1String("3"))
-                condition = QStringLiteral(" [AllowGL] = ") + SqlQuote(QStringLiteral("Y"));
-            if (!condition.isEmpty())
-                sql += QStringLiteral(" AND ") + condition;
-        }
-        sql += QStringLiteral(" ORDER BY [TxTp]");
-    } else if (code == QLatin1String("VCSETTINGS")) {
-        sql = QStringLiteral("SELECT [DisplayName], [DBType] FROM vcSettings WITH (NOLOCK) ")
-              + QStringLiteral(" WHERE [Suite] = ") + suite();
-        if (given(filter1))
-            sql += QStringLiteral(" AND [DBType] = ") + f1;
-        if (given(filter2))
-            sql += QStringLiteral(" AND [SvrCatCode] = ") + f2;
-        sql += QStringLiteral(" ORDER BY [DisplaySeq]");
-    } else if (code == QLatin1String("VCVATFORM")) {
-        sql = QStringLiteral("SELECT [VatBoxNo], [Description] FROM vcVATForm  WITH (NOLOCK)")
-              + QStringLiteral(" WHERE [SectionTotal] <> ") + SqlQuote(QStringLiteral("Y"))
-              + QStringLiteral(" ORDER BY [VATBoxNo] ");
-    } else if (code == QLatin1String("VCSYSSQLDRIVERS")) {
-        sql = QStringLiteral("SELECT [SQLDriver], [Description] FROM vcSysSQLDrivers  WITH "
-                             "(NOLOCK)")
-              + QStringLiteral(" ORDER BY [SQLDriver] ");
-    } else if (code == QLatin1String("VCBANKMASTER")) {
-        sql = QStringLiteral("SELECT [BankCode], [BankName] FROM vcBankMaster WITH (NOLOCK) ")
-              + QStringLiteral(" ORDER BY [BankCode]");
-    } else if (code == QLatin1String("VCBANKSTMCATS")) {
-        sql = QStringLiteral("SELECT [CatCode], [Description] FROM vcBankSTMCats WITH (NOLOCK) ");
-        if (given(filter1))
-            sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
-        sql += QStringLiteral(" ORDER BY [CatCode]");
-    } else if (code == QLatin1String("VCBANKSTMSUBCATS")) {
-        sql = QStringLiteral("SELECT [SubCatCode], [Description] FROM vcBankSTMCats WITH "
-                             "(NOLOCK) ");
-        if (given(filter1) && given(filter2))
-            sql += QStringLiteral(" WHERE [BankCode] = ") + f1 + QStringLiteral(" AND [CatCode] = ")
-                   + f2;
-        else if (given(filter1))
-            sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
-        else if (given(filter2))
-            sql += QStringLiteral(" WHERE [CatCode] = ") + f2;
-        // Of one bank and category the category row itself comes first (blank code), so a
-        // mapping can stay on the category; otherwise only sub-category rows are listed.
-        if (!(given(filter1) && given(filter2)))
-            sql += (given(filter1) || given(filter2) ? QStringLiteral(" AND ")
-                                                     : QStringLiteral(" WHERE "))
-                   + QStringLiteral("LTRIM(RTRIM(ISNULL([SubCatCode], ''))) <> ''");
-        sql += QStringLiteral(" ORDER BY [SubCatCode]");
-    } else if (code == QLatin1String("VCBANKSTMSOURCE")) {
-        sql = QStringLiteral("SELECT [SourceCode], [Description] FROM vcBankSTMSource WITH "
-                             "(NOLOCK) ");
-        if (given(filter1))
-            sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
-        sql += QStringLiteral(" ORDER BY [SourceCode]");
-    } else if (code == QLatin1String("VCCSVTEMPLATECODES")) {
-        sql = QStringLiteral("SELECT [TemplateCode], [TemplateName] FROM vcCSVTemplateCodes "
-                             "WITH (NOLOCK) ");
-        if (given(filter1))
-            sql += QStringLiteral(" WHERE [TemplateCode] = ") + f1;
-        sql += QStringLiteral(" ORDER BY [TemplateCode]");
-    } else if (code == QLatin1String("VCCSVTEMPLATEFIELDS")) {
-        sql = QStringLiteral("SELECT [ColName], [ColDesc] FROM vcCSVTemplateFields WITH "
-                             "(NOLOCK) ");
-        if (given(filter1))
-            sql += QStringLiteral(" WHERE [TemplateCode] = ") + f1;
-        sql += QStringLiteral(" ORDER BY [TemplateCode]");
-    } else if (code == QLatin1String("VCSYSDEVICES")) {
-        sql = QStringLiteral("SELECT [DeviceCode], [DeviceName] FROM vcSysDevices WITH "
-                             "(NOLOCK) ");
-        if (given(filter1))
-            sql += QStringLiteral(" WHERE [DeviceCode] = ") + f1;
-        sql += QStringLiteral(" ORDER BY [DeviceCode], [DeviceName]");
-    } else if (tableCode == QLatin1String("vcSysCurrencyMst")) {
-        sql = QStringLiteral("SELECT [CCYCode], [CCYName] FROM vcSysCurrencyMst WITH (NOLOCK)")
-              + QStringLiteral(" ORDER BY [CCYCode]");
-    } else if (tableCode == QLatin1String("vcSysCountryMst")) {
-        sql = QStringLiteral("SELECT [Code2], [CountryName] FROM vcSysCountryMst WITH (NOLOCK)")
-              + QStringLiteral(" ORDER BY [CountryName]");
-    } else if (tableCode == QLatin1String("vcSysLanguageMst")) {
-        sql = QStringLiteral("SELECT [CultureCode], [LanguageName] FROM vcSysLanguageMst WITH "
-                             "(NOLOCK)");
-        if (given(filter1))
-            sql += QStringLiteral(" WHERE [CountryCode] = ") + f1;
-        sql += QStringLiteral(" ORDER BY [Code1]");
-    } else if (tableCode == QLatin1String("vcSysPaymentMethods")) {
-        sql = QStringLiteral("SELECT [MethodID], [Description] FROM vcSysPaymentMethods WITH "
-                             "(NOLOCK)")
-              + QStringLiteral(" ORDER BY [Description]");
+    for (const ComboTable &table : kComboTables) {
+        const bool match = table.exactCase
+                               ? tableCode == QLatin1String(table.code)
+                               : tableCode.compare(QLatin1String(table.code), Qt::CaseInsensitive)
+                                     == 0;
+        if (match)
+            return table.sql(filter1, filter2);
     }
-    return sql;
+    return {};
 }
 
 void slc_LoadCombo(const QString &tableCode, QComboBox *combo, const QString &flag,
