@@ -288,7 +288,7 @@ void TestVWYN900::syncSelectedNoChangesNothingYesOnlyThatOne()
     });
     const QList<ShownDialog> prompts = modal.shown("TfrmCMN004");
     QCOMPARE(prompts.size(), 2);
-    QVERIFY(allText(prompts.first()).contains("Sync only : BRANCH ONE ?"));
+    QCOMPARE(prompts.first().message(), QString("Sync only : BRANCH ONE ?"));
     QVERIFY(allText(prompts.first()).contains("SYNC Selected Database"));
     QCOMPARE(messageOf(modal.shown("TfrmCMN003")), QString("BRANCH ONE has been updated"));
     QCOMPARE(company("COMPA", "SELECT COUNT(*) FROM SYSTxTp").toInt(), 0);
