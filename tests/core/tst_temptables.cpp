@@ -142,7 +142,9 @@ void TestTempTables::lowerCaseCodeRefusedAlike()
     AddTempTableColumn("Bad", "i", 0);
     QVERIFY(!CreateTempTable());
     QCOMPARE(modal.shown().size(), 1);
-    QVERIFY(modal.shown().at(0).field("text").contains("[Bad]"));
+    QCOMPARE(modal.shown().at(0).title, QString("Error"));
+    QCOMPARE(modal.shown().at(0).field("text"),
+             QString("SQL Error\nColumn [Bad] of the temporary table has no type."));
     QVERIFY(!m_env->exec("SELECT * FROM ##tmp_T4_", &gData.RemoteDB));
 }
 

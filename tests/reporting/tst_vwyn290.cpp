@@ -5,6 +5,7 @@
 #include "support/EmbeddedServer.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -381,11 +382,17 @@ void TestVWYN290::failedHeaderKeepsTheCounter()
         d->close();
     });
     // The insert's error, the close's error, then the list's read.
-    modal.expect("QMessageBox").accept();
-    modal.expect("QMessageBox").accept();
+    // What the database says of any statement on the dropped table.
+    QVERIFY(!m_cloud->exec("UPDATE vcSysUpgradeHdr SET Version = ''"));
+    const QString missing = m_cloud->lastError();
+    modal.expect("QMessageBox").saying("SQL Error\n" + missing).accept();
+    modal.expect("QMessageBox").saying("SQL Error\n" + missing).accept();
     modal.expect("TfrmCMN001").click("btnClose");
     list->OpenMaintenance(1);
     QCOMPARE(modal.shown().size(), 4);
+    const crv::test::ShownDialog read = modal.shown("TfrmCMN001").value(0);
+    QCOMPARE(read.field("lblRoutine"), QString("BuildGrid"));
+    QCOMPARE(read.message(), "SQL Error on Table: vcSysUpgradeHdr :-\n" + missing);
     // The counter moves only together with the header.
     QCOMPARE(cloud("SELECT Number FROM vcNumbers WHERE TxTp = 'RELID'").toInt(), 4);
 }
@@ -726,7 +733,10 @@ void TestVWYN290::deleteSaysWhatHappened()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).field("edMessage").trimmed(), message);
     if (fails) {
-        QVERIFY(modal.shown("QMessageBox").at(0).field("text").contains("lines are kept"));
+        QVERIFY(!m_cloud->exec("DELETE FROM vcSysUpgradeDet"));
+        QVERIFY(m_cloud->lastError().contains("lines are kept"));
+        QCOMPARE(modal.shown("QMessageBox").at(0).field("text"),
+                 "SQL Error\n" + m_cloud->lastError());
         // Rolled back: the release and its lines are all there.
         QCOMPARE(count("vcSysUpgradeHdr", "CORVANE"), 1);
         QCOMPARE(count("vcSysUpgradeDet", "CORVANE"), 3);
@@ -746,7 +756,9 @@ void TestVWYN290::deleteReadErrorDeletesNothing()
     list->dxDeleteClick();
     QCOMPARE(modal.shown().size(), 2);
     QCOMPARE(modal.shown().at(1).field("lblRoutine"), QString("dxDeleteClick"));
-    QVERIFY(modal.shown().at(1).field("edMessage").contains("vcSysUpgradeHdr :-"));
+    QVERIFY(!m_cloud->exec("UPDATE vcSysUpgradeDet SET Title = ''"));
+    QCOMPARE(modal.shown().at(1).message(),
+             "SQL Error on Table: vcSysUpgradeHdr :-\n" + m_cloud->lastError());
     QCOMPARE(count("vcSysUpgradeHdr", "CORVANE"), 1);
 }
 
@@ -1163,28 +1175,27 @@ void TestVWYN290::lineRefusedEntries()
     cloudExec(QString("UPDATE vcSysUpgradeDet SET CustID = %1 WHERE RecID = %2")
                   .arg(storedCustomer).arg(id));
     const QStringList before = rowsOf("vcSysUpgradeDet");
-    SaveAttempt attempt;
-    QString kind;
-    withLine(mode, 5, mode == 1 ? 0 : id, [&](QDialog *d) {
-        for (const QString &entry : entries)
-            type(d, entry.section('=', 0, 0), entry.section('=', 1));
-        attempt = PressSave(d);
-        kind = gStatusKind[1];
-    });
-    const QStringList after = rowsOf("vcSysUpgradeDet");
+    const auto save = [&] {
+        SaveAttempt attempt;
+        withLine(mode, 5, mode == 1 ? 0 : id, [&](QDialog *d) {
+            for (const QString &entry : entries)
+                type(d, entry.section('=', 0, 0), entry.section('=', 1));
+            attempt = PressSave(d);
+        });
+        return attempt;
+    };
     if (message.isEmpty()) {
+        const SaveAttempt attempt = save();
+        const QStringList after = rowsOf("vcSysUpgradeDet");
         QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
         QCOMPARE(after.size(), before.size() + (mode == 1 ? 1 : mode == 3 ? -1 : 0));
         if (mode == 3)
             QCOMPARE(after, before.mid(1));     // the line itself went, the other suite's stayed
         return;
     }
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(kind, QString("Error"));
-    if (!focus.isEmpty())
-        QCOMPARE(attempt.focused, focus);
-    QCOMPARE(after, before);
+    const QStringList faults =
+        crv::test::TryRefusal(save, message, focus, {"vcSysUpgradeDet"}, m_cloud.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN290::headerUntouchedClose_data()
@@ -1384,7 +1395,9 @@ void TestVWYN290::reportReadErrorShownOnce()
         QTest::keyClick(r, Qt::Key_F1);
         QCOMPARE(modal.shown().size(), 2);
         QCOMPARE(modal.shown().at(1).field("lblRoutine"), QString("ExtractData"));
-        QVERIFY(modal.shown().at(1).field("edMessage").contains("vcSysUpgradeHdr :-"));
+        QVERIFY(!gData.RemoteDB.exec("UPDATE vcSysUpgradeDet SET Title = ''"));
+        QCOMPARE(modal.shown().at(1).message(),
+                 "SQL Error on Table: vcSysUpgradeHdr :-\n" + gData.RemoteDB.lastError());
     });
 }
 

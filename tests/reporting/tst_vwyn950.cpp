@@ -2,6 +2,7 @@
 // rows of its own; outputs are read back with QtPdf and python3-openpyxl.
 
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "core/FileNames.h"
@@ -785,10 +786,23 @@ void TestVWYN950::gridLayoutsSavedRestoredDeleted()
         // Other grids kept their generated columns.
         QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM SysSaveGrids", &gData.Corvane).toInt(), 1);
 
-        // Restore Defaults deletes the row; the open grid keeps its layout.
+        // Restore Defaults deletes the row, and it alone: the same grid's layout of another
+        // user or company, and another grid's, stay. The open grid keeps its layout.
+        const QString others = "SELECT CO, UserCode, ScreenID, GridSettings FROM SysSaveGrids"
+                               " WHERE NOT (CO = 'HQ' AND UserCode = 'ADMIN' AND ScreenID ="
+                               " 'VWYN950A') ORDER BY CO, UserCode, ScreenID";
+        for (const char *row : {"'HQ', 'OTHER', 'VWYN950A'", "'BR', 'ADMIN', 'VWYN950A'",
+                                "'HQ', 'ADMIN', 'VWYN950B'"}) {
+            QVERIFY(m_env->exec(QString("INSERT INTO SysSaveGrids (CO, UserCode, ScreenID,"
+                                        " GridSettings) VALUES (%1, 'kept')").arg(row),
+                                &gData.Corvane));
+        }
+        const QString kept = crv::test::SelectedRows(&gData.Corvane, others);
+        QCOMPARE(kept.count('\n'), 2);
         modal.expect("TfrmCMN005").key(Qt::Key_F9);
         viewer->btnGridCustom1->click();
         QCOMPARE(m_env->scalar(countRows, &gData.Corvane).toInt(), 0);
+        QCOMPARE(crv::test::SelectedRows(&gData.Corvane, others), kept);
         QCOMPARE(viewer->Grid(1)->columnStates().at(0).field, QString("Qty"));
         // The next load shows the generated columns.
         viewer->btnDataGrid->click();

@@ -3,6 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
 
@@ -354,29 +355,27 @@ void TestVWYN030::refusedEntries()
     addSub(id, "SUB1");
     if (!stored.isEmpty())
         m_env->exec(QString("UPDATE vcSettings SET %1 WHERE RecID = %2").arg(stored).arg(id));
-    const QString before = StoredRows({"vcSettings", "vcSubDatabases"});
     TfrmVWYN030 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
-        enter(d, entries);
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
-    if (mode == 1) {
-        list->dxAddClick();
-    } else {
-        QVERIFY(list->Grid()->locate("RecID", id));
-        if (mode == 2)
-            list->dxUpdateClick();
-        else
-            list->dxDeleteClick();
-    }
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(StoredRows({"vcSettings", "vcSubDatabases"}), before);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt attempt;
+        ModalResponder modal;
+        modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+            enter(d, entries);
+            attempt = PressSave(d);
+            if (attempt.stillOpen)
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        if (mode == 1) {
+            list->dxAddClick();
+        } else if (list->Grid()->locate("RecID", id)) {
+            if (mode == 2)
+                list->dxUpdateClick();
+            else
+                list->dxDeleteClick();
+        }
+        return attempt;
+    }, message, focus, {"vcSettings", "vcSubDatabases"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN030::sequenceBoundedByItsColumn_data()
@@ -451,19 +450,18 @@ void TestVWYN030::subDatabaseRefusals()
     addSub(other, "TAKEN");
     if (!stored.isEmpty())
         m_env->exec(QString("UPDATE vcSubDatabases SET %1 WHERE RecID = %2").arg(stored).arg(sub));
-    const QString before = StoredRows({"vcSettings", "vcSubDatabases"});
     TfrmVWYN030 *list = openList();
-    SaveAttempt attempt;
-    openSubDatabase(list, id, mode, sub, [&](QDialog *b) {
-        enter(b, entries);
-        attempt = PressSave(b);
-        if (attempt.stillOpen)
-            QTest::keyClick(b, Qt::Key_Escape);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(StoredRows({"vcSettings", "vcSubDatabases"}), before);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt attempt;
+        openSubDatabase(list, id, mode, sub, [&](QDialog *b) {
+            enter(b, entries);
+            attempt = PressSave(b);
+            if (attempt.stillOpen)
+                QTest::keyClick(b, Qt::Key_Escape);
+        });
+        return attempt;
+    }, message, focus, {"vcSettings", "vcSubDatabases"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN030::copyRefusedUntilRenamedKeepsHiddenCredentials()

@@ -671,24 +671,21 @@ void TestVWYN050::menuEntryOfAnotherModuleIsNotRewritten()
                         " 2, 'Menu', '')").arg(stored));
     m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
                 " DisplayName, DefDBName) VALUES (2, 'STK', 'Stock', 'S.EXE', 3, 'Stock', '')");
-    const QString rows = "SELECT GROUP_CONCAT(DispSeq || MenuCode || MenuTitle || PgmName, ',')"
-                         " FROM vcMainMenu";
-    const QString before = m_env->scalar(rows).toString();
     TListScreen *list = open("VWYN080");
     list->Grid()->locate("DispSeq", 1);
     ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
-        QCOMPARE(AppDriver::Find<QComboBox>(d, "cmbModules")->currentIndex(), -1);
-        type(d, "edMenuTitle", "Changed");
-        attempt = PressSave(d);
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->dxUpdateClick();
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, QString("Please Select the Module Code"));
-    QCOMPARE(attempt.focused, QString("cmbModules"));
-    QCOMPARE(m_env->scalar(rows).toString(), before);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt attempt;
+        modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+            QCOMPARE(AppDriver::Find<QComboBox>(d, "cmbModules")->currentIndex(), -1);
+            type(d, "edMenuTitle", "Changed");
+            attempt = PressSave(d);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        list->dxUpdateClick();
+        return attempt;
+    }, "Please Select the Module Code", "cmbModules", {"vcMainMenu"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // Chosen, the module is written.
     list->Grid()->locate("DispSeq", 1);
     modal.expect("TfrmVWYN080A").then([&](QDialog *d) {

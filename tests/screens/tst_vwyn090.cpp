@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -355,30 +356,30 @@ void TestVWYN090::refusedEntries()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     QFETCH(QString, page);
-    SaveAttempt attempt;
     QString shownPage;
-    openMaint(1, 0, [&](QDialog *d) {
-        fillValid(d, "NEW SVC", entries.value("type", "H"));
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-            if (it.key().startsWith("ed"))
-                type(d, it.key(), it.value());
-        }
-        if (entries.contains("remDriver"))
-            choose(d, "cmbRemDBConnector", entries.value("remDriver"));
-        if (entries.contains("app"))
-            choose(d, "cmbAppType", entries.value("app"));
-        if (entries.value("active") == "Y")
-            tick(d, "chkAppActive", true);
-        svc(d)->Pages()->setCurrentIndex(1);
-        attempt = PressSave(d);
-        shownPage = currentPage(d);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt attempt;
+        openMaint(1, 0, [&](QDialog *d) {
+            fillValid(d, "NEW SVC", entries.value("type", "H"));
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+                if (it.key().startsWith("ed"))
+                    type(d, it.key(), it.value());
+            }
+            if (entries.contains("remDriver"))
+                choose(d, "cmbRemDBConnector", entries.value("remDriver"));
+            if (entries.contains("app"))
+                choose(d, "cmbAppType", entries.value("app"));
+            if (entries.value("active") == "Y")
+                tick(d, "chkAppActive", true);
+            svc(d)->Pages()->setCurrentIndex(1);
+            attempt = PressSave(d);
+            shownPage = currentPage(d);
+        });
+        return attempt;
+    }, message, focus, {"vcServices", "vcServicesIC"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     if (message != "Enter the Server Name")
         QCOMPARE(shownPage, page);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 0);
 }
 
 void TestVWYN090::acceptedEntries_data()
@@ -471,21 +472,20 @@ void TestVWYN090::refusedStoredService()
     addService({{"SvrName", "OTHER"}});
     const int id = addService(stored);
     addLine("SVC", "ALL", "C1", "B1");
-    const QString before = StoredRows({"vcServices", "vcServicesIC"});
-    SaveAttempt attempt;
     QString shownPage;
-    openMaint(mode, id, [&](QDialog *d) {
-        for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-            type(d, it.key(), it.value());
-        attempt = PressSave(d);
-        shownPage = currentPage(d);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt attempt;
+        openMaint(mode, id, [&](QDialog *d) {
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                type(d, it.key(), it.value());
+            attempt = PressSave(d);
+            shownPage = currentPage(d);
+        });
+        return attempt;
+    }, message, focus, {"vcServices", "vcServicesIC"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     if (!page.isEmpty())
         QCOMPARE(shownPage, page);
-    QCOMPARE(StoredRows({"vcServices", "vcServicesIC"}), before);
 }
 
 void TestVWYN090::numberBounds_data()
@@ -770,6 +770,11 @@ void TestVWYN090::deleteTakesTheLinesAlong()
     addLine("INTER", "ALL", "C2", "");
     const int keptOther = addLine("INTER", "POS", "C1", "");
     const int keptName = addLine("OTHER", "ALL", "C1", "");
+    // Another suite's service of the same name and category keeps its line.
+    addService({{"Suite", "RETAIL"}, {"SvrName", "INTER"}, {"SvrType", "I"}});
+    const int keptSuite = addLine("INTER", "ALL", "C1", "");
+    QVERIFY(m_env->exec(QString("UPDATE vcServicesIC SET Suite = 'RETAIL' WHERE RecID = %1")
+                            .arg(keptSuite)));
     QString view;
     openMaint(3, inter, [&](QDialog *d) {
         view = ModeView(d);
@@ -777,10 +782,10 @@ void TestVWYN090::deleteTakesTheLinesAlong()
         QVERIFY(!d->isVisible());
     });
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 1);
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 2);
     QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID) FROM (SELECT RecID FROM vcServicesIC "
                            "ORDER BY RecID)").toString(),
-             QString("%1,%2").arg(keptOther).arg(keptName));
+             QString("%1,%2,%3").arg(keptOther).arg(keptName).arg(keptSuite));
 
     // Two services sharing suite, category and name share their lines: they stay.
     const int twin = addService({{"SvrName", "OTHER"}, {"SvrType", "I"}});

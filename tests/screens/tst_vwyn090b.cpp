@@ -2,6 +2,7 @@
 
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "core/Globals.h"
@@ -175,16 +176,16 @@ void TestVWYN090B::refusedEntries()
     QFETCH(QString, field);
     QFETCH(QString, value);
     QFETCH(QString, message);
-    SaveAttempt attempt;
-    open(1, 0, [&](QDialog *d) {
-        fillValid(d, "C1", "");
-        type(d, field, value);
-        attempt = PressSave(d);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, field);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServicesIC").toInt(), 0);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt attempt;
+        open(1, 0, [&](QDialog *d) {
+            fillValid(d, "C1", "");
+            type(d, field, value);
+            attempt = PressSave(d);
+        });
+        return attempt;
+    }, message, field, {"vcServices", "vcServicesIC"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN090B::refusedStoredLine_data()
@@ -225,19 +226,16 @@ void TestVWYN090B::refusedStoredLine()
     QFETCH(QString, focus);
     addLine("INTER", "C1", "B1");
     const int id = addLine("INTER", "C2", "", stored);
-    const QString all = "SELECT GROUP_CONCAT(RecID || CO || Branch || RunInterval0 || LocDBHost"
-                        " || RemDBHost || LocDBPswd, ',') FROM vcServicesIC";
-    const QString before = m_env->scalar(all).toString();
-    SaveAttempt attempt;
-    open(mode, id, [&](QDialog *d) {
-        if (!field.isEmpty())
-            type(d, field, value);
-        attempt = PressSave(d);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar(all).toString(), before);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt attempt;
+        open(mode, id, [&](QDialog *d) {
+            if (!field.isEmpty())
+                type(d, field, value);
+            attempt = PressSave(d);
+        });
+        return attempt;
+    }, message, focus, {"vcServices", "vcServicesIC"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN090B::intervalBounds_data()

@@ -615,13 +615,14 @@ void TestVWYN150::refusedEntries()
     QFETCH(QString, focus);
     const int section = addEveryRow();
     const ListOf of = kLists.value(list);
-    const QString before = crv::test::TableRows(of.table);
-    ModeAttempt attempt;
-    withList(list, section, [&](TListScreen *screen) {
-        attempt = SaveInMode(screen, of.maint, mode, of.column, row, entries);
-    });
-    QCOMPARE(Refusal(attempt, message, focus), QString());
-    QCOMPARE(crv::test::TableRows(of.table), before);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        ModeAttempt attempt;
+        withList(list, section, [&](TListScreen *screen) {
+            attempt = SaveInMode(screen, of.maint, mode, of.column, row, entries);
+        });
+        return attempt;
+    }, message, focus, {of.table});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN150::numbersAtTheirBounds_data()

@@ -194,11 +194,11 @@ void TestVWYN170::refusedEntries()
     addRow("", "", "0", "ALL");
     addRow("GONE", "", "1", "GONE");
     addRow("CLERK", "F", "2", "POS");
-    const QString before = crv::test::TableRows("vcSysLogs");
-    const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN170A", mode, "LogCode", row,
-                                           entries);
-    QCOMPARE(Refusal(attempt, message, focus), QString());
-    QCOMPARE(crv::test::TableRows("vcSysLogs"), before);
+    TListScreen *list = openList();
+    const QStringList faults = crv::test::TryRefusal([&] {
+        return SaveInMode(list, "TfrmVWYN170A", mode, "LogCode", row, entries);
+    }, message, focus, {"vcSysLogs"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN170::changeKeepsTheUserCode()

@@ -268,11 +268,11 @@ void TestVWYN171::refusedEntries()
     QFETCH(QString, message);
     QFETCH(QString, focus);
     const int id = addRow("CLERK", "PW", "1", "2026/12/31", "POS");
-    const QString before = crv::test::TableRows("vcSysStats");
-    const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN171A", mode, "RecID",
-                                           QString::number(id), entries);
-    QCOMPARE(Refusal(attempt, message, focus), QString());
-    QCOMPARE(crv::test::TableRows("vcSysStats"), before);
+    TListScreen *list = openList();
+    const QStringList faults = crv::test::TryRefusal([&] {
+        return SaveInMode(list, "TfrmVWYN171A", mode, "RecID", QString::number(id), entries);
+    }, message, focus, {"vcSysStats"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN171::changeKeepsTheUserCode()

@@ -322,11 +322,11 @@ void TestVWYN190::refusedEntries()
     QFETCH(QString, focus);
     QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES"
                         " ('A', 'a'), ('B', 'b')"));
-    const QString before = crv::test::TableRows("vcSysSQLDrivers");
-    const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN190A", mode, "SQLDriver", "B",
-                                           entries);
-    QCOMPARE(Refusal(attempt, message, focus), QString());
-    QCOMPARE(crv::test::TableRows("vcSysSQLDrivers"), before);
+    TListScreen *list = openList();
+    const QStringList faults = crv::test::TryRefusal([&] {
+        return SaveInMode(list, "TfrmVWYN190A", mode, "SQLDriver", "B", entries);
+    }, message, focus, {"vcSysSQLDrivers"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Delete asks nothing of the entries and takes the row chosen, not its namesake.

@@ -3,6 +3,7 @@
 
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -46,6 +47,8 @@ private slots:
     void updateKeepsTheSuiteOfTheRow();
     void importTwiceUpdatesAndResetsTheFactor();
     void importGoesOnAfterAFailedWrite();
+    void importedSymbolKeepsItsColumnLength_data();
+    void importedSymbolKeepsItsColumnLength();
     void importAnsweredNoChangesNothing();
     void importCannotBeClosedWhileRunning();
     void hostileInput_data();
@@ -176,21 +179,21 @@ void TestVWYN200::refusedEntries()
     addCurrency("CORVANE", "EUR", "EURO", "N", 978);
     addCurrency("RETAIL", "USD", "DOLLAR", "N", 840);
     TfrmVWYN200 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN200A", [&](QDialog *d) {
-        type(d, "edCCYCode", code);
-        type(d, "edCCYName", name);
-        type(d, "edCCYNumCode", numCode);
-    });
+    const auto save = [&] {
+        return TryAdd(list, "TfrmVWYN200A", [&](QDialog *d) {
+            type(d, "edCCYCode", code);
+            type(d, "edCCYName", name);
+            type(d, "edCCYNumCode", numCode);
+        });
+    };
     if (message.isEmpty()) {
+        const SaveAttempt attempt = save();
         QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
         QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 3);
         return;
     }
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 2);
+    const QStringList faults = crv::test::TryRefusal(save, message, focus, {"vcSysCurrencyMst"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Delete runs the checks on the locked fields: a stored currency with numeric code 0 cannot
@@ -267,6 +270,38 @@ void TestVWYN200::importTwiceUpdatesAndResetsTheFactor()
     QCOMPARE(m_env->scalar("SELECT CCYName || CCYFactor FROM vcSysCurrencyMst WHERE Suite = "
                            "'RETAIL'").toString(),
              QString("EURO OF RETAILY"));
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 0);
+}
+
+void TestVWYN200::importedSymbolKeepsItsColumnLength_data()
+{
+    QTest::addColumn<QString>("symbol");    // the locale's
+    QTest::addColumn<QString>("stored");
+    // Characters, not bytes: the column holds 15 of them, each here three bytes long.
+    const QString full = QString(15, QChar(0x20AC));
+    QTest::newRow("full length") << full << full;
+    QTest::newRow("one over") << full + "R" << full;
+    QTest::newRow("one under") << full.left(14) << full.left(14);
+}
+
+// A symbol of the locale data is written up to its column's length, and no further.
+void TestVWYN200::importedSymbolKeepsItsColumnLength()
+{
+    QFETCH(QString, symbol);
+    QFETCH(QString, stored);
+    TLocaleItems rand;
+    rand.currencyCode = "ZAR";
+    rand.currencyEnglishName = "South African Rand";
+    rand.currencySymbol = symbol;
+    m_locales.Set(0x0436, rand);
+    m_locales.Set(0x1C09, rand);
+    TfrmVWYN200 *list = openList();
+    ModalResponder modal;
+    runImport(list, modal);
+    QCOMPARE(list->StatusText(), QString("Currency code importation complete."));
+    QCOMPARE(m_env->scalar("SELECT CCYSymbol FROM vcSysCurrencyMst WHERE Suite = 'CORVANE'"
+                           " AND CCYCode = 'ZAR'").toString(),
+             stored);
     QCOMPARE(modal.shown("TfrmCMN001").size(), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -58,6 +59,11 @@ private slots:
 
 private:
     TfrmVWYN201 *openList();
+    /// The rows of a SELECT on the common database, NULL shown (never dropped).
+    static QString rows(const QString &select)
+    {
+        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
+    }
     int addCountry(const QString &suite, int numCode, const QString &code2, const QString &name);
 
     crv::os::TFakeLocaleSource m_locales;
@@ -245,30 +251,14 @@ void TestVWYN201::refusedEntries()
     QFETCH(QString, focus);
     const int id = addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
     addCountry("RETAIL", 840, "US", "UNITED STATES");
-    const QString rows = "SELECT GROUP_CONCAT(Suite || NumCode || Code2 || Code3 || CountryName"
-                         " || NativeName || Currency || PhoneCode, ',') FROM vcSysCountryMst";
-    const QString before = m_env->scalar(rows).toString();
     TfrmVWYN201 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
-        for (const QString &entry : entries)
-            type(d, entry.section('=', 0, 0), entry.section('=', 1));
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
-    if (mode == 1) {
-        list->dxAddClick();
-    } else {
-        list->Grid()->locate("RecID", id);
-        list->dxUpdateClick();
-    }
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar(rows).toString(), before);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        return TryInMode(list, "TfrmVWYN201A", mode, id, [&](QDialog *d) {
+            for (const QString &entry : entries)
+                type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        });
+    }, message, focus, {"vcSysCountryMst"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Delete runs the checks on the locked fields: a stored country with numeric code 0 cannot
@@ -285,9 +275,8 @@ void TestVWYN201::deleteRunsTheChecks()
     QCOMPARE(attempt.kind, QString("Error"));
     attempt = TryInMode(list, "TfrmVWYN201A", 3, one, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Suite || Code2) FROM (SELECT * FROM"
-                           " vcSysCountryMst ORDER BY RecID)").toString(),
-             QString("CORVANEXX,RETAILXA"));
+    QCOMPARE(rows("SELECT Suite, Code2 FROM vcSysCountryMst ORDER BY RecID"),
+             QString("CORVANE|XX\nRETAIL|XA"));
 }
 
 // Codes typed one longer than their length are kept at their full length.
@@ -376,11 +365,9 @@ void TestVWYN201::importKeepsTheHighestLocaleOfACountry()
     list->dxPopulateCodesClick();
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Country code importation complete."));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(NumCode || ':' || Code2 || ':' || Code3 || ':' || "
-                           "CountryName || ':' || NativeName || ':' || Currency || ':' || "
-                           "PhoneCode, ',') FROM (SELECT * FROM vcSysCountryMst WHERE Suite = "
-                           "'CORVANE' ORDER BY NumCode)").toString(),
-             QString("426:LS:LSO:LESOTHO:::266,710:ZA:ZAF:SOUTH AFRICA:South Africa:ZAR:27"));
+    QCOMPARE(rows("SELECT NumCode, Code2, Code3, CountryName, NativeName, Currency, PhoneCode"
+                  " FROM vcSysCountryMst WHERE Suite = 'CORVANE' ORDER BY NumCode"),
+             QString("426|LS|LSO|LESOTHO|||266\n710|ZA|ZAF|SOUTH AFRICA|South Africa|ZAR|27"));
     QCOMPARE(m_env->scalar("SELECT CountryName FROM vcSysCountryMst WHERE Suite = 'RETAIL'")
                  .toString(),
              QString("UNTOUCHED"));
@@ -389,10 +376,9 @@ void TestVWYN201::importKeepsTheHighestLocaleOfACountry()
     m_env->exec("UPDATE vcSysCountryMst SET NativeName = 'Lesotho typed' WHERE Code2 = 'LS'");
     m_env->exec("UPDATE vcSysCountryMst SET NativeName = 'Typed' WHERE Code2 = 'ZA'");
     list->dxPopulateCodesClick();
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Code2 || ':' || NativeName, ',') FROM (SELECT *"
-                           " FROM vcSysCountryMst WHERE Suite = 'CORVANE' ORDER BY NumCode)")
-                 .toString(),
-             QString("LS:Lesotho typed,ZA:South Africa"));
+    QCOMPARE(rows("SELECT Code2, NativeName FROM vcSysCountryMst WHERE Suite = 'CORVANE'"
+                  " ORDER BY NumCode"),
+             QString("LS|Lesotho typed\nZA|South Africa"));
 }
 
 void TestVWYN201::importEndedByAnErrorResetsTheScreen()
@@ -460,8 +446,7 @@ void TestVWYN201::importEndedByAnErrorKeepsTheRowsBefore()
     const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().fields.values().join('\n').contains("Lesotho refused"));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Code2, ',') FROM vcSysCountryMst").toString(),
-             QString("ZA"));
+    QCOMPARE(rows("SELECT Code2 FROM vcSysCountryMst ORDER BY RecID"), QString("ZA"));
     QVERIFY(m_env->exec("UPDATE vcSysCountryMst SET PhoneCode = 27 WHERE Code2 = 'ZA'"));
 }
 

@@ -3,6 +3,7 @@
 
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -250,29 +251,27 @@ void TestVWYN202::refusedEntries()
     if (!stored.isEmpty())
         QVERIFY(m_env->exec(QString("UPDATE vcSysLanguageMst SET %1 WHERE RecID = %2")
                                 .arg(stored).arg(id)));
-    const QString before = TableText("vcSysLanguageMst");
     TfrmVWYN202 *list = openList();
-    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN202A", mode, id, [&](QDialog *d) {
-        for (const QString &entry : entries) {
-            const QString field = entry.section('=', 0, 0);
-            if (field.startsWith("cmb"))
-                choose(d, field, entry.section('=', 1));
-            else
-                type(d, field, entry.section('=', 1));
-        }
-    });
+    const auto save = [&] {
+        return TryInMode(list, "TfrmVWYN202A", mode, id, [&](QDialog *d) {
+            for (const QString &entry : entries) {
+                const QString field = entry.section('=', 0, 0);
+                if (field.startsWith("cmb"))
+                    choose(d, field, entry.section('=', 1));
+                else
+                    type(d, field, entry.section('=', 1));
+            }
+        });
+    };
     if (message.isEmpty()) {
+        const SaveAttempt attempt = save();
         QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
         QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLanguageMst WHERE CultureName ="
                                " 'af-ZA'").toInt(), 2);
         return;
     }
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    if (!focus.isEmpty())
-        QCOMPARE(attempt.focused, focus);
-    QCOMPARE(TableText("vcSysLanguageMst"), before);
+    const QStringList faults = crv::test::TryRefusal(save, message, focus, {"vcSysLanguageMst"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Codes typed one longer than their length are kept at their full length.

@@ -2,6 +2,7 @@
 
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -196,24 +197,23 @@ void TestVWYN203::refusedEntries()
     if (!stored.isEmpty())
         QVERIFY(m_env->exec(QString("UPDATE vcSysPaymentMethods SET %1 WHERE RecID = %2")
                                 .arg(stored).arg(id)));
-    const QString before = TableText("vcSysPaymentMethods");
     TfrmVWYN203 *list = openList();
-    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN203A", mode, id, [&](QDialog *d) {
-        for (const QString &entry : entries)
-            type(d, entry.section('=', 0, 0), entry.section('=', 1));
-    });
+    const auto save = [&] {
+        return TryInMode(list, "TfrmVWYN203A", mode, id, [&](QDialog *d) {
+            for (const QString &entry : entries)
+                type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        });
+    };
     if (message.isEmpty()) {
+        const SaveAttempt attempt = save();
         QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
         QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysPaymentMethods WHERE MethodID = 'EFT'")
                      .toInt(), 2);
         return;
     }
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    if (!focus.isEmpty())
-        QCOMPARE(attempt.focused, focus);
-    QCOMPARE(TableText("vcSysPaymentMethods"), before);
+    const QStringList faults =
+        crv::test::TryRefusal(save, message, focus, {"vcSysPaymentMethods"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Codes typed one longer than their length are kept at their full length.

@@ -1,6 +1,7 @@
 // The cloud upgrade settings and the downloaded CAB file list, driven as a user drives them.
 
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -144,24 +145,18 @@ void TestVWYN260::refusedEntries()
     QFETCH(QString, focus);
     const int id = addSetting("DOWNLOAD-CLOUD");
     addSetting("DOWNLOAD-FNB");
-    const QString all = "SELECT GROUP_CONCAT(KeyType || Host || Port || TargetFolder, ',')"
-                        " FROM vcUpgrade_Settings";
-    const QString before = m_env->scalar(all).toString();
     TListScreen *list = open("VWYN260");
-    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", mode, id, [&](QDialog *d) {
-        for (const QString &entry : entries) {
-            if (entry.contains('='))
-                type(d, entry.section('=', 0, 0), entry.section('=', 1));
-            else
-                radio(d, entry)->click();
-        }
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    if (!focus.isEmpty())
-        QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar(all).toString(), before);
+    const QStringList faults = crv::test::TryRefusal([&] {
+        return TryInMode(list, "TfrmVWYN260A", mode, id, [&](QDialog *d) {
+            for (const QString &entry : entries) {
+                if (entry.contains('='))
+                    type(d, entry.section('=', 0, 0), entry.section('=', 1));
+                else
+                    radio(d, entry)->click();
+            }
+        });
+    }, message, focus, {"vcUpgrade_Settings"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Delete runs no check: a row no save would make goes, and it alone.

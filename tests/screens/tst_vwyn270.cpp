@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -339,32 +340,26 @@ void TestVWYN270::refusedEntries()
                 " '', '')");
     if (!setup.isEmpty())
         QVERIFY(m_env->exec(setup));
-    const QStringList tables = {"vcBankMaster", "vcBankSTMCats", "vcBankSTMSource",
-                                "vcBankSTMTxTp", "vcBankSTMTemplHdr"};
-    QStringList before;
-    for (const QString &table : tables)
-        before << TableText(table);
     TListScreen *list = open(code);
     const int id = list->Grid()->focusedValue("RecID").toInt();
     QVERIFY(mode == 1 || id > 0);
     const QString maint = QString("TfrmVWYN%1A").arg(code == "VWYN276" ? "275" : code.mid(4));
-    const SaveAttempt attempt = TryInMode(list, maint, mode, id, [&](QDialog *d) {
-        for (const QString &entry : entries)
-            type(d, entry.section('=', 0, 0), entry.section('=', 1));
-    });
+    const auto save = [&] {
+        return TryInMode(list, maint, mode, id, [&](QDialog *d) {
+            for (const QString &entry : entries)
+                type(d, entry.section('=', 0, 0), entry.section('=', 1));
+        });
+    };
     if (message.isEmpty()) {
+        const SaveAttempt attempt = save();
         QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
         return;
     }
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    if (!focus.isEmpty())
-        QCOMPARE(attempt.focused, focus);
-    QStringList after;
-    for (const QString &table : tables)
-        after << TableText(table);
-    QCOMPARE(after, before);
+    const QStringList faults = crv::test::TryRefusal(save, message, focus,
+                                                     {"vcBankMaster", "vcBankSTMCats",
+                                                      "vcBankSTMSource", "vcBankSTMTxTp",
+                                                      "vcBankSTMTemplHdr"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN270::subCategoriesFromTheCategoryList()

@@ -3,6 +3,7 @@
 
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -539,26 +540,27 @@ void TestVWYN278::refusedEntries()
         target = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
         QVERIFY(target);
     }
-    const QString templates = TableText("vcCSVTemplateCodes");
-    const QString fields = TableText("vcCSVTemplateFields");
-    const SaveAttempt attempt = TryInMode(
-        target, QString("TfrmVWYN%1A").arg(code.mid(4)), mode, code == "VWYN277" ? field : id,
-        [&](QDialog *d) {
-            for (const QString &entry : entries)
-                type(d, entry.section('=', 0, 0), entry.section('=', 1));
-        },
-        code == "VWYN278" ? "frmVWYN278B" : "");
+    const auto save = [&] {
+        return TryInMode(
+            target, QString("TfrmVWYN%1A").arg(code.mid(4)), mode,
+            code == "VWYN277" ? field : id,
+            [&](QDialog *d) {
+                for (const QString &entry : entries)
+                    type(d, entry.section('=', 0, 0), entry.section('=', 1));
+            },
+            code == "VWYN278" ? "frmVWYN278B" : "");
+    };
     if (message.isEmpty()) {
+        const SaveAttempt attempt = save();
         QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
         QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcCSVTemplateFields").toInt(), 4);
         return;
     }
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(attempt.kind, QString("Error"));
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(TableText("vcCSVTemplateCodes"), templates);
-    QCOMPARE(TableText("vcCSVTemplateFields"), fields);
+    QVERIFY2(!focus.isEmpty(), "every refusal names its field");
+    const QStringList faults = crv::test::TryRefusal(save, message, focus,
+                                                     {"vcCSVTemplateCodes",
+                                                      "vcCSVTemplateFields"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Delete runs no check: a stored template and field no save would make go, each alone (the

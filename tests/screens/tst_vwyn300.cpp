@@ -2,6 +2,7 @@
 
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -271,8 +272,8 @@ void TestVWYN300::refusedEntries()
     addMethod("DEL");
     const int subId = addSub("COL", "A");
     addSub("DEL", "B");
-    const QString before = methods() + '/' + subs();
     TfrmVWYN300 *list = openList();
+    int dialogs = 0;
     const auto attempt = [&](TListScreen *on, int rowId) {
         ModalResponder modal;
         if (dialog)
@@ -281,25 +282,31 @@ void TestVWYN300::refusedEntries()
         modal.expect(sub ? "TfrmVWYN300C" : "TfrmVWYN300A").then([&](QDialog *d) {
             for (const QString &entry : entries)
                 type(d, entry.section('=', 0, 0), entry.section('=', 1));
-            gStatusKind[1].clear();
             tried = PressSave(d);
             if (tried.stillOpen)
                 QTest::keyClick(d, Qt::Key_Escape);
         });
         OpenInMode(on, mode, rowId);
-        QVERIFY(tried.stillOpen);
-        QCOMPARE(tried.focused, focus);
-        if (!dialog) {
-            QCOMPARE(tried.status, message);
-            QCOMPARE(QString(gStatusKind[1]), QString("Error"));
+        const QList<crv::test::ShownDialog> shown = modal.shown("TfrmCMN001");
+        dialogs = int(shown.size());
+        // A refusal by the error window says it there, as an error, not on the panel.
+        if (dialog && !shown.isEmpty()) {
+            tried.status = shown.first().message();
+            tried.kind = QStringLiteral("Error");
         }
-        QCOMPARE(modal.shown("TfrmCMN001").size(), dialog ? 1 : 0);
+        return tried;
     };
-    if (sub)
-        withSubs(list, id, [&](TfrmVWYN300B *subs) { attempt(subs, subId); });
-    else
-        attempt(list, id);
-    QCOMPARE(methods() + '/' + subs(), before);
+    QVERIFY2(!focus.isEmpty(), "every refusal names its field");
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt tried;
+        if (sub)
+            withSubs(list, id, [&](TfrmVWYN300B *subs) { tried = attempt(subs, subId); });
+        else
+            tried = attempt(list, id);
+        return tried;
+    }, message, focus, {"vcDelMthdHdr", "vcDelMthdDet"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    QCOMPARE(dialogs, dialog ? 1 : 0);
 }
 
 void TestVWYN300::codesAreUpperCaseAndCut_data()

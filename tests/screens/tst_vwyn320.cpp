@@ -5,6 +5,7 @@
 #include "support/EmbeddedServer.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -728,21 +729,19 @@ void TestVWYN320::refusedEntries()
     const int error = addMessage("CORVANE", 4);
     addMessage("RETAIL", 4);
     const int id = maint == "TfrmVWYN320A" ? form : maint == "TfrmVWYN320C" ? line : error;
-    const QString before = cloudRows();
-    SaveAttempt attempt;
-    inWindow(maint, mode, id, form, [&](QDialog *d) {
-        for (const QString &entry : entries)
-            enter(d, entry);
-        gStatusKind[1].clear();
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(QString(gStatusKind[1]), QString("Error"));
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(cloudRows(), before);
+    QVERIFY2(!focus.isEmpty(), "every refusal names its field");
+    const QStringList faults = crv::test::TryRefusal([&] {
+        SaveAttempt attempt;
+        inWindow(maint, mode, id, form, [&](QDialog *d) {
+            for (const QString &entry : entries)
+                enter(d, entry);
+            attempt = PressSave(d);
+            if (attempt.stillOpen)
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        return attempt;
+    }, message, focus, {"vcHelpHdr", "vcHelpDetl", "vcErrorMessages"}, m_cloud.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN320::deleteTakesOnlyItsRow_data()

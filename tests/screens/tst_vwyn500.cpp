@@ -2,6 +2,7 @@
 // as a user drives them.
 
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -485,29 +486,17 @@ void TestVWYN500::refusedEntries()
     QFETCH(QString, focus);
     const int id = addUser("TS09");
     addUser("TS11", "1#B#", 345699);
-    const QString rows = "SELECT GROUP_CONCAT(UserCode || UserPswd || UserName || UserStatus ||"
-                         " SessionID || PswdDate || SvrCatCode || CrvUserCode, ',') FROM"
-                         " vcSysTSUsers";
-    const QString before = m_env->scalar(rows).toString();
     TListScreen *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
-        if (mode == 1)
-            type(d, "edUserCode", code);
-        type(d, "edUserName", name);
-        check(d, categories);
-        gStatusKind[1].clear();
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
-    OpenInMode(list, mode, id);
-    QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, message);
-    QCOMPARE(QString(gStatusKind[1]), QString("Error"));
-    QCOMPARE(attempt.focused, focus);
-    QCOMPARE(m_env->scalar(rows).toString(), before);
+    QVERIFY2(!focus.isEmpty(), "every refusal names its field");
+    const QStringList faults = crv::test::TryRefusal([&] {
+        return TryInMode(list, "TfrmVWYN500A", mode, id, [&](QDialog *d) {
+            if (mode == 1)
+                type(d, "edUserCode", code);
+            type(d, "edUserName", name);
+            check(d, categories);
+        });
+    }, message, focus, {"vcSysTSUsers"});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // Delete mode runs no checks (the user deleted has no name and no category) and deletes the

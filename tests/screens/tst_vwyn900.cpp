@@ -30,6 +30,13 @@ QString allText(const ShownDialog &d)
     return QStringList(d.fields.values()).join('\n');
 }
 
+// The whole text of a message window, its line breaks as "\n".
+QString messageOf(const QList<ShownDialog> &shown)
+{
+    QString text = shown.value(0).message();
+    return text.replace("\r\n", "\n").replace('\r', '\n');
+}
+
 } // namespace
 
 class TestVWYN900 : public crv::test::ScreenTest
@@ -184,7 +191,7 @@ void TestVWYN900::syncAllUpdatesInsertsAndLeavesOtherRows()
         QCOMPARE(w->Grid()->focusedValue("DisplayName").toString(), QString("BRANCH TWO"));
     });
     QCOMPARE(modal.shown("TfrmCMN003").size(), 1);
-    QVERIFY(allText(modal.shown("TfrmCMN003").first()).contains("ALL Databases have been updated"));
+    QCOMPARE(messageOf(modal.shown("TfrmCMN003")), QString("ALL Databases have been updated"));
     for (const QString &db : CompanyDbs) {
         QCOMPARE(company(db, "SELECT COUNT(*) FROM SYSTxTp WHERE ModCode = 'STK'").toInt(), 2);
         QCOMPARE(company(db, "SELECT TxTpDesc || '|' || DrCr || ApplyTax || AllowDiscount ||"
@@ -243,10 +250,9 @@ void TestVWYN900::failureInSecondDatabaseGoesOn()
     });
     // Not "ALL Databases have been updated": the closing message names what was done.
     QCOMPARE(modal.shown("TfrmCMN003").size(), 1);
-    const QString closing = allText(modal.shown("TfrmCMN003").first());
-    QVERIFY2(closing.contains("Databases updated : HEAD OFFICE, BRANCH TWO")
-                 && closing.contains("Databases NOT updated : BRANCH ONE"),
-             qPrintable(closing));
+    QCOMPARE(messageOf(modal.shown("TfrmCMN003")),
+             QString("Databases updated : HEAD OFFICE, BRANCH TWO\n"
+                     "Databases NOT updated : BRANCH ONE"));
     const QList<ShownDialog> errors = modal.shown("TfrmCMN001");
     QCOMPARE(errors.size(), 1);
     const QString text = allText(errors.first());
@@ -282,9 +288,9 @@ void TestVWYN900::syncSelectedNoChangesNothingYesOnlyThatOne()
     });
     const QList<ShownDialog> prompts = modal.shown("TfrmCMN004");
     QCOMPARE(prompts.size(), 2);
-    QVERIFY(allText(prompts.first()).contains("Sync only : BRANCH ONE ?"));
+    QCOMPARE(prompts.first().message(), QString("Sync only : BRANCH ONE ?"));
     QVERIFY(allText(prompts.first()).contains("SYNC Selected Database"));
-    QVERIFY(allText(modal.shown("TfrmCMN003").first()).contains("BRANCH ONE has been updated"));
+    QCOMPARE(messageOf(modal.shown("TfrmCMN003")), QString("BRANCH ONE has been updated"));
     QCOMPARE(company("COMPA", "SELECT COUNT(*) FROM SYSTxTp").toInt(), 0);
     QCOMPARE(company("COMPB", "SELECT COUNT(*) FROM SYSTxTp").toInt(), 1);
     QCOMPARE(company("COMPC", "SELECT COUNT(*) FROM SYSTxTp").toInt(), 0);
@@ -354,7 +360,9 @@ void TestVWYN900::suiteWithoutTransactionTypes()
     for (const QString &name : {"HEAD OFFICE", "BRANCH ONE", "BRANCH TWO"})
         QVERIFY2(text.contains(QString("Database Failed to Update : ") + name), qPrintable(text));
     QCOMPARE(modal.shown("TfrmCMN003").size(), 1);
-    QVERIFY(allText(modal.shown("TfrmCMN003").first()).contains("Databases updated : NONE"));
+    QCOMPARE(messageOf(modal.shown("TfrmCMN003")),
+             QString("Databases updated : NONE\n"
+                     "Databases NOT updated : HEAD OFFICE, BRANCH ONE, BRANCH TWO"));
 }
 
 void TestVWYN900::suiteWithoutDatabases()
@@ -367,7 +375,7 @@ void TestVWYN900::suiteWithoutDatabases()
         QTest::keyClick(w, Qt::Key_F10);
         QTest::keyClick(w, Qt::Key_F5);     // no row: nothing to ask
     });
-    QVERIFY(allText(modal.shown("TfrmCMN003").first()).contains("ALL Databases have been updated"));
+    QCOMPARE(messageOf(modal.shown("TfrmCMN003")), QString("ALL Databases have been updated"));
 }
 
 void TestVWYN900::appSettingsMatchedByIdAndPlatform()

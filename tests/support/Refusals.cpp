@@ -79,8 +79,13 @@ bool EscClosesTheListOnly(QWidget *window, const QString &comboName)
 
 QString TableRows(crv::sql::Connection *db, const QString &table)
 {
+    return SelectedRows(db, QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table));
+}
+
+QString SelectedRows(crv::sql::Connection *db, const QString &select)
+{
     crv::sql::Query query(db);
-    query.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table));
+    query.setSql(select);
     if (!query.open())
         return QStringLiteral("<cannot read: ") + query.lastError() + QLatin1Char('>');
     QStringList rows;
@@ -100,7 +105,6 @@ ScreenTest::SaveAttempt SaveWithEntries(TListScreen *list, const QString &maintC
     ModalResponder modal;
     modal.expect(maintClass).then([&](QDialog *d) {
         EnterValues(d, entries);
-        gStatusKind[1].clear();
         attempt = Driver::PressSave(d);
         if (attempt.stillOpen)
             QTest::keyClick(d, Qt::Key_Escape);
@@ -121,8 +125,28 @@ QStringList RefusalFaults(const ScreenTest::SaveAttempt &attempt, const QString 
         faults << QStringLiteral("message \"%1\", not \"%2\"").arg(attempt.status, message);
     if (attempt.kind != QLatin1String("Error"))
         faults << QStringLiteral("message kind \"%1\", not \"Error\"").arg(attempt.kind);
-    if (attempt.focused != focus)
+    if (!focus.isEmpty() && attempt.focused != focus)
         faults << QStringLiteral("focus on \"%1\", not \"%2\"").arg(attempt.focused, focus);
+    return faults;
+}
+
+QStringList TryRefusal(const std::function<ScreenTest::SaveAttempt()> &save,
+                       const QString &message, const QString &focus, const QStringList &tables,
+                       crv::sql::Connection *db)
+{
+    if (!db)
+        db = &cData.CorvaneCommon;
+    auto rows = [db, &tables] {
+        QStringList all;
+        for (const QString &table : tables)
+            all << table + QStringLiteral(":\n") + TableRows(db, table);
+        return all.join(QLatin1Char('\n'));
+    };
+    const QString before = rows();
+    QStringList faults = RefusalFaults(save(), message, focus);
+    const QString after = rows();
+    if (after != before)
+        faults << QStringLiteral("rows changed:\n%1\nnow:\n%2").arg(before, after);
     return faults;
 }
 
@@ -140,15 +164,10 @@ QStringList RunRefusal(TListScreen *list, const QString &maintClass, const QStri
         && !db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE RecID = %3").arg(table, stored)
                          .arg(recId)))
         return {QStringLiteral("the row would not take ") + stored};
-    const QString before = TableRows(db, table);
     if (mode != 1 && !list->Grid()->locate(QStringLiteral("RecID"), recId))
         return {QStringLiteral("row %1 is not in the list").arg(recId)};
-    QStringList faults = RefusalFaults(SaveWithEntries(list, maintClass, mode, entries), message,
-                                       focus);
-    const QString after = TableRows(db, table);
-    if (after != before)
-        faults << QStringLiteral("%1 changed:\n%2\nnow:\n%3").arg(table, before, after);
-    return faults;
+    return TryRefusal([&] { return SaveWithEntries(list, maintClass, mode, entries); }, message,
+                      focus, {table}, db);
 }
 
 } // namespace crv::test

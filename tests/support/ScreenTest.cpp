@@ -97,6 +97,8 @@ QString ScreenTest::FocusedField(QWidget *window)
 
 ScreenTest::SaveAttempt ScreenTest::PressSave(QDialog *maint)
 {
+    // The kind read below is the one the save gave, not one left from before.
+    gStatusKind[1].clear();
     QTest::keyClick(maint, Qt::Key_F10);
     SaveAttempt attempt;
     attempt.opened = true;

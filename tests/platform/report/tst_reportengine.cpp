@@ -437,6 +437,14 @@ void TstReportEngine::expressions_data()
                                      << overflow;
     QTest::newRow("sum overflow") << "Sum([Qty] * 3074457345618258602)" << 0 << QVariant()
                                   << overflow;
+    // 5e18 on the first two rows (together past bigint), -4e18 on the last: the whole would
+    // fit, but the running total went past on the second row.
+    QTest::newRow("sum overflows before its last row")
+        << "Sum(5000000000000000000 - ([Qty] - 1) * ([Qty] - 2) * 4500000000000000000)" << 0
+        << QVariant() << overflow;
+    QTest::newRow("sum back inside before its last row")
+        << "Sum(4000000000000000000 - ([Qty] - 1) * ([Qty] - 2) * 4500000000000000000)" << 0
+        << QVariant(3000000000000000000LL) << "";
     QTest::newRow("overflow inside a join") << "'x' & (9223372036854775807 * 3)" << 0
                                             << QVariant() << overflow;
 }

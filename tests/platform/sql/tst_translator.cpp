@@ -4,6 +4,7 @@
 #include "platform/sql/TsqlTranslator.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QtTest>
 
 using crv::sql::Connection;
@@ -79,7 +80,8 @@ void TstTranslator::rule_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("expected");
     const QStringList none;
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    // "{now:<format>}": the local clock in that form, as read before or after the row ran.
+    const QString today = QStringLiteral("{now:yyyy-MM-dd}");
 
     // Table hints, schema names, quoting
     QTest::newRow("WITH (NOLOCK)") << none << "SELECT Code FROM T WITH (NOLOCK) WHERE Qty = 12"
@@ -129,7 +131,7 @@ void TstTranslator::rule_data()
                                 << "4";
     QTest::newRow("current_timestamp is local time") << none
         << "SELECT LEFT(CAST(current_timestamp AS nvarchar(30)), 13) AS SDate"
-        << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH"));
+        << "{now:yyyy-MM-dd HH}";
     QTest::newRow("GETDATE() default in DDL") << QStringList{"INSERT INTO T (Code) VALUES ('E')"}
         << "SELECT LEFT(Stamp, 10) FROM T WHERE Code = 'E'" << today;
     QTest::newRow("DATALENGTH") << QStringList{"UPDATE T SET Pic = 0x010203 WHERE Code = 'A'"}
@@ -303,6 +305,12 @@ void TstTranslator::rule()
     QFETCH(QString, query);
     QFETCH(QString, expected);
 
+    // A row of the clock holds at an hour's or a day's turn: its answer is the clock as read
+    // just before or just after the statements ran.
+    static const QRegularExpression now(QStringLiteral("\\{now:([^}]*)\\}"));
+    const QRegularExpressionMatch clock = now.match(expected);
+    const QDateTime before = QDateTime::currentDateTime();
+
     EmbeddedServer srv;
     Connection c(QStringLiteral("rules"));
     const QString failed = openBase(srv, c);
@@ -328,6 +336,19 @@ void TstTranslator::rule()
         return;
     }
     QVERIFY2(ok, qPrintable(c.lastError()));
+    if (clock.hasMatch()) {
+        const QString format = clock.captured(1);
+        const QString first = QString(expected).replace(clock.capturedStart(),
+                                                        clock.capturedLength(),
+                                                        before.toString(format));
+        const QString last = QString(expected).replace(
+            clock.capturedStart(), clock.capturedLength(),
+            QDateTime::currentDateTime().toString(format));
+        const QString got = render(rows);
+        QVERIFY2(got == first || got == last,
+                 qPrintable(QStringLiteral("%1, not %2 or %3").arg(got, first, last)));
+        return;
+    }
     QCOMPARE(render(rows), expected);
 }
 
