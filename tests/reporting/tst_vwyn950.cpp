@@ -145,6 +145,7 @@ private slots:
     void spreadsheetExport();
     void htmlMail();
     void htmlMailFailureIsShown();
+    void htmlMailWithoutServerSaysWhereToSetIt();
     void pdfMailOpensTheSendForm();
     void screenshots();
 
@@ -965,6 +966,24 @@ void TestVWYN950::htmlMailFailureIsShown()
     QVERIFY2(text.startsWith("Failed to send email: Indy SMTP Error: "), qPrintable(text));
     QVERIFY(!text.contains("pw-Secret9"));
     QVERIFY(viewer->isVisible());
+}
+
+void TestVWYN950::htmlMailWithoutServerSaysWhereToSetIt()
+{
+    gSettings.mailHost = "";
+    gSettings.mailRecipient = "dev@corvane.test";
+    addItems(1);
+    addReport(kRep, listTemplate(), "SELECT * FROM RepItems");
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept();
+    auto viewer = openViewer();
+    viewer->chkHTML->setChecked(true);
+    viewer->btnEMail->click();
+    QCOMPARE(modal.shown().size(), 1);
+    QCOMPARE(modal.shown().at(0).field("text"),
+             "Failed to send email: No mail server is set up: enter its host name as Host in "
+             "the [Mail] section of "
+                 + TSettings::DefaultPath());
 }
 
 void TestVWYN950::pdfMailOpensTheSendForm()
