@@ -144,8 +144,8 @@ private slots:
     void directPrintFailureIsShown();
     void spreadsheetExport();
     void htmlMail();
+    void htmlMailFailureIsShown_data();
     void htmlMailFailureIsShown();
-    void htmlMailWithoutServerSaysWhereToSetIt();
     void pdfMailOpensTheSendForm();
     void screenshots();
 
@@ -945,9 +945,23 @@ void TestVWYN950::htmlMail()
     QVERIFY(eml.contains("Content-Type: text/html"));
 }
 
+void TestVWYN950::htmlMailFailureIsShown_data()
+{
+    QTest::addColumn<QString>("host");
+    // The whole text, or its start ending in "..."; the settings file is the test's own.
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("server down") << "127.0.0.1" << "Failed to send email: Indy SMTP Error: ...";
+    QTest::newRow("no mail server set up")
+        << "" << "Failed to send email: No mail server is set up: enter its host name as Host in "
+                 "the [Mail] section of <settings file>";
+}
+
 void TestVWYN950::htmlMailFailureIsShown()
 {
-    gSettings.mailHost = "127.0.0.1";
+    QFETCH(QString, host);
+    QFETCH(QString, shown);
+    shown.replace("<settings file>", TSettings::DefaultPath());
+    gSettings.mailHost = host;
     gSettings.mailPort = 9;  // nothing listens
     gSettings.mailUser = "notes@corvane.test";
     gSettings.mailPassword = "pw-Secret9";
@@ -963,27 +977,12 @@ void TestVWYN950::htmlMailFailureIsShown()
     viewer->btnEMail->click();
     QCOMPARE(modal.shown().size(), 1);
     const QString text = modal.shown().at(0).field("text");
-    QVERIFY2(text.startsWith("Failed to send email: Indy SMTP Error: "), qPrintable(text));
+    if (shown.endsWith("..."))
+        QVERIFY2(text.startsWith(shown.chopped(3)), qPrintable(text));
+    else
+        QCOMPARE(text, shown);
     QVERIFY(!text.contains("pw-Secret9"));
     QVERIFY(viewer->isVisible());
-}
-
-void TestVWYN950::htmlMailWithoutServerSaysWhereToSetIt()
-{
-    gSettings.mailHost = "";
-    gSettings.mailRecipient = "dev@corvane.test";
-    addItems(1);
-    addReport(kRep, listTemplate(), "SELECT * FROM RepItems");
-    ModalResponder modal;
-    modal.expect("QMessageBox").accept();
-    auto viewer = openViewer();
-    viewer->chkHTML->setChecked(true);
-    viewer->btnEMail->click();
-    QCOMPARE(modal.shown().size(), 1);
-    QCOMPARE(modal.shown().at(0).field("text"),
-             "Failed to send email: No mail server is set up: enter its host name as Host in "
-             "the [Mail] section of "
-                 + TSettings::DefaultPath());
 }
 
 void TestVWYN950::pdfMailOpensTheSendForm()
