@@ -1,13 +1,16 @@
 // A grid's shown rows as a spreadsheet and as a plain printout.
 
 #include "platform/ui/DataGrid.h"
+#include "platform/os/Paths.h"
 #include "platform/os/SafeFile.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridValue.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTextDocument>
 
@@ -18,6 +21,20 @@
 namespace crv::ui {
 
 using namespace grid;
+
+namespace {
+
+// Spreadsheet readers decode "_xHHHH_" as the character HHHH (the writer itself writes a CR
+// so): a text that holds such a run literally gets its "_" escaped as "_x005F_".
+QByteArray sheetText(const QString &text)
+{
+    static const QRegularExpression escape(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    QString escaped = text;
+    escaped.replace(escape, QStringLiteral("_x005F_"));
+    return escaped.toUtf8();
+}
+
+} // namespace
 
 QList<int> DataGrid::shownColumns() const
 {
@@ -46,6 +63,11 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
         return fail(tr("The grid holds %1 rows; a spreadsheet takes at most %2.")
                         .arg(m_model->rowCount())
                         .arg(MaxRows));
+    // A folder the program may not open is told as such, not as missing.
+    const QString folder = crv::os::folderProblemText(tr("the folder"),
+                                                      QFileInfo(path).absolutePath());
+    if (!folder.isEmpty())
+        return fail(tr("Cannot write the spreadsheet %1: %2.").arg(path, folder));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     // Written beside the target and put in its place only when whole.
@@ -66,7 +88,7 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
         const int c = shown.at(i);
         const GridColumn &col = m_model->columns.at(c);
         const QString caption = col.caption.isEmpty() ? col.field : col.caption;
-        worksheet_write_string(sheet, 0, lxw_col_t(i), caption.toUtf8().constData(), bold);
+        worksheet_write_string(sheet, 0, lxw_col_t(i), sheetText(caption).constData(), bold);
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
                              std::max(8.0, m_view->columnWidth(c) / 7.0), nullptr);
         const NumberFormat nf = parseNumberFormat(col.displayFormat);
@@ -103,7 +125,7 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
                 if (cellError.isEmpty())
                     cellError = tr("Text longer than %1 characters was cut.").arg(MaxCellText);
             }
-            worksheet_write_string(sheet, row, lxw_col_t(i), text.toUtf8().constData(),
+            worksheet_write_string(sheet, row, lxw_col_t(i), sheetText(text).constData(),
                                    nullptr);
         }
     }
