@@ -349,8 +349,9 @@ void TestDataGrid::spreadsheetExport()
 // undecoded, so the test decodes them as the file format says.
 void TestDataGrid::spreadsheetKeepsLiteralEscapes()
 {
+    const QString full = QString("_x0041_").repeated(5000); // 35,000 characters
     const QStringList texts{"_x0041_", "a\rb", "__x0041__x0042_", "_x00", "_xZZZZ_",
-                            "_x005F_", "x0041_"};
+                            "_x005F_", "x0041_", full};
     GridTable t({"_x0043_"});
     for (const QString &text : texts)
         t.appendRow({text});
@@ -361,6 +362,8 @@ void TestDataGrid::spreadsheetKeepsLiteralEscapes()
     const QString path = dir.filePath("grid.xlsx");
     QString error;
     QVERIFY2(m_grid->exportToXlsx(path, &error), qPrintable(error));
+    // The escapes count in a cell's 32,767 characters: the long text is cut, and says so.
+    QCOMPARE(error, QString("Text longer than 32767 characters was cut."));
     QProcess py;
     py.start("/usr/bin/python3",
              {"-c",
@@ -378,7 +381,11 @@ void TestDataGrid::spreadsheetKeepsLiteralEscapes()
                                  .array()
                                  .toVariantList())
         read << v.toString();
-    QCOMPARE(read, QStringList{"_x0043_"} + texts);
+    QCOMPARE(read.size(), texts.size() + 1);
+    const QString cut = read.takeLast();
+    QCOMPARE(read, QStringList{"_x0043_"} + texts.mid(0, texts.size() - 1));
+    // Cut between escapes: 2,520 runs of 13 characters written, and the next one's "_".
+    QCOMPARE(cut, full.left(2520 * 7 + 1));
 }
 
 void TestDataGrid::spreadsheetOnAFullDisk()
