@@ -1,6 +1,7 @@
 // crvbench: the performance figures of crvWYN, each against the engine's own floor.
 //
-//   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,P3,P4,P5,P7]
+//   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,P3,P4,P5,P6,P7]
+//                (P1 also gives P6; P6 alone opens P1's list but tells only the find)
 //                [--baseline PATH]   another build's crvbench, run in turn with this one (P1-P3)
 //                --demo PATH --floor PATH --sqlfloor PATH
 //
@@ -310,26 +311,32 @@ struct FindFigures
     qint64 lastMs = 0;  ///< from the last key until the rows are shown
 };
 
-/// The find panel typed into a key at a time, 80 ms apart, as a user types.
+/// The find panel typed into a key at a time, 80 ms apart, as a user types. The rows are timed
+/// from the last key, as the user waits for them: the work the key starts counts, however
+/// much of it the pauses between the keys would have hidden.
 FindFigures typeFind(crv::ui::DataGrid *grid, const QString &typed)
 {
     grid->showFindPanel();
     QCoreApplication::processEvents();
     StallProbe probe;
     double keyMs = 0;
-    for (const QChar ch : typed) {
+    QElapsedTimer settle;
+    for (qsizetype k = 0; k < typed.size(); ++k) {
+        const QChar ch = typed.at(k);
+        const bool last = k + 1 == typed.size();
         QElapsedTimer keyTimer;
         keyTimer.start();
+        if (last)
+            settle.start();
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(grid->findEdit(), &press);
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
         QCoreApplication::sendEvent(grid->findEdit(), &release);
         keyMs = std::max(keyMs, keyTimer.nsecsElapsed() / 1e6);
         probe.note();
-        waitUntil([] { return false; }, 80);
+        if (!last)
+            waitUntil([] { return false; }, 80);
     }
-    QElapsedTimer settle;
-    settle.start();
     waitUntil([grid] { return !grid->isBusy(); }, 60000);
     FindFigures f;
     f.lastMs = settle.elapsed();
@@ -877,7 +884,18 @@ void baselineLine(const QString &figure, const QList<double> &ours, const QList<
             .arg(figure, Spread{base}.show(ms), ratios(ours, base).show(times)));
 }
 
-void figureList(Runner &r, const Options &o, const QString &server, bool memoryToo)
+/// The P6 lines: the find typed on the open list, from the runs of P1.
+void figureFind(const Spread &findLast, const Spread &findStall, double found)
+{
+    line(QStringLiteral("P6 find typed, rows shown after last key"), findLast.show(ms),
+         QStringLiteral("%L1 rows found").arg(qRound64(found)),
+         QStringLiteral("<= 300 ms"), findLast.meets(300));
+    line(QStringLiteral("P6 find typed, longest block of the window"), findStall.show(ms),
+         QString(), QStringLiteral("<= 50 ms"), findStall.meets(50));
+}
+
+void figureList(Runner &r, const Options &o, const QString &server, bool memoryToo,
+                bool findOnly = false)
 {
     const QString db = referenceOf(o);
     // The raw bytes of the rows: every value as text, as the engine hands it out.
@@ -896,16 +914,23 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
     const QStringList childArgs{QStringLiteral("p1"), QStringLiteral("sqlite:") + server,
                                 QString::number(o.rows)};
     for (int i = 0; i < o.runs; ++i) {
-        ref << r.exec(o.sqlite3, {db, QLatin1String(kGridSql)}, QProcess::nullDevice()).ms;
-        floor << r.exec(o.sqlfloor, floorArgs).values.value(QStringLiteral("ms"));
+        if (!findOnly) {
+            ref << r.exec(o.sqlite3, {db, QLatin1String(kGridSql)}, QProcess::nullDevice()).ms;
+            floor << r.exec(o.sqlfloor, floorArgs).values.value(QStringLiteral("ms"));
+        }
         const Run run = r.child(childArgs);
         for (auto it = run.values.cbegin(); it != run.values.cend(); ++it)
             v[it.key()] << double(it.value());
-        if (!o.baseline.isEmpty())
+        if (!o.baseline.isEmpty() && !findOnly)
             base << r.baselineChild(childArgs).values.value(QStringLiteral("ms"));
     }
     auto spread = [&](const char *key) { return Spread{v.value(QLatin1String(key))}; };
     auto med = [&](const char *key) { return spread(key).med(); };
+    // P6 alone: the list still opens (the find runs on it), but only its figures are told.
+    if (findOnly) {
+        figureFind(spread("findlast"), spread("findstall"), med("found"));
+        return;
+    }
     const Spread first = spread("first");
     line(QStringLiteral("P1 list, first rows painted"), first.show(ms), QString(),
          QStringLiteral("<= 50 ms"), first.min() >= 0 && first.meets(50));
@@ -933,13 +958,7 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
     const Spread sort = spread("sort");
     line(QStringLiteral("P5 sort %L1 rows, text (module name)").arg(o.rows), sort.show(ms),
          QString(), QStringLiteral("<= 400 ms"), sort.meets(400));
-    const Spread findLast = spread("findlast");
-    line(QStringLiteral("P6 find typed, rows shown after last key"), findLast.show(ms),
-         QStringLiteral("%L1 rows found").arg(qRound64(med("found"))),
-         QStringLiteral("<= 300 ms"), findLast.meets(300));
-    const Spread findStall = spread("findstall");
-    line(QStringLiteral("P6 find typed, longest block of the window"), findStall.show(ms),
-         QString(), QStringLiteral("<= 50 ms"), findStall.meets(50));
+    figureFind(spread("findlast"), spread("findstall"), med("found"));
 }
 
 /// P5 on every kind of column, in a grid of generated rows.
@@ -1184,7 +1203,7 @@ int runAll(const Options &o)
             .arg(r.sqliteValue(QStringLiteral(":memory:"),
                                QStringLiteral("SELECT 'sqlite3 ' || sqlite_version()")))
             .arg(std::thread::hardware_concurrency()));
-    if (wanted("P1") || wanted("P2")) {
+    if (wanted("P1") || wanted("P2") || wanted("P6")) {
         const QString server = o.work + QStringLiteral("/p1/server");
         QString error;
         QElapsedTimer t;
@@ -1197,6 +1216,8 @@ int runAll(const Options &o)
         say(QStringLiteral("   (%L1 module rows generated in %2)").arg(o.rows).arg(ms(t.elapsed())));
         if (wanted("P1"))
             measured(QStringLiteral("P1, P5, P6"), [&] { figureList(r, o, server, true); });
+        else if (wanted("P6"))
+            measured(QStringLiteral("P6"), [&] { figureList(r, o, server, false, true); });
         if (wanted("P2"))
             measured(QStringLiteral("P2"), [&] { figureExport(r, o, server); });
         QDir(o.work + QStringLiteral("/p1")).removeRecursively();
@@ -1250,7 +1271,7 @@ int main(int argc, char *argv[])
     if (mode != QLatin1String("run")) {
         std::fputs("usage: crvbench run --work DIR --demo PATH --floor PATH --sqlfloor PATH"
                    " [--runs N] [--rows N]"
-                   " [--only P1,P2,P3,P4,P5,P7] [--sqlite3 PATH] [--baseline PATH]\n",
+                   " [--only P1,P2,P3,P4,P5,P6,P7] [--sqlite3 PATH] [--baseline PATH]\n",
                    stderr);
         return 2;
     }

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -147,6 +148,13 @@ bool SendEMail(const QString &recipients, const QString &subject, const QString 
         return false;
     }
     return true;
+}
+
+QString MailServerNotSetUpText()
+{
+    return QStringLiteral("No mail server is set up: enter its host name as Host in the [Mail] "
+                          "section of ")
+           + QDir::toNativeSeparators(TSettings::DefaultPath());
 }
 
 void SetSmtpTrustFile(const QString &path)

@@ -32,6 +32,10 @@ bool ComposeEMail(const QString &recipients, const QString &subject, const QStri
                   const QString &plainBody, const QString &attachmentFile, const QDateTime &now,
                   crv::mail::MailMessage *message, QString *error);
 
+/// What to tell a user who sends mail while no mail server is set up: that none is, and where
+/// its host is entered (the [Mail] section of this program's settings file).
+QString MailServerNotSetUpText();
+
 /// Certificates (PEM file) trusted when verifying the mail server; empty: the system's store.
 void SetSmtpTrustFile(const QString &path);
 

@@ -6,17 +6,21 @@
 #include "platform/sql/Connection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -255,7 +259,10 @@ public:
             const int b = m_map.byteOf(ch.unicode());
             if (b < 0) {
                 m_end = m_bytes.data() + start;
-                append(crv::os::encodeCodePage(text, m_codePage));
+                qsizetype replaced = 0;
+                append(crv::os::encodeCodePage(text, m_codePage, &replaced));
+                if (replaced > 0)
+                    ++m_replacedValues;
                 return;
             }
             *out++ = char(b);
@@ -329,6 +336,8 @@ public:
     }
 
     static constexpr qsizetype FlushBytes = 4 * 1024 * 1024;
+    /// Cells written so far with a character the code page lacks.
+    int replacedValues() const { return m_replacedValues; }
 
 private:
     /// Room for n more bytes at the cursor; the cursor itself stays where it is.
@@ -346,6 +355,7 @@ private:
     const QString &m_codePage;
     QByteArray m_bytes;
     char *m_end = nullptr;
+    int m_replacedValues = 0;
 };
 
 } // namespace
@@ -433,6 +443,24 @@ QString ResourceFloatText(double value, const QString &decimalSeparator)
     return text;
 }
 
+QString ResourceReplacementNote(const QList<ResourceFileResult> &results,
+                                const QString &codePage)
+{
+    QStringList tables;
+    for (const ResourceFileResult &r : results) {
+        if (r.status == ResourceFileResult::Status::Written && r.replacedValues > 0)
+            tables << QStringLiteral("%1 (%2 %3)")
+                          .arg(r.table)
+                          .arg(r.replacedValues)
+                          .arg(r.replacedValues == 1 ? QStringLiteral("value")
+                                                     : QStringLiteral("values"));
+    }
+    if (tables.isEmpty())
+        return QString();
+    return QStringLiteral("characters outside %1 were written as \"?\" in %2")
+        .arg(codePage, tables.join(QStringLiteral(", ")));
+}
+
 ResourceFileWriter::ResourceFileWriter(const QString &suite)
     : m_suite(suite.trimmed())
     , m_codePage(crv::os::textCodePage())
@@ -475,19 +503,42 @@ bool ResourceFileWriter::ensureFolder(QString *error) const
     if (QFileInfo(m_folder).isDir())
         return true;
     const QString root = resourceRoot();
-    if (!QFileInfo(root).isDir()) {
+    // A folder the program may not open is told as such, not as missing.
+    const QString problem = crv::os::folderProblemText(QStringLiteral("The resource folder"),
+                                                       root);
+    if (!problem.isEmpty()) {
         if (error)
-            *error = QStringLiteral("The resource folder %1 does not exist.")
-                         .arg(QDir::toNativeSeparators(root));
+            *error = problem + QLatin1Char('.');
         return false;
     }
-    if (!QDir().mkdir(m_folder) && !QFileInfo(m_folder).isDir()) {
+    if (::mkdir(QFile::encodeName(m_folder).constData(), 0777) != 0 && errno != EEXIST) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder %1.")
-                         .arg(QDir::toNativeSeparators(m_folder));
+            *error = QStringLiteral("Cannot create the folder %1: %2.")
+                         .arg(QDir::toNativeSeparators(m_folder),
+                              QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const QString made = crv::os::folderProblemText(QStringLiteral("The folder"), m_folder);
+    if (!made.isEmpty()) {
+        if (error)
+            *error = made + QLatin1Char('.');
         return false;
     }
     return true;
+}
+
+QString ResourceFileWriter::valueText(const ResourceTable &table, const QString &column,
+                                      const QStringList &fields, const QVariantList &row) const
+{
+    const qsizetype index = fieldIndex(fields, column);
+    const QVariant v = index >= 0 && index < row.size() ? row.at(index) : QVariant();
+    if (isNullValue(v))
+        return QString();
+    if (table.integerColumns.contains(column, Qt::CaseInsensitive))
+        return integerText(v);
+    if (table.floatColumns.contains(column, Qt::CaseInsensitive))
+        return ResourceFloatText(v.toDouble(), m_decimal);
+    return v.toString();
 }
 
 QString ResourceFileWriter::formatLine(const ResourceTable &table, const QStringList &fields,
@@ -495,18 +546,8 @@ QString ResourceFileWriter::formatLine(const ResourceTable &table, const QString
 {
     QStringList parts;
     parts.reserve(table.columns.size());
-    for (const QString &column : table.columns) {
-        const qsizetype index = fieldIndex(fields, column);
-        const QVariant v = index >= 0 && index < row.size() ? row.at(index) : QVariant();
-        if (isNullValue(v))
-            parts << QString();
-        else if (table.integerColumns.contains(column, Qt::CaseInsensitive))
-            parts << integerText(v);
-        else if (table.floatColumns.contains(column, Qt::CaseInsensitive))
-            parts << ResourceFloatText(v.toDouble(), m_decimal);
-        else
-            parts << v.toString();
-    }
+    for (const QString &column : table.columns)
+        parts << valueText(table, column, fields, row);
     QString line = parts.join(QLatin1Char('|'));
     if (table.trailingSeparator)
         line += QLatin1Char('|');
@@ -556,9 +597,20 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     QString text;
     for (const QVariantList &row : rows)
         text += formatLine(table, fields, row) + QStringLiteral("\r\n");
+    qsizetype replaced = 0;
+    const QByteArray bytes = crv::os::encodeCodePage(text, m_codePage, &replaced);
+    if (replaced > 0) {
+        // Told by value: each one the code page could not keep whole.
+        for (const QVariantList &row : rows) {
+            for (const QString &column : table.columns) {
+                crv::os::encodeCodePage(valueText(table, column, fields, row), m_codePage,
+                                        &replaced);
+                result.replacedValues += replaced > 0 ? 1 : 0;
+            }
+        }
+    }
     // Replace the file whole or not at all: a failed write leaves the earlier file.
-    if (!crv::os::WriteFileChecked(result.path, crv::os::encodeCodePage(text, m_codePage),
-                                   &result.error))
+    if (!crv::os::WriteFileChecked(result.path, bytes, &result.error))
         return record(result);
     result.status = ResourceFileResult::Status::Written;
     return record(result);
@@ -594,6 +646,8 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     bool started = false;
     QString slowText;     // lines of a code page that does not keep ASCII
     QStringList fieldNames;
+    int replacedBefore = 0; // the buffer's count when this file started
+    int slowReplaced = 0;   // cells of slowText with a character the code page lacks
 
     auto cellText = [this](Kind kind, const QVariant &v) {
         if (isNullValue(v))
@@ -634,6 +688,8 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         result.rows = 0;
         buffer.clear();
         slowText.clear();
+        replacedBefore = buffer.replacedValues();
+        slowReplaced = 0;
         file.reset();
         cells.clear();
         QString error;
@@ -683,7 +739,11 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
             for (size_t k = 0; k < cells.size(); ++k) {
                 if (k > 0)
                     slowText += QLatin1Char('|');
-                slowText += cellText(cells[k].kind, row.value(cells[k].index));
+                const QString cell = cellText(cells[k].kind, row.value(cells[k].index));
+                qsizetype replaced = 0;
+                crv::os::encodeCodePage(cell, m_codePage, &replaced);
+                slowReplaced += replaced > 0 ? 1 : 0;
+                slowText += cell;
             }
             slowText += table.trailingSeparator ? QStringLiteral("|\r\n")
                                                 : QStringLiteral("\r\n");
@@ -746,6 +806,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         fileError();
         return record(result);
     }
+    result.replacedValues = buffer.replacedValues() - replacedBefore + slowReplaced;
     result.status = ResourceFileResult::Status::Written;
     return record(result);
 }

@@ -56,11 +56,19 @@ struct ResourceFileResult
     QString path;
     Status status = Status::Failed;
     int rows = 0;
+    /// Values written with characters the code page lacks, each of them as "?".
+    int replacedValues = 0;
     QString error;
     bool queryFailed = false; ///< the SELECT failed (error holds the engine's text)
 
     bool ok() const { return status != Status::Failed; }
 };
+
+/// Which files had values with characters the code page lacks (written as "?"), for the
+/// closing message of an export: "characters outside windows-1252 were written as \"?\" in
+/// vcSysTxTp (1 value), vcLockAppTimers (2 values)"; empty when no value had any.
+QString ResourceReplacementNote(const QList<ResourceFileResult> &results,
+                                const QString &codePage);
 
 /// Writes the resource text files of one suite into
 /// <drive root>/Corvane/DBMods/DBResources/<suite>/: one line per row, fields joined by "|",
@@ -120,6 +128,9 @@ public:
 
 private:
     ResourceFileResult record(ResourceFileResult result);
+    /// One value of a line as the file writes it.
+    QString valueText(const ResourceTable &table, const QString &column,
+                      const QStringList &fields, const QVariantList &row) const;
 
     QString m_suite;
     QString m_folder;

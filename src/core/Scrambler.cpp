@@ -25,12 +25,21 @@ int digitValue(QChar c, int base)
 
 bool CanScrambleText(const QString &text)
 {
+    return FirstUnscramblableChar(text) == 0;
+}
+
+int FirstUnscramblableChar(const QString &text)
+{
+    int position = 0;
     for (QChar c : text) {
+        // The second half of a pair is the same character as the first.
+        if (!c.isLowSurrogate())
+            ++position;
         const char16_t u = c.unicode();
         if (u != u' ' && (u < ScrambleFirstChar || u > ScrambleLastChar))
-            return false;
+            return position;
     }
-    return true;
+    return 0;
 }
 
 QString ScrambleText(const QString &text)

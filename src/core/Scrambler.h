@@ -55,6 +55,9 @@ static_assert(scrambler_detail::power(ScrambleBases[0], ScrambleGroupWidth) > Sc
 /// True when every character of the text is a blank or lies between ScrambleFirstChar and
 /// ScrambleLastChar: only such a text reads back as it was scrambled.
 bool CanScrambleText(const QString &text);
+/// Position (from 1, a character beyond the BMP counted once) of the first character of the
+/// text that CanScrambleText refuses; 0 when there is none.
+int FirstUnscramblableChar(const QString &text);
 
 /// ShiftCharacters, then EncodeDigitGroups; "" for "". The text must pass CanScrambleText.
 QString ScrambleText(const QString &text);

@@ -41,6 +41,23 @@ const KindLook *lookOf(const QString &kind)
     return it == looks.constEnd() ? nullptr : &it.value();
 }
 
+// Each bar keeps the message of each of its slots: a window paints its own message, never
+// the one another window (a form closed since) put in the shared slot last.
+QByteArray slotProperty(const char *what, int slot)
+{
+    return QByteArray("crvStatus") + what + QByteArray::number(slot);
+}
+
+QString barText(const OfficeStatusBar *bar, int slot)
+{
+    return bar->property(slotProperty("Text", slot).constData()).toString();
+}
+
+QString barKind(const OfficeStatusBar *bar, int slot)
+{
+    return bar->property(slotProperty("Kind", slot).constData()).toString();
+}
+
 } // namespace
 
 void SetStatusMessage(const QString &kind, const QString &text, OfficeStatusBar *statusBar,
@@ -53,6 +70,8 @@ void SetStatusMessage(const QString &kind, const QString &text, OfficeStatusBar 
     if (panelIndex >= 1 && panelIndex <= 6) {
         gStatusText[panelIndex] = text;
         gStatusKind[panelIndex] = kind;
+        statusBar->setProperty(slotProperty("Text", panelIndex).constData(), text);
+        statusBar->setProperty(slotProperty("Kind", panelIndex).constData(), kind);
     }
     AttachStatusPanels(statusBar);
     statusBar->setPanelStyle(panel, PanelStyle::OwnerDraw);
@@ -73,7 +92,7 @@ void DrawStatusPanel(OfficeStatusBar *statusBar, int panel, const QRect &rect)
 
     const int slot = panel - first + 1;
     if (slot >= 1 && slot <= 6) {
-        if (const KindLook *look = lookOf(gStatusKind[slot])) {
+        if (const KindLook *look = lookOf(barKind(statusBar, slot))) {
             canvas->setBrush(look->panel);
             canvas->setPen(look->text);
             image = look->image;
@@ -81,7 +100,8 @@ void DrawStatusPanel(OfficeStatusBar *statusBar, int panel, const QRect &rect)
         canvas->fillRect(rect, canvas->brush());
         canvas->drawText(QRect(rect.left() + 30, rect.top() + 2, qMax(0, rect.width() - 30),
                                qMax(0, rect.height() - 2)),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, gStatusText[slot]);
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         barText(statusBar, slot));
     }
     const QPixmap picture = MainImage(image);
     if (!picture.isNull())
@@ -115,7 +135,7 @@ QString StatusPanelMessage(OfficeStatusBar *statusBar, int panelIndex)
     const int panel = panelIndex + panelOffset(statusBar);
     if (statusBar->panelStyle(panel) == PanelStyle::OwnerDraw && panelIndex >= 1
         && panelIndex <= 6)
-        return gStatusText[panelIndex];
+        return barText(statusBar, panelIndex);
     return statusBar->panelText(panel);
 }
 

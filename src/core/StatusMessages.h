@@ -11,11 +11,12 @@ class OfficeStatusBar;
 
 /// Shows a message of a kind ("Msg", "Info", "Error", "Warn", "Alert") in message panel
 /// panelIndex (1..6; one further right when panel 1 is a button panel): the text and kind go
-/// to gStatusText/gStatusKind [panelIndex] and the panel becomes owner-drawn.
+/// to gStatusText/gStatusKind [panelIndex] and to the bar's own slot, and the panel becomes
+/// owner-drawn. A bar paints its own slot, so each window shows its own message.
 void SetStatusMessage(const QString &kind, const QString &text,
                       crv::ui::OfficeStatusBar *statusBar, int panelIndex);
 
-/// Owner-draw handler of a status bar panel: paints the message of its slot on
+/// Owner-draw handler of a status bar panel: paints the message of the bar's own slot on
 /// statusBar->canvas() within rect. Connected for a bar by SetStatusMessage/AttachStatusPanels.
 void DrawStatusPanel(crv::ui::OfficeStatusBar *statusBar, int panel, const QRect &rect);
 
@@ -26,7 +27,7 @@ void ResetStatusPanel(crv::ui::OfficeStatusBar *statusBar, int panelIndex);
 /// Makes the bar paint its owner-drawn panels through DrawStatusPanel (idempotent).
 void AttachStatusPanels(crv::ui::OfficeStatusBar *statusBar);
 
-/// Text of a message panel as the user sees it: the slot's text when the panel is owner-drawn,
+/// Text of a message panel as the user sees it: the bar's slot text when the panel is owner-drawn,
 /// else the panel's own text (tests and screens read messages with it).
 QString StatusPanelMessage(crv::ui::OfficeStatusBar *statusBar, int panelIndex);
 

@@ -40,7 +40,7 @@ void showSqlError(const QString &message)
 }
 
 /// Writes the failed batch with its secrets masked, owner-only, in the text code page.
-void writeErrorFile(const QString &path, const TSqlBatch &batch)
+bool writeErrorFile(const QString &path, const TSqlBatch &batch, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QStringList lines;
@@ -66,7 +66,7 @@ void writeErrorFile(const QString &path, const TSqlBatch &batch)
                                                 + values.join(QStringLiteral(", ")),
                                             batch.secrets()));
     }
-    crv::os::writeCodePageLines(path, lines, true);
+    return crv::os::writeCodePageLines(path, lines, true, error);
 }
 
 /// Refuses a batch filled for another database, so its statements never run there.
@@ -151,7 +151,10 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 
     *error = connection.lastError();
     connection.rollback();
-    writeErrorFile(errorFile, batch);
+    // The statements are kept for support; when they cannot be, the message says so.
+    QString fileError;
+    if (!writeErrorFile(errorFile, batch, &fileError))
+        *error += QStringLiteral("\nThe failed statements were not kept: ") + fileError;
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
 #include "core/FileNames.h"
+#include "core/Globals.h"
 #include "core/Mail.h"
 #include "core/Settings.h"
 #include "core/StatusMessages.h"
@@ -756,7 +757,10 @@ void TfrmVWYN950::btnEMailClick()
                                         QStringLiteral("Email sent successfully!"));
         else
             crv::ui::Modal::critical(this, AppTitle,
-                                     QStringLiteral("Failed to send email: ") + gErrorMessage);
+                                     QStringLiteral("Failed to send email: ")
+                                         + (gSmtpHost.trimmed().isEmpty()
+                                                ? MailServerNotSetUpText()
+                                                : gErrorMessage));
         return;
     }
     const QString file = folder + QStringLiteral("CorvaneRelease.PDF");

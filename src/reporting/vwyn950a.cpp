@@ -134,18 +134,25 @@ void TfrmVWYN950A::Send_Statement()
     mail.body = memMailBody->toPlainText();
     mail.attachmentFile = edAttachment->text();
     QString error;
-    SetScreenCursor(QStringLiteral("BUSY"));
-    const bool sent = SendPlainEMail(settings, mail, &error,
-                                     [] { crv::ui::Modal::processPendingEvents(); });
-    SetScreenCursor(QStringLiteral("RESET"));
+    bool sent = false;
+    // Without a host there is nothing to connect to.
+    if (!settings.host.isEmpty()) {
+        SetScreenCursor(QStringLiteral("BUSY"));
+        sent = SendPlainEMail(settings, mail, &error,
+                              [] { crv::ui::Modal::processPendingEvents(); });
+        SetScreenCursor(QStringLiteral("RESET"));
+    }
     if (!sent) {
-        // The dialog names the host; its log field points at the mail account settings.
+        // The dialog names the host, or says where to set one; its log field points at the
+        // mail account settings.
         ResetStatusPanel(StatusBar1, 1);
         gLogMessage = QStringLiteral("Company Parameters: [56]/[57]/[58]/[59]");
         ShowSystemError(QStringLiteral("000A-01"),
-                        QStringLiteral("Failed to Connect to to the Mail Server")
-                            + QStringLiteral("\r\n") + QStringLiteral("Host : ")
-                            + settings.host,
+                        settings.host.isEmpty()
+                            ? MailServerNotSetUpText()
+                            : QStringLiteral("Failed to Connect to to the Mail Server")
+                                  + QStringLiteral("\r\n") + QStringLiteral("Host : ")
+                                  + settings.host,
                         MailCode, QStringLiteral("Send_Statement"));
         // What was typed stays for another try.
         return;

@@ -3,6 +3,7 @@
 #include "core/ResourceFiles.h"
 
 #include "support/EmbeddedServer.h"
+#include "support/FileRights.h"
 #include "support/FullDisk.h"
 #include "platform/sql/Connection.h"
 
@@ -48,6 +49,7 @@ private slots:
     void refusedSuiteCodes_data();
     void refusedSuiteCodes();
     void folderNeedsTheResourceRoot();
+    void folderProblemsAreNamedAsTheyAre();
     void emptyResult();
     void failedWriteKeepsTheOldFile();
     void missingColumnIsAFailure();
@@ -308,7 +310,7 @@ void TestResourceFiles::folderNeedsTheResourceRoot()
     ResourceFileWriter writer("CORVANE");
     QString error;
     QVERIFY(!writer.ensureFolder(&error));
-    QVERIFY(error.contains("does not exist"));
+    QCOMPARE(error, "The resource folder " + m_root + " does not exist.");
     const ResourceFileResult r
         = writer.write(*FindResourceTable("vcSysSuite"), {"Suite", "SuiteName"}, {{"A", "B"}});
     QVERIFY(!r.ok());
@@ -319,6 +321,26 @@ void TestResourceFiles::folderNeedsTheResourceRoot()
     QVERIFY(QDir().mkpath(m_root));
     QVERIFY(writer.ensureFolder(&error));
     QVERIFY(QFileInfo(m_root + "CORVANE").isDir());
+}
+
+// A folder the program may not open is not called missing; a file in the place of the suite's
+// folder is named as such.
+void TestResourceFiles::folderProblemsAreNamedAsTheyAre()
+{
+    QVERIFY(QDir().mkpath(m_root));
+    ResourceFileWriter writer("CORVANE");
+    QString error;
+    {
+        ClosedFolder closed(m_drive.path() + "/Corvane/DBMods");
+        WithoutRootFileRights rights;
+        QVERIFY(!writer.ensureFolder(&error));
+    }
+    QCOMPARE(error, "The resource folder " + m_root + " cannot be opened: Permission denied.");
+    QFile file(m_root + "CORVANE");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!writer.ensureFolder(&error));
+    QCOMPARE(error, "The folder " + m_root + "CORVANE/ is not a folder.");
 }
 
 void TestResourceFiles::emptyResult()

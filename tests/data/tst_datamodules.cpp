@@ -7,6 +7,7 @@
 
 #include "platform/os/Paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -40,6 +41,7 @@ private slots:
     void emptyBatchCompanyRemote();
     void failingSecondStatement_data();
     void failingSecondStatement();
+    void errorFileThatCannotBeWrittenIsTold();
     void boundStatementsRunAndAreListedOnFailure();
     void transactionThatCannotStartReachesCaller();
     void batchForAnotherDatabaseRefused();
@@ -325,6 +327,24 @@ void TestDataModules::failingSecondStatement()
                         "INSERT INTO NoSuchTable (X) VALUES (1) ;\r\n"
                         "INSERT INTO T1 (Code, Pswd) VALUES ('C', 'plain') ;\r\n"));
     QVERIFY(!crv::os::isReadableByOthers(path));
+}
+
+// The failed statements are kept in the error file for support; when that file cannot be
+// written, the SQL error says so instead of passing over it.
+void TestDataModules::errorFileThatCannotBeWrittenIsTold()
+{
+    const QString path = gExePath + "CMNSQLError.TXT";
+    QFile::remove(path);
+    QVERIFY(QDir().mkpath(path)); // a folder where the file should go
+    AddSQL("INSERT INTO NoSuchTable (X) VALUES (1)");
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept();
+    QVERIFY(!cData.cmn_ExecSQL());
+    QCOMPARE(modal.shown().size(), 1);
+    QCOMPARE(modal.shown().first().field("text"),
+             "SQL Error\nno such table: NoSuchTable\nThe failed statements were not kept: "
+             "Cannot write " + path + ": Filename refers to a directory");
+    QVERIFY(QDir().rmdir(path));
 }
 
 void TestDataModules::boundStatementsRunAndAreListedOnFailure()

@@ -145,6 +145,7 @@ private slots:
     void directPrintFailureIsShown();
     void spreadsheetExport();
     void htmlMail();
+    void htmlMailFailureIsShown_data();
     void htmlMailFailureIsShown();
     void pdfMailOpensTheSendForm();
     void screenshots();
@@ -958,9 +959,23 @@ void TestVWYN950::htmlMail()
     QVERIFY(eml.contains("Content-Type: text/html"));
 }
 
+void TestVWYN950::htmlMailFailureIsShown_data()
+{
+    QTest::addColumn<QString>("host");
+    // The whole text, or its start ending in "..."; the settings file is the test's own.
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("server down") << "127.0.0.1" << "Failed to send email: Indy SMTP Error: ...";
+    QTest::newRow("no mail server set up")
+        << "" << "Failed to send email: No mail server is set up: enter its host name as Host in "
+                 "the [Mail] section of <settings file>";
+}
+
 void TestVWYN950::htmlMailFailureIsShown()
 {
-    gSettings.mailHost = "127.0.0.1";
+    QFETCH(QString, host);
+    QFETCH(QString, shown);
+    shown.replace("<settings file>", TSettings::DefaultPath());
+    gSettings.mailHost = host;
     gSettings.mailPort = 9;  // nothing listens
     gSettings.mailUser = "notes@corvane.test";
     gSettings.mailPassword = "pw-Secret9";
@@ -976,7 +991,10 @@ void TestVWYN950::htmlMailFailureIsShown()
     viewer->btnEMail->click();
     QCOMPARE(modal.shown().size(), 1);
     const QString text = modal.shown().at(0).field("text");
-    QVERIFY2(text.startsWith("Failed to send email: Indy SMTP Error: "), qPrintable(text));
+    if (shown.endsWith("..."))
+        QVERIFY2(text.startsWith(shown.chopped(3)), qPrintable(text));
+    else
+        QCOMPARE(text, shown);
     QVERIFY(!text.contains("pw-Secret9"));
     QVERIFY(viewer->isVisible());
 }

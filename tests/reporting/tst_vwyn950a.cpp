@@ -9,6 +9,7 @@
 #include "platform/ui/LabeledEdit.h"
 #include "reporting/vwyn950a.h"
 
+#include "platform/mail/PythonMailReader.h"
 #include "platform/mail/SmtpTestServer.h"
 
 #include <QFile>
@@ -24,37 +25,6 @@ namespace {
 
 const QString kUser = QStringLiteral("notes@corvane.test");
 const QString kPassword = QStringLiteral("Form-Pw-7731");
-
-/// Headers and parts of a received message, read with Python's own e-mail parser.
-QJsonObject parseWithPython(const QByteArray &eml)
-{
-    const char script[] = R"(import sys, json, email, email.policy
-msg = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)
-parts = []
-for part in msg.walk():
-    if part.is_multipart():
-        continue
-    payload = part.get_payload(decode=True) or b""
-    parts.append({"type": part.get_content_type(), "filename": part.get_filename() or "",
-                  "payload": payload.decode("utf-8", "replace")})
-print(json.dumps({"headers": [k.lower() for k in msg.keys()], "subject": str(msg["subject"]),
-                  "from": str(msg["from"]), "to": str(msg["to"]),
-                  "type": msg.get_content_type(), "defects": len(msg.defects),
-                  "parts": parts}))
-)";
-    QProcess proc;
-    proc.start("/usr/bin/python3", {"-c", QString::fromLatin1(script)});
-    if (!proc.waitForStarted(10000))
-        return {};
-    proc.write(eml);
-    proc.closeWriteChannel();
-    if (!proc.waitForFinished(20000)) {
-        proc.kill();
-        proc.waitForFinished(2000);
-        return {};
-    }
-    return QJsonDocument::fromJson(proc.readAllStandardOutput()).object();
-}
 
 } // namespace
 
@@ -77,6 +47,7 @@ private slots:
     void headerInjectionAddsNoHeader();
     void serverWithoutStartTlsFails();
     void serverDownKeepsTheForm();
+    void noMailServerSaysWhereToSetIt();
     void escapeCancels();
     void screenshot();
 
@@ -278,7 +249,7 @@ void TestVWYN950A::sendsToTwoRecipients()
     QCOMPARE(envelope.value("mail_from").toString(), QString("notes@corvane.test"));
     QCOMPARE(envelope.value("rcpt_tos").toVariant().toStringList(),
              QStringList({"ann@example.com", "bob@example.org"}));
-    const QJsonObject parsed = parseWithPython(server.message(1));
+    const QJsonObject parsed = ReadMailWithPython(server.message(1));
     if (parsed.isEmpty())
         QSKIP("cannot run /usr/bin/python3 to read the message back");
     QCOMPARE(parsed.value("defects").toInt(), 0);
@@ -311,7 +282,7 @@ void TestVWYN950A::headerInjectionAddsNoHeader()
     QVERIFY(form->Sent());
     QCOMPARE(server.envelope(1).value("rcpt_tos").toVariant().toStringList(),
              QStringList({"ann@example.com"}));
-    const QJsonObject parsed = parseWithPython(server.message(1));
+    const QJsonObject parsed = ReadMailWithPython(server.message(1));
     if (parsed.isEmpty())
         QSKIP("cannot run /usr/bin/python3 to read the message back");
     const QStringList headers = parsed.value("headers").toVariant().toStringList();
@@ -361,6 +332,21 @@ void TestVWYN950A::serverDownKeepsTheForm()
     QCOMPARE(form->memMailBody->toPlainText(), QString("Typed with care"));
     QCOMPARE(form->edToAddress->text(), QString("ann@example.com"));
     QVERIFY(form->StatusText() != "EMail Sent");
+}
+
+void TestVWYN950A::noMailServerSaysWhereToSetIt()
+{
+    gSettings.mailHost = "  ";
+    auto form = openForm();
+    type(form.get(), "edToAddress", "ann@example.com");
+    const QList<crv::test::ShownDialog> shown = pressSend(form.get(), 1);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).field("lblErrorNo"), QString("000A-01"));
+    QCOMPARE(shown.at(0).field("edMessage"),
+             "\nNo mail server is set up: enter its host name as Host in the [Mail] section of "
+                 + TSettings::DefaultPath());
+    QVERIFY(form->isVisible());
+    QVERIFY(!form->Sent());
 }
 
 void TestVWYN950A::escapeCancels()

@@ -3,6 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/FileRights.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
@@ -77,6 +78,9 @@ private slots:
     void roundTrip();
     void exportEmptySuiteWritesNoFile();
     void exportWritesTheResourceFile();
+    void exportTellsOfCharactersTheCodePageLacks();
+    void messagesBelongToTheirWindow_data();
+    void messagesBelongToTheirWindow();
     void exportRefusesSuiteLeavingTheFolder();
     void screenshots();
 
@@ -560,6 +564,22 @@ void TestVWYN040::spreadsheetExportSaysWhereTheFileIs()
     QCOMPARE(list->StatusText(), "Grid exported to " + QDir::toNativeSeparators(path));
     // One working folder: the one made at start.
     QCOMPARE(QDir(gExePath).entryList({"temp"}, QDir::Dirs), QStringList{"TEMP"});
+
+    // A failed export says so where "Grid exported to" stood, and its dialog names the folder
+    // that may not be opened (not a missing one).
+    ModalResponder modal;
+    modal.expect("TfrmCMN001").click("btnClose");
+    {
+        ClosedFolder closed(gExePath + "TEMP");
+        WithoutRootFileRights rights;
+        list->HandleToolbarCommand(126);
+    }
+    QCOMPARE(list->StatusText(), "Grid NOT exported to " + QDir::toNativeSeparators(path));
+    QCOMPARE(gStatusKind[1], QString("Error"));
+    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
+    QCOMPARE(modal.shown("TfrmCMN001").first().field("edMessage"),
+             "\nCannot write the spreadsheet " + path + ": the folder " + gExePath
+                 + "TEMP cannot be opened: Permission denied.");
 }
 
 void TestVWYN040::listFitsASmallMainWindow()
@@ -788,6 +808,72 @@ void TestVWYN040::exportWritesTheResourceFile()
     QFile file(resourceFile("CORVANE", "vcModules.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), written);
+}
+
+// The file stays in windows-1252, which the suite's programs read; the closing message says
+// which values lost characters to "?".
+void TestVWYN040::exportTellsOfCharactersTheCodePageLacks()
+{
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    addModule("CORVANE", "DEB", QString::fromUtf8("D\u00c9BITEURS \u4e2d"));
+    addModule("CORVANE", "GL", QString::fromUtf8("LEDGER \u2713\u2713"));
+    addModule("CORVANE", "STK", "STOCK");
+    TfrmVWYN040 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
+    list->dxExportCSVClick();
+    QCOMPARE(list->StatusText(),
+             QString("Export to CSV File Complete; characters outside windows-1252 were written "
+                     "as \"?\" in vcModules (2 values)"));
+    QCOMPARE(gStatusKind[1], QString("Warn"));
+    QFile file(resourceFile("CORVANE", "vcModules.TXT"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             QByteArray("CORVANE|DEB|D\xC9" "BITEURS ?|5|N|Y|N|STK.EXE|7|30|Y\r\n"
+                        "CORVANE|GL|LEDGER ??|5|N|Y|N|STK.EXE|7|30|Y\r\n"
+                        "CORVANE|STK|STOCK|5|N|Y|N|STK.EXE|7|30|Y\r\n"));
+}
+
+void TestVWYN040::messagesBelongToTheirWindow_data()
+{
+    QTest::addColumn<QStringList>("fix"); // entered after the refusal, then F10; empty: Esc
+    QTest::newRow("form left with Esc") << QStringList();
+    QTest::newRow("form saved after the refusal") << QStringList{"edEXEName=STK.EXE"};
+}
+
+// A window paints its own message: the red refusal of the module form, closed since, never
+// shows on the list, which keeps the message it was given, in its own colour.
+void TestVWYN040::messagesBelongToTheirWindow()
+{
+    QFETCH(QStringList, fix);
+    QDir().mkpath(m_env->driveRoot() + "/Corvane/DBMods/DBResources");
+    addModule("CORVANE", "DEB", "DEBTORS");
+    TfrmVWYN040 *list = openList();
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").saying("Export to CSV File ?").click("btnYes");
+        list->dxExportCSVClick();
+    }
+    QString refusal, afterFix;
+    OpenInMode(list, "TfrmVWYN040A", 1, 0, [&](QDialog *d) {
+        crv::test::EnterValues(d, {"edModCode=STK", "edModName=STOCK", "chkSwop=Y"});
+        refusal = PressSave(d).status;
+        if (!fix.isEmpty()) {
+            crv::test::EnterValues(d, fix);
+            afterFix = PressSave(d).status;
+        }
+        if (d->isVisible())
+            QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QCOMPARE(refusal, QString("Enter the Swop EXE Name"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules WHERE ModCode = 'STK'").toInt(),
+             fix.isEmpty() ? 0 : 1);
+    QCOMPARE(list->StatusText(), QString("Export to CSV File Complete"));
+    auto *bar = list->findChild<crv::ui::OfficeStatusBar *>("StatusBar1");
+    QVERIFY(bar);
+    const QImage panel = bar->renderPanel(bar->isButtonPanel(1) ? 2 : 1);
+    QCOMPARE(panel.pixelColor(panel.width() - 6, panel.height() / 2),
+             StatusKindColor(QStringLiteral("Msg")));
 }
 
 void TestVWYN040::exportRefusesSuiteLeavingTheFolder()

@@ -222,8 +222,13 @@ void TestVWYN171::refusedEntries_data()
                                     << "edLogDate";
     QTest::newRow("unfinished date") << 1 << with("edLogDate=2026/13") << "Enter the Expiry Date"
                                      << "edLogDate";
+    // The password is masked: the message names where the character is, never the character.
     QTest::newRow("character the scrambler cannot keep")
-        << 1 << with("edLogField=PW!") << "Character not allowed in the Password" << "edLogField";
+        << 1 << with("edLogField=PW!") << "Character not allowed in the Password at position 3"
+        << "edLogField";
+    QTest::newRow("letter beyond ASCII in the password")
+        << 1 << with(QString::fromUtf8("edLogField=P W\xC3\x89!"))
+        << "Character not allowed in the Password at position 4" << "edLogField";
     QTest::newRow("letter beyond ASCII")
         << 1 << with(QString::fromUtf8("edLogCode=JOS\xC3\x89"))
         << "Character not allowed in the User Code" << "edLogCode";
@@ -232,8 +237,8 @@ void TestVWYN171::refusedEntries_data()
     QTest::newRow("change: no expiry date") << 2 << QStringList{"edLogDate="}
                                             << "Enter the Expiry Date" << "edLogDate";
     QTest::newRow("change: character the scrambler cannot keep")
-        << 2 << QStringList{"edLogField=PW!"} << "Character not allowed in the Password"
-        << "edLogField";
+        << 2 << QStringList{"edLogField=!PW"}
+        << "Character not allowed in the Password at position 1" << "edLogField";
 }
 
 // A duplicate check that could not read (on another window, earlier) does not turn this

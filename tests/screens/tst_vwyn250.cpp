@@ -110,6 +110,7 @@ private slots:
     void eachFailedSelectNamesItsTableAndRoutine();
     void unwritableFileStopsTheRunAndIsReported();
     void lineBreakingValueKeepsTheOldFile();
+    void charactersTheCodePageLacksAreTold();
     void suiteLeavingTheFolderIsRefused();
     void screenshot();
 
@@ -360,6 +361,30 @@ void TestVWYN250::lineBreakingValueKeepsTheOldFile()
     QCOMPARE(readAll(folder("CORVANE") + "vcSysTxTp.TXT"), QByteArray("CORVANE|OLD|KEPT\r\n"));
     QVERIFY(screen->StatusText() != QString("Resource Files Exported"));
     QVERIFY2(screen->StatusText().contains("vcSysTxTp"), qPrintable(screen->StatusText()));
+}
+
+// The files stay in windows-1252, which the suite's programs read; the closing message names
+// the tables whose values lost characters to "?", and how many values.
+void TestVWYN250::charactersTheCodePageLacksAreTold()
+{
+    QVERIFY(m_env->exec("UPDATE vcLockAppTimers SET Description = N'Point of sale \u00e9 \u4e2d'"
+                        " WHERE PgmName = 'CRVSTK'"));
+    QVERIFY(m_env->exec("UPDATE vcModules SET ModName = N'STOCK \u2713', EXEName = N'\u4e2d.EXE'"
+                        " WHERE ModCode = 'STK'"));
+    QVERIFY(m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = N'Invoice \u20ac' WHERE TxTp = 'INV'"));
+    TfrmVWYN250 *screen = open();
+    QVERIFY(screen);
+    ModalResponder modal;
+    runExport(screen, modal);
+    QCOMPARE(screen->StatusText(),
+             QString("Resource Files Exported; characters outside windows-1252 were written as "
+                     "\"?\" in vcModules (2 values), vcLockAppTimers (1 value)"));
+    QCOMPARE(gStatusKind[1], QString("Warn"));
+    QCOMPARE(readAll(folder("CORVANE") + "vcLockAppTimers.TXT"),
+             QByteArray("crvPOS|Till|10|\r\nCRVSTK|Point of sale \xe9 ?|0|\r\n"));
+    QCOMPARE(readAll(folder("CORVANE") + "vcModules.TXT"),
+             QByteArray("CORVANE|DEB|D\xc9" "BITEURS \x80|0|N|Y|N||0|15|N\r\n"
+                        "CORVANE|STK|STOCK ?|12|Y|N|Y|?.EXE|4|30|Y\r\n"));
 }
 
 void TestVWYN250::suiteLeavingTheFolderIsRefused()

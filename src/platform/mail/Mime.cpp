@@ -55,10 +55,15 @@ QList<QByteArray> encodedWords(const QString &text)
     constexpr int maxBytes = 39;
     QList<QByteArray> words;
     QByteArray chunk;
-    const QList<uint> codePoints = text.toUcs4();
-    for (uint cp : codePoints) {
-        const QByteArray bytes = QString::fromUcs4(reinterpret_cast<const char32_t *>(&cp), 1)
-                                     .toUtf8();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // One character, a surrogate pair taken whole. Converted as UTF-16, never through a
+        // decoder that would take a leading U+FEFF for a byte-order mark and drop it.
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size()
+                                         && text.at(i + 1).isLowSurrogate()
+                                     ? 2
+                                     : 1;
+        const QByteArray bytes = QStringView(text).mid(i, length).toUtf8();
+        i += length - 1;
         if (!chunk.isEmpty() && chunk.size() + bytes.size() > maxBytes) {
             words << " =?UTF-8?B?" + chunk.toBase64() + "?=";
             chunk.clear();
@@ -176,8 +181,11 @@ QByteArray parameter(const QString &name, const QString &value)
 {
     constexpr int chunkLimit = 60;
     const QByteArray key = name.toLatin1();
+    // A quoted value that looks like an encoded word is decoded by mail readers: such a
+    // value goes in the RFC 2231 form too.
     if (isPrintableAscii(value) && !value.contains(QLatin1Char('"'))
-        && !value.contains(QLatin1Char('\\')) && value.size() <= chunkLimit) {
+        && !value.contains(QLatin1Char('\\')) && !value.contains(QLatin1String("=?"))
+        && value.size() <= chunkLimit) {
         return ";" + kCrLf + ' ' + key + "=\"" + value.toLatin1() + '"';
     }
     QList<QByteArray> tokens;
@@ -406,8 +414,17 @@ QByteArray buildMessage(const MailMessage &message, QString *error)
     out += "MIME-Version: 1.0" + kCrLf;
     if (!serialise(message.body, &out, error))
         return {};
-    if (!message.body.contentType.startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive))
-        out += kCrLf;
+    // A message ends with a line break; a body that ends with one already gets no other, or
+    // the reader would find an empty line more than was written. A text without one ends in a
+    // soft line break, which the reader takes for no text at all.
+    const MimePart &body = message.body;
+    if (!body.contentType.startsWith(QLatin1String("multipart/"), Qt::CaseInsensitive)
+        && !out.endsWith(kCrLf)) {
+        const bool quotedPrintable = body.contentType.startsWith(QLatin1String("text/"),
+                                                                 Qt::CaseInsensitive)
+                                     && body.fileName.isEmpty();
+        out += quotedPrintable ? '=' + kCrLf : kCrLf;
+    }
     return out;
 }
 

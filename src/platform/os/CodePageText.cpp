@@ -23,6 +23,13 @@ void setTextCodePage(const QString &name)
 
 QByteArray encodeCodePage(const QString &text, const QString &codePage)
 {
+    return encodeCodePage(text, codePage, nullptr);
+}
+
+QByteArray encodeCodePage(const QString &text, const QString &codePage, qsizetype *replaced)
+{
+    if (replaced)
+        *replaced = 0;
     QStringEncoder enc(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!enc.isValid())
         return text.toLatin1();
@@ -40,8 +47,11 @@ QByteArray encodeCodePage(const QString &text, const QString &codePage)
         i += len - 1;
         QStringEncoder one(codePage.toLatin1().constData(), QStringConverter::Flag::Stateless);
         QByteArray bytes = one.encode(unit);
-        if (one.hasError() || bytes.isEmpty() || (bytes == "\x1a" && unit != u"\x1a"))
+        if (one.hasError() || bytes.isEmpty() || (bytes == "\x1a" && unit != u"\x1a")) {
             bytes = "?";
+            if (replaced)
+                ++*replaced;
+        }
         out += bytes;
     }
     return out;

@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace crv::os {
 
 namespace {
@@ -18,6 +24,35 @@ QString envFolder(const char *name, const QString &fallback)
 }
 
 } // namespace
+
+QString folderProblem(const QString &folder)
+{
+    // Without a trailing separator, so a file in the folder's place is named as such.
+    const QByteArray name = QFile::encodeName(QDir::cleanPath(folder));
+    struct stat info;
+    if (::stat(name.constData(), &info) != 0) {
+        const int error = errno;
+        return error == ENOENT ? QStringLiteral("does not exist")
+                               : QString::fromLocal8Bit(std::strerror(error));
+    }
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("is not a folder");
+    // The program's own rights (effective ones), not those of the user who started it.
+    if (::faccessat(AT_FDCWD, name.constData(), X_OK, AT_EACCESS) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return QString();
+}
+
+QString folderProblemText(const QString &what, const QString &folder)
+{
+    const QString problem = folderProblem(folder);
+    if (problem.isEmpty())
+        return QString();
+    const QString named = what + QLatin1Char(' ') + QDir::toNativeSeparators(folder);
+    if (problem == QLatin1String("does not exist") || problem == QLatin1String("is not a folder"))
+        return named + QLatin1Char(' ') + problem;
+    return named + QStringLiteral(" cannot be opened: ") + problem;
+}
 
 QString withTrailingSeparator(const QString &folder)
 {

@@ -1,11 +1,13 @@
 // A grid's shown rows as a spreadsheet and as a plain printout.
 
 #include "platform/ui/DataGrid.h"
+#include "platform/os/Paths.h"
 #include "platform/os/SafeFile.h"
 #include "platform/ui/GridModel.h"
 #include "platform/ui/GridValue.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPrinter>
 #include <QTableView>
@@ -18,6 +20,52 @@
 namespace crv::ui {
 
 using namespace grid;
+
+namespace {
+
+// Spreadsheet readers decode "_xHHHH_" as the character HHHH (the writer itself writes a CR
+// so): a text that holds such a run literally gets its "_" escaped as "_x005F_". A cell holds
+// at most `limit` characters as written: a longer text is cut (*cut set), never inside an
+// escape or a character.
+QByteArray sheetText(const QString &text, int limit, bool *cut = nullptr)
+{
+    auto escapedAt = [&text](qsizetype i) {
+        if (text.at(i) != u'_' || i + 6 >= text.size() || text.at(i + 1) != u'x'
+            || text.at(i + 6) != u'_')
+            return false;
+        for (qsizetype k = i + 2; k < i + 6; ++k) {
+            const char16_t u = text.at(k).unicode();
+            if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f')
+                  || (u >= u'A' && u <= u'F')))
+                return false;
+        }
+        return true;
+    };
+    if (text.size() <= limit && !text.contains(QLatin1String("_x"))) {
+        if (cut)
+            *cut = false;
+        return text.toUtf8();
+    }
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), limit));
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const bool escaped = escapedAt(i);
+        if (out.size() + (escaped ? 7 : 1) > limit)
+            break;
+        if (escaped)
+            out += QLatin1String("_x005F_");
+        else
+            out += text.at(i);
+    }
+    if (i < text.size() && !out.isEmpty() && out.back().isHighSurrogate())
+        out.chop(1);
+    if (cut)
+        *cut = i < text.size();
+    return out.toUtf8();
+}
+
+} // namespace
 
 QList<int> DataGrid::shownColumns() const
 {
@@ -46,6 +94,11 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
         return fail(tr("The grid holds %1 rows; a spreadsheet takes at most %2.")
                         .arg(m_model->rowCount())
                         .arg(MaxRows));
+    // A folder the program may not open is told as such, not as missing.
+    const QString folder = crv::os::folderProblemText(tr("the folder"),
+                                                      QFileInfo(path).absolutePath());
+    if (!folder.isEmpty())
+        return fail(tr("Cannot write the spreadsheet %1: %2.").arg(path, folder));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     // Written beside the target and put in its place only when whole.
@@ -66,7 +119,8 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
         const int c = shown.at(i);
         const GridColumn &col = m_model->columns.at(c);
         const QString caption = col.caption.isEmpty() ? col.field : col.caption;
-        worksheet_write_string(sheet, 0, lxw_col_t(i), caption.toUtf8().constData(), bold);
+        worksheet_write_string(sheet, 0, lxw_col_t(i),
+                               sheetText(caption, MaxCellText).constData(), bold);
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
                              std::max(8.0, m_view->columnWidth(c) / 7.0), nullptr);
         const NumberFormat nf = parseNumberFormat(col.displayFormat);
@@ -97,14 +151,11 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
                 continue;
             }
             // Text always goes as a string, so "=1+1" stays text and never becomes a formula.
-            QString text = m_model->cellText(dataRow, c);
-            if (text.size() > MaxCellText) {
-                text.truncate(MaxCellText);
-                if (cellError.isEmpty())
-                    cellError = tr("Text longer than %1 characters was cut.").arg(MaxCellText);
-            }
-            worksheet_write_string(sheet, row, lxw_col_t(i), text.toUtf8().constData(),
-                                   nullptr);
+            bool cut = false;
+            const QByteArray cell = sheetText(m_model->cellText(dataRow, c), MaxCellText, &cut);
+            if (cut && cellError.isEmpty())
+                cellError = tr("Text longer than %1 characters was cut.").arg(MaxCellText);
+            worksheet_write_string(sheet, row, lxw_col_t(i), cell.constData(), nullptr);
         }
     }
     const lxw_error rc = workbook_close(book);

@@ -195,9 +195,17 @@ TfrmVWYN171A::TfrmVWYN171A(QWidget *parent)
     };
     for (const auto &field : scrambled) {
         const QString message = QStringLiteral("Character not allowed in the ") + field.second;
+        const bool secret = field.first == QLatin1String("edLogField");
         // A change never writes the user code, so a code read back from a stray stored text
-        // does not stop it.
-        Rules().append({field.first, [message] { return message; },
+        // does not stop it. The password is masked and secret: its message names the place of
+        // the character, never the character.
+        Rules().append({field.first,
+                        [this, message, secret, name = field.first] {
+                            return secret ? message + QStringLiteral(" at position ")
+                                                + QString::number(FirstUnscramblableChar(
+                                                    Text(name)))
+                                          : message;
+                        },
                         [this, name = field.first] {
                             return !Untouched(name) && !CanScrambleText(Text(name));
                         },

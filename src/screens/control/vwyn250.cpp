@@ -170,7 +170,14 @@ void TfrmVWYN250::dxExportClick()
         m_writer = nullptr;
         // Success is claimed only when every file was written.
         if (writer.allSucceeded()) {
-            showStatus(QStringLiteral("Msg"), QStringLiteral("Resource Files Exported"));
+            // The files stay in the code page the suite's programs read; a value it could not
+            // keep whole is told, not passed over.
+            const QString note = ResourceReplacementNote(writer.results(), writer.codePage());
+            if (note.isEmpty())
+                showStatus(QStringLiteral("Msg"), QStringLiteral("Resource Files Exported"));
+            else
+                showStatus(QStringLiteral("Warn"),
+                           QStringLiteral("Resource Files Exported; ") + note);
         } else {
             showStatus(QStringLiteral("Error"),
                        QStringLiteral("Resource Files NOT Exported: ")

@@ -518,13 +518,17 @@ void TListScreen::acGridExcelExecute()
     const QString path = TempFolder() + m_spec.code + QStringLiteral(".xlsx");
     QString error;
     if (!cxGrid1->exportToXlsx(path, &error)) {
+        // An earlier export's "Grid exported to" must not stand beside this failure.
+        ShowStatus(QStringLiteral("Error"),
+                   QStringLiteral("Grid NOT exported to ") + QDir::toNativeSeparators(path));
         ShowSystemError(QStringLiteral("999-99"), error, m_spec.code,
                         QStringLiteral("acGridExcelExecute"));
         return;
     }
-    // Where the file is, whether or not a program opens it.
-    ShowStatus(QStringLiteral("Info"),
-               QStringLiteral("Grid exported to ") + QDir::toNativeSeparators(path));
+    // Where the file is, whether or not a program opens it; and what was cut on the way.
+    ShowStatus(error.isEmpty() ? QStringLiteral("Info") : QStringLiteral("Warn"),
+               QStringLiteral("Grid exported to ") + QDir::toNativeSeparators(path)
+                   + (error.isEmpty() ? QString() : QStringLiteral("; ") + error));
     crv::os::shellOpenFile(path);
 }
 
@@ -576,6 +580,7 @@ void TListScreen::dxExportCSVClick()
     else if (writer.ensureFolder(&error))
         error = writer.write(*table, Query2).error;
     Query2.close();
+    const QString note = ResourceReplacementNote(writer.results(), writer.codePage());
     if (!error.isEmpty()) {
         // An earlier export's "Complete" must not stand beside this failure.
         ResetStatusPanel(StatusBar1, 1);
@@ -583,5 +588,8 @@ void TListScreen::dxExportCSVClick()
                         ex.routine);
         return;
     }
-    ShowStatus(QStringLiteral("Msg"), QStringLiteral("Export to CSV File Complete"));
+    if (note.isEmpty())
+        ShowStatus(QStringLiteral("Msg"), QStringLiteral("Export to CSV File Complete"));
+    else
+        ShowStatus(QStringLiteral("Warn"), QStringLiteral("Export to CSV File Complete; ") + note);
 }

@@ -1,5 +1,8 @@
 #include "platform/mail/Mime.h"
 
+#include "PythonMailReader.h"
+
+#include <QJsonArray>
 #include <QtTest>
 
 using namespace crv::mail;
@@ -24,6 +27,8 @@ private slots:
     void alternativeOnly();
     void headerInjectionNeverReachesTheWire();
     void refusesBrokenTrees();
+    void readBackWhole_data();
+    void readBackWhole();
 };
 
 namespace {
@@ -390,6 +395,59 @@ void TestMime::refusesBrokenTrees()
     m.from.address = "not an address";
     m.body = MimePart::text("plain", "x");
     QVERIFY(buildMessage(m, &error).isEmpty());
+}
+
+void TestMime::readBackWhole_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("file"); // empty: a plain text alone
+    QTest::addColumn<QString>("payload");
+
+    const QString zoe = QString::fromUtf8("Zo\u00eb\ufeff M\u00fcller");
+    QTest::newRow("byte-order marks in the subject")
+        << QString::fromUtf8("\ufeffStart \u200b\ufeff end") << "Ann" << "x" << "" << "x";
+    QTest::newRow("byte-order mark in a name") << "s" << zoe << "x" << "" << "x";
+    // A message ends with a line break: a body that has one gets no second.
+    QTest::newRow("plain text ending in a line break")
+        << "s" << "Ann" << "only text\n" << "" << "only text\r\n";
+    QTest::newRow("plain text without a line break at its end")
+        << "s" << "Ann" << "only text" << "" << "only text";
+    QTest::newRow("plain text ending in two line breaks")
+        << "s" << "Ann" << "only text\n\n" << "" << "only text\r\n\r\n";
+    // A quoted name that looks like an encoded word would be decoded by the reader.
+    QTest::newRow("file named like an encoded word")
+        << "s" << "Ann" << "x" << "=?UTF-8?B?SGk=?=.txt" << "x";
+    QTest::newRow("file name with a byte-order mark")
+        << "s" << "Ann" << "x" << QString::fromUtf8("\ufeffNotes.txt") << "x";
+}
+
+// Read back by Python's e-mail parser, every text arrives as it was given.
+void TestMime::readBackWhole()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, name);
+    QFETCH(QString, body);
+    QFETCH(QString, file);
+    QFETCH(QString, payload);
+    MailMessage m = sampleHeaders();
+    m.from.name = name;
+    m.subject = subject;
+    m.body = MimePart::text("plain", body);
+    if (!file.isEmpty())
+        m.body = MimePart::multipart("mixed", "b1", {m.body, MimePart::attachment(file, "PK")});
+    const QJsonObject parsed = ReadMailWithPython(buildMessage(m));
+    if (parsed.isEmpty())
+        QSKIP("cannot run /usr/bin/python3 to read the message back");
+    QCOMPARE(parsed.value("defects").toInt(), 0);
+    QCOMPARE(parsed.value("subject").toString(), subject);
+    QCOMPARE(parsed.value("from_names").toVariant().toStringList(), QStringList{name});
+    const QJsonArray parts = parsed.value("parts").toArray();
+    QCOMPARE(parts.size(), file.isEmpty() ? 1 : 2);
+    QCOMPARE(parts.at(0)["payload"].toString(), payload);
+    if (!file.isEmpty())
+        QCOMPARE(parts.at(1)["filename"].toString(), file);
 }
 
 QTEST_GUILESS_MAIN(TestMime)

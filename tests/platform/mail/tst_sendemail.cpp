@@ -2,6 +2,7 @@
 #include "core/Mail.h"
 #include "core/Settings.h"
 
+#include "PythonMailReader.h"
 #include "SmtpTestServer.h"
 
 #include <QJsonArray>
@@ -34,54 +35,6 @@ bool useServer(SmtpTestServer &server, const SmtpTestOptions &options, QString *
     setMailGlobals(server.port(), false, true, "Login");
     SetSmtpTrustFile(server.caFile());
     return true;
-}
-
-// Reads a received message with Python's own e-mail parser: an independent view of the
-// structure, decoded headers and decoded payloads.
-QJsonObject parseWithPython(const QByteArray &eml)
-{
-    const char script[] = R"py(import sys, json, re, email, email.policy
-raw = sys.stdin.buffer.read()
-msg = email.message_from_bytes(raw, policy=email.policy.default)
-# RFC 2047 (6.2): the white space between two adjacent encoded words is not text. Python
-# 3.11 drops it in unstructured texts such as the subject, but keeps it as a blank inside a
-# display name; the addresses are read from the headers with it taken out.
-head, sep, body = raw.partition(b"\r\n\r\n")
-joined = re.sub(rb"\?=(?:\r\n)?[ \t]+(?==\?)", b"?=", head) + sep + body
-addr = email.message_from_bytes(joined, policy=email.policy.default)
-def walk(part):
-    node = {"type": part.get_content_type()}
-    if part.is_multipart():
-        node["parts"] = [walk(p) for p in part.iter_parts()]
-    else:
-        node["filename"] = part.get_filename() or ""
-        node["charset"] = part.get_content_charset() or ""
-        payload = part.get_payload(decode=True) or b""
-        node["payload"] = payload.decode("utf-8", "replace")
-    return node
-def names(header):
-    return [a.display_name for a in header.addresses] if header else []
-def addresses(header):
-    return [a.addr_spec for a in header.addresses] if header else []
-print(json.dumps({"subject": str(msg["subject"]), "from": str(msg["from"]),
-                  "to": str(msg["to"]), "date": str(msg["date"] or ""),
-                  "from_names": names(addr["from"]), "from_addresses": addresses(addr["from"]),
-                  "to_names": names(addr["to"]), "to_addresses": addresses(addr["to"]),
-                  "message_id": str(msg["message-id"] or ""),
-                  "defects": len(msg.defects), "tree": walk(msg)}))
-)py";
-    QProcess proc;
-    proc.start("/usr/bin/python3", {"-c", QString::fromLatin1(script)});
-    if (!proc.waitForStarted(10000))
-        return {};
-    proc.write(eml);
-    proc.closeWriteChannel();
-    if (!proc.waitForFinished(20000)) {
-        proc.kill();
-        proc.waitForFinished(2000);
-        return {};
-    }
-    return QJsonDocument::fromJson(proc.readAllStandardOutput()).object();
 }
 
 } // namespace
@@ -336,7 +289,7 @@ void TestSendEMail::sendsThroughRealServer()
     const QByteArray eml = server.message(1);
     QVERIFY(eml.contains("\r\nMessage-ID: <"));
     QVERIFY(eml.contains("boundary=\"----=_Alternative_"));
-    const QJsonObject parsed = parseWithPython(eml);
+    const QJsonObject parsed = ReadMailWithPython(eml);
     if (parsed.isEmpty())
         QSKIP("cannot run /usr/bin/python3 to read the message back");
     QCOMPARE(parsed.value("defects").toInt(), 0);
@@ -435,7 +388,7 @@ void TestSendEMail::longHeadersReadBackExactly()
     for (const QByteArray &line : head.split('\n'))
         QVERIFY2(line.size() <= 79, line.left(100).constData());
 
-    const QJsonObject parsed = parseWithPython(eml);
+    const QJsonObject parsed = ReadMailWithPython(eml);
     if (parsed.isEmpty())
         QSKIP("cannot run /usr/bin/python3 to read the message back");
     QCOMPARE(parsed.value("defects").toInt(), 0);

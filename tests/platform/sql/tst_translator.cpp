@@ -267,6 +267,8 @@ void TstTranslator::rule_data()
     // Refused, with the construct named
     QTest::newRow("refuse '+' on a column") << none << "SELECT Name + 'x' FROM T"
                                             << "ERROR:string concatenation";
+    QTest::newRow("refuse '+' on a function result")
+        << none << "SELECT '[' + RTRIM(Name) + ']' FROM T" << "ERROR:string concatenation";
     QTest::newRow("refuse DECLARE") << QStringList{"DECLARE @x int"} << QString()
                                     << "ERROR:DECLARE";
     QTest::newRow("refuse variables") << none << "SELECT Code FROM T WHERE Qty = @q"

@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -70,6 +72,7 @@ private slots:
     void boxesSortingAndFilters();
     void layoutRoundTrip();
     void spreadsheetExport();
+    void spreadsheetKeepsLiteralEscapes();
     void spreadsheetOnAFullDisk();
     void storageKeepsValues();
     void millionRows();
@@ -339,6 +342,50 @@ void TestDataGrid::spreadsheetExport()
 
     QVERIFY(!m_grid->exportToXlsx(dir.filePath("no/such/folder/grid.xlsx"), &error));
     QVERIFY(!error.isEmpty());
+}
+
+// A spreadsheet reader decodes "_xHHHH_" (the writer's own escape of a CR): a text holding
+// such a run literally reads back as it was, captions too. openpyxl hands inline strings over
+// undecoded, so the test decodes them as the file format says.
+void TestDataGrid::spreadsheetKeepsLiteralEscapes()
+{
+    const QString full = QString("_x0041_").repeated(5000); // 35,000 characters
+    const QStringList texts{"_x0041_", "a\rb", "__x0041__x0042_", "_x00", "_xZZZZ_",
+                            "_x005F_", "x0041_", full};
+    GridTable t({"_x0043_"});
+    for (const QString &text : texts)
+        t.appendRow({text});
+    t.squeeze();
+    m_grid->clearColumns();
+    m_grid->setTable(std::move(t));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.xlsx");
+    QString error;
+    QVERIFY2(m_grid->exportToXlsx(path, &error), qPrintable(error));
+    // The escapes count in a cell's 32,767 characters: the long text is cut, and says so.
+    QCOMPARE(error, QString("Text longer than 32767 characters was cut."));
+    QProcess py;
+    py.start("/usr/bin/python3",
+             {"-c",
+              "import sys, json, re, openpyxl\n"
+              "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+              "x = re.compile(r'_x([0-9A-Fa-f]{4})_')\n"
+              "dec = lambda v: x.sub(lambda m: chr(int(m.group(1), 16)), v)\n"
+              "print(json.dumps([dec(c.value) for row in ws.iter_rows() for c in row]))\n",
+              path});
+    QVERIFY(py.waitForFinished(20000));
+    if (py.exitCode() != 0)
+        QSKIP(qPrintable("python3-openpyxl cannot read the file: " + py.readAllStandardError()));
+    QStringList read;
+    for (const QVariant &v : QJsonDocument::fromJson(py.readAllStandardOutput())
+                                 .array()
+                                 .toVariantList())
+        read << v.toString();
+    QCOMPARE(read.size(), texts.size() + 1);
+    const QString cut = read.takeLast();
+    QCOMPARE(read, QStringList{"_x0043_"} + texts.mid(0, texts.size() - 1));
+    // Cut between escapes: 2,520 runs of 13 characters written, and the next one's "_".
+    QCOMPARE(cut, full.left(2520 * 7 + 1));
 }
 
 void TestDataGrid::spreadsheetOnAFullDisk()
