@@ -47,6 +47,7 @@ private slots:
     void subCategoriesFromTheCategoryList();
     void subCategoryComboListsEveryRow();
     void categoryMovedToAnotherBankLeavesItsSubCategories();
+    void subCategoryRowChangedThroughTheCategoryList();
     void categoryOfADeletedBankStaysWithIt();
     void subCategoryWithoutBankChangedAndDeleted();
     void codesKeepTheirFullLength_data();
@@ -446,6 +447,31 @@ void TestVWYN270::categoryMovedToAnotherBankLeavesItsSubCategories()
                                .arg(cat)).toString(), QString("ABSA"));
     QCOMPARE(m_env->scalar("SELECT BankCode FROM vcBankSTMCats WHERE SubCatCode = 'MONTHLY'")
                  .toString(), QString("FNB"));
+}
+
+// The category list shows sub-category rows too: saving one there, untouched or changed,
+// keeps its category and sub-category codes.
+void TestVWYN270::subCategoryRowChangedThroughTheCategoryList()
+{
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
+    const int sub = recId("vcBankSTMCats", "SubCatCode = 'MONTHLY'");
+    const QString row = QString("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
+                                " Description FROM vcBankSTMCats WHERE RecID = %1").arg(sub);
+    TListScreen *list = open("VWYN271");
+    SaveAttempt attempt = TryChange(list, "TfrmVWYN271A", sub, [](QDialog *) {});
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(row).toString(), QString("FNB|FEES|MONTHLY|Monthly fee"));
+    attempt = TryChange(list, "TfrmVWYN271A", sub, [](QDialog *d) {
+        QLineEdit *description = edit(d, "edDescription");
+        description->setFocus();
+        description->end(false);
+        QTest::keyClicks(description, " (bank)");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(row).toString(), QString("FNB|FEES|MONTHLY|Monthly fee (bank)"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankSTMCats WHERE SubCatCode = ''").toInt(), 1);
 }
 
 // The menu's sub-category list shows rows with no bank and no category: their locked combos
