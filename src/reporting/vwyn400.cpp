@@ -133,6 +133,7 @@ void TfrmVWYN400::dxManageFieldsClick()
     fields->xModCode = QStringLiteral("RPT");
     fields->xLocalDB = sLocalDB;
     fields->xRepName = cxGrid1->focusedValue(QStringLiteral("Report")).toString();
+    fields->xRecID = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
     fields->xDescription = cxGrid1->focusedValue(QStringLiteral("Description")).toString();
     crv::ui::Modal::exec(fields.get());
 }
