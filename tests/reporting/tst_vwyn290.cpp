@@ -105,6 +105,7 @@ private slots:
     void reportCollectsTickedReleases();
     void reportCustomerFiltersAll_data();
     void reportCustomerFiltersAll();
+    void reportCustomerBackToNone();
     void reportRefusalsAndSilentEnds();
     void reportReadErrorShownOnce();
     void reportPdfListsTitlesUnderCustomers();
@@ -1348,6 +1349,35 @@ void TestVWYN290::reportCustomerFiltersAll()
             d->reject();
         });
         r->findChild<QPushButton *>(button)->click();
+    });
+}
+
+// Cust No. set back to 0 (every customer) takes the customer's name away with it.
+void TestVWYN290::reportCustomerBackToNone()
+{
+    addReports();
+    addReleases();
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
+        modal.expect("TfrmVWYN920").then([](QDialog *p) {
+            auto *picker = qobject_cast<TfrmVWYN920 *>(p);
+            QVERIFY(picker->Grid()->locate("CustID", 7));
+            picker->dxSelectClick();
+        });
+        r->findChild<QToolButton *>("btnCustID")->click();
+        QCOMPARE(edit(r, "edCustName")->text(), QString("Acme Stores"));
+        // The picker that leaving 0 opens is left without a choice.
+        modal.expect("TfrmVWYN920").then([](QDialog *p) { p->reject(); });
+        // The window manager gives the form its activation back after the picker.
+        QApplication::setActiveWindow(r);
+        QLineEdit *number = edit(r, "edCustID");
+        number->setFocus();
+        number->setCursorPosition(1);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClick(number, Qt::Key_0);
+        QTest::keyClick(number, Qt::Key_Tab);
+        QTRY_COMPARE(modal.shown("TfrmVWYN920").size(), 2);
+        QCOMPARE(number->text(), QString("0"));
+        QCOMPARE(edit(r, "edCustName")->text(), QString());
     });
 }
 
