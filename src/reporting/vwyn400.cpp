@@ -128,6 +128,9 @@ TMaintScreen *TfrmVWYN400::CreateMaintenance()
 
 void TfrmVWYN400::dxManageFieldsClick()
 {
+    // Without a row there is no definition: a save would add one that is never listed.
+    if (cxGrid1->focusedRow() < 0)
+        return;
     auto fields = std::make_unique<TfrmVWYN400B>(window());
     fields->setWindowFlags(fields->windowFlags() | Qt::Dialog);
     fields->xModCode = QStringLiteral("RPT");

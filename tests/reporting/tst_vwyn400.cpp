@@ -631,6 +631,7 @@ void TestVWYN400::emptyListOpensNothing()
     ModalResponder modal;   // no window may open
     list->dxUpdateClick();
     list->dxDeleteClick();
+    QTest::keyClick(list, Qt::Key_Return);   // "Manage Fields"
     QVERIFY(modal.shown().isEmpty());
     QCOMPARE(row(true, 1, "RepName"), QString("GONE"));
 }
