@@ -291,6 +291,17 @@ private:
         QTest::keyClick(list->Grid(), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(!modal.shown().isEmpty());
     }
+    // The customer button of a form, the picker choosing customer 7.
+    static void pickAcme(QDialog *form, ModalResponder &modal)
+    {
+        modal.expect("TfrmVWYN920").then([](QDialog *p) {
+            auto *picker = qobject_cast<TfrmVWYN920 *>(p);
+            QVERIFY(picker->Grid()->locate("CustID", 7));
+            picker->dxSelectClick();
+        });
+        form->findChild<QToolButton *>("btnCustID")->click();
+        QCOMPARE(edit(form, "edCustName")->text(), QString("Acme Stores"));
+    }
     // Rows of the viewer's first dataset: column -> values.
     static QStringList column(TfrmVWYN950 *v, const QString &name)
     {
@@ -1329,13 +1340,7 @@ void TestVWYN290::reportCustomerFiltersAll()
     withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
         for (int row = 0; row < 3; ++row)
             r->SetTicked(row, true);
-        modal.expect("TfrmVWYN920").then([](QDialog *p) {
-            auto *picker = qobject_cast<TfrmVWYN920 *>(p);
-            QVERIFY(picker->Grid()->locate("CustID", 7));
-            picker->dxSelectClick();
-        });
-        r->findChild<QToolButton *>("btnCustID")->click();
-        QCOMPARE(edit(r, "edCustName")->text(), QString("Acme Stores"));
+        pickAcme(r, modal);
         modal.expect("TfrmVWYN950").then([&](QDialog *d) {
             auto *v = qobject_cast<TfrmVWYN950 *>(d);
             QCOMPARE(v->xRepName, report);
@@ -1358,13 +1363,7 @@ void TestVWYN290::reportCustomerBackToNone()
     addReports();
     addReleases();
     withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
-        modal.expect("TfrmVWYN920").then([](QDialog *p) {
-            auto *picker = qobject_cast<TfrmVWYN920 *>(p);
-            QVERIFY(picker->Grid()->locate("CustID", 7));
-            picker->dxSelectClick();
-        });
-        r->findChild<QToolButton *>("btnCustID")->click();
-        QCOMPARE(edit(r, "edCustName")->text(), QString("Acme Stores"));
+        pickAcme(r, modal);
         // The picker that leaving 0 opens is left without a choice.
         modal.expect("TfrmVWYN920").then([](QDialog *p) { p->reject(); });
         // The window manager gives the form its activation back after the picker.

@@ -743,19 +743,23 @@ void TestVWYN270::roundTrip_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("table");
-    QTest::newRow("bank") << "VWYN270" << "vcBankMaster";
-    QTest::newRow("category") << "VWYN271" << "vcBankSTMCats";
-    QTest::newRow("sub-category") << "VWYN272" << "vcBankSTMCats";
-    QTest::newRow("source") << "VWYN273" << "vcBankSTMSource";
-    QTest::newRow("mapping") << "VWYN274" << "vcBankSTMTxTp";
-    QTest::newRow("layout") << "VWYN275" << "vcBankSTMTemplHdr";
-    QTest::newRow("layout through the details list") << "VWYN276" << "vcBankSTMTemplHdr";
+    QTest::addColumn<QString>("subCode");   // the category list's row: its sub-category code
+    QTest::newRow("bank") << "VWYN270" << "vcBankMaster" << "";
+    QTest::newRow("category") << "VWYN271" << "vcBankSTMCats" << "";
+    QTest::newRow("sub-category row of the category list") << "VWYN271" << "vcBankSTMCats"
+                                                           << "MONTHLY";
+    QTest::newRow("sub-category") << "VWYN272" << "vcBankSTMCats" << "";
+    QTest::newRow("source") << "VWYN273" << "vcBankSTMSource" << "";
+    QTest::newRow("mapping") << "VWYN274" << "vcBankSTMTxTp" << "";
+    QTest::newRow("layout") << "VWYN275" << "vcBankSTMTemplHdr" << "";
+    QTest::newRow("layout through the details list") << "VWYN276" << "vcBankSTMTemplHdr" << "";
 }
 
 void TestVWYN270::roundTrip()
 {
     QFETCH(QString, list);
     QFETCH(QString, table);
+    QFETCH(QString, subCode);
     addBank("ABSA", "Absa");
     addBank("FNB", "First National");
     addCat("FNB", "FEES", "", "Fees");
@@ -786,8 +790,10 @@ void TestVWYN270::roundTrip()
         qobject_cast<TfrmVWYN271 *>(cats)->dxSubCategoriesClick();
     } else {
         TListScreen *screen = open(list);
+        // The category list shows both kinds of row.
         if (list == "VWYN271")
-            QVERIFY(screen->Grid()->locate("CatCode", "FEES"));
+            QVERIFY(subCode.isEmpty() ? screen->Grid()->locate("CatCode", "FEES")
+                                      : screen->Grid()->locate("SubCatCode", subCode));
         target.recId = screen->Grid()->focusedValue("RecID").toInt();
         const QString maint = list == "VWYN276" ? "275" : list.mid(4);
         faults = RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(maint), target);
