@@ -128,11 +128,15 @@ TMaintScreen *TfrmVWYN400::CreateMaintenance()
 
 void TfrmVWYN400::dxManageFieldsClick()
 {
+    // Without a row there is no definition: a save would add one that is never listed.
+    if (cxGrid1->focusedRow() < 0)
+        return;
     auto fields = std::make_unique<TfrmVWYN400B>(window());
     fields->setWindowFlags(fields->windowFlags() | Qt::Dialog);
     fields->xModCode = QStringLiteral("RPT");
     fields->xLocalDB = sLocalDB;
     fields->xRepName = cxGrid1->focusedValue(QStringLiteral("Report")).toString();
+    fields->xRecID = cxGrid1->focusedValue(QStringLiteral("RecID")).toInt();
     fields->xDescription = cxGrid1->focusedValue(QStringLiteral("Description")).toString();
     crv::ui::Modal::exec(fields.get());
 }

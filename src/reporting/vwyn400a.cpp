@@ -77,6 +77,9 @@ TfrmVWYN400A::TfrmVWYN400A(bool localDB, QWidget *parent)
     report->lineEdit()->installEventFilter(this);
     connect(report, &LabeledEdit::returnPressed, this,
             [this] { FocusField(QStringLiteral("edDescription")); });
+    // The list shows a definition by its report: one without would be out of reach.
+    AddEntryRule(QStringLiteral("edReport"), QStringLiteral("Enter the Report No."),
+                 [this] { return Text(QStringLiteral("edReport")).trimmed().isEmpty(); });
 
     QGridLayout *grid = FieldLayout();
     ClearFieldLayout(grid);

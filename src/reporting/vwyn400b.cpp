@@ -373,11 +373,9 @@ void TfrmVWYN400B::FormShow()
 bool TfrmVWYN400B::ExtractData()
 {
     Query1.close();
-    // With two rows for the same report, the older one is shown.
+    // The row the list showed: two definitions may share a suite and report name.
     Query1.setSql(QStringLiteral("SELECT * FROM vcAutoReports WITH (NOLOCK)")
-                  + QStringLiteral(" WHERE Suite = ") + SqlQuoteN(gCurrentSuite)
-                  + QStringLiteral(" AND RepName = ") + SqlQuoteN(xRepName)
-                  + QStringLiteral(" ORDER BY [RecID]"));
+                  + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID)));
     if (!Query1.open()) {
         ShowSystemError(QStringLiteral("999999"),
                         QStringLiteral("SQL Error on Table: vcAutoReports :-") + QChar(13)
@@ -588,8 +586,8 @@ void TfrmVWYN400B::SaveData()
     const QString report = SqlQuoteN(xRepName);
     const QString date = SqlQuote(ServerDateString(0));
     const QString time = SqlQuote(TimeString());
-    const QString where = QStringLiteral(" WHERE Suite = ") + suite
-                          + QStringLiteral(" AND RepName = ") + report;
+    const QString where =
+        QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID));
     QStringList sets;
     QStringList columns = {QStringLiteral("Suite"), QStringLiteral("RepName"),
                            QStringLiteral("DTODate"), QStringLiteral("DTOTime"),
@@ -612,7 +610,7 @@ void TfrmVWYN400B::SaveData()
     sets << QStringLiteral("[DTODate] = ") + date << QStringLiteral("[DTOTime] = ") + time
          << QStringLiteral("[DTOUser] = ") + SqlQuoteN(gUserCode)
          << QStringLiteral("[DTOMacID] = ") + SqlQuoteN(gComputerName);
-    // Every row of the report is updated; a vanished one is added for the current suite.
+    // Only the row shown is updated; a vanished one is added for the current suite.
     AddSQL(QStringLiteral("IF EXISTS ( ")
            + QStringLiteral("SELECT [RecID] FROM vcAutoReports WITH (NOLOCK)") + where
            + QStringLiteral(" ) ") + QStringLiteral("UPDATE vcAutoReports SET ")

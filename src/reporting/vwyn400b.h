@@ -35,10 +35,11 @@ public:
 
     QString xModCode;       ///< module code shown in the header ("RPT")
     QString xRepName;       ///< RepName of the definition
+    int xRecID = 0;         ///< RecID of the definition (0: none, a save adds one)
     QString xDescription;   ///< the report's description
     bool xLocalDB = true;   ///< true: the common database; false: the cloud control database
 
-    /// Loads the definition of the current suite and xRepName; false on an SQL error.
+    /// Loads the definition xRecID; false on an SQL error.
     bool ExtractData();
     /// View mode (true) or update mode (false).
     void SetViewMode(bool view);

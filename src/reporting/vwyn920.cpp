@@ -248,7 +248,10 @@ void TCustomerEntry::NumberExit()
     if (CustID() == 0)
         PickCustomer();
     const int custId = CustID();
-    if (custId != 0 && LoadCustomer(custId))
+    // No customer (every customer, on the report form): no name either.
+    if (custId == 0)
+        m_name->clear();
+    else if (LoadCustomer(custId))
         m_name->setText(gParamS[1]);
 }
 

@@ -56,7 +56,7 @@ private:
 
 /// The customer number entry of the release-note forms: a button beside the number opens the
 /// picker; leaving the number with 0 opens it first, then the name is looked up (LoadCustomer).
-/// A number without a customer keeps the name as it was.
+/// A number without a customer keeps the name as it was; 0 left there empties it.
 class TCustomerEntry : public QObject
 {
     Q_OBJECT

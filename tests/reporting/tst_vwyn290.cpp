@@ -106,6 +106,7 @@ private slots:
     void reportCollectsTickedReleases();
     void reportCustomerFiltersAll_data();
     void reportCustomerFiltersAll();
+    void reportCustomerBackToNone();
     void reportRefusalsAndSilentEnds();
     void reportReadErrorShownOnce();
     void reportPdfListsTitlesUnderCustomers();
@@ -290,6 +291,17 @@ private:
         });
         QTest::keyClick(list->Grid(), Qt::Key_P, Qt::ControlModifier);
         QVERIFY(!modal.shown().isEmpty());
+    }
+    // The customer button of a form, the picker choosing customer 7.
+    static void pickAcme(QDialog *form, ModalResponder &modal)
+    {
+        modal.expect("TfrmVWYN920").then([](QDialog *p) {
+            auto *picker = qobject_cast<TfrmVWYN920 *>(p);
+            QVERIFY(picker->Grid()->locate("CustID", 7));
+            picker->dxSelectClick();
+        });
+        form->findChild<QToolButton *>("btnCustID")->click();
+        QCOMPARE(edit(form, "edCustName")->text(), QString("Acme Stores"));
     }
     // Rows of the viewer's first dataset: column -> values.
     static QStringList column(TfrmVWYN950 *v, const QString &name)
@@ -1339,13 +1351,7 @@ void TestVWYN290::reportCustomerFiltersAll()
     withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
         for (int row = 0; row < 3; ++row)
             r->SetTicked(row, true);
-        modal.expect("TfrmVWYN920").then([](QDialog *p) {
-            auto *picker = qobject_cast<TfrmVWYN920 *>(p);
-            QVERIFY(picker->Grid()->locate("CustID", 7));
-            picker->dxSelectClick();
-        });
-        r->findChild<QToolButton *>("btnCustID")->click();
-        QCOMPARE(edit(r, "edCustName")->text(), QString("Acme Stores"));
+        pickAcme(r, modal);
         modal.expect("TfrmVWYN950").then([&](QDialog *d) {
             auto *v = qobject_cast<TfrmVWYN950 *>(d);
             QCOMPARE(v->xRepName, report);
@@ -1359,6 +1365,29 @@ void TestVWYN290::reportCustomerFiltersAll()
             d->reject();
         });
         r->findChild<QPushButton *>(button)->click();
+    });
+}
+
+// Cust No. set back to 0 (every customer) takes the customer's name away with it.
+void TestVWYN290::reportCustomerBackToNone()
+{
+    addReports();
+    addReleases();
+    withReport([&](TfrmVWYN290D *r, ModalResponder &modal) {
+        pickAcme(r, modal);
+        // The picker that leaving 0 opens is left without a choice.
+        modal.expect("TfrmVWYN920").then([](QDialog *p) { p->reject(); });
+        // The window manager gives the form its activation back after the picker.
+        QApplication::setActiveWindow(r);
+        QLineEdit *number = edit(r, "edCustID");
+        number->setFocus();
+        number->setCursorPosition(1);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClick(number, Qt::Key_0);
+        QTest::keyClick(number, Qt::Key_Tab);
+        QTRY_COMPARE(modal.shown("TfrmVWYN920").size(), 2);
+        QCOMPARE(number->text(), QString("0"));
+        QCOMPARE(edit(r, "edCustName")->text(), QString());
     });
 }
 

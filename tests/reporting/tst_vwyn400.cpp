@@ -165,6 +165,11 @@ private:
         TfrmVWYN400B fields(m_app->Main());
         fields.xModCode = "RPT";
         fields.xRepName = report;
+        // The row the list would hand over: the report's definition in the current suite.
+        fields.xRecID = m_env->scalar(QString("SELECT MIN(RecID) FROM vcAutoReports WHERE"
+                                              " Suite = '%1' AND RepName = '%2'")
+                                          .arg(gCurrentSuite, report),
+                                      side(local)).toInt();
         fields.xLocalDB = local;
         crv::ui::Modal::exec(&fields);
     }
@@ -396,13 +401,17 @@ void TestVWYN400::listShowsOnlyKnownReports()
         emit list->Grid()->rowDoubleClicked(0);
         QCOMPARE(shown, QString("REP1|Sales Report"));
     }
-    // An empty report number is stored and then not listed.
+    // A definition without a report number would not be listed: it is not stored.
     ModalResponder modal;
-    modal.expect("TfrmVWYN400A").key(Qt::Key_F10);
+    QString status;
+    modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
+        status = PressSave(d).status;
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
     modal.expect("TfrmCMN004").saying("Save Data?").click("btnYes");
-    modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     list->dxAddClick();
-    QCOMPARE(count(true), 6);
+    QCOMPARE(status, QString("Enter the Report No."));
+    QCOMPARE(count(true), 5);
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
@@ -523,31 +532,38 @@ void TestVWYN400::definitionSaveAsked_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("report");    // typed into "Report No."; null: nothing typed
     QTest::addColumn<bool>("yes");          // the answer to "Save Data?"
+    QTest::addColumn<QString>("refusal");   // the message of a refused save; empty: saved
     QTest::addColumn<QString>("rows");      // Suite:RepName of every row afterwards
     const QString before = "CORVANE:REP1,CORVANE:REP2,RETAIL:REP1";
     const QString r80 = QString(80, 'R');
-    QTest::newRow("add") << 1 << "REP2" << true << before + ",CORVANE:REP2";
-    QTest::newRow("add: an empty report is no fault") << 1 << "" << true << before + ",CORVANE:";
+    const QString noReport = "Enter the Report No.";
+    QTest::newRow("add") << 1 << "REP2" << true << "" << before + ",CORVANE:REP2";
+    // A definition without a report would never be listed again.
+    QTest::newRow("add: an empty report") << 1 << "" << true << noReport << before;
+    QTest::newRow("add: a report of blanks") << 1 << "   " << true << noReport << before;
     QTest::newRow("add: a report of 80 characters")
-        << 1 << r80 << true << before + ",CORVANE:" + r80;
+        << 1 << r80 << true << "" << before + ",CORVANE:" + r80;
     QTest::newRow("add: 81 typed, 80 kept")
-        << 1 << r80 + "X" << true << before + ",CORVANE:" + r80;
-    QTest::newRow("add, answered No") << 1 << "REP2" << false << before;
-    QTest::newRow("change") << 2 << "REP2" << true << "CORVANE:REP2,CORVANE:REP2,RETAIL:REP1";
-    QTest::newRow("change, answered No") << 2 << "REP2" << false << before;
-    QTest::newRow("delete: the focused row alone") << 3 << QString() << true
+        << 1 << r80 + "X" << true << "" << before + ",CORVANE:" + r80;
+    QTest::newRow("add, answered No") << 1 << "REP2" << false << "" << before;
+    QTest::newRow("change") << 2 << "REP2" << true << ""
+                            << "CORVANE:REP2,CORVANE:REP2,RETAIL:REP1";
+    QTest::newRow("change: report emptied") << 2 << "" << true << noReport << before;
+    QTest::newRow("change, answered No") << 2 << "REP2" << false << "" << before;
+    QTest::newRow("delete: the focused row alone") << 3 << QString() << true << ""
                                                    << "CORVANE:REP2,RETAIL:REP1";
-    QTest::newRow("delete, answered No") << 3 << QString() << false << before;
+    QTest::newRow("delete, answered No") << 3 << QString() << false << "" << before;
 }
 
-// The definition form checks nothing: F10 asks "Save Data?"; Yes writes what was typed (the
-// report edit takes 80 characters) and closes with "Data Saved Successfully!", No writes
-// nothing and leaves the form open. A change or delete reaches the focused row alone.
+// F10 asks "Save Data?"; Yes writes what was typed (the report edit takes 80 characters) and
+// closes with "Data Saved Successfully!", unless the report is empty; No writes nothing and
+// leaves the form open. A change or delete reaches the focused row alone.
 void TestVWYN400::definitionSaveAsked()
 {
     QFETCH(int, mode);
     QFETCH(QString, report);
     QFETCH(bool, yes);
+    QFETCH(QString, refusal);
     QFETCH(QString, rows);
     addDefinition(true, "CORVANE", "REP1");
     addDefinition(true, "CORVANE", "REP2");
@@ -555,21 +571,27 @@ void TestVWYN400::definitionSaveAsked()
     TfrmVWYN400 *list = openList(true);
     QVERIFY(list->Grid()->locate("RecID", 1));
     ModalResponder modal;
-    bool stillOpen = false;
+    SaveAttempt attempt;
     modal.expect("TfrmVWYN400A").then([&](QDialog *d) {
         if (!report.isNull())
             type(d, "edReport", report);
-        QTest::keyClick(d, Qt::Key_F10);
-        stillOpen = d->isVisible();
-        if (stillOpen)
+        gStatusKind[1].clear();
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
             QTest::keyClick(d, Qt::Key_Escape);
     });
     modal.expect("TfrmCMN004").saying("Save Data?").click(yes ? "btnYes" : "btnNo");
-    if (yes)
+    const bool saved = yes && refusal.isEmpty();
+    if (saved)
         modal.expect("TfrmCMN003").saying("Data Saved Successfully!").click("btnClose");
     list->OpenMaintenance(mode);
-    QCOMPARE(stillOpen, !yes);
-    QCOMPARE(modal.shown().size(), yes ? 3 : 2);
+    QCOMPARE(attempt.stillOpen, !saved);
+    QCOMPARE(modal.shown().size(), saved ? 3 : 2);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(attempt.status, refusal);
+        QCOMPARE(attempt.kind, QString("Error"));
+        QCOMPARE(attempt.focused, QString("edReport"));
+    }
     QStringList now;
     crv::sql::Query q(&cData.CorvaneCommon);
     q.setSql("SELECT Suite, RepName FROM vcAutoReports ORDER BY RecID");
@@ -609,6 +631,7 @@ void TestVWYN400::emptyListOpensNothing()
     ModalResponder modal;   // no window may open
     list->dxUpdateClick();
     list->dxDeleteClick();
+    QTest::keyClick(list, Qt::Key_Return);   // "Manage Fields"
     QVERIFY(modal.shown().isEmpty());
     QCOMPARE(row(true, 1, "RepName"), QString("GONE"));
 }
@@ -645,9 +668,11 @@ void TestVWYN400::sameReportTwice()
         QTest::keyClick(f, Qt::Key_Escape);
     });
     QTest::keyClick(list, Qt::Key_Return);
-    QCOMPARE(shown, QString("REP1|RPT|Sales Report|First"));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(FieldName01) FROM vcAutoReports").toString(),
-             QString("Both,Both"));
+    // The row chosen is shown and saved; the other definition of the report stays.
+    QCOMPARE(shown, QString("REP1|RPT|Sales Report|Second"));
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(FieldName01 || ':' || FieldType01) FROM"
+                           " (SELECT * FROM vcAutoReports ORDER BY RecID)").toString(),
+             QString("First:,Both:N"));
 }
 
 void TestVWYN400::vanishedRowIsInserted()
@@ -823,7 +848,7 @@ void TestVWYN400::typeChangeAndPages()
 
 void TestVWYN400::twoBadMemosDoNotTradeTheFocus()
 {
-    addDefinition(true, "CORVANE", "REP1");
+    const int id = addDefinition(true, "CORVANE", "REP1");
     m_env->exec("UPDATE vcAutoReports SET FieldName01 = 'A', FieldType01 = 'C',"
                 " FieldCombo01 = 'bad', FieldName02 = 'B', FieldType02 = 'C',"
                 " FieldCombo02 = 'worse'");
@@ -857,6 +882,7 @@ void TestVWYN400::twoBadMemosDoNotTradeTheFocus()
     });
     TfrmVWYN400B fields(m_app->Main());
     fields.xRepName = "REP1";
+    fields.xRecID = id;
     crv::ui::Modal::exec(&fields);
     QVERIFY(closed);
 }

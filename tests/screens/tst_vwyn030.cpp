@@ -49,6 +49,8 @@ private slots:
     void sequenceBoundedByItsColumn();
     void subDatabaseRefusals_data();
     void subDatabaseRefusals();
+    void subDatabaseKeepsCodesTheListLacks_data();
+    void subDatabaseKeepsCodesTheListLacks();
     void copyRefusedUntilRenamedKeepsHiddenCredentials();
     void sameNameInAnotherSuiteAccepted();
     void deleteAsksAndRemovesSubDatabasesTogether();
@@ -425,10 +427,10 @@ void TestVWYN030::subDatabaseRefusals_data()
                                   << "Sub-Database cannot be blank" << "edSubDBName";
     QTest::newRow("change: host") << 2 << "" << QStringList{"edDBHost= "}
                                   << "Host cannot be blank" << "edDBHost";
-    // A stored module the list lacks chooses no item: the save asks for one.
-    QTest::newRow("change: stored module unknown") << 2 << "ModCode = 'GONE'" << QStringList{}
-                                                   << "Please select a Module Code"
-                                                   << "cmbModules";
+    // No module stored: the save asks for one.
+    QTest::newRow("change: stored module blank") << 2 << "ModCode = ''" << QStringList{}
+                                                 << "Please select a Module Code"
+                                                 << "cmbModules";
     // The checks run before a delete too; the entries below the name are disabled, so the
     // focus stays on the name.
     QTest::newRow("delete: stored host blank") << 3 << "DBHost = ''" << QStringList{}
@@ -462,6 +464,49 @@ void TestVWYN030::subDatabaseRefusals()
         return attempt;
     }, message, focus, {"vcSettings", "vcSubDatabases"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN030::subDatabaseKeepsCodesTheListLacks_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("driver");
+    QTest::newRow("module in lower case") << "stk" << "SQLNCLI11";
+    QTest::newRow("module gone") << "GONE" << "SQLNCLI11";
+    QTest::newRow("driver gone") << "STK" << "OLDDRIVER";
+}
+
+// Codes the combos do not list are shown greyed (as the database window shows them) and an
+// untouched save keeps them; the rest of what was typed is saved with them.
+void TestVWYN030::subDatabaseKeepsCodesTheListLacks()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, driver);
+    const int id = addDatabase("CORVANE", 1, "MAIN", "SRV1");
+    const int sub = addSub(id, "MINE");
+    m_env->exec(QString("UPDATE vcSubDatabases SET ModCode = '%1', DBConnector = '%2' WHERE"
+                        " RecID = %3").arg(module, driver).arg(sub));
+    TfrmVWYN030 *list = openList();
+    SaveAttempt attempt;
+    QString shown;
+    openSubDatabase(list, id, 2, sub, [&](QDialog *b) {
+        for (const char *name : {"cmbModules", "cmbDBConnector"}) {
+            auto *combo = AppDriver::Find<crv::ui::LookupCombo>(b, name);
+            shown += combo->currentIndex() < 0 ? combo->placeholderText() : combo->currentCode();
+            shown += '|';
+        }
+        QLineEdit *host = edit(b, "edDBHost");
+        host->setFocus();
+        host->end(false);
+        QTest::keyClicks(host, "-2");
+        attempt = PressSave(b);
+        if (attempt.stillOpen)
+            QTest::keyClick(b, Qt::Key_Escape);
+    });
+    QCOMPARE(shown, module + '|' + driver + '|');
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(QString("SELECT ModCode || '|' || DBConnector || '|' || DBHost FROM"
+                                   " vcSubDatabases WHERE RecID = %1").arg(sub)).toString(),
+             module + '|' + driver + "|SUBHOST-2");
 }
 
 void TestVWYN030::copyRefusedUntilRenamedKeepsHiddenCredentials()
@@ -898,9 +943,6 @@ void TestVWYN030::subDatabaseRoundTrip()
     target.db = &cData.CorvaneCommon;
     target.table = "vcSubDatabases";
     target.recId = sub;
-    // A stored module the list lacks chooses no item, and the save asks for one (as the
-    // sub-database rules say).
-    target.oddRefusals = {{"cmbModules", "Please select a Module Code"}};
     target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
         openSubDatabase(list, id, mode, recId, [&](QDialog *b) { act(b); });
     };

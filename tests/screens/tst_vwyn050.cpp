@@ -902,6 +902,13 @@ void TestVWYN050::refusedEntries_data()
     row("menu change: no title", "VWYN080", "vcMainMenu")
         << 2 << "" << QStringList{"edMenuTitle="} << "Please Enter the Menu Title"
         << "edMenuTitle";
+    // The launcher has 23 pictures, counted from 0.
+    row("menu: image index past the pictures", "VWYN080", "vcMainMenu")
+        << 1 << "" << (menu + QStringList{"edImageIndex=23"})
+        << "The Image Index may not exceed 22" << "edImageIndex";
+    row("menu change: image index 100", "VWYN080", "vcMainMenu")
+        << 2 << "" << QStringList{"edImageIndex=100"} << "The Image Index may not exceed 22"
+        << "edImageIndex";
     // Suites: the same checks in every mode, the duplicate on add only.
     row("suite: no code", "VWYN100", "vcSysSuite")
         << 1 << "" << QStringList{"edSuite= ", "edSuiteName=New"} << "Enter the Suite Code"
@@ -1067,9 +1074,13 @@ void TestVWYN050::roundTrip()
         target.addValues = {{"edRelease", "4"}, {"edWeek", "5"}, {"edDay", "6"}};
         target.oddValues = {{"Version", "2023.1.1"}};
     }
-    // An entry of a module the suite lacks is refused until one is chosen.
-    if (list == "VWYN080")
+    // An entry of a module the suite lacks is refused until one is chosen. The image index
+    // names one of the launcher's pictures.
+    if (list == "VWYN080") {
         target.oddRefusals = {{"cmbModules", "Please Select the Module Code"}};
+        target.values = {{"edImageIndex", "21"}};
+        target.addValues = {{"edImageIndex", "7"}};
+    }
     const QStringList faults =
         RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

@@ -42,6 +42,7 @@ private slots:
     void refusedEntries();
     void codesKeepTheirFullLength();
     void importMakesOneRowPerCulture();
+    void importKeepsWhatTheLocaleLacks();
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
@@ -342,6 +343,31 @@ void TestVWYN202::importMakesOneRowPerCulture()
     QCOMPARE(m_env->scalar("SELECT LanguageName FROM vcSysLanguageMst WHERE Suite = 'RETAIL'")
                  .toString(),
              QString("UNTOUCHED"));
+}
+
+// Values typed by hand stay where the locale data has none; what it has replaces them.
+void TestVWYN202::importKeepsWhatTheLocaleLacks()
+{
+    const int id = addLanguage("CORVANE", "st", "ZA", "Sesotho");
+    m_env->exec(QString("UPDATE vcSysLanguageMst SET NativeName = 'Sesotho (typed)', AbbrName ="
+                        " 'SOT', Code2 = 'sot' WHERE RecID = %1").arg(id));
+    TLocaleItems sesotho;
+    sesotho.languageAlpha2 = "st";
+    sesotho.fullName = "Sesotho (South Africa)";
+    sesotho.countryAlpha2 = "ZA";
+    sesotho.cultureCode = "0430";
+    m_locales.Set(0x0430, sesotho);
+    TfrmVWYN202 *list = openList();
+    ModalResponder modal;
+    modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnYes");
+    list->dxPopulateCodesClick();
+    QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
+    QCOMPARE(m_env->scalar(QString("SELECT Code1 || ':' || Code2 || ':' || LanguageName || ':' ||"
+                                   " NativeName || ':' || AbbrName || ':' || CountryCode || ':' ||"
+                                   " CultureCode FROM vcSysLanguageMst WHERE RecID = %1")
+                               .arg(id)).toString(),
+             QString("st:sot:Sesotho (South Africa):Sesotho (typed):SOT:ZA:0430"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLanguageMst").toInt(), 1);
 }
 
 void TestVWYN202::hostileInput_data()

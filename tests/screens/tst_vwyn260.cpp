@@ -249,13 +249,21 @@ void TestVWYN260::changeNeverChangesTheKeyType()
     const int id = addSetting("DOWNLOAD-FNB");
     TListScreen *list = open("VWYN260");
     ModalResponder modal;
+    QString checked;
     modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
         QVERIFY(radio(d, "rbFNBDownload")->isChecked());
-        radio(d, "rbCloudLive")->click();
+        // The key type shows locked: a click chooses nothing.
+        QVERIFY(!radio(d, "rbCloudLive")->isEnabled());
+        QTest::mouseClick(radio(d, "rbCloudLive"), Qt::LeftButton);
+        for (QRadioButton *button : d->findChildren<QRadioButton *>()) {
+            if (button->isChecked())
+                checked += button->objectName();
+        }
         type(d, "edHost", "fnb.example.com");
         QTest::keyClick(d, Qt::Key_F10);
     });
     list->dxUpdateClick();
+    QCOMPARE(checked, QString("rbFNBDownload"));
     QCOMPARE(row(id), QString("DOWNLOAD-FNB|fnb.example.com|usr|pw|21|T|M|D|S"));
 }
 

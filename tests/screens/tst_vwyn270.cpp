@@ -48,6 +48,7 @@ private slots:
     void subCategoriesFromTheCategoryList();
     void subCategoryComboListsEveryRow();
     void categoryMovedToAnotherBankLeavesItsSubCategories();
+    void subCategoryRowChangedThroughTheCategoryList();
     void categoryOfADeletedBankStaysWithIt();
     void subCategoryWithoutBankChangedAndDeleted();
     void codesKeepTheirFullLength_data();
@@ -443,6 +444,31 @@ void TestVWYN270::categoryMovedToAnotherBankLeavesItsSubCategories()
                  .toString(), QString("FNB"));
 }
 
+// The category list shows sub-category rows too: saving one there, untouched or changed,
+// keeps its category and sub-category codes.
+void TestVWYN270::subCategoryRowChangedThroughTheCategoryList()
+{
+    addBank("FNB", "First National");
+    addCat("FNB", "FEES", "", "Fees");
+    addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
+    const int sub = recId("vcBankSTMCats", "SubCatCode = 'MONTHLY'");
+    const QString row = QString("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
+                                " Description FROM vcBankSTMCats WHERE RecID = %1").arg(sub);
+    TListScreen *list = open("VWYN271");
+    SaveAttempt attempt = TryChange(list, "TfrmVWYN271A", sub, [](QDialog *) {});
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(row).toString(), QString("FNB|FEES|MONTHLY|Monthly fee"));
+    attempt = TryChange(list, "TfrmVWYN271A", sub, [](QDialog *d) {
+        QLineEdit *description = edit(d, "edDescription");
+        description->setFocus();
+        description->end(false);
+        QTest::keyClicks(description, " (bank)");
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(row).toString(), QString("FNB|FEES|MONTHLY|Monthly fee (bank)"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankSTMCats WHERE SubCatCode = ''").toInt(), 1);
+}
+
 // The menu's sub-category list shows rows with no bank and no category: their locked combos
 // are neither checked nor written, so such a row is changed and deleted like any other.
 void TestVWYN270::subCategoryWithoutBankChangedAndDeleted()
@@ -712,19 +738,23 @@ void TestVWYN270::roundTrip_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("table");
-    QTest::newRow("bank") << "VWYN270" << "vcBankMaster";
-    QTest::newRow("category") << "VWYN271" << "vcBankSTMCats";
-    QTest::newRow("sub-category") << "VWYN272" << "vcBankSTMCats";
-    QTest::newRow("source") << "VWYN273" << "vcBankSTMSource";
-    QTest::newRow("mapping") << "VWYN274" << "vcBankSTMTxTp";
-    QTest::newRow("layout") << "VWYN275" << "vcBankSTMTemplHdr";
-    QTest::newRow("layout through the details list") << "VWYN276" << "vcBankSTMTemplHdr";
+    QTest::addColumn<QString>("subCode");   // the category list's row: its sub-category code
+    QTest::newRow("bank") << "VWYN270" << "vcBankMaster" << "";
+    QTest::newRow("category") << "VWYN271" << "vcBankSTMCats" << "";
+    QTest::newRow("sub-category row of the category list") << "VWYN271" << "vcBankSTMCats"
+                                                           << "MONTHLY";
+    QTest::newRow("sub-category") << "VWYN272" << "vcBankSTMCats" << "";
+    QTest::newRow("source") << "VWYN273" << "vcBankSTMSource" << "";
+    QTest::newRow("mapping") << "VWYN274" << "vcBankSTMTxTp" << "";
+    QTest::newRow("layout") << "VWYN275" << "vcBankSTMTemplHdr" << "";
+    QTest::newRow("layout through the details list") << "VWYN276" << "vcBankSTMTemplHdr" << "";
 }
 
 void TestVWYN270::roundTrip()
 {
     QFETCH(QString, list);
     QFETCH(QString, table);
+    QFETCH(QString, subCode);
     addBank("ABSA", "Absa");
     addBank("FNB", "First National");
     addCat("FNB", "FEES", "", "Fees");
@@ -755,8 +785,10 @@ void TestVWYN270::roundTrip()
         qobject_cast<TfrmVWYN271 *>(cats)->dxSubCategoriesClick();
     } else {
         TListScreen *screen = open(list);
+        // The category list shows both kinds of row.
         if (list == "VWYN271")
-            QVERIFY(screen->Grid()->locate("CatCode", "FEES"));
+            QVERIFY(subCode.isEmpty() ? screen->Grid()->locate("CatCode", "FEES")
+                                      : screen->Grid()->locate("SubCatCode", subCode));
         target.recId = screen->Grid()->focusedValue("RecID").toInt();
         const QString maint = list == "VWYN276" ? "275" : list.mid(4);
         faults = RunRoundTrip(screen, QString("TfrmVWYN%1A").arg(maint), target);

@@ -705,6 +705,23 @@ void TestVWYN278::columnComboOfTheLinkedTable()
     });
     QCOMPARE(attempt.status, QString("Select a Column Name from dropdown"));
     QCOMPARE(attempt.focused, QString("cmbColName"));
+    // A "|" typed into the combo would break the exported file: refused, on add and change.
+    const QString refusal = "Column Name may not hold \"|\": it would break the resource file";
+    for (int mode : {1, 2}) {
+        const SaveAttempt piped = TryInMode(fieldList, "TfrmVWYN277A", mode, id, [](QDialog *d) {
+            QLineEdit *column = d->findChild<QComboBox *>("cmbColName")->lineEdit();
+            column->setFocus();
+            column->selectAll();
+            QTest::keyClicks(column, "Mid");
+            column->setCursorPosition(2);
+            QTest::keyClicks(column, "|");
+            type(d, "edColDesc", "Piped");
+        });
+        QVERIFY(piped.stillOpen);
+        QCOMPARE(piped.status, refusal);
+        QCOMPARE(piped.kind, QString("Error"));
+    }
+    QCOMPARE(fields(), QString("A:1:Middle:Mid"));
 }
 
 void TestVWYN278::hostileInput()

@@ -684,34 +684,42 @@ void TestVWYN320::refusedEntries_data()
     QTest::addColumn<QStringList>("entries");      // field=value, entered in this order
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("stored");           // SET of the line before it opens
     QTest::newRow("form: no code") << "TfrmVWYN320A" << 1 << QStringList{"edDescription=Desc"}
-                                   << "Enter the FormCode" << "edFormCode";
+                                   << "Enter the FormCode" << "edFormCode" << QString();
     QTest::newRow("form: code of blanks")
         << "TfrmVWYN320A" << 1 << QStringList{"edFormCode=   ", "edDescription=Desc"}
-        << "Enter the FormCode" << "edFormCode";
+        << "Enter the FormCode" << "edFormCode" << QString();
     QTest::newRow("form: code the module has")
         << "TfrmVWYN320A" << 1 << QStringList{"edFormCode=frm", "edDescription=Again"}
-        << "Duplicate Form Code Entered" << "edFormCode";
+        << "Duplicate Form Code Entered" << "edFormCode" << QString();
     QTest::newRow("line: no module") << "TfrmVWYN320C" << 1 << QStringList{"memNotes=why"}
-                                     << "Select the Parameter Type" << "cmbParamModCode";
+                                     << "Select the Parameter Type" << "cmbParamModCode"
+                                     << QString();
     QTest::newRow("line: access number 0")
         << "TfrmVWYN320C" << 1
         << QStringList{"rbAccess=", "cmbParamModCode=BR", "edNum=0", "memNotes=why"}
-        << "Enter the Number" << "edNum";
+        << "Enter the Number" << "edNum" << QString();
     QTest::newRow("line: parameter number empty")
         << "TfrmVWYN320C" << 1
         << QStringList{"rbParam=", "cmbParamModCode=CO", "edNum=", "memNotes=why"}
-        << "Enter the Number" << "edNum";
+        << "Enter the Number" << "edNum" << QString();
     QTest::newRow("line: no notes")
         << "TfrmVWYN320C" << 1 << QStringList{"cmbParamModCode=BR", "memNotes=  "}
-        << "Enter Notes" << "memNotes";
+        << "Enter Notes" << "memNotes" << QString();
     QTest::newRow("line change: notes blanked")
-        << "TfrmVWYN320C" << 2 << QStringList{"memNotes= "} << "Enter Notes" << "memNotes";
+        << "TfrmVWYN320C" << 2 << QStringList{"memNotes= "} << "Enter Notes" << "memNotes"
+        << QString();
     QTest::newRow("line change: access with number 0")
-        << "TfrmVWYN320C" << 2 << QStringList{"rbAccess="} << "Enter the Number" << "edNum";
+        << "TfrmVWYN320C" << 2 << QStringList{"rbAccess="} << "Enter the Number" << "edNum"
+        << QString();
     QTest::newRow("message change: blanks")
         << "TfrmVWYN330A" << 2 << QStringList{"memMessage=  "} << "Enter the Error Message"
-        << "memMessage";
+        << "memMessage" << QString();
+    // No type stored (by other means): the line asks for one.
+    QTest::newRow("line change: stored type blank")
+        << "TfrmVWYN320C" << 2 << QStringList{} << "Select Access or Parameter Type"
+        << "rbAccess" << "Type = '  '";
 }
 
 // The checks of the form, line and message windows, each with its text in the kind "Error"
@@ -723,9 +731,12 @@ void TestVWYN320::refusedEntries()
     QFETCH(QStringList, entries);
     QFETCH(QString, message);
     QFETCH(QString, focus);
+    QFETCH(QString, stored);
     const int form = addForm("STK", "FRM");
     addForm("STK", "FRM", "RETAIL");
     const int line = addLine("FRM", "S", 0, "F2");
+    if (!stored.isEmpty())
+        cloudExec(QString("UPDATE vcHelpDetl SET %1 WHERE RecID = %2").arg(stored).arg(line));
     const int error = addMessage("CORVANE", 4);
     addMessage("RETAIL", 4);
     const int id = maint == "TfrmVWYN320A" ? form : maint == "TfrmVWYN320C" ? line : error;

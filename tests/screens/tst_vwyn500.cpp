@@ -48,6 +48,7 @@ private slots:
     void categoriesStoredAndCheckedAgain();
     void storedCategoryTexts_data();
     void storedCategoryTexts();
+    void storedCategoriesChangedByTheUser();
     void checkListCommands();
     void clickOpeningTheCategoriesTicksNothing();
     void moreThanFiftyCategoriesRefused();
@@ -363,31 +364,67 @@ void TestVWYN500::clickOpeningTheCategoriesTicksNothing()
 void TestVWYN500::storedCategoryTexts_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("checked");
-    QTest::newRow("count and codes") << "1#X#" << "X";
-    QTest::newRow("no count") << "H#B#" << "";
-    QTest::newRow("not a number") << "abc" << "";
-    QTest::newRow("count above the codes") << "9#H#" << "H";
-    QTest::newRow("count below the codes") << "1#B#H#" << "B";
-    QTest::newRow("negative count") << "-2#H#" << "";
-    QTest::newRow("unknown code") << "1#Q#" << "";
+    QTest::addColumn<QString>("codes");     // the codes the text gives
+    QTest::addColumn<QString>("checked");   // the items checked when it is shown
+    QTest::newRow("count and codes") << "1#X#" << "X" << "X";
+    QTest::newRow("count above the codes") << "9#H#" << "H" << "H";
+    QTest::newRow("count below the codes") << "1#B#H#" << "B" << "B";
+    // What the list lacks is shown as an item of its own: a code, or the text as it stands.
+    QTest::newRow("unknown code") << "1#Q#" << "Q" << "Q";
+    QTest::newRow("known and unknown codes") << "2#H#Q#" << "H,Q" << "H,Q";
+    QTest::newRow("no count") << "H#B#" << "" << "H#B#";
+    QTest::newRow("not a number") << "abc" << "" << "abc";
+    QTest::newRow("negative count") << "-2#H#" << "" << "-2#H#";
 }
 
+// A stored category text is shown as far as it goes, and an untouched save keeps it.
 void TestVWYN500::storedCategoryTexts()
 {
     QFETCH(QString, stored);
+    QFETCH(QString, codes);
     QFETCH(QString, checked);
-    QCOMPARE(CategoryCodes(stored).isEmpty(), checked.isEmpty() && stored != "1#Q#");
+    QCOMPARE(CategoryCodes(stored).join(','), codes);
     addUser("TS07", stored);
+    const QString before = user("TS07");
     TListScreen *list = openList();
     QString shown;
+    SaveAttempt attempt;
     ModalResponder modal;
     modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
         shown = checkedShown(d);
-        QTest::keyClick(d, Qt::Key_Escape);
+        attempt = PressSave(d);
+        if (attempt.stillOpen)
+            QTest::keyClick(d, Qt::Key_Escape);
     });
     list->dxUpdateClick();
     QCOMPARE(shown, checked);
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(user("TS07"), before);
+}
+
+// Categories chosen anew replace a stored text that could not be read; a code the list
+// lacks stays while it is checked.
+void TestVWYN500::storedCategoriesChangedByTheUser()
+{
+    addUser("TS07", "H#B#");
+    addUser("TS08", "2#Q#H#", 345699);
+    TListScreen *list = openList();
+    auto tick = [&](const QString &code, const QString &add) {
+        SaveAttempt attempt = TryChange(list, "TfrmVWYN500A", m_env->scalar(
+            QString("SELECT RecID FROM vcSysTSUsers WHERE UserCode = '%1'").arg(code)).toInt(),
+            [&](QDialog *d) {
+                CheckListCombo *combo = categories(d);
+                for (int i = 0; i < combo->count(); ++i) {
+                    if (combo->itemCode(i) == add)
+                        combo->setChecked(i, true);
+                }
+            });
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    };
+    tick("TS07", "X");
+    tick("TS08", "X");
+    QCOMPARE(user("TS07").split('|').value(6), QString("1#X#"));
+    QCOMPARE(user("TS08").split('|').value(6), QString("3#H#X#Q#"));
 }
 
 void TestVWYN500::checkListCommands()
@@ -458,20 +495,25 @@ void TestVWYN500::refusedEntries_data()
     QTest::addColumn<QString>("code");          // typed on add only
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("categories");
+    QTest::addColumn<QString>("status");        // the user's stored status
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no code") << 1 << " " << "Name" << QStringList{"H"} << "Enter a User Code"
-                             << "edUserCode";
-    QTest::newRow("no name") << 1 << "TS10" << "  " << QStringList{"H"}
+    QTest::newRow("no code") << 1 << " " << "Name" << QStringList{"H"} << "S"
+                             << "Enter a User Code" << "edUserCode";
+    QTest::newRow("no name") << 1 << "TS10" << "  " << QStringList{"H"} << "S"
                              << "Enter the Users Name" << "edUserName";
-    QTest::newRow("no category") << 1 << "TS10" << "Name" << QStringList{}
+    QTest::newRow("no category") << 1 << "TS10" << "Name" << QStringList{} << "S"
                                  << "Select Category Codes" << "clSvrCategory";
-    QTest::newRow("code taken") << 1 << "TS09" << "Name" << QStringList{"H"}
+    QTest::newRow("code taken") << 1 << "TS09" << "Name" << QStringList{"H"} << "S"
                                 << "Duplicate User Code Entered" << "edUserCode";
-    QTest::newRow("change: name blanked") << 2 << "" << " " << QStringList{"H"}
+    QTest::newRow("change: name blanked") << 2 << "" << " " << QStringList{"H"} << "S"
                                           << "Enter the Users Name" << "edUserName";
-    QTest::newRow("change: categories cleared") << 2 << "" << "Name" << QStringList{}
+    QTest::newRow("change: categories cleared") << 2 << "" << "Name" << QStringList{} << "S"
                                                 << "Select Category Codes" << "clSvrCategory";
+    // A status of blanks stored by other means is no status.
+    QTest::newRow("change: stored status blank") << 2 << "" << "Name" << QStringList{"H"}
+                                                 << "  " << "Select the User Status"
+                                                 << "cmbUserStatus";
 }
 
 // The checks of the user window, each with its text in the kind "Error" on the field it
@@ -482,10 +524,13 @@ void TestVWYN500::refusedEntries()
     QFETCH(QString, code);
     QFETCH(QString, name);
     QFETCH(QStringList, categories);
+    QFETCH(QString, status);
     QFETCH(QString, message);
     QFETCH(QString, focus);
     const int id = addUser("TS09");
     addUser("TS11", "1#B#", 345699);
+    m_env->exec(QString("UPDATE vcSysTSUsers SET UserStatus = '%1' WHERE RecID = %2")
+                    .arg(status).arg(id));
     TListScreen *list = openList();
     QVERIFY2(!focus.isEmpty(), "every refusal names its field");
     const QStringList faults = crv::test::TryRefusal([&] {
@@ -636,13 +681,12 @@ void TestVWYN500::roundTrip()
         target.openInMode(2, target.recId, act);
     };
     // Category texts the check list would not build: its codes in another order, a code the
-    // list lacks (no category checked: refused as the check list shows none).
+    // list lacks (shown as an item of its own).
     target.oddValues = {{"SvrCatCode", "2#H#B#"}};
     QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     target.recId = second;
     target.oddValues = {{"SvrCatCode", "1#Q#"}};
-    target.oddRefusals = {{"SvrCatCode", "Select Category Codes"}};
     faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

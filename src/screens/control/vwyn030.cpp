@@ -670,12 +670,13 @@ bool TfrmVWYN030B::ExtractData()
     SetText(QStringLiteral("edDBPswd"), v("DBPswd"));
     m_credentials.Load(this, Query1);
     sDBConnector = v("DBConnector");
-    auto *modules = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbModules")));
+    // A stored code the list lacks (lower case, a module gone) is shown greyed and kept.
+    auto *modules = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbModules")));
     if (!sModCode.trimmed().isEmpty())
-        modules->setCurrentIndex(ComboIndexOf(sModCode, modules, 1));
-    auto *driver = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbDBConnector")));
+        modules->keepCode(sModCode);
+    auto *driver = qobject_cast<crv::ui::LookupCombo *>(Field(QStringLiteral("cmbDBConnector")));
     if (!sDBConnector.trimmed().isEmpty())
-        driver->setCurrentIndex(ComboIndexOf(sDBConnector, driver, 1));
+        driver->keepCode(sDBConnector);
     // What the user leaves alone is written back as stored (a driver the list lacks).
     NoteRowRead(Query1);
     Query1.close();
@@ -685,8 +686,9 @@ bool TfrmVWYN030B::ExtractData()
 void TfrmVWYN030B::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
+    // The chosen item's code, or the stored one kept while none is chosen.
     auto codeOf = [this](const char *combo) {
-        return ComboCode(qobject_cast<QComboBox *>(Field(QString::fromLatin1(combo))));
+        return qobject_cast<crv::ui::LookupCombo *>(Field(QString::fromLatin1(combo)))->value();
     };
     sModCode = codeOf("cmbModules");
     sDBConnector = codeOf("cmbDBConnector");

@@ -130,6 +130,9 @@ void TfrmVWYN260A::FormShow()
     }
     TPlainMaintScreen::FormShow();
     SetFolders(Text(QStringLiteral("grpKeyType")));
+    // A change keeps the key type: its buttons show it locked.
+    if (xFunction == 2)
+        Field(QStringLiteral("grpKeyType"))->setEnabled(false);
     m_locked = xFunction != 1 && !privileged && IsUploadKey(sKeyType);
     if (m_locked) {
         pnlMain->setEnabled(false);

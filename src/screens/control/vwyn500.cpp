@@ -306,22 +306,42 @@ bool TfrmVWYN500A::ExtractData()
         SetText(QStringLiteral("cmbUserStatus"), QStringLiteral("A"));
     const QStringList stored = ReadColumns({QStringLiteral("SvrCatCode")});
     sSvrCatCode = stored.value(0);
-    clSvrCategory->setCheckedCodes(CategoryCodes(sSvrCatCode));
+    ShowStoredCategories(sSvrCatCode);
     m_readCategories = sSvrCatCode;
     m_readCodes = clSvrCategory->checkedCodes();
     return true;
 }
 
+void TfrmVWYN500A::ShowStoredCategories(const QString &text)
+{
+    m_unreadable.clear();
+    QStringList codes = CategoryCodes(text);
+    if (codes.isEmpty() && !text.trimmed().isEmpty()) {
+        m_unreadable = text.trimmed();
+        codes = {m_unreadable};
+    }
+    for (const QString &code : std::as_const(codes)) {
+        bool listed = false;
+        for (int i = 0; i < clSvrCategory->count() && !listed; ++i)
+            listed = clSvrCategory->itemCode(i).trimmed() == code;
+        if (!listed)
+            clSvrCategory->addCheckItem(code, code);
+    }
+    clSvrCategory->setCheckedCodes(codes);
+}
+
 void TfrmVWYN500A::BeforeValidate()
 {
     sUserStatus = Text(QStringLiteral("cmbUserStatus")).trimmed();
-    const QStringList codes = clSvrCategory->checkedCodes();
-    // Categories left as they were read keep their stored text: its order, and codes the
-    // list lacks. None checked is refused whatever was stored.
+    QStringList codes = clSvrCategory->checkedCodes();
+    // Categories left as they were read keep their stored text: its order, its count. None
+    // checked is refused whatever was stored.
     if (xFunction != 1 && !codes.isEmpty() && codes == m_readCodes) {
         sSvrCatCode = m_readCategories;
         return;
     }
+    // A stored text that could not be read goes once other categories are chosen.
+    codes.removeAll(m_unreadable);
     // More than the text keeps is refused by its rule; the text never holds more.
     sSvrCatCode = BuildCategoryText(codes.mid(0, MaxUserCategories));
 }

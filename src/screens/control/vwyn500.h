@@ -89,11 +89,15 @@ protected:
 private:
     /// Fills the check list with the categories of the suite "CORVANE".
     void Load_SvrCategory();
+    /// Checks the stored categories; a code the list lacks, or a text whose codes cannot be
+    /// read, is added as an item of its own so that the user sees it and may clear it.
+    void ShowStoredCategories(const QString &text);
 
     crv::ui::CheckListCombo *clSvrCategory = nullptr;
     QString sUserStatus;
     QString sSvrCatCode;
     QString m_readCategories;   ///< the category text as stored
     QStringList m_readCodes;    ///< the codes it checked when read
+    QString m_unreadable;       ///< a stored text shown as one item: never a code of a new text
     int m_sessionId = 0;
 };

@@ -107,7 +107,9 @@ TMaintSpec TfrmVWYN080A::MakeSpec()
         TFieldDef{"cmbDefDB", "Default Database", Kind::Combo, 0, "", "DefDBName", {}, false, {},
                   300}
             .Items({}, false),
-        {"edImageIndex", "Image Index", Kind::Digits, 9, "0", "ImageIndex"},
+        // The launcher has a picture for each index up to the last.
+        TFieldDef{"edImageIndex", "Image Index", Kind::Digits, 9, "0", "ImageIndex"}.Max(
+            PictureCount - 1),
     };
     return s;
 }

@@ -10,6 +10,8 @@
 #include "screens/masters/vwyn201.h"
 #include "screens/pattern/FieldWidgets.h"
 
+#include <utility>
+
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
 using crv::ui::GridColumn;
@@ -80,18 +82,32 @@ bool TfrmVWYN202::UpsertLanguageCode(QString *error)
     const QString suite = gCurrentSuite.left(20);
     // Cut to the columns: SQL Server refuses longer text.
     const QString culture = sCultureName.left(20);
-    const QVariantList values = {sCode1.left(10),       sCode2.left(10),
-                                 sLanguageName.left(100), sNativeName.left(100),
-                                 sAbbrName.left(3),      sCountryCode.left(10),
-                                 sCultureCode.left(10)};
+    const QList<std::pair<QString, QString>> read = {
+        {QStringLiteral("Code1"), sCode1.left(10)},
+        {QStringLiteral("Code2"), sCode2.left(10)},
+        {QStringLiteral("LanguageName"), sLanguageName.left(100)},
+        {QStringLiteral("NativeName"), sNativeName.left(100)},
+        {QStringLiteral("AbbrName"), sAbbrName.left(3)},
+        {QStringLiteral("CountryCode"), sCountryCode.left(10)},
+        {QStringLiteral("CultureCode"), sCultureCode.left(10)}};
+    QStringList sets;
+    QVariantList setValues;
+    QVariantList values;
+    for (const auto &[column, value] : read) {
+        values << value;
+        // An item the locale data lacks never empties a value already stored (typed by hand).
+        if (value.isEmpty())
+            continue;
+        sets << QStringLiteral("[%1] = ?").arg(column);
+        setValues << value;
+    }
     const TUpsert result = Upsert(
         QStringLiteral("SELECT [RecID] FROM vcSysLanguageMst WHERE [Suite] = ? AND "
                        "[CultureName] = ?"),
         {suite, culture},
-        QStringLiteral("UPDATE vcSysLanguageMst SET [Code1] = ?, [Code2] = ?, [LanguageName] = ?, "
-                       "[NativeName] = ?, [AbbrName] = ?, [CountryCode] = ?, [CultureCode] = ? "
-                       "WHERE [Suite] = ? AND [CultureName] = ?"),
-        values + QVariantList{suite, culture},
+        QStringLiteral("UPDATE vcSysLanguageMst SET ") + sets.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE [Suite] = ? AND [CultureName] = ?"),
+        setValues + QVariantList{suite, culture},
         QStringLiteral("INSERT INTO vcSysLanguageMst (Suite, Code1, Code2, LanguageName, "
                        "NativeName, AbbrName, CountryCode, CultureCode, CultureName) VALUES (?, "
                        "?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -49,6 +49,8 @@ TMaintSpec TfrmVWYN271A::MakeSpec()
     };
     s.insertColumns = {"BankCode", "CatCode", "SubCatCode", "Description", "DescAfrikaans",
                        "Details"};
+    // The list shows sub-category rows too: a change leaves both codes as they are.
+    s.updateColumns = {"BankCode", "Description", "DescAfrikaans", "Details"};
     return s;
 }
 

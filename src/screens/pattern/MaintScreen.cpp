@@ -698,17 +698,29 @@ void TMaintScreen::dxSaveClick()
         if ((xFunction != 3 || m_spec.validateOnDelete) && !ValidateData())
             return;
         // A table the resource files export: a value its file could not hold is refused here,
-        // not met by the export. A field still showing its stored value writes it back as it
-        // is (the export goes on naming such a row).
-        for (const TFieldDef &def : std::as_const(m_spec.fields)) {
-            if (xFunction == 3 || def.column.isEmpty() || def.readOnly || Untouched(def.name))
+        // not met by the export, whatever holds it (a field, a widget of the screen's own).
+        // A field still showing its stored value writes it back as it is (the export goes on
+        // naming such a row).
+        const ResourceTable *exported =
+            FindResourceTable(QString(m_spec.table).remove(u'[').remove(u']'));
+        const QStringList written = !exported || xFunction == 3 ? QStringList()
+                                    : xFunction == 1            ? insertColumns()
+                                                                : updateColumns();
+        for (const QString &column : written) {
+            const QString bare = bareColumn(column);
+            if (!exported->columns.contains(bare, Qt::CaseInsensitive))
                 continue;
-            const QChar c = ResourceBreakingChar(m_spec.table, def.column, Text(def.name));
+            const TFieldDef *def = FieldOfColumn(bare);
+            const QString literal = ColumnLiteral(bare);
+            if (def && Untouched(def->name) && literal == TMaintScreen::ColumnLiteral(bare))
+                continue;
+            const QChar c = ResourceBreakingChar(m_spec.table, bare, literal);
             if (c.isNull())
                 continue;
-            ShowStatus(QStringLiteral("Error"),
-                       ResourceBreakingCharMessage(c, def.label.isEmpty() ? def.column : def.label));
-            FocusField(def.name);
+            const QString label = !def ? bare : def->label.isEmpty() ? def->column : def->label;
+            ShowStatus(QStringLiteral("Error"), ResourceBreakingCharMessage(c, label));
+            if (def)
+                FocusField(def->name);
             return;
         }
         bool ok = false;
