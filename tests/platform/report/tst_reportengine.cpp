@@ -659,7 +659,13 @@ void TstReportEngine::printsOnPrinterWithoutDialog()
     QVERIFY(pages.at(1).contains(code(48)));
 
     QString fileError;
+    const mode_t mask = ::umask(022);
     QVERIFY(writePdf(doc, dir.filePath(QStringLiteral("direct.pdf")), &fileError));
+    QVERIFY(writeHtml(doc, dir.filePath(QStringLiteral("direct.html")), &fileError));
+    ::umask(mask);
+    // Owner-only, as the folders they go to.
+    QVERIFY(!crv::os::isReadableByOthers(dir.filePath(QStringLiteral("direct.pdf"))));
+    QVERIFY(!crv::os::isReadableByOthers(dir.filePath(QStringLiteral("direct.html"))));
     QVERIFY(!writePdf(doc, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &fileError));
     QVERIFY2(fileError.startsWith(QStringLiteral("Cannot write ")
                                   + dir.filePath(QStringLiteral("no/such/dir/x.pdf"))),
