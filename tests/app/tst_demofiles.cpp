@@ -49,6 +49,17 @@ Run runDemo(const QString &home, const QString &configFolder, const QStringList 
     return run;
 }
 
+// True while the process is blocked reading its standard input (read(), fd 0: the first two
+// fields of /proc/<pid>/syscall on x86-64 and most other Linux machines).
+bool readingStandardInput(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() > 2 && fields.at(0) == "0" && fields.at(1) == "0x0";
+}
+
 int mode(const QString &path)
 {
     struct stat st{};
@@ -97,8 +108,9 @@ void TestDemo::filesAreOwnerOnly()
     QCOMPARE(mode(home.path() + "/data/corvane/server"), 0700);
     QCOMPARE(mode(config), 0700);
     // No lock file stays behind.
-    QCOMPARE(QDir(config).entryList(QDir::Files | QDir::Hidden),
-             QStringList({"MSHelp16.cnf", "crvWYN.conf"}));
+    QStringList files = QDir(config).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    QCOMPARE(files, QStringList({"MSHelp16.cnf", "crvWYN.conf"}));
 }
 
 void TestDemo::fullDiskKeepsTheAccounts()
@@ -144,12 +156,15 @@ void TestDemo::accountsSetAtOnceAllLand()
         p->start(QStringLiteral(CRV_BINARY_DIR "/crvWYN-demo"), {"--account", QString("U%1").arg(i)});
         runs.push_back(std::move(p));
     }
-    // All of them started before any is given its password, so that they read at once.
+    // Every one waits for its password before any gets it, so that they all read the file at
+    // once.
     for (auto &p : runs) {
         QVERIFY(p->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(readingStandardInput(p->processId()), 60000);
     }
     for (auto &p : runs) {
         p->write("PW\n");
+        QVERIFY(p->waitForBytesWritten(10000)); // now, not when its turn to end comes
         p->closeWriteChannel();
     }
     for (int i = 0; i < Runs; ++i) {
