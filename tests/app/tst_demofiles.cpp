@@ -153,7 +153,8 @@ void TestDemo::accountsSetAtOnceAllLand()
     for (int i = 0; i < Runs; ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env);
-        p->start(QStringLiteral(CRV_BINARY_DIR "/crvWYN-demo"), {"--account", QString("U%1").arg(i)});
+        p->start(QStringLiteral(CRV_BINARY_DIR "/crvWYN-demo"),
+                 {"--account", QString("U%1").arg(i)});
         runs.push_back(std::move(p));
     }
     // Every one waits for its password before any gets it, so that they all read the file at

@@ -221,8 +221,8 @@ void TstReportEngine::refusesOtherFormats_data()
                                               "or more");
     QTest::newRow("inf in json")
         << QByteArray("{\"CorvaneReport\": 1, \"bands\": [{\"type\": \"title\", \"height\": 5,"
-                      " \"elements\": [{\"type\": \"text\", \"x\": \"inf\", \"y\": 0, \"width\": 5,"
-                      " \"height\": 5}]}]}")
+                      " \"elements\": [{\"type\": \"text\", \"x\": \"inf\", \"y\": 0,"
+                      " \"width\": 5, \"height\": 5}]}]}")
         << QStringLiteral("\"x\" is not a number of 0 or more");
 }
 
