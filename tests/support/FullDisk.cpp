@@ -141,7 +141,7 @@ FailingSyncDisk::FailingSyncDisk() : m_backing(kBackingBytes)
 bool FailingSyncDisk::setUp()
 {
     if (!m_backing.isMounted()) {
-        m_reason = m_backing.skipReason();
+        m_reason = m_backing.skipReason().section(QStringLiteral(": "), 1); // its why alone
         return false;
     }
     if (!m_mount.isValid()) {
