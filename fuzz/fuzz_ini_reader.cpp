@@ -1,5 +1,5 @@
 // The INI reader of the machine configuration and settings files: any bytes read, queried,
-// changed and written back; writing back what was read changes nothing.
+// changed and written back; writing back what was read gives the bytes read.
 #include "FuzzCommon.h"
 
 #include "platform/os/IniFile.h"
@@ -9,11 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     crv::os::IniFile ini;
-    ini.parse(crv::fuzz::bytesOf(data, size));
-    const QByteArray written = ini.toBytes();
-    crv::os::IniFile again;
-    again.parse(written);
-    if (again.toBytes() != written)
+    const QByteArray bytes = crv::fuzz::bytesOf(data, size);
+    ini.parse(bytes);
+    if (ini.toBytes() != bytes)
         std::abort();
     for (const QString &section : ini.sections()) {
         for (const QString &key : ini.keys(section))

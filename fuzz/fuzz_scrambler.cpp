@@ -1,5 +1,5 @@
 // The text scrambler: any stored text unscrambles without fault, and any value it accepts
-// comes back as it went in.
+// comes back as it went in, outer blanks too.
 #include "FuzzCommon.h"
 
 #include "core/Scrambler.h"
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     UnscrambleText(text);
     DecodeDigitGroups(text);
     UnshiftCharacters(text);
-    if (CanScrambleText(text) && UnscrambleText(ScrambleText(text)) != text.trimmed())
+    if (CanScrambleText(text) && UnscrambleText(ScrambleText(text)) != text)
         std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/MachineConfig.h"
 #include "platform/os/CodePageText.h"
+#include "platform/os/FileLock.h"
 #include "platform/os/IniFile.h"
 #include "platform/os/Paths.h"
 #include "platform/os/SafeFile.h"
@@ -314,6 +315,17 @@ bool TSettings::Save(const QString &path, QString *error) const
         return false;
     crv::os::setOwnerOnly(path);
     return true;
+}
+
+bool TSettings::Change(const QString &path, const std::function<void(TSettings &)> &change,
+                       QString *error)
+{
+    crv::os::FileLock lock(path);
+    TSettings settings;
+    if (!lock.lock(error) || !settings.Load(path, error))
+        return false;
+    change(settings);
+    return settings.Save(path, error);
 }
 
 crv::sql::TlsSettings SqlTlsSettings(const TSettings &settings)

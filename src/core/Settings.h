@@ -6,6 +6,8 @@
 
 #include "platform/sql/Connection.h"
 
+#include <functional>
+
 /// TLS mode of the mail account.
 enum class TMailTls { None, StartTls, Implicit };
 
@@ -23,6 +25,12 @@ public:
     bool Load(const QString &path, QString *error = nullptr);
     /// Writes the file owner-only (created 0600, replaced atomically).
     bool Save(const QString &path, QString *error = nullptr) const;
+    /// Loads the file, applies change and saves it, under a lock held from the read to the
+    /// write (crv::os::FileLock), so that programs changing it at the same time each keep
+    /// their change; false with a message when it cannot be locked, read or written, and then
+    /// the file is as it was.
+    static bool Change(const QString &path, const std::function<void(TSettings &)> &change,
+                       QString *error = nullptr);
     /// Forgets every value.
     void Clear();
 

@@ -6,6 +6,7 @@
 #include "core/MachineConfig.h"
 #include "core/ResourceFiles.h"
 #include "core/Settings.h"
+#include "platform/os/FileLock.h"
 #include "platform/os/Paths.h"
 #include "platform/os/SafeFile.h"
 #include "platform/sql/Connection.h"
@@ -159,6 +160,18 @@ bool createDatabase(const QString &folder, const DemoDatabase &d, const TSetting
 
 bool ensureMachineConfig(const QString &path, const QString &server)
 {
+    if (!crv::os::makeOwnerOnlyFolder(QFileInfo(path).absolutePath())) {
+        err() << "crvWYN-demo: cannot create the folder of " << path << "\n";
+        return false;
+    }
+    // Looked for again under the lock: another set-up running at the same time may have
+    // written it since.
+    crv::os::FileLock lock(path);
+    QString error;
+    if (!lock.lock(&error)) {
+        err() << "crvWYN-demo: " << error << "\n";
+        return false;
+    }
     if (QFileInfo::exists(path)) {
         out() << "Machine configuration kept: " << path << "\n";
         return true;
@@ -174,12 +187,7 @@ bool ensureMachineConfig(const QString &path, const QString &server)
         "DBName=" + QLatin1String(kDatabases[1].name), "Company=CRV", "Branch=HQ",
         "AllowDBConnect=N", "OnAzure=N", "",
         "[HelpDevice]", "DeviceActive=N", "RevmaxActive=N", "BDActive =N", ""};
-    if (!crv::os::makeOwnerOnlyFolder(QFileInfo(path).absolutePath())) {
-        err() << "crvWYN-demo: cannot create the folder of " << path << "\n";
-        return false;
-    }
     // Owner-only, as it holds the database passwords once they are filled in.
-    QString error;
     if (!crv::os::WriteFileChecked(path, lines.join(QStringLiteral("\r\n")).toUtf8(), &error,
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         err() << "crvWYN-demo: " << error << "\n";
@@ -363,8 +371,10 @@ int setUp()
     QList<Step> steps;
     steps << Step{QStringLiteral("create the folders of the set-up"), diskRemedy,
                   [&](QString *error) {
+                      // The data folder is owner-only too, not only the server in it.
                       if (!missing.isEmpty()
-                          && (!undo.makeFolder(server, true, error)
+                          && (!undo.makeFolder(data, true, error)
+                              || !undo.makeFolder(server, true, error)
                               || (dbScratch = undo.scratch(data, error)).isEmpty()))
                           return false;
                       if ((writeSettings || writeConfig)
@@ -456,18 +466,19 @@ int setAccount(const QString &code, bool privileged)
         err() << "crvWYN-demo: a password has 1 to 10 characters\n";
         return 2;
     }
-    TSettings settings;
     QString error;
     const QString path = TSettings::DefaultPath();
-    if (!settings.Load(path, &error)) {
+    // Under the file's lock: several runs at once each add their account.
+    const bool changed = TSettings::Change(
+        path,
+        [&](TSettings &settings) {
+            settings.AddAccount(user, password);
+            if (privileged)
+                settings.privilegedUser = user;
+        },
+        &error);
+    if (!changed) {
         err() << "crvWYN-demo: " << error << "\n";
-        return 1;
-    }
-    settings.AddAccount(user, password);
-    if (privileged)
-        settings.privilegedUser = user;
-    if (!settings.Save(path, &error)) {
-        err() << "crvWYN-demo: cannot write " << path << ": " << error << "\n";
         return 1;
     }
     out() << "Account " << user << (privileged ? " (privileged)" : "") << " set in " << path

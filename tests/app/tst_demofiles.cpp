@@ -1,12 +1,17 @@
-// The demo set-up program as a user runs it: the files it writes are owner-only, and a full
-// disk leaves the earlier settings file and an error instead of an empty file.
+// The demo set-up program as a user runs it: the files and folders it writes are owner-only, a
+// full disk leaves the earlier settings file and an error instead of an empty file, runs at the
+// same time each keep their change, and no file is written through a symbolic link.
 #include "core/Settings.h"
 #include "support/FullDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -44,6 +49,17 @@ Run runDemo(const QString &home, const QString &configFolder, const QStringList 
     return run;
 }
 
+// True while the process is blocked reading its standard input (read(), fd 0: the first two
+// fields of /proc/<pid>/syscall on x86-64 and most other Linux machines).
+bool readingStandardInput(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() > 2 && fields.at(0) == "0" && fields.at(1) == "0x0";
+}
+
 int mode(const QString &path)
 {
     struct stat st{};
@@ -66,6 +82,9 @@ private slots:
     void initTestCase();
     void filesAreOwnerOnly();
     void fullDiskKeepsTheAccounts();
+    void accountsSetAtOnceAllLand();
+    void noWriteThroughLinks_data();
+    void noWriteThroughLinks();
 };
 
 void TestDemo::initTestCase()
@@ -84,6 +103,14 @@ void TestDemo::filesAreOwnerOnly()
     QCOMPARE(mode(config + "/MSHelp16.cnf"), 0600);
     QCOMPARE(mode(config + "/crvWYN.conf"), 0600);
     QVERIFY(readAll(config + "/MSHelp16.cnf").contains("Pswd="));
+    // The program data folder, not only the server in it.
+    QCOMPARE(mode(home.path() + "/data/corvane"), 0700);
+    QCOMPARE(mode(home.path() + "/data/corvane/server"), 0700);
+    QCOMPARE(mode(config), 0700);
+    // No lock file stays behind.
+    QStringList files = QDir(config).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    QCOMPARE(files, QStringList({"MSHelp16.cnf", "crvWYN.conf"}));
 }
 
 void TestDemo::fullDiskKeepsTheAccounts()
@@ -105,6 +132,100 @@ void TestDemo::fullDiskKeepsTheAccounts()
     QVERIFY2(run.err.contains("Cannot write " + conf), qPrintable(run.err));
     QVERIFY(!run.out.contains("set in"));
     QCOMPARE(readAll(conf), before);
+}
+
+void TestDemo::accountsSetAtOnceAllLand()
+{
+    QTemporaryDir home;
+    const QString config = home.path() + "/config/corvane";
+    QVERIFY(QDir().mkpath(config));
+    const QString conf = config + "/crvWYN.conf";
+    TSettings first;
+    first.AddAccount("SETUP", "1234");
+    QString error;
+    QVERIFY2(first.Save(conf, &error), qPrintable(error));
+
+    constexpr int Runs = 10;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("CRVWYN_CONFIG", config + "/MSHelp16.cnf");
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < Runs; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(CRV_BINARY_DIR "/crvWYN-demo"),
+                 {"--account", QString("U%1").arg(i)});
+        runs.push_back(std::move(p));
+    }
+    // Every one waits for its password before any gets it, so that they all read the file at
+    // once.
+    for (auto &p : runs) {
+        QVERIFY(p->waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(readingStandardInput(p->processId()), 60000);
+    }
+    for (auto &p : runs) {
+        p->write("PW\n");
+        QVERIFY(p->waitForBytesWritten(10000)); // now, not when its turn to end comes
+        p->closeWriteChannel();
+    }
+    for (int i = 0; i < Runs; ++i) {
+        QProcess &p = *runs.at(size_t(i));
+        QVERIFY(p.waitForFinished(60000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(p.exitCode() == 0, qPrintable(out + p.readAllStandardError()));
+        QCOMPARE(out, QString("Account U%1 set in %2\n").arg(i).arg(conf));
+    }
+    TSettings after;
+    QVERIFY2(after.Load(conf, &error), qPrintable(error));
+    QStringList expected{"SETUP"};
+    for (int i = 0; i < Runs; ++i)
+        expected << QString("U%1").arg(i);
+    QStringList codes = after.AccountCodes();
+    codes.sort();
+    QCOMPARE(codes, expected);
+    QVERIFY(after.VerifyPassword("U7", "PW"));
+    QVERIFY(!QFile::exists(conf + ".lock"));
+}
+
+void TestDemo::noWriteThroughLinks_data()
+{
+    QTest::addColumn<QString>("link");   // in the configuration folder
+    QTest::addColumn<bool>("dangling");  // the link's target does not exist
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("settings file, new account")
+        << "crvWYN.conf" << false << QStringList{"--account", "CLERK"};
+    QTest::newRow("machine configuration, dangling, set-up")
+        << "MSHelp16.cnf" << true << QStringList();
+}
+
+void TestDemo::noWriteThroughLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, dangling);
+    QFETCH(QStringList, args);
+    QTemporaryDir home;
+    const QString config = home.path() + "/config/corvane";
+    const QString elsewhere = home.path() + "/elsewhere";
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString target = elsewhere + "/" + link;
+    if (!dangling) {
+        TSettings settings;
+        settings.AddAccount("SETUP", "1234");
+        QString error;
+        QVERIFY2(settings.Save(target, &error), qPrintable(error));
+    }
+    const QByteArray before = readAll(target);
+    QVERIFY(QFile::link(target, config + "/" + link));
+
+    const Run run = runDemo(home.path(), config, args, "5678\n");
+    QVERIFY2(run.exitCode == 1, qPrintable(run.out + run.err));
+    QVERIFY2(run.err.contains("Cannot write " + config + "/" + link
+                              + ": it is a symbolic link, and links are not written through; "
+                                "put the file itself in its place\n"),
+             qPrintable(run.err));
+    QCOMPARE(readAll(target), before);
+    QVERIFY(QFileInfo(config + "/" + link).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(TestDemo)

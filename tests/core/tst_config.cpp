@@ -20,6 +20,8 @@ private slots:
     void iniValue();
     void iniCodePageAndLongLine();
     void iniSetValueKeepsOtherLines();
+    void iniRewriteKeepsBytes_data();
+    void iniRewriteKeepsBytes();
 
     void x86FolderWins();
     void onlyPlainProgramFiles();
@@ -175,6 +177,48 @@ void TestConfig::iniSetValueKeepsOtherLines()
     crv::os::IniFile back;
     back.parse(ini.toBytes());
     QCOMPARE(back.value("C", "K"), QString(" edge "));
+}
+
+void TestConfig::iniRewriteKeepsBytes_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("key"); // set in [A] to "2" unless empty
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray cp1252("[A]\r\nName=M\xE4rz \x80\r\nX=1\r\n");
+    QTest::newRow("ends in a bare CR") << QByteArray("[A]\r\nX=1\r") << QString()
+                                       << QByteArray("[A]\r\nX=1\r");
+    QTest::newRow("bare CR after the last line")
+        << QByteArray("[A]\r\nX=1\r\n\r") << QString() << QByteArray("[A]\r\nX=1\r\n\r");
+    QTest::newRow("two bare CRs") << QByteArray("[A]\r\nX=1\r\r") << QString()
+                                  << QByteArray("[A]\r\nX=1\r\r");
+    QTest::newRow("bare CR, value set") << QByteArray("[A]\r\nX=1\r") << "X"
+                                        << QByteArray("[A]\r\nX=2\r");
+    QTest::newRow("bom before windows-1252") << bom + cp1252 << QString() << bom + cp1252;
+    QTest::newRow("bom before windows-1252, value set")
+        << bom + cp1252 << "X" << bom + QByteArray("[A]\r\nName=M\xE4rz \x80\r\nX=2\r\n");
+    QTest::newRow("mixed line ends, value set")
+        << QByteArray("[A]\nX=1\r\nY=1\n") << "Y" << QByteArray("[A]\nX=1\r\nY=2\n");
+    QTest::newRow("no line end at the end") << QByteArray("[A]\r\nX=1") << "X"
+                                            << QByteArray("[A]\r\nX=2");
+    QTest::newRow("line added after a last line without end")
+        << QByteArray("[A]\r\nX=1") << "Y" << QByteArray("[A]\r\nX=1\r\nY=2\r\n");
+    QTest::newRow("bytes windows-1252 leaves undefined")
+        << QByteArray("[A]\r\nN=\x81\x8D\x8F\x90\x9D\r\nX=1\r\n") << "X"
+        << QByteArray("[A]\r\nN=\x81\x8D\x8F\x90\x9D\r\nX=2\r\n");
+}
+
+void TestConfig::iniRewriteKeepsBytes()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, key);
+    QFETCH(QByteArray, expected);
+    crv::os::IniFile ini;
+    ini.parse(content);
+    if (!key.isEmpty())
+        ini.setValue(QStringLiteral("A"), key, QStringLiteral("2"));
+    QCOMPARE(ini.toBytes(), expected);
 }
 
 void TestConfig::x86FolderWins()

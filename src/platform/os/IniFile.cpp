@@ -56,33 +56,41 @@ void IniFile::parse(const QByteArray &bytes)
         data.remove(0, 3);
 
     QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(data);
+    (void)QString(utf8.decode(data)); // decoded only when taken as a string
     m_utf8 = !utf8.hasError();
-    if (!m_utf8) {
-        QStringDecoder cp("windows-1252");
-        text = cp.isValid() ? QString(cp.decode(data)) : QString::fromLatin1(data);
-    }
-    m_crlf = text.contains(QLatin1String("\r\n")) || !text.contains(u'\n');
+    // Made in place: a converter moved from a temporary loses its code page here.
+    QStringDecoder utf8Lines(QStringDecoder::Utf8);
+    QStringDecoder cp1252Lines("windows-1252");
+    QStringDecoder &decoder = m_utf8 ? utf8Lines : cp1252Lines;
+    m_crlf = data.contains("\r\n") || !data.contains('\n');
 
+    // Split on the bytes: a line break is the same byte in both encodings, and each line keeps
+    // its bytes and line end as read, so that writing back changes only the lines set.
     QString section;
-    const QStringList raw = text.split(u'\n');
+    const QList<QByteArray> raw = data.split('\n');
     for (int i = 0; i < raw.size(); ++i) {
-        QString lineText = raw.at(i);
-        if (lineText.endsWith(u'\r'))
-            lineText.chop(1);
-        if (i == raw.size() - 1 && lineText.isEmpty())
+        const bool last = i == raw.size() - 1;
+        if (last && raw.at(i).isEmpty())
             break; // the text ended with a line break
         Line line;
-        line.text = lineText;
-        const QString t = lineText.trimmed();
+        line.raw = raw.at(i);
+        if (line.raw.endsWith('\r')) {
+            line.raw.chop(1);
+            line.end = "\r";
+        }
+        if (!last)
+            line.end += '\n';
+        line.text = decoder.isValid() ? QString(decoder.decode(line.raw))
+                                      : QString::fromLatin1(line.raw);
+        const QString t = line.text.trimmed();
         if (t.startsWith(u'[')) {
             const int close = t.indexOf(u']');
             section = norm(close > 0 ? t.mid(1, close - 1) : t.mid(1));
             line.isHeader = true;
         } else if (!t.startsWith(u';')) {
-            const int eq = lineText.indexOf(u'=');
+            const int eq = line.text.indexOf(u'=');
             if (eq > 0)
-                line.key = norm(lineText.left(eq));
+                line.key = norm(line.text.left(eq));
         }
         line.section = section;
         m_lines.append(line);
@@ -91,18 +99,22 @@ void IniFile::parse(const QByteArray &bytes)
 
 QByteArray IniFile::toBytes() const
 {
-    const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text;
-    for (const Line &line : m_lines)
-        text += line.text + eol;
+    const QByteArray eol = m_crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QStringEncoder cp1252("windows-1252");
+    QStringEncoder &encoder = m_utf8 ? utf8 : cp1252;
     QByteArray out;
-    if (m_utf8) {
-        if (m_bom)
-            out = "\xEF\xBB\xBF";
-        out += text.toUtf8();
-    } else {
-        QStringEncoder cp("windows-1252");
-        out = cp.isValid() ? QByteArray(cp.encode(text)) : text.toLatin1();
+    if (m_bom)
+        out = "\xEF\xBB\xBF";
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line &line = m_lines.at(i);
+        if (!line.raw.isNull())
+            out += line.raw;
+        else
+            out += encoder.isValid() ? QByteArray(encoder.encode(line.text))
+                                     : line.text.toLatin1();
+        // A line that was the last one without a line end gets one when lines follow it.
+        out += line.end.isEmpty() && i + 1 < m_lines.size() ? eol : line.end;
     }
     return out;
 }
@@ -173,10 +185,13 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     line.text = key + u'=' + stored;
     line.section = norm(section);
     line.key = norm(key);
+    line.end = m_crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 
     const int i = findLine(section, key);
     if (i >= 0) {
+        // Written anew; the line end it had stays.
         m_lines[i].text = line.text;
+        m_lines[i].raw = QByteArray();
         return;
     }
     // Append after the last line of the first matching section.
@@ -199,8 +214,9 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
         return;
     }
     if (!m_lines.isEmpty() && !m_lines.last().text.trimmed().isEmpty())
-        m_lines.append(Line{QString(), m_lines.last().section, QString(), false});
-    m_lines.append(Line{u'[' + section.trimmed() + u']', line.section, QString(), true});
+        m_lines.append(Line{QString(), m_lines.last().section, QString(), false, {}, line.end});
+    m_lines.append(
+        Line{u'[' + section.trimmed() + u']', line.section, QString(), true, {}, line.end});
     m_lines.append(line);
 }
 

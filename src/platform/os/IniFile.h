@@ -9,7 +9,8 @@ namespace crv::os {
 /// An INI file read with Windows profile semantics: section and key names match
 /// case-insensitively after trimming, values are trimmed and lose one pair of enclosing quotes,
 /// no escapes, no inline comments, no continuation lines, the first duplicate wins. Writing
-/// changes only the lines of the values set, keeping comments, order, encoding and CR LF.
+/// changes only the lines of the values set: every other byte, a byte-order mark and each
+/// line's own line end included, is written back as it was read.
 class IniFile
 {
 public:
@@ -48,6 +49,8 @@ private:
         QString section; // normalised name of the section the line is in
         QString key;     // normalised key, empty for other lines
         bool isHeader = false;
+        QByteArray raw; // the bytes as read, line end apart; null for a line written anew
+        QByteArray end; // the line end as read ("\r\n", "\n", "\r" or none)
     };
     static QString norm(const QString &name);
     static QString unquote(const QString &value);

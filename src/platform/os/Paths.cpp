@@ -84,11 +84,12 @@ bool makeOwnerOnlyFolder(const QString &folder)
     QDir dir(folder);
     if (dir.exists())
         return true;
-    if (!QDir().mkpath(folder))
+    // Made owner-only, not narrowed afterwards: no moment in which others may look in.
+    if (!QDir().mkpath(QFileInfo(QDir::cleanPath(folder)).absolutePath()))
         return false;
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
-    return true;
+    return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                    | QFileDevice::ExeOwner)
+           || QFileInfo(folder).isDir();
 }
 
 bool isReadableByOthers(const QString &path)

@@ -26,6 +26,28 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// A writer that followed a link would change a file outside the folder it was given (or create
+// one where a dangling link points); the link is left as it is and the write refused.
+const QString &linkRefusal()
+{
+    static const QString text = QStringLiteral("it is a symbolic link, and links are not written "
+                                               "through; put the file itself in its place");
+    return text;
+}
+
+// Qt's permission flags as a file mode (owner, group, others; the "user" flags are left out).
+mode_t ownerGroupOtherMode(QFileDevice::Permissions permissions)
+{
+    const int p = permissions.toInt();
+    return mode_t((((p >> 12) & 7) << 6) | (((p >> 4) & 7) << 3) | (p & 7));
+}
+
+bool isSymbolicLink(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 } // namespace
 
 SafeFile::SafeFile(const QString &path, QFileDevice::Permissions permissions)
@@ -52,6 +74,8 @@ bool SafeFile::open()
 {
     m_error.clear();
     m_done = false;
+    if (isSymbolicLink(m_path))
+        return fail(linkRefusal());
     if (!m_file.open(QIODevice::WriteOnly))
         return fail(m_file.errorString());
     if (m_permissions.toInt() != 0 && !m_file.setPermissions(m_permissions))
@@ -99,8 +123,13 @@ void SafeFile::cancel()
     m_done = true;
 }
 
-StagedFile::StagedFile(const QString &path) : m_path(path)
+StagedFile::StagedFile(const QString &path, QFileDevice::Permissions permissions)
+    : m_path(path), m_permissions(permissions)
 {
+    if (isSymbolicLink(path)) {
+        fail(linkRefusal());
+        return;
+    }
     // A name of our own beside the target, so that the final rename stays on one disk.
     QTemporaryFile staging(path + QStringLiteral(".XXXXXX"));
     staging.setAutoRemove(false);
@@ -126,17 +155,22 @@ bool StagedFile::fail(const QString &reason)
 
 bool StagedFile::commit()
 {
+    if (isSymbolicLink(m_path))
+        return fail(linkRefusal());
     if (m_staging.isEmpty())
         return fail(QStringLiteral("no file was written"));
     const QByteArray staging = QFile::encodeName(m_staging);
     const int fd = ::open(staging.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return fail(systemError(errno));
-    // The staging file is made owner-only; the file put in place gets the mode of the file it
-    // replaces, or that of a newly created file (QSaveFile does the same).
+    // The staging file is made owner-only; the file put in place gets the permissions asked
+    // for, else the mode of the file it replaces, or that of a newly created file (QSaveFile
+    // does the same).
     struct stat existing {};
     mode_t mode = 0;
-    if (::stat(QFile::encodeName(m_path).constData(), &existing) == 0) {
+    if (m_permissions.toInt() != 0) {
+        mode = ownerGroupOtherMode(m_permissions);
+    } else if (::stat(QFile::encodeName(m_path).constData(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

@@ -11,6 +11,7 @@ namespace crv::os {
 /// file takes the place of the earlier one: QSaveFile::commit() alone reports success when the
 /// bytes still in its buffer could not be written (a full disk), which would leave a short or
 /// empty file behind. On any failure the earlier file stays and errorString() names the file.
+/// A path that is a symbolic link is refused: nothing is written through it.
 class SafeFile
 {
 public:
@@ -55,11 +56,14 @@ private:
 /// For a library that writes a file by its name (a spreadsheet writer): it writes to
 /// stagingPath(), a new file beside the target, which commit() syncs and puts in place of the
 /// target only when the library said the file was written whole. Until then, and on any
-/// failure, the earlier file stays; the staging file never outlives the object.
+/// failure, the earlier file stays; the staging file never outlives the object. A path that is
+/// a symbolic link is refused, as by SafeFile.
 class StagedFile
 {
 public:
-    explicit StagedFile(const QString &path);
+    /// permissions, when given, are those of the file put in place; else it keeps the mode of
+    /// the file it replaces, or gets that of a new file.
+    explicit StagedFile(const QString &path, QFileDevice::Permissions permissions = {});
     ~StagedFile();
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
@@ -74,6 +78,7 @@ private:
     bool fail(const QString &reason);
 
     QString m_path;
+    QFileDevice::Permissions m_permissions;
     QString m_staging;
     QString m_error;
 };

@@ -471,7 +471,9 @@ QString fitText(const QString &text, const FontSpec &font, const QSizeF &sizeMm)
     const QFontMetricsF metrics(makeFont(font), &measureDevice());
     const qreal width = mmToPx(sizeMm.width());
     QStringList lines = text.split(u'\n');
-    const int room = qMax(1, int((sizeMm.height() + 0.01) / pxToMm(metrics.lineSpacing())));
+    // Counted in floating point: a huge height holds more lines than an int does.
+    const qreal fits = (sizeMm.height() + 0.01) / pxToMm(metrics.lineSpacing());
+    const int room = !(fits >= 1) ? 1 : fits < lines.size() ? int(fits) : int(lines.size());
     const bool cut = lines.size() > room;
     if (cut)
         lines = lines.mid(0, room);

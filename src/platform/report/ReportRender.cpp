@@ -147,7 +147,8 @@ bool writePdf(const ReportDocument &document, QIODevice *device, QString *error)
 
 bool writePdf(const ReportDocument &document, const QString &fileName, QString *error)
 {
-    crv::os::SafeFile file(fileName);
+    // Owner-only, as the working folders it goes to.
+    crv::os::SafeFile file(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!file.open() || !writePdf(document, file.device(), error) || !file.commit()) {
         if (error && file.failed())
             *error = file.errorString();
@@ -321,7 +322,8 @@ QString toHtml(const ReportDocument &document)
 
 bool writeHtml(const ReportDocument &document, const QString &fileName, QString *error)
 {
-    return crv::os::WriteFileChecked(fileName, toHtml(document).toUtf8(), error);
+    return crv::os::WriteFileChecked(fileName, toHtml(document).toUtf8(), error,
+                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace crv::report

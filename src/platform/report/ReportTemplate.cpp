@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace crv::report {
 
 namespace {
@@ -263,7 +265,8 @@ private:
         }
         bool ok = false;
         const qreal v = n.attr(name).trimmed().toDouble(&ok);
-        if (!ok || v < 0)
+        // toDouble() takes "nan" and "inf"; no measurement can be either.
+        if (!ok || !std::isfinite(v) || v < 0)
             fail(QStringLiteral("\"%1\" is not a number of 0 or more").arg(name));
         return v;
     }

@@ -101,8 +101,9 @@ bool DataGrid::exportToXlsx(const QString &path, QString *error) const
         return fail(tr("Cannot write the spreadsheet %1: %2.").arg(path, folder));
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    // Written beside the target and put in its place only when whole.
-    crv::os::StagedFile staged(path);
+    // Written beside the target and put in its place only when whole; owner-only, as the
+    // working folders it goes to.
+    crv::os::StagedFile staged(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray file = QFile::encodeName(staged.stagingPath());
     if (file.isEmpty())
         return fail(staged.errorString());

@@ -1,5 +1,6 @@
-// Files replaced whole or not at all: a full disk leaves the earlier file and an error that
-// names the file, whatever the size of the write.
+// Files replaced whole or not at all: a full disk, or a sync that fails after every write went
+// through, leaves the earlier file and an error that names the file, whatever the size of the
+// write; and no file is written through a symbolic link.
 #include "platform/os/SafeFile.h"
 
 #include "support/FullDisk.h"
@@ -8,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -37,7 +41,12 @@ private slots:
     void streamAndDevice();
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
+    void syncFailureKeepsTheOldFile_data();
+    void syncFailureKeepsTheOldFile();
     void missingFolderNamed();
+    void linksAreNotWrittenThrough_data();
+    void linksAreNotWrittenThrough();
+    void permissionsOfStagedFile();
     void stagedByName();
     void stagedFileKeepsTheUsualMode();
 };
@@ -129,6 +138,53 @@ void TestSafeFile::fullDiskKeepsTheOldFile()
     QCOMPARE(readAll(path), QByteArray("new\r\n"));
 }
 
+void TestSafeFile::syncFailureKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("staged");
+    QTest::newRow("small") << 100 << false;
+    QTest::newRow("large") << 1024 * 1024 << false;
+    QTest::newRow("staged by name") << 1024 * 1024 << true;
+}
+
+void TestSafeFile::syncFailureKeepsTheOldFile()
+{
+    QFETCH(int, size);
+    QFETCH(bool, staged);
+    FailingSyncDisk disk;
+    const QString folder = disk.path() + "/files";
+    const QString path = folder + "/settings.conf";
+    if (disk.isMounted()) {
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(crv::os::WriteFileChecked(path, "old content\r\n"));
+    }
+    CRV_NEED_FAILING_SYNC(disk);
+
+    const QByteArray data(size, 'x');
+    QString error;
+    if (staged) {
+        crv::os::StagedFile file(path);
+        // The writer is told that its bytes went out; only the sync can tell otherwise.
+        QVERIFY(putFile(file.stagingPath(), data));
+        QVERIFY(!file.commit());
+        error = file.errorString();
+    } else {
+        crv::os::SafeFile file(path);
+        QVERIFY(file.open());
+        QVERIFY(file.write(data));
+        QVERIFY(!file.commit());
+        error = file.errorString();
+    }
+    // The reason is the kernel's: a full device under the image, or an I/O error.
+    const QStringList reasons{QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                              QString::fromLocal8Bit(std::strerror(EIO))};
+    QVERIFY2(error == "Cannot write " + path + ": " + reasons.at(0)
+                 || error == "Cannot write " + path + ": " + reasons.at(1),
+             qPrintable(error));
+    QCOMPARE(readAll(path), QByteArray("old content\r\n"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.conf"});
+}
+
 void TestSafeFile::missingFolderNamed()
 {
     QTemporaryDir dir;
@@ -136,6 +192,62 @@ void TestSafeFile::missingFolderNamed()
     QString error;
     QVERIFY(!crv::os::WriteFileChecked(path, "x", &error));
     QVERIFY2(error.startsWith("Cannot write " + path + ": "), qPrintable(error));
+}
+
+void TestSafeFile::linksAreNotWrittenThrough_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<bool>("staged");
+    QTest::newRow("link") << false << false;
+    QTest::newRow("dangling link") << true << false;
+    QTest::newRow("link, staged") << false << true;
+    QTest::newRow("dangling link, staged") << true << true;
+}
+
+void TestSafeFile::linksAreNotWrittenThrough()
+{
+    QFETCH(bool, dangling);
+    QFETCH(bool, staged);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("elsewhere.conf");
+    const QString path = dir.filePath("settings.conf");
+    if (!dangling)
+        QVERIFY(putFile(target, "target"));
+    QVERIFY(QFile::link(target, path));
+    QString error;
+    if (staged) {
+        crv::os::StagedFile file(path);
+        QVERIFY(file.stagingPath().isEmpty());
+        QVERIFY(!file.commit());
+        error = file.errorString();
+    } else {
+        QVERIFY(!crv::os::WriteFileChecked(path, "new", &error));
+    }
+    QCOMPARE(error, "Cannot write " + path + ": it is a symbolic link, and links are not "
+                    "written through; put the file itself in its place");
+    QCOMPARE(readAll(target), dangling ? QByteArray("<missing>") : QByteArray("target"));
+    QVERIFY(QFileInfo(path).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+             dangling ? 1 : 2);
+}
+
+void TestSafeFile::permissionsOfStagedFile()
+{
+    // Asked for, they are those of the file put in place, new or replacing another.
+    QTemporaryDir dir;
+    const mode_t mask = ::umask(022);
+    const QString fresh = dir.filePath("new.xlsx");
+    const QString kept = dir.filePath("kept.xlsx");
+    QVERIFY(putFile(kept, "old"));
+    for (const QString &path : {fresh, kept}) {
+        crv::os::StagedFile staged(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(putFile(staged.stagingPath(), "whole"));
+        QVERIFY2(staged.commit(), qPrintable(staged.errorString()));
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+    ::umask(mask);
 }
 
 void TestSafeFile::stagedByName()
@@ -166,8 +278,8 @@ void TestSafeFile::stagedByName()
 
 void TestSafeFile::stagedFileKeepsTheUsualMode()
 {
-    // An exported spreadsheet is a file for people to pass on: a new one gets the mode of any
-    // newly created file, a replaced one keeps the mode it had.
+    // Without permissions asked for, a new file gets the mode of any newly created file and a
+    // replaced one keeps the mode it had.
     QTemporaryDir dir;
     const mode_t mask = ::umask(022);
     const auto modeOf = [](const QString &path) {

@@ -1,3 +1,4 @@
+#include "platform/os/Paths.h"
 #include "platform/report/ReportFunctions.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPreview.h"
@@ -12,6 +13,8 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace crv::report;
 
@@ -120,6 +123,8 @@ private slots:
     void refusesOtherFormats_data();
     void refusesOtherFormats();
     void readsXmlAndJsonAlike();
+    void fitTextInAnyHeight_data();
+    void fitTextInAnyHeight();
     void rowsOnTheRightPages();
     void groupsTotalsAndPageNumbers();
     void longMemoFlowsOntoNextPage();
@@ -207,6 +212,18 @@ void TstReportEngine::refusesOtherFormats_data()
                       "\"detail\", \"height\": 5, \"elements\": [{\"type\": \"field\", \"x\": 0,"
                       " \"y\": 0, \"width\": 5, \"height\": 5}]}]}")
         << QStringLiteral("\"field\" is missing");
+    // toDouble() reads these words as numbers; no measurement may be one.
+    const QByteArray band("<CorvaneReport version=\"1\"><band type=\"title\" height=\"%1\"/>"
+                          "</CorvaneReport>");
+    for (const char *word : {"nan", "NaN", "inf", "-inf", "infinity"})
+        QTest::newRow(word) << QByteArray(band).replace("%1", word)
+                            << QStringLiteral("band 1 (title): \"height\" is not a number of 0 "
+                                              "or more");
+    QTest::newRow("inf in json")
+        << QByteArray("{\"CorvaneReport\": 1, \"bands\": [{\"type\": \"title\", \"height\": 5,"
+                      " \"elements\": [{\"type\": \"text\", \"x\": \"inf\", \"y\": 0,"
+                      " \"width\": 5, \"height\": 5}]}]}")
+        << QStringLiteral("\"x\" is not a number of 0 or more");
 }
 
 void TstReportEngine::refusesOtherFormats()
@@ -230,6 +247,25 @@ void TstReportEngine::readsXmlAndJsonAlike()
     const QStringList fromJson = pdfPages(pdfData(layoutReport(json, data)));
     QCOMPARE(fromXml.size(), 2);
     QCOMPARE(fromJson, fromXml);
+}
+
+void TstReportEngine::fitTextInAnyHeight_data()
+{
+    QTest::addColumn<qreal>("height");
+    QTest::addColumn<QString>("shown");
+    const QString ellipsis(QChar(0x2026));
+    QTest::newRow("one line") << 5.0 << QStringLiteral("A") + ellipsis;
+    QTest::newRow("room for all") << 50.0 << QStringLiteral("A\nB\nC");
+    // More lines than an int counts: every line fits.
+    QTest::newRow("huge") << 1e300 << QStringLiteral("A\nB\nC");
+    QTest::newRow("none") << 0.0 << QStringLiteral("A") + ellipsis;
+}
+
+void TstReportEngine::fitTextInAnyHeight()
+{
+    QFETCH(qreal, height);
+    QFETCH(QString, shown);
+    QCOMPARE(fitText(QStringLiteral("A\nB\nC"), FontSpec(), QSizeF(50, height)), shown);
 }
 
 void TstReportEngine::rowsOnTheRightPages()
@@ -631,7 +667,13 @@ void TstReportEngine::printsOnPrinterWithoutDialog()
     QVERIFY(pages.at(1).contains(code(48)));
 
     QString fileError;
+    const mode_t mask = ::umask(022);
     QVERIFY(writePdf(doc, dir.filePath(QStringLiteral("direct.pdf")), &fileError));
+    QVERIFY(writeHtml(doc, dir.filePath(QStringLiteral("direct.html")), &fileError));
+    ::umask(mask);
+    // Owner-only, as the folders they go to.
+    QVERIFY(!crv::os::isReadableByOthers(dir.filePath(QStringLiteral("direct.pdf"))));
+    QVERIFY(!crv::os::isReadableByOthers(dir.filePath(QStringLiteral("direct.html"))));
     QVERIFY(!writePdf(doc, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &fileError));
     QVERIFY2(fileError.startsWith(QStringLiteral("Cannot write ")
                                   + dir.filePath(QStringLiteral("no/such/dir/x.pdf"))),

@@ -1,5 +1,6 @@
 // The data grid as a list screen uses it: column looks, navigation and locate, find panel,
 // boxes, sorting and filtering, layouts, spreadsheet export, and a million rows.
+#include "platform/os/Paths.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridModel.h"
@@ -18,6 +19,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using crv::ui::DataGrid;
 using crv::ui::GridColumn;
@@ -323,7 +326,10 @@ void TestDataGrid::spreadsheetExport()
     const QString path = dir.filePath("grid.xlsx");
     m_grid->view()->setColumnHidden(5, true);
     QString error;
+    const mode_t mask = ::umask(022);
     QVERIFY2(m_grid->exportToXlsx(path, &error), qPrintable(error));
+    ::umask(mask);
+    QVERIFY(!crv::os::isReadableByOthers(path)); // owner-only, as the folders it goes to
     QProcess py;
     py.start("/usr/bin/python3",
              {"-c",
