@@ -2,6 +2,7 @@
 
 #include "app/Dispatcher.h"
 #include "core/CommonRoutines.h"
+#include "core/CurrentSuite.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/cmn005.h"
@@ -96,6 +97,11 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
         // Only a user's choice changes the suite; filling the combo never does.
         connect(cmbSuite, &QComboBox::activated, this, [this] {
             RunGuarded(m_spec.code, QStringLiteral("cmbSuiteChange"), [this] { cmbSuiteChange(); });
+        });
+        connect(TCurrentSuite::Instance(), &TCurrentSuite::changed, this, [this] {
+            if (m_shown)
+                RunGuarded(m_spec.code, QStringLiteral("CurrentSuiteChanged"),
+                           [this] { CurrentSuiteChanged(); });
         });
     }
     if (!spec.filter.lookupTable.isEmpty()) {
@@ -259,9 +265,14 @@ void TListScreen::FormShow()
     }
     if (cmbSuite) {
         slc_LoadCombo(QStringLiteral("vcSysSuite"), cmbSuite, QStringLiteral("N"));
-        cmbSuite->selectIndex(ComboIndexOf(gCurrentSuite, cmbSuite, 1));
+        ShowCurrentSuite();
     }
     BuildGrid();
+}
+
+void TListScreen::ShowCurrentSuite()
+{
+    cmbSuite->selectIndex(ComboIndexOf(gCurrentSuite, cmbSuite, 1));
 }
 
 void TListScreen::SetScreenDb(TScreenDb db)
@@ -276,7 +287,12 @@ void TListScreen::SetScreenDb(TScreenDb db)
 void TListScreen::cmbSuiteChange()
 {
     // The lists share one current suite with the main window and every other screen.
-    gCurrentSuite = ComboCode(cmbSuite);
+    SetCurrentSuite(ComboCode(cmbSuite));
+}
+
+void TListScreen::CurrentSuiteChanged()
+{
+    ShowCurrentSuite();
     if (cmbFilter) {
         LoadFilter();
         cmbFilter->selectIndex(cmbFilter->count() > 0 ? 0 : -1);
