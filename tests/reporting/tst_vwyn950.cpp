@@ -133,6 +133,7 @@ private slots:
     void upDownTurnPageOrScroll_data();
     void upDownTurnPageOrScroll();
     void ctrlPPrintsThenCloses();
+    void ctrlPCancelledKeepsTheViewer();
     void pdfCommandAndFolder();
     void outputTypeNames_data();
     void outputTypeNames();
@@ -613,6 +614,28 @@ void TestVWYN950::ctrlPPrintsThenCloses()
     const QStringList pages = pdfPages(out);
     QCOMPARE(pages.size(), 1);
     QVERIFY(pages.first().contains("Item number 2"));
+}
+
+void TestVWYN950::ctrlPCancelledKeepsTheViewer()
+{
+    addItems(3);
+    addReport(kRep, listTemplate(), "SELECT * FROM RepItems");
+    const QString out = m_env->root() + "/never.pdf";
+    ModalResponder modal;
+    modal.expect("PrintDialog").then([out](QDialog *d) {
+        auto *dialog = qobject_cast<QPrintDialog *>(d);
+        QVERIFY(dialog);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(out);
+        dialog->done(QDialog::Rejected);
+    });
+    auto viewer = openViewer();
+    QTest::keyClick(viewer->ppViewer, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(modal.shown("PrintDialog").size(), 1);
+    // Nothing printed: the viewer stays with its preview.
+    QVERIFY(viewer->isVisible());
+    QVERIFY(!QFileInfo::exists(out));
+    QCOMPARE(viewer->ppViewer->currentPage(), 1);
 }
 
 void TestVWYN950::pdfCommandAndFolder()
