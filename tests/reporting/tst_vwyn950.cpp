@@ -14,6 +14,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Schema.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/LabeledEdit.h"
 #include "reporting/vwyn950.h"
 #include "reporting/vwyn950a.h"
@@ -849,18 +850,30 @@ void TestVWYN950::layoutWithoutCompanyDatabase()
     addItems(2);
     addReport(kRep, listTemplate(), "SELECT Code, Name, Qty FROM RepItems");
     ModalResponder modal;
-    modal.expect("TfrmCMN005").key(Qt::Key_F10);
-    modal.expect("TfrmCMN001").click("Close");
+    // Nothing can be kept: the dialog offers to apply, not to save or restore.
+    QString saveCaption;
+    bool restoreOffered = true;
+    modal.expect("TfrmCMN005").then([&](QDialog *d) {
+        auto *dialog = qobject_cast<TfrmCMN005 *>(d);
+        saveCaption = dialog->dxNavBar1->item("dxSave")->text();
+        restoreOffered = dialog->dxNavBar1->item("dxRestore")->isVisibleTo(dialog);
+        QTest::keyClick(dialog, Qt::Key_F9);
+        QVERIFY(dialog->isVisible());
+        dialog->clGridColumns->item(1)->setCheckState(Qt::Unchecked);
+        QTest::keyClick(dialog, Qt::Key_F10);
+    });
     auto viewer = openViewer();
     viewer->btnDataGrid->click();
     viewer->btnDataGrid->click();
     QCOMPARE(viewer->Grid(1)->dataRowCount(), 2);  // no stored layout, no error
     viewer->btnGridCustom1->click();
-    const crv::test::ShownDialog error = modal.shown("TfrmCMN001").value(0);
-    QCOMPARE(error.field("lblPrgName"), QString("VWYN950"));
-    QCOMPARE(error.field("edMessage"),
-             QString("\nVWYN950.sgrd_SaveGrids - Failed to save grid layout for \"VWYN950A\". "
-                     "Reason: no company database is connected"));
+    QCOMPARE(modal.shown("TfrmCMN005").size(), 1);
+    QCOMPARE(saveCaption, QString("Apply Settings"));
+    QVERIFY(!restoreOffered);
+    QVERIFY(modal.shown("TfrmCMN001").isEmpty());
+    // Applied to the open grid.
+    for (const crv::ui::GridColumnState &s : viewer->Grid(1)->columnStates())
+        QCOMPARE(s.visible, s.field != "Name");
     QVERIFY(viewer->isVisible());
 }
 

@@ -4,6 +4,7 @@
 #include "core/CommonRoutines.h"
 #include "core/CurrentSuite.h"
 #include "core/Dialogs.h"
+#include "core/GridLayouts.h"
 #include "core/Globals.h"
 #include "core/cmn005.h"
 #include "core/Lookups.h"
@@ -360,6 +361,13 @@ bool TListScreen::BuildGrid()
                         QStringLiteral("BuildGrid"));
         return false;
     }
+    if (!m_layoutRestored) {
+        // The columns as the user last saved them, once the first rows gave the grid its shape.
+        m_layoutRestored = true;
+        const QString layout = GridLayouts::Load(m_spec.code);
+        if (!layout.isEmpty())
+            cxGrid1->restoreLayout(layout);
+    }
     if (m_spec.relocation == TRelocate::Globals && m_spec.relocateByKey)
         RelocateThroughGlobals(cxGrid1, m_spec.keyField);
     cxGrid1->view()->setFocus(Qt::OtherFocusReason);
@@ -526,7 +534,14 @@ void TListScreen::acGridPrintExecute()
 
 void TListScreen::acGridCustomExecute()
 {
-    CustomiseGridColumns(cxGrid1);
+    const TGridCustomAnswer answer = CustomiseGridColumns(cxGrid1);
+    QString error;
+    if ((answer.xSave && !GridLayouts::Save(m_spec.code, cxGrid1->saveLayout(), &error))
+        || (answer.xDelete && !GridLayouts::Remove(m_spec.code, &error))) {
+        ShowSystemError(QStringLiteral("999-99"),
+                        QStringLiteral("The grid layout could not be kept: ") + error,
+                        m_spec.code, QStringLiteral("acGridCustomExecute"));
+    }
 }
 
 void TListScreen::acGridExcelExecute()

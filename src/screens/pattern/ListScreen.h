@@ -245,4 +245,5 @@ private:
     QString m_filterCode;
     QString m_relocatePrefix;
     bool m_dbChosen = false;
+    bool m_layoutRestored = false;
 };
