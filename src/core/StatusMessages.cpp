@@ -14,6 +14,13 @@ namespace {
 
 const char *const kAttachedProperty = "crvStatusPanelsAttached";
 
+// Each bar keeps the messages it was given: the shared slots hold only the latest one of any
+// window, which a window behind a closed one must not paint as its own.
+QByteArray messageProperty(int slot, const char *what)
+{
+    return QByteArrayLiteral("crvStatus") + what + QByteArray::number(slot);
+}
+
 // The message panels sit one further right when the bar starts with a button panel.
 int panelOffset(const OfficeStatusBar *bar)
 {
@@ -53,6 +60,8 @@ void SetStatusMessage(const QString &kind, const QString &text, OfficeStatusBar 
     if (panelIndex >= 1 && panelIndex <= 6) {
         gStatusText[panelIndex] = text;
         gStatusKind[panelIndex] = kind;
+        statusBar->setProperty(messageProperty(panelIndex, "Text"), text);
+        statusBar->setProperty(messageProperty(panelIndex, "Kind"), kind);
     }
     AttachStatusPanels(statusBar);
     statusBar->setPanelStyle(panel, PanelStyle::OwnerDraw);
@@ -73,7 +82,9 @@ void DrawStatusPanel(OfficeStatusBar *statusBar, int panel, const QRect &rect)
 
     const int slot = panel - first + 1;
     if (slot >= 1 && slot <= 6) {
-        if (const KindLook *look = lookOf(gStatusKind[slot])) {
+        const QVariant text = statusBar->property(messageProperty(slot, "Text"));
+        const QVariant kind = statusBar->property(messageProperty(slot, "Kind"));
+        if (const KindLook *look = lookOf(kind.isValid() ? kind.toString() : gStatusKind[slot])) {
             canvas->setBrush(look->panel);
             canvas->setPen(look->text);
             image = look->image;
@@ -81,7 +92,8 @@ void DrawStatusPanel(OfficeStatusBar *statusBar, int panel, const QRect &rect)
         canvas->fillRect(rect, canvas->brush());
         canvas->drawText(QRect(rect.left() + 30, rect.top() + 2, qMax(0, rect.width() - 30),
                                qMax(0, rect.height() - 2)),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, gStatusText[slot]);
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                         text.isValid() ? text.toString() : gStatusText[slot]);
     }
     const QPixmap picture = MainImage(image);
     if (!picture.isNull())
@@ -114,8 +126,10 @@ QString StatusPanelMessage(OfficeStatusBar *statusBar, int panelIndex)
         return {};
     const int panel = panelIndex + panelOffset(statusBar);
     if (statusBar->panelStyle(panel) == PanelStyle::OwnerDraw && panelIndex >= 1
-        && panelIndex <= 6)
-        return gStatusText[panelIndex];
+        && panelIndex <= 6) {
+        const QVariant text = statusBar->property(messageProperty(panelIndex, "Text"));
+        return text.isValid() ? text.toString() : gStatusText[panelIndex];
+    }
     return statusBar->panelText(panel);
 }
 

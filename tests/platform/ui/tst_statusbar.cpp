@@ -61,7 +61,7 @@ private slots:
     void kindsPaintTheirColoursAndImages();
     void buttonPanelShiftsMessagePanels();
     void resetKeepsSlotText();
-    void slotsAreSharedByEveryBar();
+    void eachBarPaintsItsOwnMessage();
     void indexOutsideSlotsStoresNothing();
     void panelGeometryAndButtons();
     void htmlPanelRendersText();
@@ -153,16 +153,21 @@ void TstStatusBar::resetKeepsSlotText()
              bar->palette().color(QPalette::Window).rgb());
 }
 
-void TstStatusBar::slotsAreSharedByEveryBar()
+void TstStatusBar::eachBarPaintsItsOwnMessage()
 {
     auto a = makeBar(false);
     auto b = makeBar(false);
     SetStatusMessage(QStringLiteral("Msg"), QStringLiteral("first"), b.get(), 1);
     SetStatusMessage(QStringLiteral("Error"), QStringLiteral("second"), a.get(), 1);
-    // Bar b's panel 1 is still owner-drawn and now paints what bar a wrote last.
+    // The shared slots hold the latest message; bar b still paints its own.
+    QCOMPARE(gStatusText[1], QStringLiteral("second"));
+    QCOMPARE(gStatusKind[1], QStringLiteral("Error"));
     const QImage img = b->renderPanel(1);
-    QCOMPARE(img.pixelColor(innerRect(img).right() - 2, 5), QColor(255, 0, 0));
-    QCOMPARE(StatusPanelMessage(b.get(), 1), QStringLiteral("second"));
+    QCOMPARE(img.pixelColor(innerRect(img).right() - 2, 5), QColor(213, 255, 213));
+    QCOMPARE(StatusPanelMessage(b.get(), 1), QStringLiteral("first"));
+    const QImage other = a->renderPanel(1);
+    QCOMPARE(other.pixelColor(innerRect(other).right() - 2, 5), QColor(255, 0, 0));
+    QCOMPARE(StatusPanelMessage(a.get(), 1), QStringLiteral("second"));
 }
 
 void TstStatusBar::indexOutsideSlotsStoresNothing()
