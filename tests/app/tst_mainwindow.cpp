@@ -335,10 +335,10 @@ void tst_MainWindow::suiteBoxAndListsNameOneSuite()
     QVERIFY(seedSuites(env));
     for (const char *row : {"'CORVANE', 'STK', 'STOCK'", "'ACCOUNTS', 'GLX', 'LEDGER'",
                             "'ACCOUNTS', 'DEB', 'DEBTORS'"}) {
-        QVERIFY(env.exec(QStringLiteral("INSERT INTO vcModules (Suite, ModCode, ModName, MonthEnd, "
-                                        "Display, Swop, AccessNo, ParamNo, EXEName, TimeOut, "
-                                        "ProcessGL) VALUES (%1, 'N', 'Y', 'N', 5, 7, 'A.EXE', "
-                                        "30, 'Y')").arg(QLatin1String(row))));
+        QVERIFY(env.exec(QStringLiteral("INSERT INTO vcModules (Suite, ModCode, ModName, "
+                                        "MonthEnd, Display, Swop, AccessNo, ParamNo, EXEName, "
+                                        "TimeOut, ProcessGL) VALUES (%1, 'N', 'Y', 'N', 5, 7, "
+                                        "'A.EXE', 30, 'Y')").arg(QLatin1String(row))));
     }
     crv::test::AppDriver driver;
     crv::test::ModalResponder modal;

@@ -133,8 +133,8 @@ private slots:
     void zoomKeys();
     void upDownTurnPageOrScroll_data();
     void upDownTurnPageOrScroll();
+    void ctrlPPrintsThenCloses_data();
     void ctrlPPrintsThenCloses();
-    void ctrlPCancelledKeepsTheViewer();
     void pdfCommandAndFolder();
     void outputTypeNames_data();
     void outputTypeNames();
@@ -595,48 +595,42 @@ void TestVWYN950::upDownTurnPageOrScroll()
     QCOMPARE(bar->value(), 0);
 }
 
+void TestVWYN950::ctrlPPrintsThenCloses_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("printed, then closed") << true;
+    QTest::newRow("cancelled, stays open") << false;
+}
+
 void TestVWYN950::ctrlPPrintsThenCloses()
 {
+    QFETCH(bool, printed);
     addItems(3);
     addReport(kRep, listTemplate(), "SELECT * FROM RepItems");
     const QString out = m_env->root() + "/printed.pdf";
     ModalResponder modal;
-    // The print dialog is answered with a file as the printer.
-    modal.expect("PrintDialog").then([out](QDialog *d) {
+    // The print dialog is answered with a file as the printer, or cancelled.
+    modal.expect("PrintDialog").then([out, printed](QDialog *d) {
         auto *dialog = qobject_cast<QPrintDialog *>(d);
         QVERIFY(dialog);
         dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog->printer()->setOutputFileName(out);
-        dialog->done(QDialog::Accepted);
-    });
-    auto viewer = openViewer();
-    QTest::keyClick(viewer->ppViewer, Qt::Key_P, Qt::ControlModifier);
-    QVERIFY(!viewer->isVisible());
-    const QStringList pages = pdfPages(out);
-    QCOMPARE(pages.size(), 1);
-    QVERIFY(pages.first().contains("Item number 2"));
-}
-
-void TestVWYN950::ctrlPCancelledKeepsTheViewer()
-{
-    addItems(3);
-    addReport(kRep, listTemplate(), "SELECT * FROM RepItems");
-    const QString out = m_env->root() + "/never.pdf";
-    ModalResponder modal;
-    modal.expect("PrintDialog").then([out](QDialog *d) {
-        auto *dialog = qobject_cast<QPrintDialog *>(d);
-        QVERIFY(dialog);
-        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
-        dialog->printer()->setOutputFileName(out);
-        dialog->done(QDialog::Rejected);
+        dialog->done(printed ? QDialog::Accepted : QDialog::Rejected);
     });
     auto viewer = openViewer();
     QTest::keyClick(viewer->ppViewer, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(modal.shown("PrintDialog").size(), 1);
-    // Nothing printed: the viewer stays with its preview.
-    QVERIFY(viewer->isVisible());
-    QVERIFY(!QFileInfo::exists(out));
-    QCOMPARE(viewer->ppViewer->currentPage(), 1);
+    if (!printed) {
+        // Nothing printed: the viewer stays with its preview.
+        QVERIFY(viewer->isVisible());
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(viewer->ppViewer->currentPage(), 1);
+        return;
+    }
+    QVERIFY(!viewer->isVisible());
+    const QStringList pages = pdfPages(out);
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages.first().contains("Item number 2"));
 }
 
 void TestVWYN950::pdfCommandAndFolder()
