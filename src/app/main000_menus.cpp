@@ -5,6 +5,7 @@
 #include "app/Dispatcher.h"
 #include "app/Screen.h"
 #include "core/CommonRoutines.h"
+#include "core/CurrentSuite.h"
 #include "core/Globals.h"
 #include "core/StatusMessages.h"
 #include "platform/ui/LookupCombo.h"
@@ -352,6 +353,11 @@ void TfrmMAIN000::BuildToolPanel()
     m_cmbMainSuite->setFocusPolicy(Qt::StrongFocus);
     // Only a choice by the user changes the suite; filling the combo does not.
     connect(m_cmbMainSuite, &QComboBox::activated, this, &TfrmMAIN000::cmbMainSuiteChange);
+    // A suite chosen in a list (or another window) shows here too.
+    connect(TCurrentSuite::Instance(), &TCurrentSuite::changed, this,
+            [this](const QString &suite) {
+        m_cmbMainSuite->selectIndex(ComboIndexOf(suite, m_cmbMainSuite, 1));
+    });
     suiteRow->addWidget(suiteLabel);
     suiteRow->addWidget(m_cmbMainSuite);
     row->addWidget(suiteBox);
@@ -452,7 +458,8 @@ void TfrmMAIN000::FormPaint()
 
 void TfrmMAIN000::cmbMainSuiteChange()
 {
-    gCurrentSuite = TextBefore(m_cmbMainSuite->currentText(), QStringLiteral("-"), QStringLiteral("Y"));
+    SetCurrentSuite(TextBefore(m_cmbMainSuite->currentText(), QStringLiteral("-"),
+                               QStringLiteral("Y")));
 }
 
 void TfrmMAIN000::SendToolbarCommand(const QString &command)

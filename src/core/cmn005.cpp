@@ -126,10 +126,21 @@ int TfrmCMN005::ItemCount() const
     return clGridColumns->count();
 }
 
+void TfrmCMN005::SetLayoutKept(bool kept)
+{
+    const QString caption = kept ? QStringLiteral("Save Settings")
+                                 : QStringLiteral("Apply Settings");
+    dxNavBar1->setItemCaption(QStringLiteral("dxSave"), caption);
+    acSave->setText(caption);
+    dxNavBar1->setItemVisible(QStringLiteral("dxRestore"), kept);
+    acRestore->setEnabled(kept);
+    m_layoutKept = kept;
+}
+
 void TfrmCMN005::acSaveExecute()
 {
     xApply = true;
-    xSave = true;
+    xSave = m_layoutKept;
     xDelete = false;
     accept();
 }
@@ -205,7 +216,7 @@ void TfrmCMN005::UpdateMoveCommands(int index)
                       index < clGridColumns->count() - 1);
 }
 
-TGridCustomAnswer CustomiseGridColumns(crv::ui::DataGrid *grid)
+TGridCustomAnswer CustomiseGridColumns(crv::ui::DataGrid *grid, bool kept)
 {
     TGridCustomAnswer answer;
     if (!grid)
@@ -216,6 +227,7 @@ TGridCustomAnswer CustomiseGridColumns(crv::ui::DataGrid *grid)
         dialog->AddColumn(state.caption, state.field, state.visible);
     if (dialog->ItemCount() > 0)
         dialog->clGridColumns->setCurrentRow(0);
+    dialog->SetLayoutKept(kept);
     dialog->xApply = false;
     dialog->xSave = false;
     dialog->xDelete = false;

@@ -27,6 +27,9 @@ public:
     /// True when the item is ticked (column shown).
     bool ItemChecked(int index) const;
     int ItemCount() const;
+    /// Where the opener cannot keep a layout, "Save Settings" becomes "Apply Settings" (F10
+    /// applies, stores nothing) and "Restore Defaults" is not offered.
+    void SetLayoutKept(bool kept);
 
     // Answer flags: the opener clears them before showing the dialog and reads them after.
     bool xApply = false;
@@ -58,6 +61,8 @@ private:
     void moveItem(int from, int to);
     void UpdateMoveCommands(int index);
     void setCommandEnabled(QAction *action, const QString &item, bool enabled);
+
+    bool m_layoutKept = true;
 };
 
 /// What the grid customisation dialog answered.
@@ -70,5 +75,6 @@ struct TGridCustomAnswer
 
 /// The opener's side for a data grid: fills the dialog from the grid's columns in their
 /// order, shows it modally and, on xApply, gives the grid the new order and visibility.
-/// Storing or deleting the layout (xSave, xDelete) is left to the caller.
-TGridCustomAnswer CustomiseGridColumns(crv::ui::DataGrid *grid);
+/// Storing or deleting the layout (xSave, xDelete) is left to the caller; without kept, the
+/// dialog offers neither (SetLayoutKept).
+TGridCustomAnswer CustomiseGridColumns(crv::ui::DataGrid *grid, bool kept = true);

@@ -103,6 +103,8 @@ TfrmVWYN920::TfrmVWYN920(QWidget *parent) : QDialog(parent)
                      [this] { dxNameClick(); });
     connect(cxGrid1, &crv::ui::DataGrid::rowDoubleClicked, this, [this] { dxSelectClick(); });
     connect(cxGrid1, &crv::ui::DataGrid::enterPressed, this, [this] { dxSelectClick(); });
+    // Enter in the grid's find text chooses the row the find shows.
+    connect(cxGrid1->findEdit(), &QLineEdit::returnPressed, this, [this] { dxSelectClick(); });
     connect(btnSearch, &QPushButton::clicked, this, [this] {
         RunGuarded(kCode, QStringLiteral("btnSearchClick"), [this] { btnSearchClick(); });
     });
@@ -147,7 +149,8 @@ bool TfrmVWYN920::BuildGrid(const QString &filter)
 
 void TfrmVWYN920::dxSelectClick()
 {
-    if (cxGrid1->focusedRow() < 0)
+    // The row count waits for a find still working, so that its first row is the one taken.
+    if (cxGrid1->rowCount() == 0 || cxGrid1->focusedRow() < 0)
         return;
     xCustID = cxGrid1->focusedValue(QStringLiteral("CustID")).toInt();
     xName = cxGrid1->focusedValue(QStringLiteral("Name")).toString();

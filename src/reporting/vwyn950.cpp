@@ -639,11 +639,12 @@ void TfrmVWYN950::btnPrintClick()
     QPrintDialog dialog(&printer, this);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
     dialog.setWindowTitle(QStringLiteral("Print Report"));
-    if (crv::ui::Modal::exec(&dialog) == QDialog::Accepted) {
-        PrintTo(QStringLiteral("Printing"), [this, &printer](QString *error) {
-            return crv::report::printDocument(m_document, printer, error);
-        });
-    }
+    // A cancelled print dialog leaves the viewer open: nothing was printed.
+    if (crv::ui::Modal::exec(&dialog) != QDialog::Accepted)
+        return;
+    PrintTo(QStringLiteral("Printing"), [this, &printer](QString *error) {
+        return crv::report::printDocument(m_document, printer, error);
+    });
     done(QDialog::Accepted);
 }
 

@@ -174,7 +174,8 @@ void TfrmVWYN950::sgrd_DeleteGrids(int n)
 void TfrmVWYN950::btnGridCustomClick()
 {
     const int n = ActiveDataset();
-    const TGridCustomAnswer answer = CustomiseGridColumns(m_grids[n]);
+    // Layouts are kept on the company database: without one the dialog only applies.
+    const TGridCustomAnswer answer = CustomiseGridColumns(m_grids[n], gData.Corvane.isOpen());
     if (answer.xSave)
         guarded(Code, QStringLiteral("sgrd_SaveGrids"), [this, n] { sgrd_SaveGrids(n); });
     if (answer.xDelete)

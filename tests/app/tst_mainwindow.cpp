@@ -2,12 +2,15 @@
 // privileged items, and one run from start to finish on an embedded database.
 
 #include "support/AppDriver.h"
+#include "support/HostileInput.h"
 #include "support/ModalResponder.h"
 #include "support/TestEnvironment.h"
 
 #include "app/Screen.h"
 #include "app/ScreenRegistry.h"
 #include "app/main000.h"
+#include "platform/ui/DataGrid.h"
+#include "screens/pattern/ListScreen.h"
 #include "core/Globals.h"
 #include "core/Lookups.h"
 #include "data/DataModules.h"
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -61,6 +65,7 @@ private slots:
     void privilegedItems_data();
     void privilegedItems();
     void suiteComboChangesSuiteOfLaterScreens();
+    void suiteBoxAndListsNameOneSuite();
     void startToFinish();
     void windowGoesWhilePictureDecodes();
 
@@ -320,6 +325,95 @@ void tst_MainWindow::suiteComboChangesSuiteOfLaterScreens()
     auto *after = static_cast<TStandInScreen *>(driver.Open(QStringLiteral("VWYN040")));
     QCOMPARE(after->suite, QStringLiteral("ACCOUNTS"));
     UnregisterScreen(QStringLiteral("VWYN040"));
+}
+
+void tst_MainWindow::suiteBoxAndListsNameOneSuite()
+{
+    RegisterAllScreens();
+    crv::test::TestEnvironment env;
+    QVERIFY2(env.isValid(), qPrintable(env.error()));
+    QVERIFY(seedSuites(env));
+    for (const char *row : {"'CORVANE', 'STK', 'STOCK'", "'ACCOUNTS', 'GLX', 'LEDGER'",
+                            "'ACCOUNTS', 'DEB', 'DEBTORS'"}) {
+        QVERIFY(env.exec(QStringLiteral("INSERT INTO vcModules (Suite, ModCode, ModName, "
+                                        "MonthEnd, Display, Swop, AccessNo, ParamNo, EXEName, "
+                                        "TimeOut, ProcessGL) VALUES (%1, 'N', 'Y', 'N', 5, 7, "
+                                        "'A.EXE', 30, 'Y')").arg(QLatin1String(row))));
+    }
+    crv::test::AppDriver driver;
+    crv::test::ModalResponder modal;
+    QVERIFY(driver.StartAndLogIn(modal, QLatin1String(crv::test::TestEnvironment::UserCode),
+                                 QLatin1String(crv::test::TestEnvironment::UserPassword)));
+    TfrmMAIN000 *main = driver.Main();
+    auto *box = main->findChild<crv::ui::LookupCombo *>(QStringLiteral("cmbMainSuite"));
+    // A suite chosen with the keys, as a user does in a closed combo.
+    const auto chooseByKeys = [](QComboBox *combo, const QString &code) {
+        const int target = combo->findText(code + QStringLiteral(" - "), Qt::MatchStartsWith);
+        QVERIFY2(target >= 0, qPrintable(code));
+        combo->setFocus();
+        const Qt::Key key = combo->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up;
+        // At most one press per item: a combo that refuses the choice does not hold the keys.
+        for (int i = 0; i < combo->count() && combo->currentIndex() != target; ++i)
+            QTest::keyClick(combo, key);
+    };
+    const auto codes = [](TListScreen *list) {
+        QStringList out;
+        for (int row = 0; row < list->Grid()->rowCount(); ++row)
+            out << list->Grid()->displayText(row, QStringLiteral("ModCode"));
+        out.sort();
+        return out;
+    };
+
+    auto *modules = qobject_cast<TListScreen *>(driver.Open(QStringLiteral("VWYN040")));
+    auto *currencies = qobject_cast<TListScreen *>(driver.Open(QStringLiteral("VWYN200")));
+    QVERIFY(modules && currencies);
+    auto *modulesSuite = modules->findChild<crv::ui::LookupCombo *>(QStringLiteral("cmbSuite"));
+    auto *currencySuite =
+        currencies->findChild<crv::ui::LookupCombo *>(QStringLiteral("cmbSuite"));
+    QCOMPARE(codes(modules), QStringList({QStringLiteral("STK")}));
+
+    // Chosen in a list: the main window's box names it too.
+    chooseByKeys(modulesSuite, QStringLiteral("ACCOUNTS"));
+    QCOMPARE(gCurrentSuite, QStringLiteral("ACCOUNTS"));
+    QCOMPARE(box->currentText(), QStringLiteral("ACCOUNTS - Corvane Accounting"));
+    QCOMPARE(currencySuite->currentCode(), QStringLiteral("ACCOUNTS"));
+    QCOMPARE(codes(modules), QStringList({QStringLiteral("DEB"), QStringLiteral("GLX")}));
+    // For review: the main window with the box and both lists on the suite chosen.
+    const QString pictures = qEnvironmentVariable("CRV_SCREENSHOTS");
+    if (!pictures.isEmpty())
+        QVERIFY(main->grab().save(pictures + QStringLiteral("/main-suite-sync.png")));
+
+    // Chosen in the main window: every list names it and shows its rows.
+    chooseByKeys(box, QStringLiteral("CORVANE"));
+    QCOMPARE(gCurrentSuite, QStringLiteral("CORVANE"));
+    QCOMPARE(modulesSuite->currentCode(), QStringLiteral("CORVANE"));
+    QCOMPARE(currencySuite->currentCode(), QStringLiteral("CORVANE"));
+    QCOMPARE(codes(modules), QStringList({QStringLiteral("STK")}));
+
+    // A save rebuilds the list: its rows and its combo still name the same suite.
+    modal.expect(QStringLiteral("TfrmVWYN040A")).then([](QDialog *d) {
+        const auto edit = [d](const char *name) {
+            return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, QLatin1String(name)));
+        };
+        QCOMPARE(edit("edSuite")->text(), QStringLiteral("CORVANE"));
+        QTest::keyClicks(edit("edModCode"), "POS");
+        QTest::keyClicks(edit("edModName"), "TILLS");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    modules->dxAddClick();
+    QCOMPARE(modal.shown(QStringLiteral("TfrmVWYN040A")).size(), 1);
+    QCOMPARE(modulesSuite->currentCode(), QStringLiteral("CORVANE"));
+    QCOMPARE(codes(modules), QStringList({QStringLiteral("POS"), QStringLiteral("STK")}));
+    QCOMPARE(env.scalar(QStringLiteral("SELECT Suite FROM vcModules WHERE ModCode = 'POS'"))
+                 .toString(),
+             QStringLiteral("CORVANE"));
+
+    // The currency list's combo changes no suite: it goes back to the current one.
+    chooseByKeys(currencySuite, QStringLiteral("ACCOUNTS"));
+    QCOMPARE(gCurrentSuite, QStringLiteral("CORVANE"));
+    QCOMPARE(currencySuite->currentCode(), QStringLiteral("CORVANE"));
+    QCOMPARE(box->currentText(), QStringLiteral("CORVANE - Corvane Retail"));
+    driver.CloseScreens();
 }
 
 void tst_MainWindow::startToFinish()

@@ -9,6 +9,7 @@
 #include "platform/ui/Modal.h"
 #include "reporting/vwyn920.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -28,6 +29,8 @@ private slots:
     void search();
     void exitStepsBack();
     void selectHandsBackTheCustomer();
+    void enterInTheFindTextChooses_data();
+    void enterInTheFindTextChooses();
     void emptyGridSelectsNothing();
 
 private:
@@ -145,6 +148,45 @@ void TestVWYN920::selectHandsBackTheCustomer()
     });
     QCOMPARE(result.first, 2);
     QCOMPARE(result.second, QString("O'Brien & Sons"));
+}
+
+void TestVWYN920::enterInTheFindTextChooses_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("downFirst");
+    QTest::addColumn<int>("custId");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one row found") << "zul" << false << 3 << "Zulu Traders";
+    QTest::newRow("first of two") << "acme" << false << 1 << "Acme Stores";
+    QTest::newRow("down, then enter") << "brav" << true << 4 << "Bravo Acme";
+}
+
+void TestVWYN920::enterInTheFindTextChooses()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, downFirst);
+    QFETCH(int, custId);
+    QFETCH(QString, name);
+    const auto result = pick([&](TfrmVWYN920 *p) {
+        // From the last row, a letter typed in the grid opens its find text.
+        QVERIFY(p->Grid()->locate("CustID", 3));
+        QLineEdit *find = p->Grid()->findEdit();
+        p->Grid()->view()->setFocus();
+        QTest::keyClicks(p->Grid()->view(), typed.left(1));
+        QVERIFY(p->Grid()->isFindPanelVisible());
+        QTest::keyClicks(find, typed.mid(1));
+        QCOMPARE(find->text(), typed);
+        if (downFirst) {
+            QTest::keyClick(find, Qt::Key_Down);
+            QCOMPARE(QApplication::focusWidget(), p->Grid()->view());
+            QTest::keyClick(p->Grid()->view(), Qt::Key_Return);
+        } else {
+            QTest::keyClick(find, Qt::Key_Return);
+        }
+        QVERIFY(!p->isVisible());
+    });
+    QCOMPARE(result.first, custId);
+    QCOMPARE(result.second, name);
 }
 
 void TestVWYN920::emptyGridSelectsNothing()

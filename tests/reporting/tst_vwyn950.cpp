@@ -15,6 +15,7 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/sql/Schema.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/NavBar.h"
 #include "platform/ui/LabeledEdit.h"
 #include "reporting/vwyn950.h"
 #include "reporting/vwyn950a.h"
@@ -133,6 +134,7 @@ private slots:
     void zoomKeys();
     void upDownTurnPageOrScroll_data();
     void upDownTurnPageOrScroll();
+    void ctrlPPrintsThenCloses_data();
     void ctrlPPrintsThenCloses();
     void pdfCommandAndFolder();
     void outputTypeNames_data();
@@ -595,22 +597,38 @@ void TestVWYN950::upDownTurnPageOrScroll()
     QCOMPARE(bar->value(), 0);
 }
 
+void TestVWYN950::ctrlPPrintsThenCloses_data()
+{
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("printed, then closed") << true;
+    QTest::newRow("cancelled, stays open") << false;
+}
+
 void TestVWYN950::ctrlPPrintsThenCloses()
 {
+    QFETCH(bool, printed);
     addItems(3);
     addReport(kRep, listTemplate(), "SELECT * FROM RepItems");
     const QString out = m_env->root() + "/printed.pdf";
     ModalResponder modal;
-    // The print dialog is answered with a file as the printer.
-    modal.expect("PrintDialog").then([out](QDialog *d) {
+    // The print dialog is answered with a file as the printer, or cancelled.
+    modal.expect("PrintDialog").then([out, printed](QDialog *d) {
         auto *dialog = qobject_cast<QPrintDialog *>(d);
         QVERIFY(dialog);
         dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
         dialog->printer()->setOutputFileName(out);
-        dialog->done(QDialog::Accepted);
+        dialog->done(printed ? QDialog::Accepted : QDialog::Rejected);
     });
     auto viewer = openViewer();
     QTest::keyClick(viewer->ppViewer, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(modal.shown("PrintDialog").size(), 1);
+    if (!printed) {
+        // Nothing printed: the viewer stays with its preview.
+        QVERIFY(viewer->isVisible());
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(viewer->ppViewer->currentPage(), 1);
+        return;
+    }
     QVERIFY(!viewer->isVisible());
     const QStringList pages = pdfPages(out);
     QCOMPARE(pages.size(), 1);
@@ -841,18 +859,30 @@ void TestVWYN950::layoutWithoutCompanyDatabase()
     addItems(2);
     addReport(kRep, listTemplate(), "SELECT Code, Name, Qty FROM RepItems");
     ModalResponder modal;
-    modal.expect("TfrmCMN005").key(Qt::Key_F10);
-    modal.expect("TfrmCMN001").click("Close");
+    // Nothing can be kept: the dialog offers to apply, not to save or restore.
+    QString saveCaption;
+    bool restoreOffered = true;
+    modal.expect("TfrmCMN005").then([&](QDialog *d) {
+        auto *dialog = qobject_cast<TfrmCMN005 *>(d);
+        saveCaption = dialog->dxNavBar1->item("dxSave")->text();
+        restoreOffered = dialog->dxNavBar1->item("dxRestore")->isVisibleTo(dialog);
+        QTest::keyClick(dialog, Qt::Key_F9);
+        QVERIFY(dialog->isVisible());
+        dialog->clGridColumns->item(1)->setCheckState(Qt::Unchecked);
+        QTest::keyClick(dialog, Qt::Key_F10);
+    });
     auto viewer = openViewer();
     viewer->btnDataGrid->click();
     viewer->btnDataGrid->click();
     QCOMPARE(viewer->Grid(1)->dataRowCount(), 2);  // no stored layout, no error
     viewer->btnGridCustom1->click();
-    const crv::test::ShownDialog error = modal.shown("TfrmCMN001").value(0);
-    QCOMPARE(error.field("lblPrgName"), QString("VWYN950"));
-    QCOMPARE(error.field("edMessage"),
-             QString("\nVWYN950.sgrd_SaveGrids - Failed to save grid layout for \"VWYN950A\". "
-                     "Reason: no company database is connected"));
+    QCOMPARE(modal.shown("TfrmCMN005").size(), 1);
+    QCOMPARE(saveCaption, QString("Apply Settings"));
+    QVERIFY(!restoreOffered);
+    QVERIFY(modal.shown("TfrmCMN001").isEmpty());
+    // Applied to the open grid.
+    for (const crv::ui::GridColumnState &s : viewer->Grid(1)->columnStates())
+        QCOMPARE(s.visible, s.field != "Name");
     QVERIFY(viewer->isVisible());
 }
 

@@ -68,6 +68,7 @@ private slots:
     void closedWhileReadingLeavesNothingBehind();
     void escHidesFindPanelFirst();
     void customiseThenPrintTheGridAsShown();
+    void savedLayoutIsKeptPerUser();
     void spreadsheetExportSaysWhereTheFileIs();
     void listFitsASmallMainWindow();
     void suiteChangeReachesLaterScreens();
@@ -449,6 +450,64 @@ void TestVWYN040::closedWhileReadingLeavesNothingBehind()
     TfrmVWYN040 *list = openList();
     QVERIFY(list->Grid()->waitForLoad());
     QCOMPARE(list->Grid()->rowCount(), Rows);
+}
+
+void TestVWYN040::savedLayoutIsKeptPerUser()
+{
+    addModule("CORVANE", "STK", "STOCK");
+    const auto shown = [](TfrmVWYN040 *list) {
+        QStringList fields;
+        for (const crv::ui::GridColumnState &state : list->Grid()->columnStates()) {
+            if (state.visible)
+                fields << state.field;
+        }
+        return fields;
+    };
+    TfrmVWYN040 *list = openList();
+    const QStringList defaults = shown(list);
+    QVERIFY(defaults.contains("ModName"));
+    QStringList customised = defaults;
+    customised.removeAll("ModName");
+    {
+        // The name column unticked, then "Save Settings" (F10).
+        ModalResponder modal;
+        modal.expect("TfrmCMN005").then([](QDialog *d) {
+            auto *dialog = static_cast<TfrmCMN005 *>(d);
+            QCOMPARE(dialog->dxNavBar1->item("dxSave")->text(), QString("Save Settings"));
+            QVERIFY(dialog->dxNavBar1->item("dxRestore")->isVisibleTo(dialog));
+            for (int i = 0; i < dialog->ItemCount(); ++i) {
+                if (dialog->ItemColumn(i).toString() == "ModName")
+                    dialog->clGridColumns->item(i)->setCheckState(Qt::Unchecked);
+            }
+            QTest::keyClick(d, Qt::Key_F10);
+        });
+        list->HandleToolbarCommand(125);
+        QCOMPARE(modal.shown("TfrmCMN005").size(), 1);
+    }
+    m_app->CloseScreens();
+    // Opened again by the same user: the saved columns, and the rows.
+    list = openList();
+    QCOMPARE(shown(list), customised);
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    m_app->CloseScreens();
+    // Another user's list keeps its own (default) columns.
+    const QString user = gLoginUser;
+    gLoginUser = "OTHERUSR";
+    QCOMPARE(shown(openList()), defaults);
+    m_app->CloseScreens();
+    gLoginUser = user;
+    list = openList();
+    QCOMPARE(shown(list), customised);
+    {
+        // "Restore Defaults" (F9) drops the kept layout; the open list keeps its columns.
+        ModalResponder modal;
+        modal.expect("TfrmCMN005").key(Qt::Key_F9);
+        list->HandleToolbarCommand(125);
+        QCOMPARE(modal.shown("TfrmCMN005").size(), 1);
+    }
+    QCOMPARE(shown(list), customised);
+    m_app->CloseScreens();
+    QCOMPARE(shown(openList()), defaults);
 }
 
 void TestVWYN040::customiseThenPrintTheGridAsShown()

@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QApplication>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -52,6 +53,7 @@ private slots:
     void macFailureIsNeverStored();
     void credentialsAndSystemMode();
     void helpButton();
+    void tabFollowsTheFieldsTopToBottom();
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
@@ -410,6 +412,32 @@ void TestVWYN090B::helpButton()
         QCOMPARE(line(d)->StatusText(), QString("Enter the Default Company"));
         QCOMPARE(bar->panelText(1), QString());
     });
+}
+
+void TestVWYN090B::tabFollowsTheFieldsTopToBottom()
+{
+    QStringList visited;
+    open(1, 0, [&](QDialog *d) {
+        QCOMPARE(FocusedField(d), QString("edDefCO"));
+        // Tab from the first field until it comes back there; a field of several stops
+        // (a time edit's sections) counts once.
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString field = FocusedField(d);
+            if (field == "edDefCO")
+                break;
+            if (visited.isEmpty() || visited.last() != field)
+                visited << field;
+        }
+    });
+    QCOMPARE(visited,
+             QStringList({"edDefBranch", "edRunInterval0", "edStartTime", "edEndTime",
+                          "edSvrStartMacID", "btnSvrStartMacID", "edSvrLocation",
+                          "btnSvrLocation", "edSvrEXEName", "btnResetStart", "chkAutoStart",
+                          "edLocDBHost", "edLocDBDBase", "edLocDBUser", "edLocDBPswd",
+                          "cmbLocDBConnector", "chkLocDBOnAzure", "edRemDBHost",
+                          "edRemDBDBase", "edRemDBUser", "edRemDBPswd", "cmbRemDBConnector",
+                          "chkRemDBOnAzure"}));
 }
 
 void TestVWYN090B::hostileInput_data()

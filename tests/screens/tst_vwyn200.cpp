@@ -7,10 +7,12 @@
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
+#include "core/CurrentSuite.h"
 #include "core/Globals.h"
 #include "data/DataModules.h"
 #include "platform/os/LocaleSource.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/masters/vwyn200.h"
 
@@ -27,7 +29,9 @@ using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
 namespace {
-const char *kImportPrompt = "Do you want to import all currency codes from locale information?";
+// The question names the suite the rows go to.
+const char *kImportPrompt = "Do you want to import all currency codes from locale information?"
+                            "\n\nSoftware Suite: CORVANE - Corvane Suite";
 }
 
 class TestVWYN200 : public crv::test::ScreenTest
@@ -40,6 +44,7 @@ private slots:
     void cleanup();
 
     void opensOnTheCurrentSuiteAndIgnoresTheCombo();
+    void importNamesTheSuiteItWritesTo();
     void refusedEntries_data();
     void refusedEntries();
     void deleteRunsTheChecks();
@@ -141,10 +146,36 @@ void TestVWYN200::opensOnTheCurrentSuiteAndIgnoresTheCombo()
     auto *bar = AppDriver::Find<crv::ui::OfficeStatusBar>(list, "StatusBar1");
     QCOMPARE(bar->panelCount(), 3);
     QCOMPARE(bar->panelStyle(2), crv::ui::PanelStyle::Progress);
-    // Choosing another suite changes neither the current suite nor the list.
+    // Choosing another suite changes neither the current suite nor the list: the combo goes
+    // back to the suite the rows belong to.
     choose(list, "cmbSuite", "RETAIL");
     QCOMPARE(gCurrentSuite, QString("CORVANE"));
     QCOMPARE(list->Grid()->rowCount(), 2);
+    QCOMPARE(AppDriver::Find<crv::ui::LookupCombo>(list, "cmbSuite")->currentCode(),
+             QString("CORVANE"));
+}
+
+void TestVWYN200::importNamesTheSuiteItWritesTo()
+{
+    addCurrency("RETAIL", "USD", "DOLLAR", "N", 840);
+    TfrmVWYN200 *list = openList();
+    QCOMPARE(list->Grid()->rowCount(), 0);
+    // Another suite chosen in the main window: the list names it and shows its rows.
+    SetCurrentSuite("RETAIL");
+    QCOMPARE(AppDriver::Find<crv::ui::LookupCombo>(list, "cmbSuite")->currentCode(),
+             QString("RETAIL"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    ModalResponder modal;
+    modal.expect("TfrmCMN004")
+        .saying("Do you want to import all currency codes from locale information?\n\n"
+                "Software Suite: RETAIL - Retail Suite")
+        .click("btnYes");
+    QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
+    QCOMPARE(modal.shown("TfrmCMN004").size(), 1);
+    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Suite || CCYCode) FROM (SELECT * FROM "
+                           "vcSysCurrencyMst ORDER BY Suite, CCYCode)").toString(),
+             QString("RETAILEUR,RETAILUSD,RETAILZAR"));
+    QCOMPARE(list->Grid()->rowCount(), 3);
 }
 
 void TestVWYN200::refusedEntries_data()

@@ -26,7 +26,9 @@ using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
 namespace {
-const char *kImportPrompt = "Do you want to import all country codes from locale information?";
+// The question names the suite the rows go to.
+const char *kImportPrompt = "Do you want to import all country codes from locale information?"
+                            "\n\nSoftware Suite: CORVANE - Corvane Suite";
 }
 
 class TestVWYN201 : public crv::test::ScreenTest

@@ -56,6 +56,7 @@ private slots:
     void refusedEntries_data();
     void refusedEntries();
     void deleteRunsNoChecks();
+    void deletedFieldLeavesNoMessageBehind();
     void codeKeepsItsFullLength();
     void fieldListsOpenAlwaysNew();
     void newFieldSequenceIsCountPlusOne();
@@ -586,6 +587,33 @@ void TestVWYN278::deleteRunsNoChecks()
     attempt = TryInMode(fieldList, "TfrmVWYN277A", 3, field, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(fields(), QString("B:2:Kept:C2"));
+}
+
+void TestVWYN278::deletedFieldLeavesNoMessageBehind()
+{
+    addTemplate("A");
+    addField("A", 1, "First", "C1");
+    addField("A", 2, "Second", "C2");
+    TfrmVWYN278 *list = openList();
+    QCOMPARE(list->StatusText(), QString("Connect to a database"));
+    QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
+    auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
+    QVERIFY(fieldList);
+    const QString fieldStatus = fieldList->StatusText();
+    // Del on the first field, then F10 on the window that asks for it.
+    ModalResponder modal;
+    QString asked;
+    modal.expect("TfrmVWYN277A").then([&](QDialog *d) {
+        asked = qobject_cast<TMaintScreen *>(d)->StatusText();
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    QTest::keyClick(fieldList->Grid()->view(), Qt::Key_Delete);
+    QCOMPARE(modal.shown("TfrmVWYN277A").size(), 1);
+    QCOMPARE(asked, QString("Press [F10] to Delete"));
+    QCOMPARE(fields(), QString("A:2:Second:C2"));
+    // Each list still shows its own message, not the closed window's request.
+    QCOMPARE(list->StatusText(), QString("Connect to a database"));
+    QCOMPARE(fieldList->StatusText(), fieldStatus);
 }
 
 // A template code typed one longer than its length is kept at its full length.

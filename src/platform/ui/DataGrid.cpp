@@ -115,6 +115,7 @@ DataGrid::DataGrid(QWidget *parent)
     m_view->horizontalHeader()->setSectionsClickable(false);
     m_view->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->installEventFilter(this);
+    m_findEdit->installEventFilter(this);
     layout->addWidget(m_view, 1);
     setFocusProxy(m_view);
 
@@ -605,6 +606,15 @@ QLineEdit *DataGrid::findEdit() const
 
 bool DataGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_findEdit && event->type() == QEvent::KeyPress) {
+        // Down leaves the find text for the rows it found.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier) {
+            settle();
+            m_view->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (m_typingOpens) {

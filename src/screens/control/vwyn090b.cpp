@@ -84,6 +84,24 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
         },
         QStringLiteral("vcServicesIC"),
         [] { return QStringLiteral("Duplicate Service Setting Entered"); });
+    // Tab follows the window top to bottom: the line's entries with the buttons beside them,
+    // the start group to their right, then the two connections, and round to the first again.
+    QWidget *previous = nullptr;
+    for (const char *name :
+         {"edDefCO", "edDefBranch", "edRunInterval0", "edStartTime", "edEndTime",
+          "edSvrStartMacID", "btnSvrStartMacID", "edSvrLocation", "btnSvrLocation",
+          "edSvrEXEName", "btnResetStart", "chkAutoStart", "edLocDBHost", "edLocDBDBase",
+          "edLocDBUser", "edLocDBPswd", "cmbLocDBConnector", "chkLocDBOnAzure", "edRemDBHost",
+          "edRemDBDBase", "edRemDBUser", "edRemDBPswd", "cmbRemDBConnector",
+          "chkRemDBOnAzure", "edDefCO"}) {
+        const QString control = QString::fromLatin1(name);
+        QWidget *next = control.startsWith(QLatin1String("btn"))
+                            ? findChild<QWidget *>(control)
+                            : FieldInput(Field(control));
+        if (previous && next)
+            setTabOrder(previous, next);
+        previous = next ? next : previous;
+    }
     resize(980, 640);
 }
 

@@ -23,6 +23,8 @@ public:
     QString Suite() const { return sSuite; }
     /// The chosen suite becomes sSuite; the grid stays as it is.
     void cmbSuiteChange() override;
+    /// The list keeps a suite of its own, whatever the current suite becomes.
+    void CurrentSuiteChanged() override {}
 
 protected:
     TMaintScreen *CreateMaintenance() override;

@@ -24,6 +24,8 @@ public:
     QString GridSql() const override;
     /// The chosen suite becomes sSuite (not gCurrentSuite); the grid is rebuilt.
     void cmbSuiteChange() override;
+    /// The list keeps a suite of its own, whatever the current suite becomes.
+    void CurrentSuiteChanged() override {}
 
 protected:
     TMaintScreen *CreateMaintenance() override;

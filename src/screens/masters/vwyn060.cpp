@@ -176,10 +176,10 @@ void TfrmVWYN060::FormShow()
     sDisplaySeq.clear();
 }
 
-void TfrmVWYN060::cmbSuiteChange()
+void TfrmVWYN060::CurrentSuiteChanged()
 {
     // The grid keeps its rows, but nothing can be changed until a level is loaded again.
-    gCurrentSuite = ComboCode(cmbSuite);
+    ShowCurrentSuite();
     LoadModules();
     lExtracted = false;
     rbCompany->setChecked(true);

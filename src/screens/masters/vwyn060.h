@@ -32,7 +32,8 @@ public:
     QString GridSql() const override;
     QString ExportSql() const override;
     void OpenMaintenance(int mode) override;
-    void cmbSuiteChange() override;
+    /// A new current suite: its modules are loaded and a level must be extracted again.
+    void CurrentSuiteChanged() override;
 
     bool Extracted() const { return lExtracted; }
 

@@ -1,6 +1,7 @@
 #include "screens/masters/vwyn080.h"
 
 #include "core/CommonRoutines.h"
+#include "core/CurrentSuite.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/Lookups.h"
@@ -195,7 +196,7 @@ bool TfrmVWYN080A::ExtractData()
 
 void TfrmVWYN080A::cmbSuiteChange()
 {
-    gCurrentSuite = ComboCode(qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSuite"))));
+    SetCurrentSuite(ComboCode(qobject_cast<QComboBox *>(Field(QStringLiteral("cmbSuite")))));
     auto *modules = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbModules")));
     slc_LoadCombo(QStringLiteral("vcModules"), modules, QStringLiteral("N"));
     modules->setCurrentIndex(-1);

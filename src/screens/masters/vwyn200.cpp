@@ -1,5 +1,6 @@
 #include "screens/masters/vwyn200.h"
 
+#include "core/CommonRoutines.h"
 #include "core/Dialogs.h"
 #include "core/Globals.h"
 #include "core/IsoCodes.h"
@@ -141,7 +142,11 @@ void TCodeListScreen::dxPopulateCodesClick()
 {
     if (m_importing || m_import.title.isEmpty())
         return;
-    if (!ShowSystemPrompt(m_import.title, m_import.prompt))
+    // The rows go to the current suite: the question names it.
+    const int suiteItem = cmbSuite ? ComboIndexOf(gCurrentSuite, cmbSuite, 1) : -1;
+    const QString suite = suiteItem >= 0 ? cmbSuite->itemText(suiteItem) : gCurrentSuite;
+    const QString question = m_import.prompt + QStringLiteral("\r\rSoftware Suite: ") + suite;
+    if (!ShowSystemPrompt(m_import.title, question))
         return;
     QAction *command = findChild<QAction *>(QStringLiteral("acPopulateCodes"));
     const auto enable = [this, command](bool on) {

@@ -44,8 +44,9 @@ public:
 
     /// Reads the grid, then finds a pending gRecID and forgets it.
     bool BuildGrid() override;
-    /// The suite combo has no change handler: choosing a suite changes nothing.
-    void cmbSuiteChange() override {}
+    /// Choosing a suite in the combo changes nothing: the combo goes back to the current
+    /// suite, which the main window's suite box chooses.
+    void cmbSuiteChange() override { ShowCurrentSuite(); }
     /// "Populate Codes" (F5): walks every locale identifier and writes one row per key of the
     /// current suite. Input is excluded, the command disabled and the screen kept open until it
     /// ends.

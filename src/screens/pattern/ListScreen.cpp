@@ -2,7 +2,9 @@
 
 #include "app/Dispatcher.h"
 #include "core/CommonRoutines.h"
+#include "core/CurrentSuite.h"
 #include "core/Dialogs.h"
+#include "core/GridLayouts.h"
 #include "core/Globals.h"
 #include "core/cmn005.h"
 #include "core/Lookups.h"
@@ -96,6 +98,11 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
         // Only a user's choice changes the suite; filling the combo never does.
         connect(cmbSuite, &QComboBox::activated, this, [this] {
             RunGuarded(m_spec.code, QStringLiteral("cmbSuiteChange"), [this] { cmbSuiteChange(); });
+        });
+        connect(TCurrentSuite::Instance(), &TCurrentSuite::changed, this, [this] {
+            if (m_shown)
+                RunGuarded(m_spec.code, QStringLiteral("CurrentSuiteChanged"),
+                           [this] { CurrentSuiteChanged(); });
         });
     }
     if (!spec.filter.lookupTable.isEmpty()) {
@@ -259,9 +266,14 @@ void TListScreen::FormShow()
     }
     if (cmbSuite) {
         slc_LoadCombo(QStringLiteral("vcSysSuite"), cmbSuite, QStringLiteral("N"));
-        cmbSuite->selectIndex(ComboIndexOf(gCurrentSuite, cmbSuite, 1));
+        ShowCurrentSuite();
     }
     BuildGrid();
+}
+
+void TListScreen::ShowCurrentSuite()
+{
+    cmbSuite->selectIndex(ComboIndexOf(gCurrentSuite, cmbSuite, 1));
 }
 
 void TListScreen::SetScreenDb(TScreenDb db)
@@ -276,7 +288,12 @@ void TListScreen::SetScreenDb(TScreenDb db)
 void TListScreen::cmbSuiteChange()
 {
     // The lists share one current suite with the main window and every other screen.
-    gCurrentSuite = ComboCode(cmbSuite);
+    SetCurrentSuite(ComboCode(cmbSuite));
+}
+
+void TListScreen::CurrentSuiteChanged()
+{
+    ShowCurrentSuite();
     if (cmbFilter) {
         LoadFilter();
         cmbFilter->selectIndex(cmbFilter->count() > 0 ? 0 : -1);
@@ -343,6 +360,13 @@ bool TListScreen::BuildGrid()
         ShowSystemError(m_spec.gridErrorNo, text + QChar(13) + error, m_spec.code,
                         QStringLiteral("BuildGrid"));
         return false;
+    }
+    if (!m_layoutRestored) {
+        // The columns as the user last saved them, once the first rows gave the grid its shape.
+        m_layoutRestored = true;
+        const QString layout = GridLayouts::Load(m_spec.code);
+        if (!layout.isEmpty())
+            cxGrid1->restoreLayout(layout);
     }
     if (m_spec.relocation == TRelocate::Globals && m_spec.relocateByKey)
         RelocateThroughGlobals(cxGrid1, m_spec.keyField);
@@ -510,7 +534,14 @@ void TListScreen::acGridPrintExecute()
 
 void TListScreen::acGridCustomExecute()
 {
-    CustomiseGridColumns(cxGrid1);
+    const TGridCustomAnswer answer = CustomiseGridColumns(cxGrid1);
+    QString error;
+    if ((answer.xSave && !GridLayouts::Save(m_spec.code, cxGrid1->saveLayout(), &error))
+        || (answer.xDelete && !GridLayouts::Remove(m_spec.code, &error))) {
+        ShowSystemError(QStringLiteral("999-99"),
+                        QStringLiteral("The grid layout could not be kept: ") + error,
+                        m_spec.code, QStringLiteral("acGridCustomExecute"));
+    }
 }
 
 void TListScreen::acGridExcelExecute()

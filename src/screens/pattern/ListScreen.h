@@ -175,8 +175,11 @@ public:
     void dxDeleteClick() { OpenMaintenance(3); }
     /// Hides a visible find panel, otherwise closes the screen.
     virtual void dxExitClick();
-    /// The suite chosen in the combo becomes gCurrentSuite; the grid is rebuilt.
+    /// The suite chosen in the combo becomes the current suite (SetCurrentSuite).
     virtual void cmbSuiteChange();
+    /// The current suite changed here or in another window: the combo names it and the grid
+    /// shows its rows (the filter combo is filled for it again).
+    virtual void CurrentSuiteChanged();
     /// "Export to CSV" (F5): the resource file of the current suite.
     virtual void dxExportCSVClick();
 
@@ -228,6 +231,8 @@ protected:
     crv::ui::LookupCombo *cmbFilter = nullptr;  ///< TListFilter's combo, else nullptr
     /// Fills the filter combo for the current suite (no item chosen).
     void LoadFilter();
+    /// Selects the current suite's item in the suite combo (none when it has no item).
+    void ShowCurrentSuite();
     /// Chooses the list's database before its first read (a list that asks on opening):
     /// the grid, the export and Spec().db follow it.
     void SetScreenDb(TScreenDb db);
@@ -240,4 +245,5 @@ private:
     QString m_filterCode;
     QString m_relocatePrefix;
     bool m_dbChosen = false;
+    bool m_layoutRestored = false;
 };

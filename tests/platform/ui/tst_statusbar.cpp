@@ -162,6 +162,7 @@ void TstStatusBar::eachBarPaintsItsOwnMessage()
     // The shared slot holds what was written last, but bar b paints its own message: another
     // window's error never shows on it.
     QCOMPARE(gStatusText[1], QStringLiteral("second"));
+    QCOMPARE(gStatusKind[1], QStringLiteral("Error"));
     const QImage img = b->renderPanel(1);
     QCOMPARE(img.pixelColor(innerRect(img).right() - 2, 5), QColor(213, 255, 213));
     QCOMPARE(StatusPanelMessage(b.get(), 1), QStringLiteral("first"));
