@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace crv::report;
@@ -75,6 +76,27 @@ QString columnText(const QList<PageItem> &texts, const QString &prefix)
     return joined;
 }
 
+// Many tasks over several pages, two customers and two versions; each note has three
+// paragraphs of Chinese and Greek, each marked with its task and place ("N007-2").
+DataTable manyTasks(int count)
+{
+    DataTable t = releaseLines();
+    t.rows.clear();
+    for (int i = 0; i < count; ++i) {
+        QStringList notes;
+        for (int k = 1; k <= 3; ++k) {
+            notes << QStringLiteral("N%1-%2 库存报表的合计已修复 ηρς γράφημα")
+                         .arg(i, 3, 10, QLatin1Char('0'))
+                         .arg(k);
+        }
+        const QString version = i < count / 2 ? QStringLiteral("2026.1") : QStringLiteral("2026.2");
+        t.rows.append({i + 1, 12, version, "2026/12/17", 7 + i / 20, "Acme Stores", "STK",
+                       QStringLiteral("T-%1").arg(i, 3, 10, QLatin1Char('0')), "Bug Fix",
+                       QStringLiteral("Task %1 title").arg(i), notes.join("\r\n")});
+    }
+    return t;
+}
+
 struct Found
 {
     int index = -1;
@@ -91,6 +113,8 @@ private slots:
     void initTestCase();
     void firstPageReadsAsADocument_data();
     void firstPageReadsAsADocument();
+    void tasksStayWholeAndClearOfTheFooter_data();
+    void tasksStayWholeAndClearOfTheFooter();
 };
 
 void TestWYN290Print::initTestCase()
@@ -205,6 +229,89 @@ void TestWYN290Print::firstPageReadsAsADocument()
     // Notes outside the Latin script print with glyphs that read back.
     QVERIFY2(text.contains(kChinese), qPrintable(text));
     QVERIFY2(text.contains(kGreek), qPrintable(text));
+}
+
+void TestWYN290Print::tasksStayWholeAndClearOfTheFooter_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::newRow("grouped by customer") << "WYN290A";
+    QTest::newRow("full summary") << "WYN290B";
+    QTest::newRow("customer list") << "WYN290C";
+}
+
+void TestWYN290Print::tasksStayWholeAndClearOfTheFooter()
+{
+    QFETCH(QString, report);
+    gReportCode = report;
+    gReportName = report;
+    QString error;
+    const std::optional<ReportTemplate> t = ReportTemplate::load(
+        QStringLiteral(CRV_SOURCE_DIR "/resources/reports/") + report + ".xml", &error);
+    QVERIFY2(t, qPrintable(error));
+    constexpr int kTasks = 60;
+    const ReportDocument document = layoutReport(*t, {manyTasks(kTasks)});
+    QVERIFY2(document.errors.isEmpty(), qPrintable(document.errors.join('\n')));
+    QVERIFY(document.pageCount() >= 3);
+
+    // Every line of a task's notes is on the page of the task.
+    static const QRegularExpression marker(QStringLiteral("^(T|N)(\\d{3})"));
+    QList<int> taskPage(kTasks, -1);
+    QList<QPair<int, int>> notePages; // task, page
+    for (int p = 0; p < document.pageCount(); ++p) {
+        for (const PageItem &item : document.pages.at(p).items) {
+            const QRegularExpressionMatch m = marker.match(QString(item.text).remove('-'));
+            if (item.kind != PageItem::Text || !m.hasMatch())
+                continue;
+            if (m.captured(1) == "T")
+                taskPage[m.captured(2).toInt()] = p;
+            else
+                notePages.append({m.captured(2).toInt(), p});
+        }
+    }
+    QCOMPARE(notePages.size(), 3 * kTasks);
+    for (const auto &[task, page] : std::as_const(notePages))
+        QVERIFY2(taskPage.at(task) == page, qPrintable(QString("notes of task %1 on page %2, "
+                                                               "the task on page %3")
+                                                           .arg(task).arg(page + 1)
+                                                           .arg(taskPage.at(task) + 1)));
+
+    // Drawn: the rows end clear of the footer's rule: no ink from a millimetre above it to
+    // the edge of the rule's own stroke.
+    const ReportBand *footer = t->band(BandKind::PageFooter);
+    QVERIFY(footer);
+    qreal ruleY = -1;
+    for (const ReportElement &e : footer->elements) {
+        if (e.kind == ElementKind::Line)
+            ruleY = t->pageSize.height() - t->margins.bottom() - footer->height + e.from.y();
+    }
+    QVERIFY(ruleY > 0);
+    QByteArray pdf = pdfData(document);
+    if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP")) {
+        QFile out(qEnvironmentVariable("CRV_REPORT_DUMP") + '/' + report + "-pages.pdf");
+        if (out.open(QIODevice::WriteOnly))
+            out.write(pdf);
+    }
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument read;
+    read.load(&buffer);
+    QCOMPARE(read.status(), QPdfDocument::Status::Ready);
+    constexpr qreal kPxPerMm = 300 / 25.4;
+    for (int p = 0; p < read.pageCount(); ++p) {
+        const QImage image = read.render(p, (document.pageSize * kPxPerMm).toSize())
+                                 .convertToFormat(QImage::Format_ARGB32);
+        const int from = int((ruleY - 1) * kPxPerMm);
+        const int to = int((ruleY - 0.4) * kPxPerMm);
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb px = image.pixel(x, y);
+                QVERIFY2(qAlpha(px) < 100 || qGray(px) >= 160,
+                         qPrintable(QString("ink %1 mm above the footer's rule on page %2")
+                                        .arg((ruleY * kPxPerMm - y) / kPxPerMm)
+                                        .arg(p + 1)));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestWYN290Print)
