@@ -3,6 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/PrintedPdf.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
@@ -19,7 +20,6 @@
 #include "screens/masters/vwyn040.h"
 #include "screens/pattern/FieldWidgets.h"
 #include "core/cmn005.h"
-#include "platform/ui/GridPrint.h"
 #include "platform/os/Shell.h"
 
 #include <QApplication>
@@ -29,8 +29,6 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
@@ -515,17 +513,7 @@ void TestVWYN040::customiseThenPrintTheGridAsShown()
     const QString pdf = dir.filePath("modules.pdf");
     int previewPages = 0;
     ModalResponder modal;
-    modal.expect("QPrintDialog").then([&](QDialog *d) {
-        // The user's choice: print to a PDF file (set after the dialog wrote its own fields).
-        QPrinter *printer = static_cast<QPrintDialog *>(d)->printer();
-        d->accept();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-    });
-    modal.expect("crv::ui::GridPrintPreview").then([&](QDialog *d) {
-        previewPages = static_cast<crv::ui::GridPrintPreview *>(d)->pageCount();
-        d->findChild<QAbstractButton *>("btnPrint")->click();
-    });
+    crv::test::AnswerPrintToPdf(modal, pdf, &previewPages);
     list->HandleToolbarCommand(124);
     QCOMPARE(modal.shown("QPrintDialog").size(), 1);
     QCOMPARE(previewPages, 1);
