@@ -1,14 +1,15 @@
 // The three release-notes templates as a customer receives them: page 1 laid out over lines
 // whose version, task number and title are as long as their columns allow, with notes in
-// Chinese and Greek, written as PDF, read back with QtPdf and checked without pixels.
+// Chinese and Greek, written as PDF, read back with QtPdf and checked without pixels; and
+// many tasks over several pages: each task whole on one page, its rows clear of the footer.
 
 #include "core/Globals.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
 #include "reporting/ReportFunctions.h"
+#include "support/PrintedPdf.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
@@ -97,6 +98,42 @@ DataTable manyTasks(int count)
     return t;
 }
 
+struct Shipped
+{
+    std::optional<ReportTemplate> report;
+    ReportDocument document;
+    QString error; ///< the template's or the layout's faults
+};
+
+// A shipped template laid out over lines, with the report's code and name set as the viewer
+// sets them from the report's row.
+Shipped layOutShipped(const QString &code, const QString &name, const DataTable &lines)
+{
+    gReportCode = code;
+    gReportName = name;
+    Shipped shipped;
+    shipped.report = ReportTemplate::load(
+        QStringLiteral(CRV_SOURCE_DIR "/resources/reports/") + code + ".xml", &shipped.error);
+    if (shipped.report) {
+        shipped.document = layoutReport(*shipped.report, {lines});
+        shipped.error = shipped.document.errors.join('\n');
+    }
+    return shipped;
+}
+
+// The document as PDF; with CRV_REPORT_DUMP set to a folder it is also kept there as
+// name.pdf, to be looked at (pdftoppm).
+QByteArray keptPdf(const ReportDocument &document, const QString &name)
+{
+    const QByteArray pdf = pdfData(document);
+    if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP")) {
+        QFile out(qEnvironmentVariable("CRV_REPORT_DUMP") + '/' + name + ".pdf");
+        if (out.open(QIODevice::WriteOnly))
+            out.write(pdf);
+    }
+    return pdf;
+}
+
 struct Found
 {
     int index = -1;
@@ -146,22 +183,10 @@ void TestWYN290Print::firstPageReadsAsADocument()
     QFETCH(QString, report);
     QFETCH(QString, title);
     QFETCH(QStringList, headings);
-    // The viewer sets these from the report's row before it lays the template out.
-    gReportCode = report;
-    gReportName = title;
-    QString error;
-    const std::optional<ReportTemplate> t = ReportTemplate::load(
-        QStringLiteral(CRV_SOURCE_DIR "/resources/reports/") + report + ".xml", &error);
-    QVERIFY2(t, qPrintable(error));
-    const ReportDocument document = layoutReport(*t, {releaseLines()});
-    QVERIFY2(document.errors.isEmpty(), qPrintable(document.errors.join('\n')));
-    // With CRV_REPORT_DUMP set to a folder the PDF is kept there to be looked at (pdftoppm).
-    QByteArray pdf = pdfData(document);
-    if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP")) {
-        QFile out(qEnvironmentVariable("CRV_REPORT_DUMP") + '/' + report + ".pdf");
-        if (out.open(QIODevice::WriteOnly))
-            out.write(pdf);
-    }
+    const Shipped shipped = layOutShipped(report, title, releaseLines());
+    QVERIFY2(shipped.error.isEmpty(), qPrintable(shipped.error));
+    const ReportDocument &document = shipped.document;
+    const QByteArray pdf = keptPdf(document, report);
 
     // Laid out: no text is wider than its box, and no two text boxes share any room.
     QList<PageItem> texts;
@@ -192,10 +217,8 @@ void TestWYN290Print::firstPageReadsAsADocument()
         QVERIFY2(columnText(texts, value.left(3)).contains(value),
                  qPrintable(value + " in " + columnText(texts, value.left(3))));
 
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument read;
-    read.load(&buffer);
+    crv::test::PdfBytes bytes(pdf);
+    QPdfDocument &read = bytes.document();
     QCOMPARE(read.status(), QPdfDocument::Status::Ready);
     const QSizeF page = read.pagePointSize(0);
     const QImage image = read.render(0, (page * 2).toSize());
@@ -242,15 +265,11 @@ void TestWYN290Print::tasksStayWholeAndClearOfTheFooter_data()
 void TestWYN290Print::tasksStayWholeAndClearOfTheFooter()
 {
     QFETCH(QString, report);
-    gReportCode = report;
-    gReportName = report;
-    QString error;
-    const std::optional<ReportTemplate> t = ReportTemplate::load(
-        QStringLiteral(CRV_SOURCE_DIR "/resources/reports/") + report + ".xml", &error);
-    QVERIFY2(t, qPrintable(error));
     constexpr int kTasks = 60;
-    const ReportDocument document = layoutReport(*t, {manyTasks(kTasks)});
-    QVERIFY2(document.errors.isEmpty(), qPrintable(document.errors.join('\n')));
+    const Shipped shipped = layOutShipped(report, report, manyTasks(kTasks));
+    QVERIFY2(shipped.error.isEmpty(), qPrintable(shipped.error));
+    const ReportDocument &document = shipped.document;
+    const std::optional<ReportTemplate> &t = shipped.report;
     QVERIFY(document.pageCount() >= 3);
 
     // Every line of a task's notes is on the page of the task.
@@ -285,16 +304,9 @@ void TestWYN290Print::tasksStayWholeAndClearOfTheFooter()
             ruleY = t->pageSize.height() - t->margins.bottom() - footer->height + e.from.y();
     }
     QVERIFY(ruleY > 0);
-    QByteArray pdf = pdfData(document);
-    if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP")) {
-        QFile out(qEnvironmentVariable("CRV_REPORT_DUMP") + '/' + report + "-pages.pdf");
-        if (out.open(QIODevice::WriteOnly))
-            out.write(pdf);
-    }
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument read;
-    read.load(&buffer);
+    const QByteArray pdf = keptPdf(document, report + "-pages");
+    crv::test::PdfBytes bytes(pdf);
+    QPdfDocument &read = bytes.document();
     QCOMPARE(read.status(), QPdfDocument::Status::Ready);
     constexpr qreal kPxPerMm = 300 / 25.4;
     for (int p = 0; p < read.pageCount(); ++p) {

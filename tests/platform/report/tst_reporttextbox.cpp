@@ -1,12 +1,13 @@
 // How the report engine paints a text into its box: cut with an ellipsis, or wrapped with its
 // band grown where the template says so; characters the template's font lacks from a font
-// that has them; a title above the page header where the template puts it there.
+// that has them, each line as tall as the fonts it is drawn with; a title above the page
+// header where the template puts it there.
 
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
+#include "support/PrintedPdf.h"
 
-#include <QBuffer>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPdfDocument>
@@ -162,10 +163,8 @@ void TstReportTextBox::pdfShowsTheFittedText()
     const ReportDocument document = layOut(
         "<field x=\"0\" y=\"0\" width=\"30\" height=\"5\" field=\"Value\"/>", value);
     QByteArray pdf = pdfData(document);
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument read;
-    read.load(&buffer);
+    crv::test::PdfBytes bytes(pdf);
+    QPdfDocument &read = bytes.document();
     QCOMPARE(read.status(), QPdfDocument::Status::Ready);
     const QString text = read.getAllText(0).text();
     QVERIFY2(text.contains(kEllipsis), qPrintable(text));
@@ -270,10 +269,8 @@ void TstReportTextBox::mixedScriptLinesAreWhole()
     QImage image;
     if (throughPdf) {
         QByteArray pdf = pdfData(document);
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::ReadOnly);
-        QPdfDocument read;
-        read.load(&buffer);
+        crv::test::PdfBytes bytes(pdf);
+        QPdfDocument &read = bytes.document();
         QCOMPARE(read.status(), QPdfDocument::Status::Ready);
         image = read.render(0, size).convertToFormat(QImage::Format_ARGB32);
     } else {
