@@ -90,7 +90,7 @@ DataTable manyTasks(int count)
                          .arg(i, 3, 10, QLatin1Char('0'))
                          .arg(k);
         }
-        const QString version = i < count / 2 ? QStringLiteral("2026.1") : QStringLiteral("2026.2");
+        const QString version = QStringLiteral("2026.%1").arg(i < count / 2 ? 1 : 2);
         t.rows.append({i + 1, 12, version, "2026/12/17", 7 + i / 20, "Acme Stores", "STK",
                        QStringLiteral("T-%1").arg(i, 3, 10, QLatin1Char('0')), "Bug Fix",
                        QStringLiteral("Task %1 title").arg(i), notes.join("\r\n")});

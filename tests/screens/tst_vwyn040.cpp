@@ -522,7 +522,9 @@ void TestVWYN040::customiseThenPrintTheGridAsShown()
     QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
     QCOMPARE(doc.pageCount(), 1);
     const QString text = doc.getAllText(0).text();
-    int at = -1;
+    // The list's caption heads the page as its title, over the column captions.
+    QVERIFY2(text.startsWith(list->windowTitle()), qPrintable(text));
+    int at = int(list->windowTitle().size()) - 1;
     for (const QString &caption : std::as_const(shownCaptions)) {
         const int next = int(text.indexOf(caption, at + 1));
         QVERIFY2(next > at, qPrintable(caption + " out of order in: " + text));
