@@ -277,7 +277,7 @@ private:
 
 void printTable(QPrinter *printer, const GridPrintTable &table)
 {
-    if (printer && !table.headings.isEmpty())
+    if (printer)
         TablePrinter(printer, table).print();
 }
 
