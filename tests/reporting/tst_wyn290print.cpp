@@ -1,18 +1,20 @@
 // The three release-notes templates as a customer receives them: page 1 laid out over lines
 // whose version, task number and title are as long as their columns allow, with notes in
-// Chinese and Greek, written as PDF, read back with QtPdf and checked without pixels.
+// Chinese and Greek, written as PDF, read back with QtPdf and checked without pixels; and
+// many tasks over several pages: each task whole on one page, its rows clear of the footer.
 
 #include "core/Globals.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
 #include "reporting/ReportFunctions.h"
+#include "support/PrintedPdf.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace crv::report;
@@ -75,6 +77,63 @@ QString columnText(const QList<PageItem> &texts, const QString &prefix)
     return joined;
 }
 
+// Many tasks over several pages, two customers and two versions; each note has three
+// paragraphs of Chinese and Greek, each marked with its task and place ("N007-2").
+DataTable manyTasks(int count)
+{
+    DataTable t = releaseLines();
+    t.rows.clear();
+    for (int i = 0; i < count; ++i) {
+        QStringList notes;
+        for (int k = 1; k <= 3; ++k) {
+            notes << QStringLiteral("N%1-%2 库存报表的合计已修复 ηρς γράφημα")
+                         .arg(i, 3, 10, QLatin1Char('0'))
+                         .arg(k);
+        }
+        const QString version = QStringLiteral("2026.%1").arg(i < count / 2 ? 1 : 2);
+        t.rows.append({i + 1, 12, version, "2026/12/17", 7 + i / 20, "Acme Stores", "STK",
+                       QStringLiteral("T-%1").arg(i, 3, 10, QLatin1Char('0')), "Bug Fix",
+                       QStringLiteral("Task %1 title").arg(i), notes.join("\r\n")});
+    }
+    return t;
+}
+
+struct Shipped
+{
+    std::optional<ReportTemplate> report;
+    ReportDocument document;
+    QString error; ///< the template's or the layout's faults
+};
+
+// A shipped template laid out over lines, with the report's code and name set as the viewer
+// sets them from the report's row.
+Shipped layOutShipped(const QString &code, const QString &name, const DataTable &lines)
+{
+    gReportCode = code;
+    gReportName = name;
+    Shipped shipped;
+    shipped.report = ReportTemplate::load(
+        QStringLiteral(CRV_SOURCE_DIR "/resources/reports/") + code + ".xml", &shipped.error);
+    if (shipped.report) {
+        shipped.document = layoutReport(*shipped.report, {lines});
+        shipped.error = shipped.document.errors.join('\n');
+    }
+    return shipped;
+}
+
+// The document as PDF; with CRV_REPORT_DUMP set to a folder it is also kept there as
+// name.pdf, to be looked at (pdftoppm).
+QByteArray keptPdf(const ReportDocument &document, const QString &name)
+{
+    const QByteArray pdf = pdfData(document);
+    if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP")) {
+        QFile out(qEnvironmentVariable("CRV_REPORT_DUMP") + '/' + name + ".pdf");
+        if (out.open(QIODevice::WriteOnly))
+            out.write(pdf);
+    }
+    return pdf;
+}
+
 struct Found
 {
     int index = -1;
@@ -91,6 +150,8 @@ private slots:
     void initTestCase();
     void firstPageReadsAsADocument_data();
     void firstPageReadsAsADocument();
+    void tasksStayWholeAndClearOfTheFooter_data();
+    void tasksStayWholeAndClearOfTheFooter();
 };
 
 void TestWYN290Print::initTestCase()
@@ -122,22 +183,10 @@ void TestWYN290Print::firstPageReadsAsADocument()
     QFETCH(QString, report);
     QFETCH(QString, title);
     QFETCH(QStringList, headings);
-    // The viewer sets these from the report's row before it lays the template out.
-    gReportCode = report;
-    gReportName = title;
-    QString error;
-    const std::optional<ReportTemplate> t = ReportTemplate::load(
-        QStringLiteral(CRV_SOURCE_DIR "/resources/reports/") + report + ".xml", &error);
-    QVERIFY2(t, qPrintable(error));
-    const ReportDocument document = layoutReport(*t, {releaseLines()});
-    QVERIFY2(document.errors.isEmpty(), qPrintable(document.errors.join('\n')));
-    // With CRV_REPORT_DUMP set to a folder the PDF is kept there to be looked at (pdftoppm).
-    QByteArray pdf = pdfData(document);
-    if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP")) {
-        QFile out(qEnvironmentVariable("CRV_REPORT_DUMP") + '/' + report + ".pdf");
-        if (out.open(QIODevice::WriteOnly))
-            out.write(pdf);
-    }
+    const Shipped shipped = layOutShipped(report, title, releaseLines());
+    QVERIFY2(shipped.error.isEmpty(), qPrintable(shipped.error));
+    const ReportDocument &document = shipped.document;
+    const QByteArray pdf = keptPdf(document, report);
 
     // Laid out: no text is wider than its box, and no two text boxes share any room.
     QList<PageItem> texts;
@@ -168,10 +217,8 @@ void TestWYN290Print::firstPageReadsAsADocument()
         QVERIFY2(columnText(texts, value.left(3)).contains(value),
                  qPrintable(value + " in " + columnText(texts, value.left(3))));
 
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument read;
-    read.load(&buffer);
+    crv::test::PdfBytes bytes(pdf);
+    QPdfDocument &read = bytes.document();
     QCOMPARE(read.status(), QPdfDocument::Status::Ready);
     const QSizeF page = read.pagePointSize(0);
     const QImage image = read.render(0, (page * 2).toSize());
@@ -205,6 +252,78 @@ void TestWYN290Print::firstPageReadsAsADocument()
     // Notes outside the Latin script print with glyphs that read back.
     QVERIFY2(text.contains(kChinese), qPrintable(text));
     QVERIFY2(text.contains(kGreek), qPrintable(text));
+}
+
+void TestWYN290Print::tasksStayWholeAndClearOfTheFooter_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::newRow("grouped by customer") << "WYN290A";
+    QTest::newRow("full summary") << "WYN290B";
+    QTest::newRow("customer list") << "WYN290C";
+}
+
+void TestWYN290Print::tasksStayWholeAndClearOfTheFooter()
+{
+    QFETCH(QString, report);
+    constexpr int kTasks = 60;
+    const Shipped shipped = layOutShipped(report, report, manyTasks(kTasks));
+    QVERIFY2(shipped.error.isEmpty(), qPrintable(shipped.error));
+    const ReportDocument &document = shipped.document;
+    const std::optional<ReportTemplate> &t = shipped.report;
+    QVERIFY(document.pageCount() >= 3);
+
+    // Every line of a task's notes is on the page of the task.
+    static const QRegularExpression marker(QStringLiteral("^(T|N)(\\d{3})"));
+    QList<int> taskPage(kTasks, -1);
+    QList<QPair<int, int>> notePages; // task, page
+    for (int p = 0; p < document.pageCount(); ++p) {
+        for (const PageItem &item : document.pages.at(p).items) {
+            const QRegularExpressionMatch m = marker.match(QString(item.text).remove('-'));
+            if (item.kind != PageItem::Text || !m.hasMatch())
+                continue;
+            if (m.captured(1) == "T")
+                taskPage[m.captured(2).toInt()] = p;
+            else
+                notePages.append({m.captured(2).toInt(), p});
+        }
+    }
+    QCOMPARE(notePages.size(), 3 * kTasks);
+    for (const auto &[task, page] : std::as_const(notePages))
+        QVERIFY2(taskPage.at(task) == page, qPrintable(QString("notes of task %1 on page %2, "
+                                                               "the task on page %3")
+                                                           .arg(task).arg(page + 1)
+                                                           .arg(taskPage.at(task) + 1)));
+
+    // Drawn: the rows end clear of the footer's rule: no ink from a millimetre above it to
+    // the edge of the rule's own stroke.
+    const ReportBand *footer = t->band(BandKind::PageFooter);
+    QVERIFY(footer);
+    qreal ruleY = -1;
+    for (const ReportElement &e : footer->elements) {
+        if (e.kind == ElementKind::Line)
+            ruleY = t->pageSize.height() - t->margins.bottom() - footer->height + e.from.y();
+    }
+    QVERIFY(ruleY > 0);
+    const QByteArray pdf = keptPdf(document, report + "-pages");
+    crv::test::PdfBytes bytes(pdf);
+    QPdfDocument &read = bytes.document();
+    QCOMPARE(read.status(), QPdfDocument::Status::Ready);
+    constexpr qreal kPxPerMm = 300 / 25.4;
+    for (int p = 0; p < read.pageCount(); ++p) {
+        const QImage image = read.render(p, (document.pageSize * kPxPerMm).toSize())
+                                 .convertToFormat(QImage::Format_ARGB32);
+        const int from = int((ruleY - 1) * kPxPerMm);
+        const int to = int((ruleY - 0.4) * kPxPerMm);
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb px = image.pixel(x, y);
+                QVERIFY2(qAlpha(px) < 100 || qGray(px) >= 160,
+                         qPrintable(QString("ink %1 mm above the footer's rule on page %2")
+                                        .arg((ruleY * kPxPerMm - y) / kPxPerMm)
+                                        .arg(p + 1)));
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestWYN290Print)

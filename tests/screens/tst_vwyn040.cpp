@@ -4,6 +4,7 @@
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
 #include "support/FileRights.h"
+#include "support/PrintedPdf.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
 
@@ -20,7 +21,6 @@
 #include "screens/masters/vwyn040.h"
 #include "screens/pattern/FieldWidgets.h"
 #include "core/cmn005.h"
-#include "platform/ui/GridPrint.h"
 #include "platform/os/Shell.h"
 
 #include <QApplication>
@@ -30,8 +30,6 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <QDir>
 #include <QFile>
@@ -578,17 +576,7 @@ void TestVWYN040::customiseThenPrintTheGridAsShown()
     const QString pdf = dir.filePath("modules.pdf");
     int previewPages = 0;
     ModalResponder modal;
-    modal.expect("QPrintDialog").then([&](QDialog *d) {
-        // The user's choice: print to a PDF file (set after the dialog wrote its own fields).
-        QPrinter *printer = static_cast<QPrintDialog *>(d)->printer();
-        d->accept();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-    });
-    modal.expect("crv::ui::GridPrintPreview").then([&](QDialog *d) {
-        previewPages = static_cast<crv::ui::GridPrintPreview *>(d)->pageCount();
-        d->findChild<QAbstractButton *>("btnPrint")->click();
-    });
+    crv::test::AnswerPrintToPdf(modal, pdf, &previewPages);
     list->HandleToolbarCommand(124);
     QCOMPARE(modal.shown("QPrintDialog").size(), 1);
     QCOMPARE(previewPages, 1);
@@ -597,7 +585,9 @@ void TestVWYN040::customiseThenPrintTheGridAsShown()
     QCOMPARE(doc.load(pdf), QPdfDocument::Error::None);
     QCOMPARE(doc.pageCount(), 1);
     const QString text = doc.getAllText(0).text();
-    int at = -1;
+    // The list's caption heads the page as its title, over the column captions.
+    QVERIFY2(text.startsWith(list->windowTitle()), qPrintable(text));
+    int at = int(list->windowTitle().size()) - 1;
     for (const QString &caption : std::as_const(shownCaptions)) {
         const int next = int(text.indexOf(caption, at + 1));
         QVERIFY2(next > at, qPrintable(caption + " out of order in: " + text));

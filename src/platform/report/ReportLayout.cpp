@@ -277,20 +277,24 @@ private:
                 break;
             }
             case ElementKind::Memo: {
-                qreal lineHeight = 0;
+                // Each line is as tall as the fonts it is drawn with: a line with Chinese in
+                // it is taller than one in the template's font alone.
+                QList<qreal> heights;
                 const QString text = e.kind == ElementKind::Text ? e.text : valueText(e, s);
-                const QStringList lines = wrapText(text, e.font, e.rect.width(), &lineHeight);
+                const QStringList lines = wrapText(text, e.font, e.rect.width(), &heights);
                 item.kind = PageItem::Text;
                 item.penWidth = 0;
                 item.align = (e.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+                qreal linesHeight = 0;
                 for (int k = 0; k < lines.size(); ++k) {
                     PageItem line = item;
                     line.text = lines.at(k);
-                    line.rect = QRectF(item.rect.left(), item.rect.top() + k * lineHeight,
-                                       item.rect.width(), lineHeight);
-                    atoms.append({line.rect.top(), lineHeight, line, false});
+                    line.rect = QRectF(item.rect.left(), item.rect.top() + linesHeight,
+                                       item.rect.width(), heights.at(k));
+                    atoms.append({line.rect.top(), heights.at(k), line, false});
+                    linesHeight += heights.at(k);
                 }
-                const qreal growth = qMax<qreal>(0, lines.size() * lineHeight - e.rect.height());
+                const qreal growth = qMax<qreal>(0, linesHeight - e.rect.height());
                 pushes.append({e.rect.bottom(), shift + growth});
                 maxPush = qMax(maxPush, shift + growth);
                 break;
@@ -345,12 +349,12 @@ private:
                 emitAtom(atom, m_y);
             m_y += height;
         }
+        m_pageHeaderHeight = 0;
         if (const ReportBand *header = m_t.band(BandKind::PageHeader)) {
-            qreal height = 0;
-            const QList<Atom> atoms = buildAtoms(*header, m_pageScope, &height);
+            const QList<Atom> atoms = buildAtoms(*header, m_pageScope, &m_pageHeaderHeight);
             for (const Atom &atom : atoms)
                 emitAtom(atom, m_y);
-            m_y += height;
+            m_y += m_pageHeaderHeight;
         }
         m_contentTop = m_y;
         const ReportBand *footer = m_t.band(BandKind::PageFooter);
@@ -385,24 +389,24 @@ private:
                                           ? int(m_tables.at(m_main).rows.size()) - 1 : -1);
         qreal height = 0;
         QList<Atom> atoms = buildAtoms(*band, s, &height);
-        const bool hasMemo = std::any_of(band->elements.begin(), band->elements.end(),
-                                         [](const ReportElement &e) {
-                                             return e.kind == ElementKind::Memo;
-                                         });
-        if (m_y + height <= m_limit + 0.001 || (!hasMemo && !pageHasBody())) {
-            for (const Atom &atom : atoms)
-                emitAtom(atom, m_y);
-            m_y += height;
-            return;
-        }
-        if (!hasMemo) {
+        const bool grows = std::any_of(band->elements.begin(), band->elements.end(),
+                                       [](const ReportElement &e) {
+                                           return e.kind == ElementKind::Memo || e.wrap;
+                                       });
+        // A band that does not fit here but fits a page of its own starts a new page: a
+        // task's notes are not carried over without the task. A taller one starts here.
+        const qreal pageRoom = m_limit - m_t.margins.top() - m_pageHeaderHeight;
+        if (m_y + height > m_limit + 0.001 && pageHasBody()
+            && (!grows || height <= pageRoom + 0.001))
             newPage();
+        if (m_y + height <= m_limit + 0.001 || !grows) {
             for (const Atom &atom : atoms)
                 emitAtom(atom, m_y);
             m_y += height;
             return;
         }
-        // A band with a memo flows: whatever does not fit continues on the next page.
+        // A growing band taller than a page flows: what does not fit continues on the next
+        // page.
         std::stable_sort(atoms.begin(), atoms.end(),
                          [](const Atom &a, const Atom &b) { return a.top < b.top; });
         qreal offset = m_y;
@@ -425,6 +429,7 @@ private:
     qreal m_y = 0;
     qreal m_contentTop = 0;
     qreal m_limit = 0;
+    qreal m_pageHeaderHeight = 0;
     QList<QPair<int, int>> m_pageNumbers;
 };
 
@@ -489,13 +494,38 @@ QString fitText(const QString &text, const FontSpec &font, const QSizeF &sizeMm)
     return lines.join(u'\n');
 }
 
+qreal drawnHeight(const QString &text, const QFont &font, const QPaintDevice *device)
+{
+    const QFontMetricsF metrics(font, device);
+    const qreal leading = qMax<qreal>(0, metrics.leading());
+    qreal total = 0;
+    for (const QString &line : text.split(u'\n')) {
+        qreal height = metrics.lineSpacing();
+        if (!line.isEmpty()) {
+            // The layout takes the ascent and descent of every font a character of the line
+            // comes from, as the painter does when it draws the line.
+            QTextLayout layout(line, font, device);
+            layout.beginLayout();
+            const QTextLine laidOut = layout.createLine();
+            layout.endLayout();
+            height = qMax(height, laidOut.height() + leading);
+        }
+        total += height;
+    }
+    return total;
+}
+
+qreal lineHeight(const QString &line, const FontSpec &font)
+{
+    return pxToMm(drawnHeight(line, makeFont(font), &measureDevice()));
+}
+
 QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
-                     qreal *lineHeightMm)
+                     QList<qreal> *lineHeightsMm)
 {
     const QFont qfont = makeFont(font);
-    const QFontMetricsF metrics(qfont, &measureDevice());
-    if (lineHeightMm)
-        *lineHeightMm = pxToMm(metrics.lineSpacing());
+    if (lineHeightsMm)
+        lineHeightsMm->clear();
     const qreal widthPx = widthMm / 25.4 * kMeasureDpi;
 
     QString normal = text;
@@ -509,6 +539,8 @@ QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
     for (const QString &paragraph : normal.split(u'\n')) {
         if (paragraph.trimmed().isEmpty()) {
             lines.append(QString());
+            if (lineHeightsMm)
+                lineHeightsMm->append(lineHeight(QString(), font));
             continue;
         }
         QTextLayout layout(paragraph, qfont, &measureDevice());
@@ -522,6 +554,8 @@ QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
             while (!part.isEmpty() && part.back().isSpace())
                 part.chop(1);
             lines.append(part);
+            if (lineHeightsMm)
+                lineHeightsMm->append(lineHeight(part, font));
         }
         layout.endLayout();
     }

@@ -63,9 +63,16 @@ QFont reportFont(const FontSpec &spec, qreal pointSize);
 QStringList fallbackFamilies();
 
 /// Splits text into lines that fit width mm in the given font (memo wrapping); a word wider
-/// than the width is broken where it reaches the edge.
+/// than the width is broken where it reaches the edge. lineHeightsMm gets each line's height
+/// as lineHeight() gives it.
 QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
-                     qreal *lineHeightMm = nullptr);
+                     QList<qreal> *lineHeightsMm = nullptr);
+/// Height in mm that one line of text takes in the given font (see drawnHeight()).
+qreal lineHeight(const QString &line, const FontSpec &font);
+/// Height in device pixels of text (lines split at '\n') drawn in font on device: each line
+/// as tall as the tallest of the fonts its characters are drawn with, fallbacks included, and
+/// never lower than the font's own line spacing.
+qreal drawnHeight(const QString &text, const QFont &font, const QPaintDevice *device);
 /// The part of text that a box of size mm shows without painting outside it: the lines that
 /// fit its height (always the first), each cut with an ellipsis where it is wider than the
 /// box, and an ellipsis on the last line shown when lines were left out.

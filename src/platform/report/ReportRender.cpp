@@ -4,7 +4,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -85,11 +84,12 @@ void renderPage(QPainter &painter, const ReportDocument &document, int page,
             painter.setFont(font);
             painter.setPen(item.color);
             // The layout fitted the text to its box; the clip keeps a device's rounding from
-            // painting over a neighbour. A box lower than one line still shows that line.
-            const qreal lineHeight = QFontMetricsF(font, painter.device()).height();
+            // painting over a neighbour. A box lower than its text, as drawn with every font
+            // it takes, still shows that text whole.
+            const qreal textHeight = drawnHeight(item.text, font, painter.device());
             painter.save();
             painter.setClipRect(QRectF(box.left(), box.top(), box.width(),
-                                       qMax(box.height(), lineHeight)),
+                                       qMax(box.height(), textHeight)),
                                 Qt::IntersectClip);
             painter.drawText(box, int(item.align) | Qt::TextDontClip, item.text);
             painter.restore();

@@ -4,6 +4,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/SafeFile.h"
 #include "platform/ui/GridModel.h"
+#include "platform/ui/GridPrint.h"
 #include "platform/ui/GridValue.h"
 
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QHeaderView>
 #include <QPrinter>
 #include <QTableView>
-#include <QTextDocument>
 
 #include <xlsxwriter.h>
 
@@ -181,30 +181,30 @@ bool DataGrid::print()
     return m_printHandler ? m_printHandler(*this) : false;
 }
 
-void DataGrid::printTo(QPrinter *printer) const
+void DataGrid::printTo(QPrinter *printer, const QString &title) const
 {
     if (!printer)
         return;
     settle();
     const QList<int> shown = shownColumns();
-    QString html = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+    GridPrintTable table;
+    table.title = title;
     for (int c : std::as_const(shown)) {
         const GridColumn &col = m_model->columns.at(c);
-        html += QStringLiteral("<th>%1</th>")
-                    .arg((col.caption.isEmpty() ? col.field : col.caption).toHtmlEscaped());
+        table.headings.append(col.caption.isEmpty() ? col.field : col.caption);
     }
-    html += QStringLiteral("</tr>");
+    table.rows.reserve(m_model->rowCount());
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const int dataRow = m_model->dataRow(r);
-        html += QStringLiteral("<tr>");
-        for (int c : std::as_const(shown))
-            html += QStringLiteral("<td>%1</td>").arg(m_model->cellText(dataRow, c).toHtmlEscaped());
-        html += QStringLiteral("</tr>");
+        QList<GridPrintCell> cells;
+        for (int c : std::as_const(shown)) {
+            const QVariant align = m_model->data(m_model->index(r, c), Qt::TextAlignmentRole);
+            cells.append({m_model->cellText(dataRow, c),
+                          Qt::Alignment(align.toInt()) & Qt::AlignHorizontal_Mask});
+        }
+        table.rows.append(cells);
     }
-    html += QStringLiteral("</table>");
-    QTextDocument doc;
-    doc.setHtml(html);
-    doc.print(printer);
+    printTable(printer, table);
 }
 
 } // namespace crv::ui

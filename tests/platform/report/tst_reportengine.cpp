@@ -373,9 +373,10 @@ void TstReportEngine::groupsTotalsAndPageNumbers()
 
 void TstReportEngine::longMemoFlowsOntoNextPage()
 {
+    // More words than a page holds.
     QStringList words;
-    for (int i = 1; i <= 500; ++i)
-        words.append(QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0')));
+    for (int i = 1; i <= 1000; ++i)
+        words.append(QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')));
     DataTable table;
     table.name = QStringLiteral("SQL01");
     table.columns = {QStringLiteral("Title"), QStringLiteral("Notes")};
@@ -389,9 +390,9 @@ void TstReportEngine::longMemoFlowsOntoNextPage()
     QVERIFY2(pages.size() >= 2, qPrintable(QString::number(pages.size())));
     QVERIFY(pages.at(0).contains(QStringLiteral("A short note.")));
     QVERIFY(pages.at(0).contains(QStringLiteral("Second")));
-    QVERIFY(pages.at(0).contains(QStringLiteral("w001")));
-    QVERIFY(!pages.at(0).contains(QStringLiteral("w500")));
-    QVERIFY(pages.last().contains(QStringLiteral("w500")));
+    QVERIFY(pages.at(0).contains(QStringLiteral("w0001")));
+    QVERIFY(!pages.at(0).contains(QStringLiteral("w1000")));
+    QVERIFY(pages.last().contains(QStringLiteral("w1000")));
     QVERIFY(pages.last().contains(QStringLiteral("After the memo.")));
     // Not a word lost or doubled at the page break.
     const QString all = pages.join(u' ');

@@ -1,15 +1,19 @@
 // How the report engine paints a text into its box: cut with an ellipsis, or wrapped with its
 // band grown where the template says so; characters the template's font lacks from a font
-// that has them; a title above the page header where the template puts it there.
+// that has them, each line as tall as the fonts it is drawn with; a title above the page
+// header where the template puts it there.
 
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
+#include "support/PrintedPdf.h"
 
-#include <QBuffer>
+#include <QGlyphRun>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -70,6 +74,8 @@ private slots:
     void pdfShowsTheFittedText();
     void missingGlyphsComeFromAFontThatHasThem_data();
     void missingGlyphsComeFromAFontThatHasThem();
+    void mixedScriptLinesAreWhole_data();
+    void mixedScriptLinesAreWhole();
     void titleAbovePageHeader_data();
     void titleAbovePageHeader();
     void optionsOnlyWhereTheyApply_data();
@@ -157,10 +163,8 @@ void TstReportTextBox::pdfShowsTheFittedText()
     const ReportDocument document = layOut(
         "<field x=\"0\" y=\"0\" width=\"30\" height=\"5\" field=\"Value\"/>", value);
     QByteArray pdf = pdfData(document);
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument read;
-    read.load(&buffer);
+    crv::test::PdfBytes bytes(pdf);
+    QPdfDocument &read = bytes.document();
     QCOMPARE(read.status(), QPdfDocument::Status::Ready);
     const QString text = read.getAllText(0).text();
     QVERIFY2(text.contains(kEllipsis), qPrintable(text));
@@ -205,6 +209,97 @@ void TstReportTextBox::missingGlyphsComeFromAFontThatHasThem()
         }
         QVERIFY(glyphs >= text.count(u' ') + 1);
     }
+}
+
+void TstReportTextBox::mixedScriptLinesAreWhole_data()
+{
+    QTest::addColumn<bool>("throughPdf");
+    QTest::newRow("painted") << false;
+    QTest::newRow("PDF") << true;
+}
+
+void TstReportTextBox::mixedScriptLinesAreWhole()
+{
+    QFETCH(bool, throughPdf);
+    // Greek with tails below the line (η, ρ, ς) beside Chinese, whose font rises higher and
+    // reaches lower than the template's: every wrapped line holds both.
+    const QString value = QStringLiteral("ηρς 库存 ρυθμός 报表 ηγς 合计 ρρη 错误 ςηρ 修复ηρ");
+    const ReportDocument document = layOut(
+        "<memo x=\"0\" y=\"0\" width=\"30\" height=\"5\" field=\"Value\"/>", value);
+    QList<PageItem> lines;
+    PageItem below;
+    for (const PageItem &item : textItems(document)) {
+        if (item.text == "Below")
+            below = item;
+        else if (item.text != "Next")
+            lines.append(item);
+    }
+    QVERIFY(lines.size() > 1);
+    for (const PageItem &line : std::as_const(lines)) {
+        QVERIFY2(line.text.contains(QRegularExpression("\\p{Han}"))
+                     && line.text.contains(QRegularExpression("\\p{Greek}")),
+                 qPrintable(line.text));
+        // As tall as the line laid out with the fonts it is drawn with: the highest ascent
+        // and the lowest descent among its runs (at a printer's resolution).
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(qRound(1200 / 0.0254));
+        device.setDotsPerMeterY(qRound(1200 / 0.0254));
+        QTextLayout layout(line.text, reportFont(line.font, line.font.size), &device);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        qreal ascent = 0;
+        qreal descent = 0;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            ascent = qMax(ascent, run.rawFont().ascent());
+            descent = qMax(descent, run.rawFont().descent());
+        }
+        const qreal pixelSize = layout.glyphRuns().value(0).rawFont().pixelSize();
+        const qreal needed = (ascent + descent) / pixelSize * line.font.size / 72 * 25.4;
+        QVERIFY2(line.rect.height() >= needed - 0.02,
+                 qPrintable(QString("%1: %2 mm for %3 mm")
+                                .arg(line.text).arg(line.rect.height()).arg(needed)));
+    }
+    QVERIFY(below.rect.top() >= lines.last().rect.bottom() - 0.001);
+
+    // Drawn: no ink on the last pixel row of any line's box, so nothing was cut there.
+    constexpr qreal kDpi = 300;
+    const qreal pxPerMm = kDpi / 25.4;
+    const QSize size = (document.pageSize * pxPerMm).toSize();
+    QImage image;
+    if (throughPdf) {
+        QByteArray pdf = pdfData(document);
+        crv::test::PdfBytes bytes(pdf);
+        QPdfDocument &read = bytes.document();
+        QCOMPARE(read.status(), QPdfDocument::Status::Ready);
+        image = read.render(0, size).convertToFormat(QImage::Format_ARGB32);
+    } else {
+        image = QImage(size, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(qRound(kDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kDpi / 0.0254));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        renderPage(painter, document, 0, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    const auto inked = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return qAlpha(p) > 100 && qGray(p) < 160;
+    };
+    int ink = 0; // what was drawn at all
+    for (const PageItem &line : std::as_const(lines)) {
+        const int bottom = int(line.rect.bottom() * pxPerMm) - 1;
+        for (int x = int(line.rect.left() * pxPerMm); x < int(line.rect.right() * pxPerMm);
+             ++x) {
+            QVERIFY2(!inked(x, bottom), qPrintable(QString("ink cut under \"%1\" at x %2")
+                                                       .arg(line.text).arg(x)));
+        }
+        for (int y = int(line.rect.top() * pxPerMm); y < bottom; ++y) {
+            for (int x = int(line.rect.left() * pxPerMm); x < int(line.rect.right() * pxPerMm);
+                 ++x)
+                ink += inked(x, y) ? 1 : 0;
+        }
+    }
+    QVERIFY(ink > 1000);
 }
 
 void TstReportTextBox::titleAbovePageHeader_data()
