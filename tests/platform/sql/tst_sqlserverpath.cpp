@@ -348,10 +348,11 @@ void TstSqlServerPath::silentServerIsLeftAfterTheGrace()
     // and the cancel's short grace have passed, says so, and nothing runs the statement again
     // (even a handler that asks to reconnect and execute again).
     const int timeout = 6;
+    // Set for the whole call, as the program's setting is: a reconnect would take it too.
     Connection::setQueryTimeout(timeout);
+    const auto reset = qScopeGuard([] { Connection::setQueryTimeout(0); });
     Connection conn("Silent");
     const bool opened = conn.open(connectionString());
-    Connection::setQueryTimeout(0);
     QVERIFY2(opened, qPrintable(conn.lastError()));
     int lost = 0;
     conn.setConnectionLostHandler([&](crv::sql::LostCause, crv::sql::RetryMode &mode) {
