@@ -10,6 +10,7 @@
 #include <sqlext.h>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -443,8 +444,8 @@ void OdbcConnection::arm(bool waiting)
         return;
     const std::lock_guard lock(m_watchMutex);
     m_waiting = waiting;
-    m_deadline = std::chrono::steady_clock::now()
-                 + std::chrono::seconds(m_queryTimeout + cancelGrace());
+    m_quietAllowed = std::chrono::seconds(m_queryTimeout + cancelGrace());
+    m_deadline = std::chrono::steady_clock::now() + m_quietAllowed;
     m_watchWake.notify_one();
 }
 
@@ -456,15 +457,26 @@ void OdbcConnection::watch()
             m_watchWake.wait(lock);
             continue;
         }
-        if (m_watchWake.wait_until(lock, m_deadline) == std::cv_status::timeout && m_waiting
-            && !m_watchStop && std::chrono::steady_clock::now() >= m_deadline) {
-            // The driver cancelled at the query timeout and the server did not confirm it
-            // either: it waits a second timeout before it gives up. The session is beyond
-            // use now; the driver finds its connection closed at once.
-            ::shutdown(m_socket, SHUT_RDWR);
-            m_cut = true;
-            m_waiting = false;
+        if (m_watchWake.wait_until(lock, m_deadline) != std::cv_status::timeout || !m_waiting
+            || m_watchStop || std::chrono::steady_clock::now() < m_deadline)
+            continue;
+        // A server that goes on sending (the rows of a long read, the progress of a long
+        // batch) is not silent: the time counts from the last byte it sent.
+        tcp_info info{};
+        socklen_t length = sizeof(info);
+        if (::getsockopt(m_socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) {
+            const auto quiet = std::chrono::milliseconds(info.tcpi_last_data_recv);
+            if (quiet < m_quietAllowed) {
+                m_deadline = std::chrono::steady_clock::now() + (m_quietAllowed - quiet);
+                continue;
+            }
         }
+        // The driver cancelled at the query timeout and the server did not confirm it either:
+        // the driver would wait a second timeout before it gave up. The session is beyond use
+        // now; the driver finds its connection closed at once.
+        ::shutdown(m_socket, SHUT_RDWR);
+        m_cut = true;
+        m_waiting = false;
     }
 }
 

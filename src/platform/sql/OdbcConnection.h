@@ -107,6 +107,8 @@ private:
     bool m_watchStop = false;
     bool m_cut = false;
     std::chrono::steady_clock::time_point m_deadline;
+    /// How long the server may send nothing during a driver call before it is cut.
+    std::chrono::milliseconds m_quietAllowed{0};
 };
 
 /// Encloses a value of a FreeTDS connection string in braces, as FreeTDS 1.3 reads it: the
