@@ -318,10 +318,6 @@ void TstSqlServerPath::queryTimeoutCancelsAHungStatement()
     Connection::setQueryTimeout(0);
     QVERIFY2(opened, qPrintable(conn.lastError()));
     QVERIFY(!conn.exec("WAITFOR DELAY '01:00:00'"));
-    QCOMPARE(conn.lastState(), QString("HYT00"));
-    QCOMPARE(conn.lastError().section('\n', 0, 0),
-             QString("The server did not answer in 1 second (QueryTimeout): the statement was "
-                     "cancelled. (SQLSTATE HYT00, native error 0)"));
     // The cancel came when the timeout ran out, not at some later default: measured by the
     // server between the statement and the cancel, against the timeout with a wide margin.
     qint64 sent = -1, cancelled = -1;
@@ -334,6 +330,10 @@ void TstSqlServerPath::queryTimeoutCancelsAHungStatement()
     QVERIFY(sent >= 0);
     QVERIFY(cancelled >= 0);
     QVERIFY2(cancelled - sent < 5 * 1000, qPrintable(QString::number(cancelled - sent)));
+    QCOMPARE(conn.lastState(), QString("HYT00"));
+    QCOMPARE(conn.lastError().section('\n', 0, 0),
+             QString("The server did not answer in 1 second (QueryTimeout): the statement was "
+                     "cancelled. (SQLSTATE HYT00, native error 0)"));
     // The session goes on.
     QStringList columns;
     QList<QVariantList> rows;
