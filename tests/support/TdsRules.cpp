@@ -126,7 +126,8 @@ bool isDateText(const QString &text)
         return true; // SQL Server takes '' as 1900-01-01
     for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd",
                                "yyyyMMdd", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
-                               "yyyy/MM/dd", "yyyy/MM/dd HH:mm:ss", "yyyyMMdd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                               "yyyy/MM/dd", "yyyy/MM/dd HH:mm:ss", "yyyyMMdd HH:mm:ss",
+                               "yyyy-MM-dd HH:mm",
                                "HH:mm:ss", "HH:mm"}) {
         if (QDateTime::fromString(s, QLatin1String(format)).isValid()
             || QTime::fromString(s, QLatin1String(format)).isValid())
@@ -141,7 +142,8 @@ bool isDateText(const QString &text)
 /// One value an INSERT or UPDATE puts into a column: its T-SQL type name and its text.
 struct Given
 {
-    QString type; ///< "nvarchar", "varchar", "int", "float", "varbinary", "datetime2" ...; empty: no check
+    /// "nvarchar", "varchar", "int", "float", "varbinary", "datetime2" ...; empty: no check.
+    QString type;
     QVariant value;
 };
 
