@@ -6,7 +6,9 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 namespace tds {
 
@@ -59,7 +61,7 @@ bool readMessage(int fd, quint8 *type, QByteArray *body)
     }
 }
 
-bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize)
+bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize, int pauseMs)
 {
     const int room = packetSize - 8;
     int offset = 0;
@@ -72,6 +74,8 @@ bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize)
         packet.append(char((n + 8) >> 8)).append(char((n + 8) & 0xFF));
         packet.append(char(0)).append(char(0x33)).append(char(id++)).append(char(0));
         packet.append(body.constData() + offset, n);
+        if (offset > 0 && pauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         if (!sendAll(fd, packet.constData(), packet.size()))
             return false;
         offset += n;

@@ -105,8 +105,9 @@ private:
 
 /// One whole message of the client (packets joined); false when the peer went away.
 bool readMessage(int fd, quint8 *type, QByteArray *body);
-/// Sends a message in packets of packetSize bytes.
-bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize = 4096);
+/// Sends a message in packets of packetSize bytes, pausing pauseMs between two packets.
+bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize = 4096,
+                 int pauseMs = 0);
 /// A DONE, DONEPROC or DONEINPROC token.
 void done(Writer &w, quint8 token, quint16 status, quint64 count = 0);
 /// An ERROR token.

@@ -484,7 +484,7 @@ void TdsServer::serve(int fd, int number)
         } else {
             return finish();
         }
-        if (!sendMessage(fd, kReply, out.data))
+        if (!sendMessage(fd, kReply, out.data, 4096, m_packetPause))
             return finish();
     }
 }

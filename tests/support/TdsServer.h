@@ -93,6 +93,9 @@ public:
     /// Long values (max types) are sent with an unknown total length (default: known).
     void setUnknownLength(bool unknown) { m_unknownLength = unknown; }
     void setGreeting(Greeting greeting) { m_greeting = greeting; }
+    /// Replies go out packet by packet with this pause between two (default 0): a slow link
+    /// that keeps sending.
+    void setPacketPause(int ms) { m_packetPause = ms; }
     /// A hung statement's cancel is never answered: the server goes silent (default: the
     /// cancel is confirmed at once).
     void setIgnoreCancel(bool ignore) { m_ignoreCancel = ignore; }
@@ -123,6 +126,7 @@ private:
     std::atomic<bool> m_unknownLength{false};
     std::atomic<Greeting> m_greeting{Greeting::Tds};
     std::atomic<bool> m_ignoreCancel{false};
+    std::atomic<int> m_packetPause{0};
     QElapsedTimer m_clock;
     tds::TableTypes m_types;
     std::thread m_acceptThread;

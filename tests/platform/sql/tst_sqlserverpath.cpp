@@ -62,6 +62,7 @@ private slots:
     void givenPortWinsOverInstance();
     void queryTimeoutCancelsAHungStatement();
     void silentServerIsLeftAfterTheGrace();
+    void slowServerThatKeepsSendingIsNotCut();
     void tlsFailureSaysSo_data();
     void tlsFailureSaysSo();
     void refusesWhatSqlServerRefuses_data();
@@ -383,6 +384,30 @@ void TstSqlServerPath::silentServerIsLeftAfterTheGrace()
     // The driver alone waits a second timeout for the cancel's answer; the cut comes after a
     // grace of a second here.
     QVERIFY2(ms < timeout * 1000 * 3 / 2, qPrintable(QString::number(ms)));
+}
+
+void TstSqlServerPath::slowServerThatKeepsSendingIsNotCut()
+{
+    // A long value over a slow link: reading it takes longer than the timeout and the grace
+    // together, but the server never falls silent for as long as the timeout.
+    const QString text = mixedText(50000);
+    QVERIFY2(m_conn.exec("INSERT INTO Memo (Code, Body) VALUES ('L', ?)", {text}),
+             qPrintable(m_conn.lastError()));
+    Connection::setQueryTimeout(1);
+    const auto reset = qScopeGuard([] { Connection::setQueryTimeout(0); });
+    Connection conn("Slow");
+    QVERIFY2(conn.open(connectionString()), qPrintable(conn.lastError()));
+    m_tds->setPacketPause(150);
+    const auto fast = qScopeGuard([&] { m_tds->setPacketPause(0); });
+    QElapsedTimer took;
+    took.start();
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(conn.select("SELECT Body FROM Memo WHERE Code = 'L'", {}, columns, rows),
+             qPrintable(conn.lastError()));
+    QVERIFY2(took.elapsed() > 2 * 1000, qPrintable(QString::number(took.elapsed())));
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(rows.first().first().toString() == text);
 }
 
 void TstSqlServerPath::tlsFailureSaysSo_data()
