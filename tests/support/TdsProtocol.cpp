@@ -6,7 +6,9 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 namespace tds {
 
@@ -59,7 +61,7 @@ bool readMessage(int fd, quint8 *type, QByteArray *body)
     }
 }
 
-bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize)
+bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize, int pauseMs)
 {
     const int room = packetSize - 8;
     int offset = 0;
@@ -72,6 +74,8 @@ bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize)
         packet.append(char((n + 8) >> 8)).append(char((n + 8) & 0xFF));
         packet.append(char(0)).append(char(0x33)).append(char(id++)).append(char(0));
         packet.append(body.constData() + offset, n);
+        if (offset > 0 && pauseMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         if (!sendAll(fd, packet.constData(), packet.size()))
             return false;
         offset += n;
@@ -87,11 +91,11 @@ void done(Writer &w, quint8 token, quint16 status, quint64 count)
     w.u64(count);
 }
 
-void error(Writer &w, int number, const QString &text, quint8 severity)
+void error(Writer &w, int number, const QString &text, quint8 severity, quint8 state)
 {
     Writer body;
     body.u32(quint32(number));
-    body.u8(1);
+    body.u8(state);
     body.u8(severity);
     body.usVarchar(text);
     body.bVarchar(QStringLiteral("TDSTEST"));
@@ -333,7 +337,44 @@ QStringList splitStatements(const QString &sql)
 
 namespace {
 
-enum class Kind { Int, BigInt, Float, Text, LongText, Binary, LongBinary, DateTime, Identity };
+enum class Kind {
+    Int, BigInt, Float, Decimal, Text, LongText, Binary, LongBinary, DateTime, Date, Identity
+};
+
+/// The kind a declared type travels as; false when the type is not one of them.
+bool declaredKind(const QString &type, Kind *kind, int *precision, int *scale)
+{
+    const int open = int(type.indexOf(QLatin1Char('(')));
+    const QString base = open < 0 ? type : type.left(open);
+    const QStringList args = open < 0 ? QStringList()
+                                      : type.mid(open + 1).chopped(1).split(QLatin1Char(','));
+    const bool max = args.value(0) == u"max";
+    if (base == u"int" || base == u"smallint" || base == u"tinyint" || base == u"bit")
+        *kind = Kind::Int;
+    else if (base == u"bigint")
+        *kind = Kind::BigInt;
+    else if (base == u"float" || base == u"real")
+        *kind = Kind::Float;
+    else if (base == u"decimal" || base == u"numeric" || base == u"money"
+             || base == u"smallmoney") {
+        *kind = Kind::Decimal;
+        *precision = base.endsWith(QLatin1String("money")) ? 19 : args.value(0, "18").toInt();
+        *scale = base.endsWith(QLatin1String("money")) ? 4 : args.value(1, "0").toInt();
+    } else if (base == u"datetime" || base == u"smalldatetime" || base == u"datetime2")
+        *kind = Kind::DateTime;
+    else if (base == u"date")
+        *kind = Kind::Date;
+    else if (base == u"varbinary" || base == u"binary" || base == u"image")
+        *kind = max || base == u"image" ? Kind::LongBinary : Kind::Binary;
+    else if (base.contains(QLatin1String("char")) || base == u"text" || base == u"ntext"
+             || base == u"xml" || base == u"sysname" || base == u"uniqueidentifier"
+             || base == u"time")
+        *kind = max || base == u"text" || base == u"ntext" || base == u"xml" ? Kind::LongText
+                                                                               : Kind::Text;
+    else
+        return false;
+    return true;
+}
 
 Kind kindOf(const QList<QVariantList> &rows, int column, bool identity)
 {
@@ -388,33 +429,98 @@ void writePlp(Writer &w, const QByteArray &b, bool unknownLength)
     w.u32(0);
 }
 
+/// A stored date and time text in any of the forms the engine keeps.
+QDateTime dateTimeOf(const QString &text)
+{
+    const QString s = text.left(23).replace(u'T', u' ');
+    for (const char *format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss.zz",
+                               "yyyy-MM-dd HH:mm:ss.z", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
+                               "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(format));
+        if (dt.isValid())
+            return dt;
+    }
+    return QDateTime();
+}
+
+int decimalBytes(int precision)
+{
+    return precision <= 9 ? 5 : precision <= 19 ? 9 : precision <= 28 ? 13 : 17;
+}
+
 } // namespace
 
-void writeResult(Writer &w, const QStringList &columns, const QList<QVariantList> &rows,
-                 int identityColumn, bool unknownLength)
+ServerError writeResult(Writer &w, const QStringList &columns, const QList<QVariantList> &rows,
+                        int identityColumn, bool unknownLength, const QStringList &types,
+                        QStringList *sent)
 {
+    if (sent)
+        sent->clear();
     QList<Kind> kinds;
+    QList<int> precisions, scales, lengths;
     w.u8(kColMetadata);
     w.u16(quint16(columns.size()));
     for (int c = 0; c < columns.size(); ++c) {
-        const Kind k = kindOf(rows, c, c == identityColumn);
+        Kind k = Kind::Text;
+        int precision = 18, scale = 0;
+        const QString type = types.value(c);
+        if (c == identityColumn || !declaredKind(type, &k, &precision, &scale))
+            k = kindOf(rows, c, c == identityColumn);
+        // A declared length travels with the column: nvarchar(n) as n characters.
+        int length = 8000;
+        if (const int open = int(type.indexOf(QLatin1Char('('))); open > 0) {
+            const int n = type.mid(open + 1).chopped(1).toInt();
+            if (n > 0)
+                length = std::min(8000, type.startsWith(QLatin1Char('n')) ? n * 2 : n);
+        }
         kinds << k;
+        precisions << precision;
+        scales << scale;
+        lengths << length;
         w.u32(0);
         w.u16(0x0001 | 0x0008); // nullable, updatable unknown
         switch (k) {
         case Kind::Int: w.u8(kIntN); w.u8(4); break;
         case Kind::BigInt: w.u8(kIntN); w.u8(8); break;
         case Kind::Float: w.u8(kFltN); w.u8(8); break;
+        case Kind::Decimal:
+            w.u8(kDecimalN); w.u8(quint8(decimalBytes(precision)));
+            w.u8(quint8(precision)); w.u8(quint8(scale));
+            break;
         case Kind::DateTime: w.u8(kDateTimeN); w.u8(8); break;
+        case Kind::Date: w.u8(kDateN); break;
         case Kind::Identity: w.u8(kNumericN); w.u8(17); w.u8(38); w.u8(0); break;
-        case Kind::Text: w.u8(kNVarChar); w.u16(8000); w.bytes(kCollation); break;
+        case Kind::Text:
+            w.u8(kNVarChar); w.u16(quint16(length)); w.bytes(kCollation);
+            break;
         case Kind::LongText: w.u8(kNVarChar); w.u16(kMaxLength); w.bytes(kCollation); break;
-        case Kind::Binary: w.u8(kVarBinary); w.u16(8000); break;
+        case Kind::Binary: w.u8(kVarBinary); w.u16(quint16(length)); break;
         case Kind::LongBinary: w.u8(kVarBinary); w.u16(kMaxLength); break;
         }
         w.bVarchar(columns.at(c));
+        if (sent) {
+            static const char *const names[] = {"int", "bigint", "float", "decimal",
+                                                "nvarchar", "nvarchar(max)", "varbinary",
+                                                "varbinary(max)", "datetime", "date",
+                                                "numeric(38,0)"};
+            QString name = QLatin1String(names[int(k)]);
+            if (k == Kind::Decimal)
+                name += QStringLiteral("(%1,%2)").arg(precision).arg(scale);
+            else if (k == Kind::Text)
+                name += QStringLiteral("(%1)").arg(length / 2);
+            else if (k == Kind::Binary)
+                name += QStringLiteral("(%1)").arg(length);
+            *sent << name;
+        }
     }
     for (const QVariantList &row : rows) {
+        // A stored value the column's type cannot carry ends the result there, as a
+        // conversion error does on the server after the rows before it went out.
+        for (int c = 0; c < columns.size(); ++c) {
+            const ServerError e = unconvertible(types.value(c), row.at(c));
+            if (e.isError())
+                return e;
+        }
         w.u8(kRow);
         for (int c = 0; c < columns.size(); ++c) {
             const QVariant &v = row.at(c);
@@ -434,6 +540,22 @@ void writeResult(Writer &w, const QStringList &columns, const QList<QVariantList
                 w.u8(8); w.raw(&d, 8);
                 break;
             }
+            case Kind::Decimal: {
+                if (null) { w.u8(0); break; }
+                double scaled = v.toDouble();
+                for (int i = 0; i < scales.at(c); ++i)
+                    scaled *= 10;
+                const qint64 n = qRound64(scaled);
+                const int bytes = decimalBytes(precisions.at(c));
+                w.u8(quint8(bytes)); w.u8(n >= 0 ? 1 : 0);
+                const quint64 magnitude = quint64(n >= 0 ? n : -n);
+                w.u64(magnitude);
+                for (int i = 9; i < bytes; ++i)
+                    w.u8(0);
+                if (bytes == 5)
+                    w.data.chop(4); // four bytes of magnitude only
+                break;
+            }
             case Kind::Identity: {
                 if (null) { w.u8(0); break; }
                 const qint64 n = v.toLongLong();
@@ -442,13 +564,16 @@ void writeResult(Writer &w, const QStringList &columns, const QList<QVariantList
             }
             case Kind::DateTime: {
                 if (null) { w.u8(0); break; }
-                const QDateTime dt = QDateTime::fromString(
-                    v.toString().left(23).replace(u'T', u' '),
-                    v.toString().size() > 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                             : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                const QDateTime dt = dateTimeOf(v.toString());
                 const qint32 days = qint32(QDate(1900, 1, 1).daysTo(dt.date()));
                 const quint32 ticks = quint32((dt.time().msecsSinceStartOfDay() * 3 + 5) / 10);
                 w.u8(8); w.u32(quint32(days)); w.u32(ticks);
+                break;
+            }
+            case Kind::Date: {
+                if (null) { w.u8(0); break; }
+                const qint64 days = QDate(1, 1, 1).daysTo(dateTimeOf(v.toString()).date());
+                w.u8(3); w.u8(quint8(days)); w.u8(quint8(days >> 8)); w.u8(quint8(days >> 16));
                 break;
             }
             case Kind::Text:
@@ -478,6 +603,7 @@ void writeResult(Writer &w, const QStringList &columns, const QList<QVariantList
             }
         }
     }
+    return {};
 }
 
 QString procedureName(int id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TdsRules.h"
 #include "TdsServer.h"
 
 #include <QByteArray>
@@ -104,12 +105,13 @@ private:
 
 /// One whole message of the client (packets joined); false when the peer went away.
 bool readMessage(int fd, quint8 *type, QByteArray *body);
-/// Sends a message in packets of packetSize bytes.
-bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize = 4096);
+/// Sends a message in packets of packetSize bytes, pausing pauseMs between two packets.
+bool sendMessage(int fd, quint8 type, const QByteArray &body, int packetSize = 4096,
+                 int pauseMs = 0);
 /// A DONE, DONEPROC or DONEINPROC token.
 void done(Writer &w, quint8 token, quint16 status, quint64 count = 0);
 /// An ERROR token.
-void error(Writer &w, int number, const QString &text, quint8 severity = 16);
+void error(Writer &w, int number, const QString &text, quint8 severity = 16, quint8 state = 1);
 /// An ENVCHANGE token; text: the values are strings (counted in characters).
 void envChange(Writer &w, quint8 type, const QByteArray &newValue, const QByteArray &oldValue,
                bool text);
@@ -120,10 +122,13 @@ QString positional(const QString &sql, const QList<TdsServer::Param> &params,
                    QVariantList *binds);
 /// Statements of a batch that end with ";" at a line's end, each run on its own.
 QStringList splitStatements(const QString &sql);
-/// COLMETADATA and ROW tokens of a result set in SQL Server's types; identityColumn (or -1)
-/// goes as numeric(38,0).
-void writeResult(Writer &w, const QStringList &columns, const QList<QVariantList> &rows,
-                 int identityColumn, bool unknownLength);
+/// COLMETADATA and ROW tokens of a result set in SQL Server's types: a column of a declared
+/// type (types, "" where none is known) in that type, (max) types always as long values;
+/// others by their values. identityColumn (or -1) goes as numeric(38,0). A stored value its
+/// column's type cannot carry ends the rows there with the server's error, returned.
+ServerError writeResult(Writer &w, const QStringList &columns, const QList<QVariantList> &rows,
+                        int identityColumn, bool unknownLength, const QStringList &types,
+                        QStringList *sent = nullptr);
 /// The name of a procedure sent by its number.
 QString procedureName(int id);
 

@@ -2,6 +2,7 @@
 
 #include "TdsProtocol.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Schema.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -25,6 +26,17 @@ using namespace tds;
 TdsServer::TdsServer(const QString &folder)
     : m_folder(folder)
 {
+    m_clock.start();
+    using crv::sql::SchemaKind;
+    for (SchemaKind kind : {SchemaKind::Common, SchemaKind::Company, SchemaKind::CloudControl,
+                            SchemaKind::Configuration})
+        m_types.add(crv::sql::schemaScript(kind));
+}
+
+void TdsServer::addSchema(const QString &tsql)
+{
+    QMutexLocker lock(&m_mutex);
+    m_types.add(tsql);
 }
 
 TdsServer::~TdsServer()
@@ -91,6 +103,12 @@ QList<TdsServer::Login> TdsServer::logins() const
     return m_logins;
 }
 
+QStringList TdsServer::sentTypes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_sentTypes;
+}
+
 QList<TdsServer::Request> TdsServer::requests() const
 {
     QMutexLocker lock(&m_mutex);
@@ -117,6 +135,7 @@ void TdsServer::log(const Request &request)
 {
     QMutexLocker lock(&m_mutex);
     m_requests << request;
+    m_requests.last().at = m_clock.elapsed();
 }
 
 void TdsServer::acceptLoop()
@@ -147,6 +166,16 @@ void TdsServer::serve(int fd, int number)
         ::close(fd);
     };
 
+    if (m_greeting == Greeting::CloseAtOnce)
+        return finish();
+    if (m_greeting == Greeting::Http) {
+        char request[512];
+        ::recv(fd, request, sizeof(request), 0);
+        const QByteArray answer = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n"
+                                  "Connection: close\r\n\r\n";
+        ::send(fd, answer.constData(), size_t(answer.size()), MSG_NOSIGNAL);
+        return finish();
+    }
     // Pre-login: the answer names our version and the encryption offered.
     if (!readMessage(fd, &type, &body) || type != kPreLogin)
         return finish();
@@ -276,14 +305,39 @@ void TdsServer::serve(int fd, int number)
             text.replace(identityLine, QStringLiteral(";\n\\1"));
             if (text.contains(QLatin1String("@@SPID"), Qt::CaseInsensitive))
                 text = QStringLiteral("SELECT %1").arg(50 + number);
-            if (!db->select(text, binds, columns, rows)) {
-                error(out, 50000, db->lastError());
+            ServerError refused;
+            {
+                QMutexLocker lock(&m_mutex);
+                refused = refusedConversion(m_types, text, binds);
+            }
+            if (!refused.isError() && !db->select(text, binds, columns, rows))
+                refused = serverError(db->lastError());
+            if (refused.isError()) {
+                error(out, refused.number, refused.text, 16, quint8(refused.state));
                 done(out, doneToken, kDoneError | moreBit);
                 continue;
             }
+            if (part.contains(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+                addSchema(part);
             if (!columns.isEmpty()) {
-                writeResult(out, columns, rows, identity.match(part).hasMatch() ? 0 : -1,
-                            m_unknownLength);
+                QStringList types;
+                {
+                    QMutexLocker lock(&m_mutex);
+                    types = resultTypes(handle, m_types, text, columns);
+                }
+                QStringList sent;
+                const ServerError broken = writeResult(out, columns, rows,
+                                                       identity.match(part).hasMatch() ? 0 : -1,
+                                                       m_unknownLength, types, &sent);
+                {
+                    QMutexLocker lock(&m_mutex);
+                    m_sentTypes = sent;
+                }
+                if (broken.isError()) {
+                    error(out, broken.number, broken.text, 16, quint8(broken.state));
+                    done(out, doneToken, kDoneError | moreBit);
+                    continue;
+                }
                 done(out, doneToken, kDoneCount | moreBit, quint64(rows.size()));
             } else {
                 const bool write = part.contains(QRegularExpression(
@@ -317,6 +371,12 @@ void TdsServer::serve(int fd, int number)
                 Request attention;
                 attention.kind = Request::Kind::Attention;
                 log(attention);
+                if (m_ignoreCancel) {
+                    // Silent: nothing more is answered until the client hangs up.
+                    while (readMessage(fd, &type, &body)) {
+                    }
+                    return finish();
+                }
                 done(out, kDone, kDoneAttn);
             } else {
                 run(out, req.text, {}, kDone, false);
@@ -424,7 +484,7 @@ void TdsServer::serve(int fd, int number)
         } else {
             return finish();
         }
-        if (!sendMessage(fd, kReply, out.data))
+        if (!sendMessage(fd, kReply, out.data, 4096, m_packetPause))
             return finish();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -11,13 +12,19 @@
 #include <thread>
 #include <vector>
 
+#include "TdsRules.h"
+
 /// A small TDS 7.4 server on 127.0.0.1 that stands in for SQL Server in tests: pre-login
 /// without TLS, log-in, SQL batches, RPC (sp_executesql, sp_prepexec, sp_prepare, sp_execute,
 /// sp_unprepare), transaction requests and attention. It logs what the client sends (texts,
 /// parameter declarations, the type and bytes of every parameter) and runs the statements on
 /// the embedded engine of a server folder, one database file per database name, so the
-/// program's own schema and rows answer. Results go back in SQL Server's types: int, bigint,
-/// float, nvarchar(4000) or nvarchar(max), varbinary(8000) or varbinary(max), datetime for
+/// program's own schema and rows answer. It holds to SQL Server's rules where the engine is
+/// kinder (TdsRules.h): result columns go back in the types the schema declares ((max) types
+/// always as long values), a value an INSERT or UPDATE cannot convert is refused with SQL
+/// Server's error, and errors carry SQL Server's numbers. The schema is that of the program's
+/// databases, the CREATE TABLE texts run through the server and those given to addSchema().
+/// Expressions go back by their values: int, bigint, float, nvarchar, varbinary, datetime for
 /// texts that hold a date and time, numeric(38,0) for SCOPE_IDENTITY().
 ///
 ///     TdsServer tds(embedded.folder());
@@ -49,6 +56,7 @@ public:
         QString declarations;  ///< the RPC's parameter declarations ("@P1 nvarchar(max),...")
         QList<Param> params;   ///< the values (@P1 ...)
         int transactionRequest = 0; ///< 5 begin, 7 commit, 8 rollback
+        qint64 at = 0;         ///< milliseconds since the server started
     };
     /// One log-in as it arrived.
     struct Login
@@ -61,6 +69,9 @@ public:
     };
     /// How the server answers the client's encryption request in the pre-login.
     enum class Encryption { NotSupported, On };
+    /// What answers a new connection: a TDS server, a peer that closes it at once, or a web
+    /// server (another service on the port).
+    enum class Greeting { Tds, CloseAtOnce, Http };
 
     /// folder: the embedded server folder ("<folder>/<database>.db").
     explicit TdsServer(const QString &folder);
@@ -81,10 +92,21 @@ public:
     void setEncryption(Encryption encryption) { m_encryption = encryption; }
     /// Long values (max types) are sent with an unknown total length (default: known).
     void setUnknownLength(bool unknown) { m_unknownLength = unknown; }
+    void setGreeting(Greeting greeting) { m_greeting = greeting; }
+    /// Replies go out packet by packet with this pause between two (default 0): a slow link
+    /// that keeps sending.
+    void setPacketPause(int ms) { m_packetPause = ms; }
+    /// A hung statement's cancel is never answered: the server goes silent (default: the
+    /// cancel is confirmed at once).
+    void setIgnoreCancel(bool ignore) { m_ignoreCancel = ignore; }
+    /// Learns the column types of the CREATE TABLE texts of tables made without the server.
+    void addSchema(const QString &tsql);
     /// Closes every open client connection (the session is gone).
     void dropConnections();
 
     QList<Login> logins() const;
+    /// The types of the columns of the last result set sent ("nvarchar(max)", "int" ...).
+    QStringList sentTypes() const;
     QList<Request> requests() const;
     /// Requests other than the client's own session set-up (SELECT @@SPID).
     QList<Request> statements() const;
@@ -102,12 +124,18 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<Encryption> m_encryption{Encryption::NotSupported};
     std::atomic<bool> m_unknownLength{false};
+    std::atomic<Greeting> m_greeting{Greeting::Tds};
+    std::atomic<bool> m_ignoreCancel{false};
+    std::atomic<int> m_packetPause{0};
+    QElapsedTimer m_clock;
+    tds::TableTypes m_types;
     std::thread m_acceptThread;
     mutable QMutex m_mutex;
     std::vector<std::thread> m_threads;
     std::vector<int> m_sockets;
     QList<Login> m_logins;
     QList<Request> m_requests;
+    QStringList m_sentTypes;
     QString m_user;
     QString m_password;
     bool m_checkCredentials = false;

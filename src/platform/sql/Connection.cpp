@@ -5,6 +5,7 @@
 
 #include "platform/sql/EmbeddedHost.h"
 #include "platform/sql/OdbcConnection.h"
+#include "platform/sql/TsqlTranslator.h"
 
 #include <QRegularExpression>
 
@@ -24,7 +25,110 @@ QStringList splitGoBatches(const QString &script)
     return batches;
 }
 
+/// One value that is the same every time: a literal, a bound value or NULL.
+bool isFixedValue(const SqlTokens &t)
+{
+    if (t.size() == 1)
+        return t[0].kind == SqlToken::String || t[0].kind == SqlToken::Number
+               || t[0].kind == SqlToken::Param || t[0].is("NULL");
+    if (t.size() == 2 && (t[0].isOp("-") || t[0].isOp("+")))
+        return t[1].kind == SqlToken::Number;
+    if (t.size() >= 3 && t.first().isOp("(") && t.last().isOp(")"))
+        return isFixedValue(t.mid(1, t.size() - 2));
+    return false;
+}
+
+/// True when every assignment of the SET list that starts at from (after SET) gives a fixed
+/// value; the list ends at depth 0 at a clause word or the end.
+bool fixedAssignments(const SqlTokens &t, int from)
+{
+    int depth = 0;
+    int start = from;
+    bool any = false;
+    auto assignment = [&](int end) {
+        int eq = -1;
+        for (int k = start; k < end && eq < 0; ++k)
+            if (t[k].isOp("="))
+                eq = k;
+        any = true;
+        return eq > start && isFixedValue(t.mid(eq + 1, end - eq - 1));
+    };
+    for (int k = from; k <= t.size(); ++k) {
+        const bool end = k == t.size()
+                         || (depth == 0
+                             && (t[k].is("FROM") || t[k].is("WHERE") || t[k].is("OPTION")
+                                 || t[k].is("WHEN") || t[k].is("OUTPUT")));
+        if (end || (depth == 0 && t[k].isOp(","))) {
+            if (!assignment(k))
+                return false;
+            if (end)
+                return any;
+            start = k + 1;
+            continue;
+        }
+        if (t[k].isOp("("))
+            ++depth;
+        else if (t[k].isOp(")"))
+            --depth;
+    }
+    return any;
+}
+
+/// One statement (no ";" at depth 0) that can run twice with the effect of once.
+bool repeatableStatement(const SqlTokens &t)
+{
+    if (t.isEmpty())
+        return true;
+    static const char *const never[] = {
+        "DELETE", "EXEC", "EXECUTE", "CREATE", "DROP", "ALTER", "TRUNCATE", "OUTPUT", "DECLARE",
+        "WHILE", "GOTO", "INTO", "INSERT", "NEXT", "BULK", "DBCC", "KILL", "UPDATETEXT",
+        "WRITETEXT", "GRANT", "REVOKE", "DENY", "BACKUP", "RESTORE", "OPENROWSET", "OPENQUERY",
+        "BEGIN", "COMMIT", "ROLLBACK", "SAVE", "IF"};
+    const bool merge = t[0].is("MERGE");
+    for (int k = 0; k < t.size(); ++k) {
+        for (const char *word : never) {
+            // A MERGE names its target after INTO and may insert the rows it does not find.
+            if (t[k].is(word) && !(merge && (t[k].is("INTO") || t[k].is("INSERT"))))
+                return false;
+        }
+        // An UPDATE's or a MERGE's assignments may only give fixed values.
+        if (t[k].is("SET") && k > 0 && !fixedAssignments(t, k + 1))
+            return false;
+    }
+    if (t[0].is("SELECT") || t[0].is("WITH"))
+        return true;
+    if (t[0].is("UPDATE") || merge)
+        return true;
+    // A session option: SET NOCOUNT ON.
+    return t[0].is("SET") && t.size() == 3 && t[1].kind == SqlToken::Ident;
+}
+
 } // namespace
+
+bool isRepeatable(const QString &tsql)
+{
+    SqlTokens all;
+    if (!TsqlTranslator::tokenize(tsql, all, nullptr))
+        return false;
+    SqlTokens statement;
+    int depth = 0;
+    for (const SqlToken &tk : std::as_const(all)) {
+        if (tk.kind == SqlToken::Space || tk.kind == SqlToken::Comment)
+            continue;
+        if (tk.isOp("("))
+            ++depth;
+        else if (tk.isOp(")"))
+            --depth;
+        if (depth == 0 && tk.isOp(";")) {
+            if (!repeatableStatement(statement))
+                return false;
+            statement.clear();
+            continue;
+        }
+        statement << tk;
+    }
+    return repeatableStatement(statement);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -259,7 +363,13 @@ bool Connection::select(const QString &tsql, const QVariantList &binds, QStringL
 {
     columns.clear();
     rows.clear();
-    return run(tsql, binds, &columns, &rows);
+    if (run(tsql, binds, &columns, &rows))
+        return true;
+    // A result that failed part way is no result: the rows read before the error are not
+    // the answer to the statement.
+    columns.clear();
+    rows.clear();
+    return false;
 }
 
 bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList *columns,
@@ -276,7 +386,7 @@ bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList
         return false;
     // A statement that returns rows opens a data set; anything else executes.
     const LostCause cause = rows ? LostCause::Open : LostCause::Execute;
-    return recoverLostConnection(cause,
+    return recoverLostConnection(cause, isRepeatable(tsql),
                                  [&] { return runOnce(tsql, binds, columns, rows, encoded); });
 }
 
@@ -294,7 +404,8 @@ bool Connection::runOnce(const QString &tsql, const QVariantList &binds, QString
                                         : runOdbc(tsql, binds, columns, rows);
 }
 
-bool Connection::recoverLostConnection(LostCause cause, const std::function<bool()> &rerun)
+bool Connection::recoverLostConnection(LostCause cause, bool repeatable,
+                                       const std::function<bool()> &rerun)
 {
     const QString lostError = m_lastError;
     const bool inTransaction = m_inTransaction;
@@ -319,6 +430,14 @@ bool Connection::recoverLostConnection(LostCause cause, const std::function<bool
     }
     if (mode == RetryMode::Reconnect) {
         m_lastError = lost + QStringLiteral(". The connection was opened again; please retry.");
+        return false;
+    }
+    if (!repeatable) {
+        // The server may have carried the statement out before the answer was lost: running
+        // it again could do it twice, and a failure would then pass for success.
+        m_lastError = lost + QStringLiteral(". The connection was opened again, but whether the "
+                                            "statement was carried out is not known, so it was "
+                                            "not run again: check the data before repeating it.");
         return false;
     }
     return rerun();

@@ -71,6 +71,11 @@ struct TlsSettings
 QString freetdsServerSection(const QString &section, const QString &server,
                              const TlsSettings &tls, QString *error);
 
+/// True when running the T-SQL text twice has the effect of running it once, so that it may
+/// run again after a lost answer: every statement a SELECT, an UPDATE or MERGE whose SET gives
+/// only fixed values (literals, bound values, NULL) and deletes nothing, or a session option.
+bool isRepeatable(const QString &tsql);
+
 /// True when an error text means the session is gone (ODBC states 08S01, 08003, 08007 and
 /// FreeTDS's communication-link errors), for errors that carry no SQLSTATE.
 bool isConnectionLostError(const QString &errorText);
@@ -107,6 +112,8 @@ public:
 
 private:
     friend class Connection;
+    /// A date and time text of the engine in the server's one form (a copy when it differs).
+    QByteArrayView stamped(int column, QByteArrayView text) const;
     sqlite3_stmt *m_stmt = nullptr;
     const std::vector<int> *m_declTypes = nullptr;
     const QVariantList *m_values = nullptr;
@@ -223,8 +230,10 @@ private:
              QList<QVariantList> *rows, const EncodedRow &encoded = {});
     bool runOnce(const QString &tsql, const QVariantList &binds, QStringList *columns,
                  QList<QVariantList> *rows, const EncodedRow &encoded = {});
-    /// Applies the loss handler's retry mode after a lost run; rerun runs the call again.
-    bool recoverLostConnection(LostCause cause, const std::function<bool()> &rerun);
+    /// Applies the loss handler's retry mode after a lost run; rerun runs the call again, and
+    /// only a repeatable call is run again.
+    bool recoverLostConnection(LostCause cause, bool repeatable,
+                               const std::function<bool()> &rerun);
     /// Commits or rolls back the open transaction on the engine in use.
     bool endTransaction(bool commit);
 

@@ -30,6 +30,9 @@ namespace crv::sql {
 
 namespace {
 
+/// The declared kind of a datetime column (beside the engine's own SQLITE_* kinds).
+constexpr int DeclDateTime = 100;
+
 // Engine-wide settings, made once before the engine's first use in the process. The engine
 // keeps no statistics of its memory (nothing here reads them): without them an allocation
 // takes no process-wide lock, and a sync makes a dozen of them for every row. Once the engine
@@ -58,6 +61,24 @@ bool validDatabaseName(const QString &name, QString *error)
     return true;
 }
 
+/// A stored date and time in the server's one form, "yyyy-MM-dd HH:mm:ss.zzz", as SQL Server
+/// gives a datetime: a value written without its time or milliseconds gets them. Empty when
+/// the text is in that form already or is no date.
+QByteArray serverDateTime(const char *p, int n)
+{
+    if (n < 10 || n == 23 || n > 23 || p[4] != '-' || p[7] != '-')
+        return QByteArray();
+    QByteArray b(p, n);
+    if (n > 10 && b[10] == 'T')
+        b[10] = ' ';
+    static const char tail[] = " 00:00:00.000";
+    if (n == 10 || n == 16 || n == 19)
+        b.append(tail + n - 10);
+    else if (n > 19 && b[19] == '.')
+        b.append(23 - n, '0');
+    return b.size() == 23 ? b : QByteArray();
+}
+
 QVariant nullOf(int declType)
 {
     switch (declType) {
@@ -74,6 +95,8 @@ int declaredType(sqlite3_stmt *st, int column)
     if (!decl)
         return SQLITE_TEXT;
     const QByteArray d = QByteArray(decl).toUpper();
+    if (d == "DATETIME_TEXT")
+        return DeclDateTime;
     if (d.contains("INT"))
         return SQLITE_INTEGER;
     if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB"))
@@ -183,6 +206,10 @@ QVariant columnValue(sqlite3_stmt *st, int i, int declType, ShortTexts *texts = 
         // its own for every cell before we copy it again.
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
         const int n = sqlite3_column_bytes(st, i);
+        if (declType == DeclDateTime) {
+            if (const QByteArray stamp = serverDateTime(p, n); !stamp.isEmpty())
+                return QVariant(QString::fromLatin1(stamp));
+        }
         return texts ? texts->value(p, n) : QVariant(QString::fromUtf8(p, n));
     }
     }
@@ -687,7 +714,7 @@ QByteArrayView RowView::bytes(int column) const
                         ? static_cast<const char *>(sqlite3_column_blob(m_stmt, column))
                         : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     const int n = sqlite3_column_bytes(m_stmt, column);
-    return p ? QByteArrayView(p, n) : QByteArrayView();
+    return p ? stamped(column, QByteArrayView(p, n)) : QByteArrayView();
 }
 
 QByteArrayView RowView::text(int column) const
@@ -697,7 +724,20 @@ QByteArrayView RowView::text(int column) const
     // Text first, then its length: the order the engine documents.
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     const int n = sqlite3_column_bytes(m_stmt, column);
-    return p ? QByteArrayView(p, n) : QByteArrayView();
+    return p ? stamped(column, QByteArrayView(p, n)) : QByteArrayView();
+}
+
+QByteArrayView RowView::stamped(int column, QByteArrayView text) const
+{
+    if ((*m_declTypes)[size_t(column)] != DeclDateTime)
+        return text;
+    QByteArray stamp = serverDateTime(text.data(), int(text.size()));
+    if (stamp.isEmpty())
+        return text;
+    if (m_scratch.size() < size_t(m_columns))
+        m_scratch.resize(size_t(m_columns));
+    m_scratch[size_t(column)] = std::move(stamp);
+    return QByteArrayView(m_scratch[size_t(column)]);
 }
 
 RowView::Cell RowView::cell(int column) const
@@ -734,7 +774,7 @@ RowView::Cell RowView::cell(int column) const
         const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
         const int n = sqlite3_value_bytes(v);
         if (p)
-            c.text = QByteArrayView(p, n);
+            c.text = stamped(column, QByteArrayView(p, n));
         break;
     }
     }

@@ -5,7 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace crv::sql {
 
@@ -39,6 +44,11 @@ public:
     bool isConnected() const { return m_dbc != nullptr; }
     /// Seconds a statement may run before the driver cancels it (at least 1).
     void setQueryTimeout(int seconds) { m_queryTimeout = seconds < 1 ? 1 : seconds; }
+    int queryTimeout() const { return m_queryTimeout; }
+    /// Seconds a server may take to confirm a cancel before its connection is cut: a wait on
+    /// the server never lasts longer than the query timeout and this.
+    int cancelGrace() const { return std::clamp(m_queryTimeout / 4, 1, MaxCancelGraceSeconds); }
+    static constexpr int MaxCancelGraceSeconds = 5;
 
     /// Runs a batch whose "?" placeholders take binds in order. Every result of the batch is
     /// read (row counts stepped over); each result set goes to the sinks. A sink returning
@@ -57,10 +67,24 @@ public:
     QString error() const;
     /// True when the last execute() was ended by its reader.
     bool stopped() const { return m_stopped; }
+    /// True when the last execute() ran out of its query timeout (its state is then HYT00).
+    bool timedOut() const { return m_timedOut; }
     /// True when the driver found the session gone (SQL_ATTR_CONNECTION_DEAD).
     bool isDead() const;
 
 private:
+    /// Runs one driver call that may wait on the server; the watchdog cuts the connection
+    /// when the wait outlasts the query timeout and the cancel's grace.
+    template <typename Call> auto waitOn(Call call)
+    {
+        arm(true);
+        auto rc = call();
+        arm(false);
+        return rc;
+    }
+    void arm(bool waiting);
+    void watch();
+    void stopWatch();
     bool runOnce(const QString &sql, const QVariantList &binds, const Columns &columns,
                  const Row &row, bool *resetable);
     void collect(short handleType, void *handle);
@@ -70,7 +94,21 @@ private:
     void *m_dbc = nullptr;
     int m_queryTimeout = 120;
     bool m_stopped = false;
+    bool m_timedOut = false;
     QList<OdbcDiagnostic> m_diagnostics;
+
+    /// Our own handle on the driver's socket (-1 when it could not be told apart), so that a
+    /// silent server's connection can be cut without waiting for the driver.
+    int m_socket = -1;
+    std::thread m_watchdog;
+    std::mutex m_watchMutex;
+    std::condition_variable m_watchWake;
+    bool m_waiting = false;
+    bool m_watchStop = false;
+    bool m_cut = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    /// How long the server may send nothing during a driver call before it is cut.
+    std::chrono::milliseconds m_quietAllowed{0};
 };
 
 /// Encloses a value of a FreeTDS connection string in braces, as FreeTDS 1.3 reads it: the

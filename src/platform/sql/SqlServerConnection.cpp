@@ -13,6 +13,13 @@
 #include <QSysInfo>
 #include <QTemporaryFile>
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
 namespace crv::sql {
 
 namespace {
@@ -55,22 +62,114 @@ QMutex &freetdsConfigLock()
     return lock;
 }
 
-/// True when a failed connect broke off in the TLS handshake rather than at the socket or the
-/// log-in: the driver then reports only that the connection failed.
-bool isTlsFailure(const OdbcConnection &odbc)
+/// True when a failed connect reached something and broke off before the log-in was answered:
+/// the driver then reports only that the connection failed, whatever the cause.
+bool brokeOffEarly(const OdbcConnection &odbc)
 {
-    bool connectionFailed = false;
     for (const OdbcDiagnostic &d : odbc.diagnostics()) {
         if (d.native == 20009 || d.native == 18456 || d.native == 4060)
             return false; // no server there, or the log-in itself was refused
-        const QString t = d.text;
-        if (t.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
-            || t.contains(QLatin1String("TLS")) || t.contains(QLatin1String("SSL"))
-            || t.contains(QLatin1String("encryption"), Qt::CaseInsensitive))
-            return true;
-        connectionFailed = connectionFailed || d.native == 20002 || d.native == 20017;
     }
-    return connectionFailed;
+    return true;
+}
+
+/// What answered a pre-login of our own at the server's address.
+enum class Greeting { Unknown, NotTds, NoEncryption, Encryption };
+
+/// The parts of a server name: "host", "host,port", "host\\INSTANCE", "host\\INSTANCE,port".
+struct ServerName
+{
+    QString host;
+    QString port;
+    QString instance;
+};
+
+ServerName splitServerName(const QString &server)
+{
+    ServerName n;
+    n.host = server.trimmed();
+    const int comma = int(n.host.indexOf(QLatin1Char(',')));
+    if (comma > 0) {
+        n.port = n.host.mid(comma + 1).trimmed();
+        n.host = n.host.left(comma).trimmed();
+    }
+    if (n.host.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
+        n.host = n.host.mid(4);
+    const int slash = int(n.host.indexOf(QLatin1Char('\\')));
+    if (slash > 0) {
+        n.instance = n.host.mid(slash + 1);
+        n.host = n.host.left(slash);
+    }
+    return n;
+}
+
+/// Sends a TDS pre-login to the server and reads its answer, to tell after a failed connect
+/// whether a SQL Server answered at all and whether it offers encryption. Waits at most
+/// seconds for each step.
+Greeting greet(const QString &server, bool encrypt, int seconds)
+{
+    // A named instance without a port: the Browser service knows the port, not we.
+    const ServerName name = splitServerName(server);
+    if (name.host.isEmpty() || (!name.instance.isEmpty() && name.port.isEmpty()))
+        return Greeting::Unknown;
+    const QString host = name.host;
+    const QString port = name.port.isEmpty() ? QStringLiteral("1433") : name.port;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (::getaddrinfo(host.toUtf8().constData(), port.toUtf8().constData(), &hints, &found) != 0)
+        return Greeting::Unknown;
+    int fd = -1;
+    for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ::freeaddrinfo(found);
+    if (fd < 0)
+        return Greeting::Unknown;
+    // Pre-login: VERSION and ENCRYPTION, then the terminator and their data.
+    const unsigned char body[] = {0x00, 0x00, 0x0B, 0x00, 0x06, 0x01, 0x00, 0x11, 0x00, 0x01,
+                                  0xFF, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                  static_cast<unsigned char>(encrypt ? 0x01 : 0x02)};
+    const unsigned char header[] = {0x12, 0x01, 0x00, 8 + sizeof(body), 0x00, 0x00, 0x01, 0x00};
+    QByteArray packet(reinterpret_cast<const char *>(header), sizeof(header));
+    packet.append(reinterpret_cast<const char *>(body), sizeof(body));
+    QByteArray reply;
+    if (::send(fd, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL) == packet.size()) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  until - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd p{fd, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+                break;
+            char buffer[512];
+            const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (n <= 0)
+                break;
+            reply.append(buffer, n);
+            if (reply.size() >= 8 && reply.size() >= ((quint8(reply[2]) << 8) | quint8(reply[3])))
+                break;
+        }
+    }
+    ::close(fd);
+    // A reply packet holding the options, terminated, with the encryption option among them.
+    if (reply.size() < 8 || quint8(reply[0]) != 0x04)
+        return Greeting::NotTds;
+    const QByteArray options = reply.mid(8);
+    for (int at = 0; at + 5 <= options.size() && quint8(options[at]) != 0xFF; at += 5) {
+        if (options[at] != 1)
+            continue;
+        const int offset = (quint8(options[at + 1]) << 8) | quint8(options[at + 2]);
+        if (offset >= options.size())
+            return Greeting::NotTds;
+        return quint8(options[offset]) == 2 ? Greeting::NoEncryption : Greeting::Encryption;
+    }
+    return Greeting::NotTds;
 }
 
 } // namespace
@@ -108,21 +207,10 @@ int Connection::queryTimeout()
 QString freetdsServerSection(const QString &section, const QString &server,
                              const TlsSettings &tls, QString *error)
 {
-    QString host = server.trimmed();
-    QString port;
-    QString instance;
-    const int comma = int(host.indexOf(QLatin1Char(',')));
-    if (comma > 0) {
-        port = host.mid(comma + 1).trimmed();
-        host = host.left(comma).trimmed();
-    }
-    if (host.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive))
-        host = host.mid(4);
-    const int slash = int(host.indexOf(QLatin1Char('\\')));
-    if (slash > 0) {
-        instance = host.mid(slash + 1);
-        host = host.left(slash);
-    }
+    const ServerName name = splitServerName(server);
+    const QString &host = name.host;
+    const QString &port = name.port;
+    const QString &instance = name.instance;
     // The section is a file of lines: nothing from a setting may start another line or key.
     if (!onlyOf(section, QStringLiteral("_")) || !onlyOf(host, QStringLiteral(".-_:"))
         || (!port.isEmpty() && !onlyOf(port, QString()))
@@ -227,7 +315,25 @@ bool Connection::openSqlServer(const QString &user, const QString &password, int
     }
     if (!ok) {
         takeOdbcError();
-        if (tls.encryption != TlsSettings::Encryption::Off && isTlsFailure(*m_odbc))
+        // The driver says only that the connection failed: ask the address ourselves what
+        // answers there, so that the message names what happened.
+        const bool encrypt = tls.encryption != TlsSettings::Encryption::Off;
+        const Greeting greeting = brokeOffEarly(*m_odbc)
+                                      ? greet(m_server, encrypt, std::min(timeoutSeconds, 5))
+                                      : Greeting::Unknown;
+        if (greeting == Greeting::NotTds)
+            m_lastError = QStringLiteral("Nothing that speaks SQL Server's protocol answered at "
+                                         "\"%1\": the port may be wrong, or another service "
+                                         "listens there. (%2)")
+                              .arg(m_server, m_lastError);
+        else if (greeting == Greeting::NoEncryption
+                 && tls.encryption == TlsSettings::Encryption::Require)
+            m_lastError = QStringLiteral("SQL Server \"%1\" offers no encryption, and "
+                                         "Encryption=require allows no connection without it. "
+                                         "See docs/configuration.md, \"SQL Server with a "
+                                         "self-signed certificate\". (%2)")
+                              .arg(m_server, m_lastError);
+        else if (greeting == Greeting::Encryption && encrypt)
             m_lastError = QStringLiteral("The encrypted connection to SQL Server \"%1\" failed: "
                                          "the server's certificate could not be verified, or "
                                          "TLS failed. See docs/configuration.md, \"SQL Server "

@@ -135,7 +135,12 @@ QString Rewriter::column(const SqlTokens &def, QString *identityColumn, const QS
         out += QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
         *identityColumn = name;
     } else {
-        out += type.type;
+        // Dates and times with a time of day are texts to the engine; the name tells the
+        // reader to give them in the server's one form ("yyyy-MM-dd HH:mm:ss.zzz").
+        const QString t = typeName.toLower();
+        const bool stamp = t == QLatin1String("datetime") || t == QLatin1String("datetime2")
+                           || t == QLatin1String("smalldatetime");
+        out += stamp ? QStringLiteral("DATETIME_TEXT") : type.type;
         if (primary)
             out += QStringLiteral(" PRIMARY KEY");
     }
