@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -63,6 +64,9 @@ private slots:
     void hostileInput();
     void roundTrip_data();
     void roundTrip();
+    void editPasses_data();
+    void editPasses();
+    void rowDeletedMeanwhileIsNotSaved();
     void screenshots();
 
 private:
@@ -507,6 +511,73 @@ void TestVWYN120::roundTrip_data()
                                             "edNetDownloadPath=DownloadPath",
                                             "edNetTempEXEPath=TempEXEPath",
                                             "edNetOldEXEPath=OldEXEPath"};
+}
+
+void TestVWYN120::editPasses_data()
+{
+    roundTrip_data();
+}
+
+// Typing inside each stored value, and a row of values the edits would not make (a NULL,
+// text at full length with outer blanks, a port past the edit's own range) saved untouched.
+void TestVWYN120::editPasses()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, fields);
+    addRow("FTP", "other.example.com");
+    const int id = addRow(code, "target.example.com");
+    addRow("NETWORK", "10.0.0.3");
+    TfrmVWYN120A *list = openList();
+    crv::test::RoundTripTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcUpgradeSettings";
+    target.recId = id;
+    using Kind = TFieldDef::Kind;
+    for (const QString &pair : fields) {
+        const QString edit = pair.section('=', 0, 0);
+        const bool short30 = edit.endsWith("User") || edit.endsWith("Pswd")
+                             || edit == "edFTPPort" || edit == "edLastVersion"
+                             || edit == "edNetDownloadPath";
+        const Kind kind = edit == "edFTPPort" ? Kind::Digits
+                          : edit.endsWith("Pswd") ? Kind::Password : Kind::Text;
+        target.fields << crv::test::RoundTripField{edit, pair.section('=', 1), kind,
+                                                   short30 ? 30 : 100};
+    }
+    // The mapped path of a network row always ends with "\\".
+    if (code == "NETWORK")
+        target.oddValues.insert("TempEXEPath", " mapped path \\");
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        TfrmVWYN120 *w = openWindow(list, mode, recId);
+        if (!w)
+            return;
+        const QPointer<TfrmVWYN120> window(w);
+        act(w);
+        if (window && !window->IsClosing())
+            QTest::keyClick(w, Qt::Key_Escape);
+        settle();
+    };
+    const QStringList faults = crv::test::RunEditPasses(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// Another user deleted the row meanwhile: F10 says so, writes nothing, keeps the window.
+void TestVWYN120::rowDeletedMeanwhileIsNotSaved()
+{
+    const int id = addRow("FTP", "target.example.com");
+    TfrmVWYN120A *list = openList();
+    TfrmVWYN120 *w = openWindow(list, 2, id);
+    QVERIFY(w);
+    type(w, "edFTPHost", "typed.example.com");
+    QVERIFY(m_env->exec(QString("DELETE FROM vcUpgradeSettings WHERE RecID = %1").arg(id)));
+    QTest::keyClick(w, Qt::Key_F10);
+    settle();
+    QCOMPARE(windows().size(), 1);
+    QCOMPARE(w->StatusText(), QString("This record no longer exists: another user has deleted"
+                                      " it. Nothing was saved"));
+    QCOMPARE(w->Text("edFTPHost"), QString("typed.example.com"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcUpgradeSettings").toInt(), 0);
+    QTest::keyClick(w, Qt::Key_Escape);
+    settle();
 }
 
 void TestVWYN120::roundTrip()

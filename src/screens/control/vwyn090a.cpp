@@ -330,10 +330,15 @@ void TfrmVWYN090A::addRules()
                 [this, fails] { return !m_interCompany && fails(); }, single);
     };
     AddRequired(QStringLiteral("edSvrName"), QStringLiteral("Enter the Server Name"));
-    own("edRunInterval0",
-        QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn), [this] {
-            return DigitsBeyond(Text(QStringLiteral("edRunInterval0")).trimmed(), MaxIntColumn);
-        });
+    // Bounds of typing (the columns' own): a stored value left as it is is saved back.
+    AddEntryRule(QStringLiteral("edRunInterval0"),
+                 QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn),
+                 [this] {
+                     return !m_interCompany
+                            && DigitsBeyond(Text(QStringLiteral("edRunInterval0")).trimmed(),
+                                            MaxIntColumn);
+                 },
+                 single);
     own("edRunInterval0", QStringLiteral("Enter the Run Interval"), [this] {
         return Text(QStringLiteral("edRunInterval0")).trimmed().toLongLong() <= 0;
     });
@@ -385,9 +390,10 @@ void TfrmVWYN090A::addRules()
     active("cmbAppType", "Select the Platform Name",
            [this] { return sAppType.trimmed().isEmpty(); });
     // The application settings are written for every type: their numbers must fit.
-    AddRule(QStringLiteral("edFtpPort"),
-            QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
-            [this] { return DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn); }, app);
+    AddEntryRule(QStringLiteral("edFtpPort"),
+                 QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
+                 [this] { return DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn); },
+                 app);
 }
 
 QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
