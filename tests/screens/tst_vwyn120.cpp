@@ -64,8 +64,6 @@ private slots:
     void hostileInput();
     void roundTrip_data();
     void roundTrip();
-    void editPasses_data();
-    void editPasses();
     void rowDeletedMeanwhileIsNotSaved();
     void screenshots();
 
@@ -513,53 +511,6 @@ void TestVWYN120::roundTrip_data()
                                             "edNetOldEXEPath=OldEXEPath"};
 }
 
-void TestVWYN120::editPasses_data()
-{
-    roundTrip_data();
-}
-
-// Typing inside each stored value, and a row of values the edits would not make (a NULL,
-// text at full length with outer blanks, a port past the edit's own range) saved untouched.
-void TestVWYN120::editPasses()
-{
-    QFETCH(QString, code);
-    QFETCH(QStringList, fields);
-    addRow("FTP", "other.example.com");
-    const int id = addRow(code, "target.example.com");
-    addRow("NETWORK", "10.0.0.3");
-    TfrmVWYN120A *list = openList();
-    crv::test::RoundTripTarget target;
-    target.db = &cData.CorvaneCommon;
-    target.table = "vcUpgradeSettings";
-    target.recId = id;
-    using Kind = TFieldDef::Kind;
-    for (const QString &pair : fields) {
-        const QString edit = pair.section('=', 0, 0);
-        const bool short30 = edit.endsWith("User") || edit.endsWith("Pswd")
-                             || edit == "edFTPPort" || edit == "edLastVersion"
-                             || edit == "edNetDownloadPath";
-        const Kind kind = edit == "edFTPPort" ? Kind::Digits
-                          : edit.endsWith("Pswd") ? Kind::Password : Kind::Text;
-        target.fields << crv::test::RoundTripField{edit, pair.section('=', 1), kind,
-                                                   short30 ? 30 : 100};
-    }
-    // The mapped path of a network row always ends with "\\".
-    if (code == "NETWORK")
-        target.oddValues.insert("TempEXEPath", " mapped path \\");
-    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
-        TfrmVWYN120 *w = openWindow(list, mode, recId);
-        if (!w)
-            return;
-        const QPointer<TfrmVWYN120> window(w);
-        act(w);
-        if (window && !window->IsClosing())
-            QTest::keyClick(w, Qt::Key_Escape);
-        settle();
-    };
-    const QStringList faults = crv::test::RunEditPasses(target);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-}
-
 // Another user deleted the row meanwhile: F10 says so, writes nothing, keeps the window.
 void TestVWYN120::rowDeletedMeanwhileIsNotSaved()
 {
@@ -706,6 +657,40 @@ void TestVWYN120::roundTrip()
         for (int rowId : before.keys())
             QCOMPARE(after.value(rowId).join('|'), before.value(rowId).join('|'));
     }
+
+    // The shared passes: typing inside each stored value, and a row of values the edits would
+    // not make (a NULL, text at full length with outer blanks, a port past the edit's own
+    // range) saved untouched.
+    crv::test::RoundTripTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcUpgradeSettings";
+    target.recId = id;
+    using Kind = TFieldDef::Kind;
+    for (const QString &pair : fields) {
+        const QString edit = pair.section('=', 0, 0);
+        const bool short30 = edit.endsWith("User") || edit.endsWith("Pswd")
+                             || edit == "edFTPPort" || edit == "edLastVersion"
+                             || edit == "edNetDownloadPath";
+        const Kind kind = edit == "edFTPPort" ? Kind::Digits
+                          : edit.endsWith("Pswd") ? Kind::Password : Kind::Text;
+        target.fields << crv::test::RoundTripField{edit, pair.section('=', 1), kind,
+                                                   short30 ? 30 : 100};
+    }
+    // The mapped path of a network row always ends with its backslash.
+    if (code == "NETWORK")
+        target.oddValues.insert("TempEXEPath", " mapped path \\");
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        TfrmVWYN120 *window = openWindow(list, mode, recId);
+        if (!window)
+            return;
+        const QPointer<TfrmVWYN120> alive(window);
+        act(window);
+        if (alive && !alive->IsClosing())
+            QTest::keyClick(window, Qt::Key_Escape);
+        settle();
+    };
+    const QStringList faults = crv::test::RunEditPasses(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN120::screenshots()

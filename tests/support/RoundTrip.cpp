@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -536,25 +537,34 @@ void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QSt
     // Round r gives each field its r-th odd value (fields with fewer stay as they are).
     QList<QMap<QString, QString>> rounds;  // column -> literal
     QMap<QString, QString> fieldOf;         // column -> field
+    // A column as the table names it, however the screen or the test spells it.
+    auto bare = [&base](const QString &column) {
+        const int c = columnIndex(base.columns, column);
+        return c < 0 ? column : base.columns.at(c);
+    };
     for (const FieldInfo &f : fields) {
-        const QStringList values = oddValues(f);
+        QStringList values = oddValues(f);
+        const QString column = bare(f.column);
+        // A value the test gives replaces the made-up ones; an empty one leaves the column.
+        for (auto it = t.oddValues.cbegin(); it != t.oddValues.cend(); ++it) {
+            if (bare(it.key()) == column)
+                values = it.value().isEmpty()
+                             ? QStringList()
+                             : QStringList{crv::sql::SqlQuoteN(it.value())};
+        }
         for (int r = 0; r < values.size(); ++r) {
             if (rounds.size() <= r)
                 rounds.append(QMap<QString, QString>());
-            rounds[r].insert(f.column, values.at(r));
+            rounds[r].insert(column, values.at(r));
         }
-        if (!values.isEmpty())
-            fieldOf.insert(f.column, f.name);
+        fieldOf.insert(column, f.name);
     }
     if (rounds.isEmpty())
         rounds.append(QMap<QString, QString>());
-    for (QMap<QString, QString> &odd : rounds) {
-        for (auto it = t.oddValues.cbegin(); it != t.oddValues.cend(); ++it) {
-            if (it.value().isEmpty())
-                odd.remove(it.key());
-            else
-                odd.insert(it.key(), crv::sql::SqlQuoteN(it.value()));
-        }
+    // Columns the test gives that no field writes.
+    for (auto it = t.oddValues.cbegin(); it != t.oddValues.cend(); ++it) {
+        if (!it.value().isEmpty() && !fieldOf.contains(bare(it.key())))
+            rounds[0].insert(bare(it.key()), crv::sql::SqlQuoteN(it.value()));
     }
     QMap<QString, QString> restore;
     for (const QMap<QString, QString> &odd : std::as_const(rounds)) {
@@ -584,7 +594,10 @@ void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QSt
         if (refused.isNull())
             return true;
         if (values.size() == 1) {
-            const QString field = fieldOf.value(values.firstKey(), values.firstKey());
+            // Named by its field, or by its column.
+            QString field = fieldOf.value(values.firstKey(), values.firstKey());
+            if (!t.oddRefusals.contains(field))
+                field = values.firstKey();
             if (!t.oddRefusals.contains(field))
                 faults << QStringLiteral("untouched save with %1 refused: \"%2\"").arg(what, refused);
             else if (t.oddRefusals.value(field) != refused)
@@ -635,6 +648,11 @@ void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStrin
         QString expected;
         bool done = false;
         t.openScreen([&](QWidget *screen) {
+            // A window left open by a field with nothing to type in is closed unsaved.
+            const auto leave = qScopeGuard([screen] {
+                if (screen->isVisible())
+                    QTest::keyClick(screen, Qt::Key_Escape);
+            });
             auto *field = qobject_cast<crv::ui::LabeledEdit *>(fieldWidget(screen, f.name));
             if (!field || !field->isEnabled() || field->isReadOnly())
                 return;
@@ -664,17 +682,16 @@ void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStrin
                               .arg(f.name, start)
                               .arg(at)
                               .arg(edit->text(), plain.text());
-            // A date made whole again is a rule of the screen's, not of typing.
-            if (f.kind == Kind::Date)
+            // A date made whole again is a rule of the screen's, not of typing; a masked
+            // edit's Ctrl+Z empties it (as a plain one does), which a rule may refuse.
+            if (f.kind == Kind::Date || edit->echoMode() != QLineEdit::Normal)
                 return;
             expected = FieldValue(field);
             QTest::keyClick(screen, Qt::Key_F10);
             done = !screen->isVisible();
-            if (!done) {
+            if (!done)
                 faults << QStringLiteral("typing in %1: save refused: \"%2\"")
                               .arg(f.name, statusOf(screen));
-                QTest::keyClick(screen, Qt::Key_Escape);
-            }
         });
         if (!done)
             continue;

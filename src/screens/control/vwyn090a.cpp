@@ -399,10 +399,11 @@ void TfrmVWYN090A::addRules()
 QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
 {
     auto is = [&column](const char *name) { return column == QLatin1String(name); };
-    // Service type and application type are codes: plain literals.
-    if (is("SvrType"))
+    // Service type and application type are codes: plain literals; a code left as read is
+    // written back as the row holds it.
+    if (is("SvrType") && !Untouched(QStringLiteral("cmbSvrType")))
         return SqlQuote(sSvrType);
-    if (is("AppType"))
+    if (is("AppType") && !Untouched(QStringLiteral("cmbAppType")))
         return SqlQuote(sAppType);
     // The run intervals but the fixed one follow the one shown; an inter-company service runs
     // none.
