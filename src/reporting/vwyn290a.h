@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sql/Connection.h"
-#include "reporting/StoredValue.h"
+#include "core/StoredValue.h"
 
 #include <QDialog>
 

@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -63,6 +64,7 @@ private slots:
     void hostileInput();
     void roundTrip_data();
     void roundTrip();
+    void rowDeletedMeanwhileIsNotSaved();
     void screenshots();
 
 private:
@@ -509,6 +511,26 @@ void TestVWYN120::roundTrip_data()
                                             "edNetOldEXEPath=OldEXEPath"};
 }
 
+// Another user deleted the row meanwhile: F10 says so, writes nothing, keeps the window.
+void TestVWYN120::rowDeletedMeanwhileIsNotSaved()
+{
+    const int id = addRow("FTP", "target.example.com");
+    TfrmVWYN120A *list = openList();
+    TfrmVWYN120 *w = openWindow(list, 2, id);
+    QVERIFY(w);
+    type(w, "edFTPHost", "typed.example.com");
+    QVERIFY(m_env->exec(QString("DELETE FROM vcUpgradeSettings WHERE RecID = %1").arg(id)));
+    QTest::keyClick(w, Qt::Key_F10);
+    settle();
+    QCOMPARE(windows().size(), 1);
+    QCOMPARE(w->StatusText(), QString("This record no longer exists: another user has deleted"
+                                      " it. Nothing was saved"));
+    QCOMPARE(w->Text("edFTPHost"), QString("typed.example.com"));
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcUpgradeSettings").toInt(), 0);
+    QTest::keyClick(w, Qt::Key_Escape);
+    settle();
+}
+
 void TestVWYN120::roundTrip()
 {
     QFETCH(QString, code);
@@ -635,6 +657,40 @@ void TestVWYN120::roundTrip()
         for (int rowId : before.keys())
             QCOMPARE(after.value(rowId).join('|'), before.value(rowId).join('|'));
     }
+
+    // The shared passes: typing inside each stored value, and a row of values the edits would
+    // not make (a NULL, text at full length with outer blanks, a port past the edit's own
+    // range) saved untouched.
+    crv::test::RoundTripTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcUpgradeSettings";
+    target.recId = id;
+    using Kind = TFieldDef::Kind;
+    for (const QString &pair : fields) {
+        const QString edit = pair.section('=', 0, 0);
+        const bool short30 = edit.endsWith("User") || edit.endsWith("Pswd")
+                             || edit == "edFTPPort" || edit == "edLastVersion"
+                             || edit == "edNetDownloadPath";
+        const Kind kind = edit == "edFTPPort" ? Kind::Digits
+                          : edit.endsWith("Pswd") ? Kind::Password : Kind::Text;
+        target.fields << crv::test::RoundTripField{edit, pair.section('=', 1), kind,
+                                                   short30 ? 30 : 100};
+    }
+    // The mapped path of a network row always ends with its backslash.
+    if (code == "NETWORK")
+        target.oddValues.insert("TempEXEPath", " mapped path \\");
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        TfrmVWYN120 *window = openWindow(list, mode, recId);
+        if (!window)
+            return;
+        const QPointer<TfrmVWYN120> alive(window);
+        act(window);
+        if (alive && !alive->IsClosing())
+            QTest::keyClick(window, Qt::Key_Escape);
+        settle();
+    };
+    const QStringList faults = crv::test::RunEditPasses(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN120::screenshots()

@@ -654,7 +654,10 @@ void TestVWYN270::layoutsShowInBothListsAndAreNotChecked()
     TListScreen *header = open("VWYN275");
     ModalResponder modal;
     modal.expect("TfrmVWYN275A").then([&](QDialog *d) {
-        QCOMPARE(edit(d, "edFldNo")->maxLength(), 9);
+        // At most 9 digits are typed.
+        type(d, "edFldNo", "1234567890");
+        QCOMPARE(edit(d, "edFldNo")->text(), QString("123456789"));
+        type(d, "edFldNo", "0");
         type(d, "edStmtFormat", "CSV");
         type(d, "edFldName", "Amount");
         type(d, "edFldStart", "40");   // start after end, length unrelated: stored as typed

@@ -31,7 +31,7 @@ private slots:
 
     void subCountFollowsTheSubMethods();
     void subCodeIsUniquePerMethod();
-    void paidTakenIsYOrN();
+    void paidTakenKeptUntilClicked();
     void emptyListOpensNoSubMethods();
     void emptyEntriesGiveADialog_data();
     void emptyEntriesGiveADialog();
@@ -152,7 +152,8 @@ void TestVWYN300::subCodeIsUniquePerMethod()
     QCOMPARE(subs(), QString("DEL:A:Sub A,COL:A:Again"));
 }
 
-void TestVWYN300::paidTakenIsYOrN()
+// The flag left alone is written back as stored; a click writes "Y" or "N".
+void TestVWYN300::paidTakenKeptUntilClicked()
 {
     const int id = addMethod("COL", "X");
     TfrmVWYN300 *list = openList();
@@ -168,9 +169,11 @@ void TestVWYN300::paidTakenIsYOrN()
     bool ticked = true;
     change([&](QDialog *d) { ticked = d->findChild<QCheckBox *>("chkPaidTaken")->isChecked(); });
     QVERIFY(!ticked);
-    QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), QString("N"));
+    QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), QString("X"));
     change([](QDialog *d) { d->findChild<QCheckBox *>("chkPaidTaken")->click(); });
     QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), QString("Y"));
+    change([](QDialog *d) { d->findChild<QCheckBox *>("chkPaidTaken")->click(); });
+    QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), QString("N"));
 }
 
 void TestVWYN300::emptyListOpensNoSubMethods()

@@ -91,7 +91,13 @@ QList<HostileValue> HostileValues(int maxLength)
 
 QString ExpectedEditText(const QString &typed, int maxLength, bool upperCase)
 {
-    QString text = upperCase ? typed.toUpper() : typed;
+    // One line holds what it shows: a line break goes in as a blank.
+    QString text = typed;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (upperCase)
+        text = text.toUpper();
     if (maxLength > 0 && text.size() > maxLength)
         text.truncate(maxLength);
     return text;

@@ -25,8 +25,8 @@ struct HostileValue
 /// one character longer than maxLength (left out when maxLength is 0).
 QList<HostileValue> HostileValues(int maxLength);
 
-/// What the edit should hold after a value was typed: upper-cased for an upper-case edit and
-/// cut to maxLength (0: no limit).
+/// What the edit should hold after a value was typed: line breaks as blanks, upper-cased for
+/// an upper-case edit and cut to maxLength (0: no limit).
 QString ExpectedEditText(const QString &typed, int maxLength, bool upperCase);
 
 /// What a memo (QPlainTextEdit) should show after a value was typed or pasted: line breaks

@@ -2,16 +2,21 @@
 
 #include "HostileInput.h"
 
+#include "core/StatusMessages.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/CheckEdit.h"
 #include "platform/ui/DecimalEdit.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/OfficeStatusBar.h"
 #include "platform/ui/RadioGroup.h"
+#include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/MaintScreen.h"
 
 #include <QDate>
+#include <QLineEdit>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -384,18 +389,27 @@ void removeRows(const RoundTripTarget &t, const QStringList &keys)
 }
 
 // A field of the screen as the check met it in change mode.
-struct FieldInfo
-{
-    QString name;
-    QString column;
-    Kind kind = Kind::Text;
-    int length = 0;
-    QStringList codes;      ///< items of a combo or values of a radio group
-    bool lookup = false;    ///< a lookup combo (not a fixed list)
-};
+using FieldInfo = RoundTripField;
 
-// A stored value this field would never produce, or a null string when there is none.
-QString oddValue(const FieldInfo &f)
+// The entry control of a field in a pattern screen or a window of its own.
+QWidget *fieldWidget(QWidget *screen, const QString &name)
+{
+    if (auto *maint = qobject_cast<TMaintScreen *>(screen))
+        return maint->Field(name);
+    return screen->findChild<QWidget *>(name);
+}
+
+// The message panel of a window.
+QString statusOf(QWidget *screen)
+{
+    if (auto *maint = qobject_cast<TMaintScreen *>(screen))
+        return maint->StatusText();
+    auto *bar = screen->findChild<crv::ui::OfficeStatusBar *>(QStringLiteral("StatusBar1"));
+    return bar ? StatusPanelMessage(bar, 1) : QStringLiteral("?");
+}
+
+// Stored values this field would never produce, as SQL literals; empty when there is none.
+QStringList oddValues(const FieldInfo &f)
 {
     auto missing = [&f](QStringList candidates) {
         for (const QString &c : candidates) {
@@ -404,25 +418,74 @@ QString oddValue(const FieldInfo &f)
         }
         return QString();
     };
-    if (f.lookup)
-        return missing({QStringLiteral("ZQX"), QStringLiteral("ZQY")});
+    // An item's code in lower case, which the list does not hold as such.
+    auto lowered = [&f] {
+        for (const QString &c : f.codes) {
+            if (c.toLower() != c && !f.codes.contains(c.toLower()))
+                return c.toLower();
+        }
+        return QString();
+    };
+    QStringList odd;
+    auto add = [&odd](const QString &v) {
+        if (!v.isNull())
+            odd << crv::sql::SqlQuoteN(v);
+    };
+    if (f.lookup) {
+        add(missing({QStringLiteral("ZQX"), QStringLiteral("ZQY")}));
+        add(lowered());
+        return odd;
+    }
     switch (f.kind) {
     case Kind::Combo:
     case Kind::Radio:
-        return missing({QStringLiteral("Q"), QStringLiteral("#")});
+        add(missing({QStringLiteral("Q"), QStringLiteral("#")}));
+        add(lowered());
+        break;
     case Kind::Upper: {
         const QString mixed = QStringLiteral("Mixed Case Text Kept As Stored");
-        return f.length > 0 ? mixed.left(f.length).replace(0, 1, QStringLiteral("m")) : mixed;
+        add(f.length > 0 ? mixed.left(f.length).replace(0, 1, QStringLiteral("m")) : mixed);
+        break;
     }
     case Kind::Text:
-    case Kind::Password:
-        return f.length > 0 ? QStringLiteral("Full").repeated(f.length).left(f.length)
-                            : QStringLiteral(" blanks ");
-    case Kind::Memo:
-        return QStringLiteral("Odd\nbreak");
-    default:
-        return {};
+    case Kind::Password: {
+        // At full length, with blanks at both ends.
+        QString full = f.length > 0 ? QStringLiteral("Full").repeated(f.length).left(f.length)
+                                    : QStringLiteral(" blanks ");
+        if (full.size() >= 3) {
+            full[0] = QLatin1Char(' ');
+            full[full.size() - 1] = QLatin1Char(' ');
+        }
+        add(full);
+        break;
     }
+    case Kind::Memo:
+        add(QStringLiteral("Odd\nbreak"));
+        break;
+    case Kind::Check:
+        odd << QStringLiteral("N'y'") << QStringLiteral("N'x'") << QStringLiteral("N''")
+            << QStringLiteral("NULL");
+        break;
+    case Kind::Time:
+        add(QString(""));
+        add(QStringLiteral("25:99"));
+        break;
+    case Kind::Date:
+        add(QStringLiteral("2024-03-05"));
+        add(QStringLiteral("05/03/2024"));
+        break;
+    case Kind::Decimal:
+        add(QStringLiteral("7.125"));
+        add(QStringLiteral("1.50"));
+        break;
+    case Kind::Digits:
+        // Past any bound of the screen's own that the column does not have.
+        add(QStringLiteral("2147483647"));
+        break;
+    default:
+        break;
+    }
+    return odd;
 }
 
 bool setColumns(const RoundTripTarget &t, const QMap<QString, QString> &values)
@@ -445,8 +508,7 @@ QString untouchedSave(const RoundTripTarget &t)
     t.openInMode(2, t.recId, [&](QWidget *screen) {
         QTest::keyClick(screen, Qt::Key_F10);
         if (screen->isVisible()) {
-            auto *maint = qobject_cast<TMaintScreen *>(screen);
-            refused = maint ? maint->StatusText() : QStringLiteral("?");
+            refused = statusOf(screen);
             QTest::keyClick(screen, Qt::Key_Escape);
         }
     });
@@ -472,28 +534,47 @@ void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QSt
     const RawRow base = readRaw(t, QString::number(t.recId));
     if (!base.ok)
         return;
-    QMap<QString, QString> odd;         // column -> literal
-    QMap<QString, QString> fieldOf;     // column -> field
+    // Round r gives each field its r-th odd value (fields with fewer stay as they are).
+    QList<QMap<QString, QString>> rounds;  // column -> literal
+    QMap<QString, QString> fieldOf;         // column -> field
+    // A column as the table names it, however the screen or the test spells it.
+    auto bare = [&base](const QString &column) {
+        const int c = columnIndex(base.columns, column);
+        return c < 0 ? column : base.columns.at(c);
+    };
     for (const FieldInfo &f : fields) {
-        const QString v = oddValue(f);
-        if (!v.isNull()) {
-            odd.insert(f.column, crv::sql::SqlQuoteN(v));
-            fieldOf.insert(f.column, f.name);
+        QStringList values = oddValues(f);
+        const QString column = bare(f.column);
+        // A value the test gives replaces the made-up ones; an empty one leaves the column.
+        for (auto it = t.oddValues.cbegin(); it != t.oddValues.cend(); ++it) {
+            if (bare(it.key()) == column)
+                values = it.value().isEmpty()
+                             ? QStringList()
+                             : QStringList{crv::sql::SqlQuoteN(it.value())};
         }
+        for (int r = 0; r < values.size(); ++r) {
+            if (rounds.size() <= r)
+                rounds.append(QMap<QString, QString>());
+            rounds[r].insert(column, values.at(r));
+        }
+        fieldOf.insert(column, f.name);
     }
+    if (rounds.isEmpty())
+        rounds.append(QMap<QString, QString>());
+    // Columns the test gives that no field writes.
     for (auto it = t.oddValues.cbegin(); it != t.oddValues.cend(); ++it) {
-        if (it.value().isEmpty())
-            odd.remove(it.key());
-        else
-            odd.insert(it.key(), crv::sql::SqlQuoteN(it.value()));
+        if (!it.value().isEmpty() && !fieldOf.contains(bare(it.key())))
+            rounds[0].insert(bare(it.key()), crv::sql::SqlQuoteN(it.value()));
     }
     QMap<QString, QString> restore;
-    for (auto it = odd.cbegin(); it != odd.cend(); ++it) {
-        const int c = columnIndex(base.columns, it.key());
-        if (c >= 0)
-            restore.insert(it.key(), literalOf(base.values.at(c)));
+    for (const QMap<QString, QString> &odd : std::as_const(rounds)) {
+        for (auto it = odd.cbegin(); it != odd.cend(); ++it) {
+            const int c = columnIndex(base.columns, it.key());
+            if (c >= 0)
+                restore.insert(it.key(), literalOf(base.values.at(c)));
+        }
     }
-    // One save with every odd value; where it is refused, each value alone.
+    // One save with every odd value of a round; where it is refused, each value alone.
     auto attempt = [&](const QMap<QString, QString> &values, const QString &what) {
         // A value the column cannot take (too long for it) is no test of the screen.
         if (!setColumns(t, values))
@@ -513,7 +594,10 @@ void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QSt
         if (refused.isNull())
             return true;
         if (values.size() == 1) {
-            const QString field = fieldOf.value(values.firstKey(), values.firstKey());
+            // Named by its field, or by its column.
+            QString field = fieldOf.value(values.firstKey(), values.firstKey());
+            if (!t.oddRefusals.contains(field))
+                field = values.firstKey();
             if (!t.oddRefusals.contains(field))
                 faults << QStringLiteral("untouched save with %1 refused: \"%2\"").arg(what, refused);
             else if (t.oddRefusals.value(field) != refused)
@@ -522,15 +606,104 @@ void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QSt
         }
         return false;
     };
-    if (!attempt(odd, QStringLiteral("every odd value"))) {
-        setColumns(t, restore);
-        for (auto it = odd.cbegin(); it != odd.cend(); ++it) {
-            attempt({{it.key(), it.value()}},
-                    QStringLiteral("%1 = %2").arg(it.key(), it.value()));
-            setColumns(t, {{it.key(), restore.value(it.key())}});
+    for (int r = 0; r < rounds.size(); ++r) {
+        const QMap<QString, QString> &odd = rounds.at(r);
+        if (odd.isEmpty())
+            continue;
+        if (!attempt(odd, QStringLiteral("every odd value of round %1").arg(r + 1))) {
+            setColumns(t, restore);
+            for (auto it = odd.cbegin(); it != odd.cend(); ++it) {
+                attempt({{it.key(), it.value()}},
+                        QStringLiteral("%1 = %2").arg(it.key(), it.value()));
+                setColumns(t, {{it.key(), restore.value(it.key())}});
+            }
         }
+        setColumns(t, restore);
     }
-    setColumns(t, restore);
+}
+
+// The single-line fields a user types into (a time edit and the choices are no such field).
+bool typedField(Kind kind)
+{
+    return kind == Kind::Text || kind == Kind::Upper || kind == Kind::Digits
+           || kind == Kind::Password || kind == Kind::Decimal || kind == Kind::Date;
+}
+
+// Keys typed inside a value: two keys, Backspace twice, Delete, Ctrl+Z.
+void typeInside(QWidget *edit, const QString &keys)
+{
+    QTest::keyClicks(edit, keys);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+}
+
+void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStringList &faults)
+{
+    const QString key = QString::number(t.recId);
+    for (const FieldInfo &f : fields) {
+        if (!typedField(f.kind) || t.noTyping.contains(f.name) || t.values.contains(f.name))
+            continue;
+        QString expected;
+        bool done = false;
+        t.openScreen([&](QWidget *screen) {
+            // A window left open by a field with nothing to type in is closed unsaved.
+            const auto leave = qScopeGuard([screen] {
+                if (screen->isVisible())
+                    QTest::keyClick(screen, Qt::Key_Escape);
+            });
+            auto *field = qobject_cast<crv::ui::LabeledEdit *>(fieldWidget(screen, f.name));
+            if (!field || !field->isEnabled() || field->isReadOnly())
+                return;
+            QLineEdit *edit = field->lineEdit();
+            const QString start = edit->text();
+            if (start.size() < 2)
+                return;     // no inside to type in
+            const int at = int(start.size()) / 2;
+            // What a plain edit does with the same keys, limit and mask.
+            QLineEdit plain;
+            plain.setInputMask(edit->inputMask());
+            plain.setEchoMode(edit->echoMode());
+            if (f.length > 0)
+                plain.setMaxLength(qMax(f.length, int(start.size())));
+            plain.setText(start);
+            plain.setCursorPosition(at);
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->setCursorPosition(at);
+            const bool number = f.kind == Kind::Digits || f.kind == Kind::Decimal
+                                || f.kind == Kind::Date;
+            const QString keys = number ? QStringLiteral("12") : QStringLiteral("XY");
+            typeInside(edit, keys);
+            typeInside(&plain, keys);
+            if (edit->text() != plain.text())
+                faults << QStringLiteral("typing in %1 (\"%2\", cursor at %3): shows \"%4\","
+                                         " a plain edit \"%5\"")
+                              .arg(f.name, start)
+                              .arg(at)
+                              .arg(edit->text(), plain.text());
+            // A date made whole again is a rule of the screen's, not of typing; a masked
+            // edit's Ctrl+Z empties it (as a plain one does), which a rule may refuse.
+            if (f.kind == Kind::Date || edit->echoMode() != QLineEdit::Normal)
+                return;
+            expected = FieldValue(field);
+            QTest::keyClick(screen, Qt::Key_F10);
+            done = !screen->isVisible();
+            if (!done)
+                faults << QStringLiteral("typing in %1: save refused: \"%2\"")
+                              .arg(f.name, statusOf(screen));
+        });
+        if (!done)
+            continue;
+        const Table table = readTable(t);
+        const int c = columnIndex(table.columns, f.column);
+        QString stored = c < 0 ? QStringLiteral("<no column>") : table.rows.value(key).value(c);
+        if (c >= 0 && t.decode)
+            stored = t.decode(stored);
+        if (!sameValue(stored, expected))
+            faults << QStringLiteral("typing in %1: column %2 holds \"%3\", the field had \"%4\"")
+                          .arg(f.name, f.column, stored, expected);
+    }
 }
 
 } // namespace
@@ -689,6 +862,8 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
             }
         }
     }
+    // Typing inside a stored value lands where the cursor is.
+    typingPass(t, fields, faults);
     checkDecoys(t, decoys, QStringLiteral("change"), faults);
     if (!t.otherModes)
         return faults;
@@ -768,19 +943,17 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
         checkDecoys(t, decoys, QStringLiteral("add"), faults);
     }
 
-    // 6. An untouched save keeps what the widgets would not make.
+    // 7. An untouched save keeps what the widgets would not make.
     untouchedPass(t, fields, faults);
     checkDecoys(t, decoys, QStringLiteral("untouched"), faults);
 
-    // 7. Delete: the row goes, and it alone.
+    // 8. Delete: the row goes, and it alone.
     if (!t.noDelete) {
         const Table before = readTable(t);
         t.openInMode(3, t.recId, [&](QWidget *screen) {
             QTest::keyClick(screen, Qt::Key_F10);
             if (screen->isVisible()) {
-                auto *maint = qobject_cast<TMaintScreen *>(screen);
-                faults << QStringLiteral("delete: refused: \"%1\"")
-                              .arg(maint ? maint->StatusText() : QString());
+                faults << QStringLiteral("delete: refused: \"%1\"").arg(statusOf(screen));
                 QTest::keyClick(screen, Qt::Key_Escape);
             }
         });
@@ -794,6 +967,20 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
         checkDecoys(t, decoys, QStringLiteral("delete"), faults);
     }
     removeRows(t, decoys.what.keys() + added);
+    return faults;
+}
+
+QStringList RunEditPasses(const RoundTripTarget &target)
+{
+    if (!target.db || !target.openInMode || target.fields.isEmpty())
+        return {QStringLiteral("edit passes: no database, no way to open the window or no"
+                               " fields")};
+    RoundTripTarget t = target;
+    t.openScreen = [open = target.openInMode, id = target.recId](
+                       const std::function<void(QWidget *)> &act) { open(2, id, act); };
+    QStringList faults;
+    typingPass(t, t.fields, faults);
+    untouchedPass(t, t.fields, faults);
     return faults;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/pattern/MaintScreen.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,18 @@ class Connection;
 }
 
 namespace crv::test {
+
+/// A field of a window as the passes meet it: from a pattern screen's field table, or
+/// stated by the test of a window that is no pattern screen (RoundTripTarget::fields).
+struct RoundTripField
+{
+    QString name;           ///< component name
+    QString column;
+    TFieldDef::Kind kind = TFieldDef::Kind::Text;
+    int length = 0;         ///< the typing limit, 0 for none
+    QStringList codes = {}; ///< items of a combo or values of a radio group
+    bool lookup = false;    ///< a lookup combo (not a fixed list)
+};
 
 /// One maintenance screen put through the round-trip check.
 struct RoundTripTarget
@@ -56,6 +70,11 @@ struct RoundTripTarget
     /// False: only passes 1-4, with no decoys and no other mode (a screen whose findings in
     /// the other passes are still open).
     bool otherModes = true;
+    /// The fields of a window that is no pattern screen (its own row read and statements),
+    /// for RunEditPasses; a pattern screen's come from its field table.
+    QList<RoundTripField> fields;
+    /// Fields the typing pass leaves alone (a value a rule of the screen needs whole).
+    QStringList noTyping;
 };
 
 /// The round-trip check of a maintenance screen, as a user works it:
@@ -68,15 +87,26 @@ struct RoundTripTarget
 /// Then, with openInMode:
 /// 5. add: every field a distinct valid value, F10; exactly one new row, every column of it
 ///    holding its field's value, no other row changed;
-/// 6. untouched: the row is given values the widgets would not make (a code its list lacks,
-///    mixed case in an upper-case field, text at full length, blank flags, oddValues), opened
-///    in change mode and saved with F10 and no edit: it stays the same to the byte, but for
-///    changingColumns (refused saves must be listed in oddRefusals, and change nothing);
-/// 7. delete: the row is deleted, and it alone.
+/// 6. typing: in every editable single-line field, the cursor inside the stored value, two
+///    keys, Backspace twice, Delete, Ctrl+Z: the field reads as a plain QLineEdit given the
+///    same keys (and the same limit and mask) does, and after F10 the row holds it;
+/// 7. untouched: the row is given values the widgets would not make, in rounds (a code its
+///    list lacks or in lower case, mixed case in an upper-case field, text at full length with
+///    outer blanks, flags "y", "x", "" and NULL, times "" and "25:99", a date of another form,
+///    decimals "7.125" and "1.50", a number past any rule of the screen's own, oddValues),
+///    opened in change mode and saved with F10 and no edit: it stays the same to the byte, but
+///    for changingColumns (refused saves must be listed in oddRefusals, and change nothing);
+/// 8. delete: the row is deleted, and it alone.
 /// Throughout, decoy rows made by the check (a copy of the row in the same suite, one in
 ///  another suite, one of another user where the table has a user column) stay the same to
 /// the byte in every pass.
 /// Returns one line per fault; empty when the screen kept every value where it belongs.
 QStringList RunRoundTrip(const RoundTripTarget &target);
+
+/// The typing and untouched passes (6 and 7) alone, for a window that is no pattern screen:
+/// target.fields names its fields, target.openInMode opens it on target.recId in change mode
+/// (mode 2). The window's status is read from its status bar (StatusBar1, panel 1); a save
+/// succeeded when the window is no longer visible.
+QStringList RunEditPasses(const RoundTripTarget &target);
 
 } // namespace crv::test

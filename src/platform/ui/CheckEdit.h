@@ -15,7 +15,8 @@ public:
 
     /// "Y" when checked, else "N".
     QString value() const;
-    /// Checked for "Y", clear for anything else.
+    /// Checked for a flag the database's text rule reads as "Y" ("y", "Y "), clear for
+    /// anything else.
     void setValue(const QString &flag);
 };
 

@@ -38,8 +38,7 @@ DecimalEdit::DecimalEdit(const QString &label, int maxLength, int decimals, QWid
     QString pattern = QStringLiteral("-?[0-9]*");
     if (m_decimals > 0)
         pattern += QStringLiteral("(%1[0-9]{0,%2})?").arg(point).arg(m_decimals);
-    lineEdit()->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(pattern), lineEdit()));
+    setKindValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
     lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &LabeledEdit::editingFinished, this, [this] { reformat(); });
 }

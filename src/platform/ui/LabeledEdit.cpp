@@ -15,21 +15,19 @@ QColor colorFromWindows(int bgr)
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-namespace {
-
-// Upper-cases as the user types, like an edit with upper-case character casing.
-class UpperCaseValidator : public QValidator
+// The one validator of the edit: the rules of typing, whatever the kind.
+class TypingRule : public QValidator
 {
 public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
+    TypingRule(const LabeledEdit *owner, QObject *parent) : QValidator(parent), m_owner(owner) {}
+    State validate(QString &input, int &pos) const override
     {
-        input = input.toUpper();
-        return Acceptable;
+        return State(m_owner->validateTyping(input, pos));
     }
-};
 
-} // namespace
+private:
+    const LabeledEdit *m_owner;
+};
 
 LabeledEdit::LabeledEdit(QWidget *parent)
     : QWidget(parent)
@@ -48,12 +46,14 @@ LabeledEdit::LabeledEdit(QWidget *parent)
     setFocusProxy(m_edit);
     setFocusPolicy(m_edit->focusPolicy());
     m_edit->installEventFilter(this);
-    connect(m_edit, &QLineEdit::textChanged, this, &LabeledEdit::textChanged);
-    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &text) {
-        // Longer text set by code may be shortened but not lengthened by typing.
-        setMaxLength(m_typingLimit);
-        emit textEdited(text);
+    // The rules of typing are checked as each change goes in, so the edit keeps its cursor
+    // and its undo history (setting a limit on the edit itself would set its text again).
+    m_edit->setValidator(new TypingRule(this, m_edit));
+    connect(m_edit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_lastText = text;
+        emit textChanged(text);
     });
+    connect(m_edit, &QLineEdit::textEdited, this, &LabeledEdit::textEdited);
     connect(m_edit, &QLineEdit::returnPressed, this, &LabeledEdit::returnPressed);
     connect(m_edit, &QLineEdit::editingFinished, this, &LabeledEdit::editingFinished);
 }
@@ -93,27 +93,68 @@ void LabeledEdit::setKind(Kind kind)
     m_kind = kind;
     switch (kind) {
     case Kind::Text:
-        m_edit->setValidator(nullptr);
+        setKindValidator(nullptr);
         break;
     case Kind::UpperCase:
-        m_edit->setValidator(new UpperCaseValidator(m_edit));
+        setKindValidator(nullptr);
         m_edit->setText(m_edit->text().toUpper());
         break;
     case Kind::Digits:
-        m_edit->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
+        setKindValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]*")), this));
         m_edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         break;
     }
 }
 
+void LabeledEdit::setKindValidator(QValidator *validator)
+{
+    if (m_kindValidator != validator)
+        delete m_kindValidator;
+    m_kindValidator = validator;
+}
+
+int LabeledEdit::validateTyping(QString &input, int &pos) const
+{
+    if (m_settingText)
+        return QValidator::Acceptable;
+    // One line holds what it shows: a line break typed or pasted becomes a blank.
+    if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n'))) {
+        pos -= int(input.left(pos).count(QStringLiteral("\r\n")));
+        input.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        input.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        input.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    if (m_kind == Kind::UpperCase)
+        input = input.toUpper();
+    pos = qBound(0, pos, int(input.size()));
+    QValidator::State state = QValidator::Acceptable;
+    if (m_kindValidator) {
+        state = m_kindValidator->validate(input, pos);
+        if (state == QValidator::Invalid)
+            return state;
+    }
+    // A text set by the program may be longer than the limit: it may be shortened, not
+    // lengthened. What does not fit is cut where it went in, before the cursor.
+    const int allowed = qMax(m_typingLimit, int(m_lastText.size()));
+    if (m_typingLimit > 0 && input.size() > allowed) {
+        const int from = qMax(0, pos - int(input.size() - allowed));
+        QString cut = input;
+        cut.remove(from, pos - from);
+        // Nothing of the insertion fits: refused, and the edit stays as it was.
+        if (cut.size() > allowed || cut == m_lastText)
+            return QValidator::Invalid;
+        input = cut;
+        pos = from;
+    }
+    return state;
+}
+
 void LabeledEdit::setMaxLength(int length)
 {
-    // QLineEdit's own "no limit" is 32767. Its limit also cuts setText, so a longer text that
-    // is already there raises the edit's own limit to its length.
+    // The edit's own limit stays at "none" (it would cut text set by the program); the
+    // typing rule applies this one.
     m_typingLimit = qMax(0, length);
-    const int limit = m_typingLimit > 0 ? m_typingLimit : 32767;
-    m_edit->setMaxLength(qMax(limit, int(m_edit->text().size())));
 }
 
 int LabeledEdit::maxLength() const
@@ -139,16 +180,11 @@ QString LabeledEdit::text() const
 
 void LabeledEdit::setText(const QString &text)
 {
-    if (m_typingLimit > 0)
-        m_edit->setMaxLength(qMax(m_typingLimit, int(text.size())));
-    // Text set by the program (a stored value) is shown as it is: upper case is a rule of
-    // typing, so the validator that applies it stands aside meanwhile.
-    const QValidator *validator = m_kind == Kind::UpperCase ? m_edit->validator() : nullptr;
-    if (validator)
-        m_edit->setValidator(nullptr);
+    // Text set by the program (a stored value) is shown as it is: upper case, the limit and
+    // the form of a number are rules of typing.
+    m_settingText = true;
     m_edit->setText(text);
-    if (validator)
-        m_edit->setValidator(validator);
+    m_settingText = false;
     // A long text shows from its first character (a key, a heading), not its end.
     m_edit->setCursorPosition(0);
 }
@@ -208,7 +244,8 @@ bool LabeledEdit::eventFilter(QObject *watched, QEvent *event)
     // to this widget, is known and not handed back to the edit (Return would be seen twice).
     if (watched == m_edit
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        static_cast<QObject *>(m_edit)->event(event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        key->setAccepted(sendKey(key));
         m_passedOn = event->isAccepted() ? nullptr : event;
         return true;
     }
@@ -230,11 +267,22 @@ void LabeledEdit::forwardKey(QKeyEvent *event)
         return;
     }
     m_forwarding = true;
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(),
+    event->setAccepted(sendKey(event));
+    m_forwarding = false;
+}
+
+bool LabeledEdit::sendKey(QKeyEvent *event)
+{
+    // Upper case goes in as the key is typed, so that the typing rule has nothing to change
+    // (a text changed by a validator loses the edit's undo history).
+    QString text = event->text();
+    if (m_kind == Kind::UpperCase && event->type() == QEvent::KeyPress)
+        text = text.toUpper();
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                   event->nativeVirtualKey(), event->nativeModifiers(), text,
                    event->isAutoRepeat(), ushort(event->count()));
     static_cast<QObject *>(m_edit)->event(&copy);
-    m_forwarding = false;
-    event->setAccepted(copy.isAccepted());
+    return copy.isAccepted();
 }
 
 } // namespace crv::ui

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QValidator;
 
 namespace crv::ui {
 
@@ -32,7 +33,7 @@ public:
     void setKind(Kind kind);
     Kind kind() const { return m_kind; }
     /// Maximum number of characters a user may type; 0 means no limit. Text set by code is
-    /// never cut to it.
+    /// never cut to it: a longer one may be shortened by typing, not lengthened.
     void setMaxLength(int length);
     int maxLength() const;
     /// Text shown after the edit (e.g. "  Minutes").
@@ -64,12 +65,22 @@ signals:
     void editingFinished();
 
 protected:
+    /// The rule of what may be typed of a kind of its own (a number's form); it runs after
+    /// the edit's own rules (one line, upper case, the typing limit). Owned by the edit.
+    void setKindValidator(QValidator *validator);
+
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TypingRule;
     void forwardKey(QKeyEvent *event);
+    /// Sends a key to the edit, upper-cased as typed in an upper-case edit; true when the
+    /// edit accepted it.
+    bool sendKey(QKeyEvent *event);
+    /// What typing or pasting may leave in the edit (QValidator::validate).
+    int validateTyping(QString &input, int &pos) const;
 
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;
@@ -79,7 +90,10 @@ private:
     bool m_forwarding = false;
     /// A key the edit has handled and ignored, now passed on to this widget by Qt.
     const QEvent *m_passedOn = nullptr;
-    int m_typingLimit = 0;  ///< the limit of typing; the edit's own may be higher
+    int m_typingLimit = 0;  ///< the limit of typing; text set by code may be longer
+    QValidator *m_kindValidator = nullptr;
+    QString m_lastText;     ///< the edit's text before the change being validated
+    bool m_settingText = false;   ///< the program sets the text: no typing rule applies
 };
 
 } // namespace crv::ui

@@ -330,10 +330,15 @@ void TfrmVWYN090A::addRules()
                 [this, fails] { return !m_interCompany && fails(); }, single);
     };
     AddRequired(QStringLiteral("edSvrName"), QStringLiteral("Enter the Server Name"));
-    own("edRunInterval0",
-        QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn), [this] {
-            return DigitsBeyond(Text(QStringLiteral("edRunInterval0")).trimmed(), MaxIntColumn);
-        });
+    // Bounds of typing (the columns' own): a stored value left as it is is saved back.
+    AddEntryRule(QStringLiteral("edRunInterval0"),
+                 QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn),
+                 [this] {
+                     return !m_interCompany
+                            && DigitsBeyond(Text(QStringLiteral("edRunInterval0")).trimmed(),
+                                            MaxIntColumn);
+                 },
+                 single);
     own("edRunInterval0", QStringLiteral("Enter the Run Interval"), [this] {
         return Text(QStringLiteral("edRunInterval0")).trimmed().toLongLong() <= 0;
     });
@@ -385,18 +390,20 @@ void TfrmVWYN090A::addRules()
     active("cmbAppType", "Select the Platform Name",
            [this] { return sAppType.trimmed().isEmpty(); });
     // The application settings are written for every type: their numbers must fit.
-    AddRule(QStringLiteral("edFtpPort"),
-            QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
-            [this] { return DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn); }, app);
+    AddEntryRule(QStringLiteral("edFtpPort"),
+                 QStringLiteral("The FTP Port may not exceed %1").arg(MaxIntColumn),
+                 [this] { return DigitsBeyond(Text(QStringLiteral("edFtpPort")), MaxIntColumn); },
+                 app);
 }
 
 QString TfrmVWYN090A::ColumnLiteral(const QString &column) const
 {
     auto is = [&column](const char *name) { return column == QLatin1String(name); };
-    // Service type and application type are codes: plain literals.
-    if (is("SvrType"))
+    // Service type and application type are codes: plain literals; a code left as read is
+    // written back as the row holds it.
+    if (is("SvrType") && !Untouched(QStringLiteral("cmbSvrType")))
         return SqlQuote(sSvrType);
-    if (is("AppType"))
+    if (is("AppType") && !Untouched(QStringLiteral("cmbAppType")))
         return SqlQuote(sAppType);
     // The run intervals but the fixed one follow the one shown; an inter-company service runs
     // none.

@@ -64,9 +64,10 @@ TfrmVWYN090B::TfrmVWYN090B(QWidget *parent)
 {
     AddRequired(QStringLiteral("edDefCO"), QStringLiteral("Enter the Default Company"));
     const QString interval = QStringLiteral("edRunInterval0");
-    AddRule(interval,
-            QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn),
-            [this, interval] { return DigitsBeyond(Text(interval).trimmed(), MaxIntColumn); });
+    // A bound of typing: a stored interval left as it is is saved back.
+    AddEntryRule(interval,
+                 QStringLiteral("The Run Interval may not exceed %1 seconds").arg(MaxIntColumn),
+                 [this, interval] { return DigitsBeyond(Text(interval).trimmed(), MaxIntColumn); });
     AddRule(interval, QStringLiteral("Enter a Run Interval"),
             [this, interval] { return Text(interval).trimmed().toLongLong() <= 0; });
     AddRequired(QStringLiteral("edLocDBHost"), QStringLiteral("Enter the Local Host Address"));

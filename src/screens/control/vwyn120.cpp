@@ -233,7 +233,14 @@ QWidget *TfrmVWYN120::addEdit(QGridLayout *grid, const TFieldDef &def)
     grid->addWidget(widget, grid->rowCount(), 0, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     m_edits.insert(def.name, widget);
+    m_stored.Watch(def.name, widget, this);
     return widget;
+}
+
+QString TfrmVWYN120::written(const QString &edit, const QString &typed, bool plain) const
+{
+    const QString kept = m_stored.KeptLiteral(edit, m_edits.value(edit), plain);
+    return kept.isNull() ? typed : kept;
 }
 
 QString TfrmVWYN120::Text(const QString &name) const
@@ -325,11 +332,15 @@ bool TfrmVWYN120::ExtractData()
                         QStringLiteral("ExtractData"));
         return false;
     }
+    m_stored.Clear();
     if (!Query1.isEmpty()) {
         sRecID = Query1.fieldInt(QStringLiteral("RecID"));
         sUpdCode = Query1.fieldStr(QStringLiteral("UpdCode"));
         auto put = [this](const char *edit, const char *column) {
-            SetText(QString::fromLatin1(edit), Query1.fieldStr(QString::fromLatin1(column)));
+            const QString name = QString::fromLatin1(edit);
+            const QVariant stored = Query1.field(QString::fromLatin1(column));
+            SetText(name, stored.isNull() ? QString() : stored.toString());
+            m_stored.NoteRead(name, stored, m_edits.value(name));
         };
         if (sUpdCode == QLatin1String("FTP")) {
             put("edFTPHost", "FTPHost");
@@ -372,6 +383,10 @@ bool TfrmVWYN120::refuse(const QString &edit, const QString &message)
 
 bool TfrmVWYN120::takePort()
 {
+    // The range is a rule of typing: a stored port left as it is is written back as it is.
+    if (sFunction == 2 && m_stored.Untouched(QStringLiteral("edFTPPort"),
+                                             m_edits.value(QStringLiteral("edFTPPort"))))
+        return true;
     // The edit takes 30 digits; the column and every FTP client take 0..65535.
     if (!PortFromText(Text(QStringLiteral("edFTPPort")), &sFTPPort))
         return refuse(QStringLiteral("edFTPPort"),
@@ -466,26 +481,37 @@ bool TfrmVWYN120::InsertRecord()
 
 bool TfrmVWYN120::UpdateRecord()
 {
+    // The edits of the way shown; each left as read writes back what the row holds.
+    const bool net = sUpdCode == QLatin1String("NETWORK");
+    auto value = [this, net](const char *ftpEdit, const char *netEdit, const QString &now) {
+        return written(QString::fromLatin1(net ? netEdit : ftpEdit), SqlQuoteN(now));
+    };
+    auto own = [this](const char *edit) {
+        const QString name = QString::fromLatin1(edit);
+        return written(name, SqlQuoteN(Text(name)));
+    };
     QStringList sets = {
         QStringLiteral("[UpdCode] = ") + SqlQuoteN(sUpdCode),
-        QStringLiteral("[FTPHost] = ") + SqlQuoteN(sFTPHost),
-        QStringLiteral("[FTPUser] = ") + SqlQuoteN(sFTPUser),
-        QStringLiteral("[FTPPswd] = ") + SqlQuoteN(sFTPPswd),
-        QStringLiteral("[FTPPath] = ") + SqlQuoteN(sFTPPath),
-        QStringLiteral("[DownloadPath] = ") + SqlQuoteN(sDownloadPath),
-        QStringLiteral("[TempEXEPath] = ") + SqlQuoteN(sTempEXEPath),
-        QStringLiteral("[OldEXEPath] = ") + SqlQuoteN(sOldEXEPath),
+        QStringLiteral("[FTPHost] = ") + value("edFTPHost", "edNetAddress", sFTPHost),
+        QStringLiteral("[FTPUser] = ") + value("edFTPUser", "edNetUser", sFTPUser),
+        QStringLiteral("[FTPPswd] = ") + value("edFTPPswd", "edNetPswd", sFTPPswd),
+        QStringLiteral("[FTPPath] = ") + value("edFTPPath", "edNetFolder", sFTPPath),
+        QStringLiteral("[DownloadPath] = ")
+            + value("edDownloadPath", "edNetDownloadPath", sDownloadPath),
+        QStringLiteral("[TempEXEPath] = ")
+            + value("edTempEXEPath", "edNetTempEXEPath", sTempEXEPath),
+        QStringLiteral("[OldEXEPath] = ") + value("edOldEXEPath", "edNetOldEXEPath", sOldEXEPath),
     };
     // A network row's FTP page cannot be reached: its port, folders and last version stay
     // as stored instead of being overwritten with the page's empty entries.
-    if (sUpdCode == QLatin1String("FTP")) {
-        sets.insert(2, QStringLiteral("[FTPPort] = ") + SqlQuote(QString::number(sFTPPort)));
-        sets << QStringLiteral("[DBModsPath] = ") + SqlQuoteN(Text(QStringLiteral("edDBModsPath")))
-             << QStringLiteral("[LiveEXEPath] = ")
-                    + SqlQuoteN(Text(QStringLiteral("edLiveEXEPath")))
-             << QStringLiteral("[WinRARPath] = ") + SqlQuoteN(Text(QStringLiteral("edWinRARPath")))
-             << QStringLiteral("[LastVersion] = ")
-                    + SqlQuoteN(Text(QStringLiteral("edLastVersion")));
+    if (!net) {
+        sets.insert(2, QStringLiteral("[FTPPort] = ")
+                           + written(QStringLiteral("edFTPPort"),
+                                     SqlQuote(QString::number(sFTPPort)), true));
+        sets << QStringLiteral("[DBModsPath] = ") + own("edDBModsPath")
+             << QStringLiteral("[LiveEXEPath] = ") + own("edLiveEXEPath")
+             << QStringLiteral("[WinRARPath] = ") + own("edWinRARPath")
+             << QStringLiteral("[LastVersion] = ") + own("edLastVersion");
     }
     return runStatement(QStringLiteral("UPDATE vcUpgradeSettings SET ")
                         + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE [RecID] = ")
@@ -508,6 +534,13 @@ void TfrmVWYN120::dxSaveClick()
             return;
         if (sFunction != 3 && !ValidateData())
             return;
+        // A row another user deleted since it was read is not saved over, nor said deleted.
+        if (sFunction != 1
+            && !RowStillThere(TScreenDb::Common, QStringLiteral("vcUpgradeSettings"),
+                              QStringLiteral("RecID"), sRecID)) {
+            showStatus(QStringLiteral("Error"), RowGoneMessage());
+            return;
+        }
         bool ok = false;
         if (sFunction == 1)
             ok = InsertRecord();

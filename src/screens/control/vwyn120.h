@@ -3,6 +3,7 @@
 #include "app/Screen.h"
 #include "platform/sql/Connection.h"
 #include "screens/pattern/ListScreen.h"
+#include "screens/pattern/StoredFields.h"
 
 #include <QMap>
 #include <QSize>
@@ -98,6 +99,9 @@ private:
     bool runStatement(const QString &statement);
     /// Creates an edit of the field table in the next row of a group's grid.
     QWidget *addEdit(QGridLayout *grid, const TFieldDef &def);
+    /// The literal an edit writes: what the row holds while the edit is untouched, else
+    /// typed (the literal of what it shows).
+    QString written(const QString &edit, const QString &typed, bool plain = false) const;
 
     int sFunction = 0;
     int sRecID = 0;
@@ -124,6 +128,7 @@ private:
     crv::ui::NavBar *dxNavBar1 = nullptr;
     crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
     QMap<QString, QWidget *> m_edits;
+    TStoredFields m_stored;     ///< what each edit took from the row
     bool m_shown = false;
     bool m_closing = false;
 };

@@ -183,29 +183,13 @@ QString TfrmVWYN140A::ColumnLiteral(const QString &column) const
     return TMaintScreen::ColumnLiteral(column);
 }
 
-bool TfrmVWYN140A::ExtractData()
+void TfrmVWYN140A::RowRead(const crv::sql::Query &row)
 {
-    Query1.close();
-    Query1.setSql(QStringLiteral("SELECT * FROM vcSysImages WITH (NOLOCK)")
-                  + QStringLiteral(" WHERE RecID = ") + SqlQuote(QString::number(xRecID)));
-    if (!Query1.open()) {
-        ShowSystemError(QStringLiteral("999999"),
-                        kImageReadError + QChar(13) + Query1.lastError(), kImageCode,
-                        QStringLiteral("ExtractData"));
-        return false;
-    }
-    if (!Query1.isEmpty()) {
-        SetText(QStringLiteral("edCO"), Query1.fieldStr(QStringLiteral("CO")));
-        SetText(QStringLiteral("edBranch"), Query1.fieldStr(QStringLiteral("Branch")));
-        SetText(QStringLiteral("edImageCode"), Query1.fieldStr(QStringLiteral("ImageCode")));
-        SetText(QStringLiteral("edImageName"), Query1.fieldStr(QStringLiteral("ImageName")));
-        // The suite shown stays the list's; the row keeps its own.
-        const QByteArray picture = Query1.field(QStringLiteral("ImageData")).toByteArray();
-        if (picture.size() > kShownAbove)
-            Image1->setPicture(picture);
-    }
-    Query1.close();
-    return true;
+    // The suite shown stays the list's; the row keeps its own.
+    SetText(QStringLiteral("edSuite"), xSuite);
+    const QByteArray picture = row.field(QStringLiteral("ImageData")).toByteArray();
+    if (picture.size() > kShownAbove)
+        Image1->setPicture(picture);
 }
 
 void TfrmVWYN140A::BeforeValidate()

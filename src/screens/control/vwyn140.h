@@ -48,7 +48,6 @@ public:
 
     static TMaintSpec MakeSpec();
 
-    bool ExtractData() override;
     bool InsertRecord() override;
     bool UpdateRecord() override;
 
@@ -62,6 +61,8 @@ public:
 
 protected:
     void FormShow() override;
+    /// The picture of the row read, and the list's suite shown.
+    void RowRead(const crv::sql::Query &row) override;
     void BeforeValidate() override;
     QString ColumnLiteral(const QString &column) const override;
 

@@ -149,7 +149,11 @@ TListScreen::TListScreen(const TListSpec &spec, QWidget *parent)
 
     addAction(QStringLiteral("acAdd"), Qt::Key_Insert, [this] { dxAddClick(); });
     addAction(QStringLiteral("acDelete"), Qt::Key_Delete, [this] { dxDeleteClick(); });
-    addAction(QStringLiteral("acExit"), Qt::Key_Escape, [this] { dxExitClick(); });
+    addAction(QStringLiteral("acExit"), Qt::Key_Escape, [this] {
+        // Esc in an open drop-down list (the suite, the filter) closes the list only.
+        if (!DropDownJustClosed(this))
+            dxExitClick();
+    });
     addAction(QStringLiteral("acGridCustom"), {}, [this] { acGridCustomExecute(); });
     addAction(QStringLiteral("acGridPrint"), {}, [this] { acGridPrintExecute(); });
     addAction(QStringLiteral("acGridExcel"), {}, [this] { acGridExcelExecute(); });
@@ -240,6 +244,7 @@ void TListScreen::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     RunGuarded(m_spec.code, QStringLiteral("FormShow"), [this] { FormShow(); });
+    EscClosesDropDowns(this);
 }
 
 void TListScreen::FormShow()

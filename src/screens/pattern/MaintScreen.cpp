@@ -221,16 +221,7 @@ void TMaintScreen::buildFields()
         QWidget *widget = CreateFieldWidget(def, pnlMain);
         m_fields.insert(def.name, widget);
         // What the user types or chooses is his; a value only shown is written back as read.
-        if (auto *typed = qobject_cast<crv::ui::LabeledEdit *>(widget))
-            connect(typed, &crv::ui::LabeledEdit::textEdited, this,
-                    [this, name = def.name] { m_edited.insert(name); });
-        else if (auto *combo = qobject_cast<QComboBox *>(widget))
-            connect(combo, &QComboBox::activated, this,
-                    [this, name = def.name] { m_edited.insert(name); });
-        // A button clicked is the user's choice, even the one already shown checked.
-        else if (auto *group = qobject_cast<crv::ui::RadioGroup *>(widget))
-            connect(group, &crv::ui::RadioGroup::valueChosen, this,
-                    [this, name = def.name] { m_edited.insert(name); });
+        m_stored.Watch(def.name, widget, this);
         // A number field holds no more than its column does.
         if (def.kind == TFieldDef::Kind::Digits && !def.column.isEmpty() && !def.readOnly
             && def.maxValue != TFieldDef::OwnBound) {
@@ -439,10 +430,7 @@ bool TMaintScreen::ExtractData()
                                            .toStdString());
             }
             const QVariant v = Query1.field(bareColumn(def.column));
-            if (def.kind == TFieldDef::Kind::Check)
-                SetChecked(def.name, v.toString() == QLatin1String("Y"));
-            else
-                SetText(def.name, v.isNull() ? QString() : v.toString());
+            SetText(def.name, v.isNull() ? QString() : v.toString());
         }
         RowRead(Query1);
         NoteRowRead(Query1);
@@ -472,27 +460,26 @@ void TMaintScreen::AddRule(const QString &field, const QString &message,
 }
 
 void TMaintScreen::AddEntryRule(const QString &field, const QString &message,
-                                std::function<bool()> fails)
+                                std::function<bool()> fails, const QString &page)
 {
     Rule rule{field, [message] { return message; }, std::move(fails), false};
     rule.entryOnly = true;
+    rule.page = page;
     m_rules.append(rule);
 }
 
 void TMaintScreen::NoteRowRead(const crv::sql::Query &row)
 {
-    m_edited.clear();
-    m_read.clear();
+    m_stored.Clear();
     for (const TFieldDef &def : m_spec.fields) {
         if (!def.column.isEmpty() && row.columnIndex(bareColumn(def.column)) >= 0)
-            m_read.insert(def.name, {row.field(bareColumn(def.column)), Text(def.name)});
+            m_stored.NoteRead(def.name, row.field(bareColumn(def.column)), Field(def.name));
     }
 }
 
 bool TMaintScreen::Untouched(const QString &name) const
 {
-    const auto read = m_read.constFind(name);
-    return read != m_read.cend() && !m_edited.contains(name) && Text(name) == read->shown;
+    return m_stored.Untouched(name, Field(name));
 }
 
 void TMaintScreen::AddDuplicateCheck(const QString &field, std::function<QString()> sql,
@@ -511,7 +498,10 @@ bool TMaintScreen::ValidateData()
 {
     BeforeValidate();
     for (const Rule &rule : std::as_const(m_rules)) {
-        if ((rule.addOnly && xFunction != 1) || (rule.entryOnly && xFunction == 3))
+        if (rule.addOnly && xFunction != 1)
+            continue;
+        // A rule on what is typed leaves a stored value alone: it is written back as it is.
+        if (rule.entryOnly && (xFunction == 3 || (xFunction == 2 && Untouched(rule.field))))
             continue;
         if (!rule.fails())
             continue;
@@ -594,21 +584,18 @@ QString TMaintScreen::ColumnLiteral(const QString &column) const
     QString value = Text(def->name);
     if (def->column.compare(QLatin1String("Suite"), Qt::CaseInsensitive) == 0 && def->readOnly)
         value = xSuite;
-    else if (xFunction != 1 && def->kind != TFieldDef::Kind::Check
-             && def->kind != TFieldDef::Kind::Time && Untouched(def->name)) {
+    else if (xFunction != 1) {
         // Not edited: the row keeps what it holds, even what this screen would not produce
-        // (a code its list lacks, lower case in an upper-case field, a NULL). A check box
-        // writes its state, "Y" or "N", whatever flag it was shown from, a time edit the
-        // time it shows.
-        const QVariant &stored = m_read.value(def->name).stored;
-        if (stored.isNull())
-            return QStringLiteral("NULL");
-        value = stored.toString();
-        if (def->kind == TFieldDef::Kind::Digits || def->kind == TFieldDef::Kind::Decimal
-            || def->kind == TFieldDef::Kind::Combo
-            || def->kind == TFieldDef::Kind::Radio || def->kind == TFieldDef::Kind::Date)
-            return SqlQuote(value);
-        return crv::sql::SqlQuoteN(value);
+        // (a code its list lacks, lower case in an upper-case field, a flag "y", a time that
+        // is none, a NULL).
+        using K = TFieldDef::Kind;
+        const bool plain = def->kind == K::Digits || def->kind == K::Decimal
+                           || def->kind == K::Combo || def->kind == K::Radio
+                           || def->kind == K::Date || def->kind == K::Check
+                           || def->kind == K::Time;
+        const QString kept = m_stored.KeptLiteral(def->name, Field(def->name), plain);
+        if (!kept.isNull())
+            return kept;
     }
     switch (def->kind) {
     case TFieldDef::Kind::Digits:
@@ -721,6 +708,12 @@ void TMaintScreen::dxSaveClick()
             ShowStatus(QStringLiteral("Error"), ResourceBreakingCharMessage(c, label));
             if (def)
                 FocusField(def->name);
+            return;
+        }
+        // A row another user deleted since it was read is not saved over, nor said deleted.
+        if ((xFunction == 2 || xFunction == 3)
+            && !RowStillThere(m_spec.db, m_spec.table, m_spec.keyColumn, xRecID)) {
+            ShowStatus(QStringLiteral("Error"), RowGoneMessage());
             return;
         }
         bool ok = false;

@@ -3,6 +3,7 @@
 #include "platform/sql/Connection.h"
 #include "screens/pattern/ScreenDb.h"
 #include "screens/pattern/ScreenKeys.h"
+#include "screens/pattern/StoredFields.h"
 
 #include <QDialog>
 #include <QList>
@@ -44,7 +45,7 @@ struct TFieldDef
         Text,     ///< free text
         Upper,    ///< text turned to upper case as typed
         Digits,   ///< digits only; written as its decimal text ("0" when empty)
-        Check,    ///< check box; written "Y" / "N"
+        Check,    ///< check box; written "Y" / "N" once clicked
         /// lookup combo filled by slc_LoadCombo (or with fixed items); written as the item's
         /// code
         Lookup,
@@ -55,7 +56,7 @@ struct TFieldDef
         Decimal,  ///< number with decimals; shown with the locale, written with "."
         Date,     ///< "yyyy/MM/dd", may be empty (written as an empty literal)
         /// time of day "HH:mm:ss" (00:00:00 for a stored text that is no time); Enter moves
-        /// on as Tab does; written as the time it shows, even when not edited
+        /// on as Tab does; written as the time it shows once edited
         Time
     };
 
@@ -343,9 +344,10 @@ protected:
     /// Refuses when fails() returns true (page: as in Rule).
     void AddRule(const QString &field, const QString &message, std::function<bool()> fails,
                  const QString &page = {});
-    /// As AddRule, but only on add and change: a rule on the form of what is typed, which a
-    /// row stored by other means need not meet to be deleted.
-    void AddEntryRule(const QString &field, const QString &message, std::function<bool()> fails);
+    /// As AddRule, but a rule on the form of what is typed: a row stored by other means need
+    /// not meet it to be deleted, nor to be saved while the field still shows its stored value.
+    void AddEntryRule(const QString &field, const QString &message, std::function<bool()> fails,
+                      const QString &page = {});
     /// True while a field shows what ExtractData read into it and the user has not edited
     /// it; such a field writes back the stored value unchanged.
     bool Untouched(const QString &name) const;
@@ -446,12 +448,7 @@ private:
     bool m_closing = false;
     int m_newRecId = 0;
     QWidget *m_heading = nullptr;
-    /// Per field with a column: the stored value and what the field showed once read.
-    struct ReadValue
-    {
-        QVariant stored;
-        QString shown;
-    };
-    QMap<QString, ReadValue> m_read;
-    QSet<QString> m_edited;     ///< fields the user typed into or chose in
+    /// Per field with a column: the stored value, what the field showed once read, and
+    /// whether the user edited it since.
+    TStoredFields m_stored;
 };

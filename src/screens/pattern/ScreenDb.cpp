@@ -51,3 +51,22 @@ bool RunScreenBatch(TScreenDb db, const QStringList &statements, const QStringLi
     }
     return ScreenExecSQL(db);
 }
+
+bool RowStillThere(TScreenDb db, const QString &table, const QString &keyColumn, int key)
+{
+    crv::sql::Connection *connection = ScreenConnection(db);
+    QStringList columns;
+    QList<QVariantList> rows;
+    if (!connection->isOpen()
+        || !connection->select(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                                   .arg(table, keyColumn, crv::sql::SqlQuote(QString::number(key))),
+                               {}, columns, rows))
+        return true;
+    return rows.isEmpty() || rows.first().value(0).toLongLong() > 0;
+}
+
+QString RowGoneMessage()
+{
+    return QStringLiteral("This record no longer exists: another user has deleted it."
+                          " Nothing was saved");
+}

@@ -21,3 +21,8 @@ bool ScreenExecSQL(TScreenDb db);
 /// Queues the statements on the batch of a screen database, the first in mode "NEW" and each
 /// with the values that error files mask, and runs them in one transaction.
 bool RunScreenBatch(TScreenDb db, const QStringList &statements, const QStringList &secrets = {});
+/// False when the row a window changes or deletes is gone (another user deleted it since it
+/// was read); true when it is there or could not be looked for (the save then says why).
+bool RowStillThere(TScreenDb db, const QString &table, const QString &keyColumn, int key);
+/// What a window says when the row it would save or delete is gone; it writes nothing.
+QString RowGoneMessage();

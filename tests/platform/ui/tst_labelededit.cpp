@@ -3,6 +3,8 @@
 #include "platform/ui/CheckEdit.h"
 #include "platform/ui/LabeledEdit.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -21,6 +23,10 @@ private slots:
     void typing();
     void setTextFollowsTheKind();
     void typingLimitKeepsTextSetByCode();
+    void typingInsideAValue_data();
+    void typingInsideAValue();
+    void pastedLineBreakBecomesABlank_data();
+    void pastedLineBreakBecomesABlank();
     void textSetByTheScreenShowsItsStart();
     void windowsColour_data();
     void windowsColour();
@@ -113,6 +119,109 @@ void TestLabeledEdit::typingLimitKeepsTextSetByCode()
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QTest::keyClicks(&edit, "XY");
     QCOMPARE(edit.text(), QString("enX"));
+}
+
+void TestLabeledEdit::typingInsideAValue_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("keys");
+    QTest::newRow("text, middle") << int(Kind::Text) << 30 << " stock control " << 7 << "XY";
+    QTest::newRow("upper case, lower keys") << int(Kind::UpperCase) << 10 << "ABCDEF" << 3
+                                            << "xy";
+    QTest::newRow("digits, a time showing 0") << int(Kind::Digits) << 0 << "0" << 0 << "12";
+    QTest::newRow("digits, middle") << int(Kind::Digits) << 9 << "123456" << 2 << "78";
+    QTest::newRow("at the limit") << int(Kind::Text) << 6 << "abcdef" << 3 << "XY";
+    QTest::newRow("set longer than the limit") << int(Kind::Text) << 3 << "en-ZA" << 2 << "XY";
+}
+
+// Keys typed inside a value land at the cursor, Backspace and Delete work from there and
+// Ctrl+Z undoes: as in a plain line edit given the same keys and limit.
+void TestLabeledEdit::typingInsideAValue()
+{
+    QFETCH(int, kind);
+    QFETCH(int, maxLength);
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, keys);
+    LabeledEdit edit("Name", Kind(kind), maxLength);
+    edit.setText(start);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    edit.lineEdit()->setCursorPosition(cursor);
+    QLineEdit plain;
+    if (maxLength > 0)
+        plain.setMaxLength(qMax(maxLength, int(start.size())));
+    plain.setText(start);
+    plain.setCursorPosition(cursor);
+    const QString plainKeys = Kind(kind) == Kind::UpperCase ? keys.toUpper() : keys;
+
+    QTest::keyClicks(edit.lineEdit(), keys.left(1));
+    QTest::keyClicks(&plain, plainKeys.left(1));
+    QCOMPARE(edit.lineEdit()->cursorPosition(), plain.cursorPosition());
+    QTest::keyClicks(edit.lineEdit(), keys.mid(1));
+    QTest::keyClicks(&plain, plainKeys.mid(1));
+    QCOMPARE(edit.text(), plain.text());
+    QCOMPARE(edit.lineEdit()->cursorPosition(), plain.cursorPosition());
+    for (QWidget *w : {static_cast<QWidget *>(edit.lineEdit()), static_cast<QWidget *>(&plain)}) {
+        QTest::keyClick(w, Qt::Key_Backspace);
+        QTest::keyClick(w, Qt::Key_Backspace);
+    }
+    QCOMPARE(edit.text(), plain.text());
+    for (QWidget *w : {static_cast<QWidget *>(edit.lineEdit()), static_cast<QWidget *>(&plain)})
+        QTest::keyClick(w, Qt::Key_Delete);
+    QCOMPARE(edit.text(), plain.text());
+    QVERIFY(edit.lineEdit()->isUndoAvailable() == plain.isUndoAvailable());
+    for (QWidget *w : {static_cast<QWidget *>(edit.lineEdit()), static_cast<QWidget *>(&plain)})
+        QTest::keyClick(w, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit.text(), plain.text());
+    QCOMPARE(edit.lineEdit()->cursorPosition(), plain.cursorPosition());
+}
+
+void TestLabeledEdit::pastedLineBreakBecomesABlank_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("LF") << int(Kind::Text) << 30 << "" << 0 << "First\nSecond"
+                        << "First Second";
+    QTest::newRow("CR LF inside") << int(Kind::Text) << 30 << "host0" << 4 << "1\r\nhost2\r\n"
+                                  << "host1 host2 0";
+    QTest::newRow("CR, upper case") << int(Kind::UpperCase) << 10 << "" << 0 << "ab\rcd"
+                                    << "AB CD";
+    QTest::newRow("cut at the limit") << int(Kind::Text) << 8 << "" << 0 << "user\r\nname"
+                                      << "user nam";
+}
+
+// A single line holds what it shows: a pasted line break goes in as a blank.
+void TestLabeledEdit::pastedLineBreakBecomesABlank()
+{
+    QFETCH(int, kind);
+    QFETCH(int, maxLength);
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    LabeledEdit edit("User", Kind(kind), maxLength);
+    edit.setText(start);
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    edit.lineEdit()->setCursorPosition(cursor);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), expected);
+    // Dropped or inserted by a menu, the same.
+    edit.setText(start);
+    edit.lineEdit()->setCursorPosition(cursor);
+    edit.lineEdit()->insert(pasted);
+    QCOMPARE(edit.text(), expected);
 }
 
 void TestLabeledEdit::textSetByTheScreenShowsItsStart()
@@ -213,10 +322,18 @@ void TestLabeledEdit::checkEdit()
     box.setValue("Y");
     QVERIFY(box.isChecked());
     QCOMPARE(box.value(), QString("Y"));
-    for (const QString &other : {"N", "y", "", "YES", " Y"}) {
+    for (const QString &other : {"N", "", "YES", " Y", "x", "T"}) {
         box.setValue(other);
         QVERIFY2(!box.isChecked(), qPrintable(other));
     }
+    // A flag is read as the database compares text: case and trailing blanks ignored.
+    for (const QString &yes : {"y", "Y ", "y  "}) {
+        box.setValue("N");
+        box.setValue(yes);
+        QVERIFY2(box.isChecked(), qPrintable(yes));
+        QCOMPARE(box.value(), QString("Y"));
+    }
+    box.setValue("N");
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.setFocus();

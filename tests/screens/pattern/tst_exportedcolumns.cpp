@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
@@ -74,6 +75,8 @@ private slots:
     void everyExportedTableHasItsScreen();
     void refusedAtSave_data();
     void refusedAtSave();
+    void lineBreakInOneLineIsABlank_data();
+    void lineBreakInOneLineIsABlank();
     void textOfSeveralLinesSavesAndExports_data();
     void textOfSeveralLinesSavesAndExports();
     void storedValueStillRefusedAtExport();
@@ -225,27 +228,15 @@ void TestExportedColumns::refusedAtSave_data()
     QTest::newRow("suite code: |, on add")
         << "vcSysSuite" << 1 << QStringList{"edSuite=AB|C", "edSuiteName=New suite"}
         << "Suite Code may not hold \"|\"" + breaks << "edSuite";
-    QTest::newRow("suite name: CR LF")
-        << "vcSysSuite" << 2 << QStringList{"edSuiteName=Corvane\r\nSuite"}
-        << "Suite Name may not hold a line break (CR)" + breaks << "edSuiteName";
     QTest::newRow("module name: |")
         << "vcModules" << 2 << QStringList{"edModName=STOCK|CONTROL"}
         << "Module Name may not hold \"|\"" + breaks << "edModName";
-    QTest::newRow("module program: LF")
-        << "vcModules" << 2 << QStringList{"edEXEName=stk\n.exe"}
-        << "Swop EXE Name may not hold a line break (LF)" + breaks << "edEXEName";
     QTest::newRow("transaction type: |")
         << "vcSysTxTp" << 2 << QStringList{"edTxTpDesc=Stock|Adjustment"}
         << "Description may not hold \"|\"" + breaks << "edTxTpDesc";
-    QTest::newRow("access code: CR LF")
-        << "vcSysAccess" << 2 << QStringList{"edAccessName=Price\r\noverride"}
-        << "Description may not hold a line break (CR)" + breaks << "edAccessName";
     QTest::newRow("parameter name: |")
         << "vcSysParmControl" << 2 << QStringList{"edParmName=Company|name"}
         << "Parm.Name may not hold \"|\"" + breaks << "edParmName";
-    QTest::newRow("parameter default: LF")
-        << "vcSysParmControl" << 2 << QStringList{"edDefaultValue=Y\nN"}
-        << "Default Value may not hold a line break (LF)" + breaks << "edDefaultValue";
     QTest::newRow("parameter values, of several lines: |")
         << "vcSysParmControl" << 2 << QStringList{"memSQLString=SELECT Code\r\nFROM A|B"}
         << "Combo & Parameter Values may not hold \"|\"" + breaks << "memSQLString";
@@ -258,15 +249,9 @@ void TestExportedColumns::refusedAtSave_data()
     QTest::newRow("CSV template: |")
         << "vcCSVTemplateCodes" << 2 << QStringList{"edTemplateName=Template|A"}
         << "Template Name may not hold \"|\"" + breaks << "edTemplateName";
-    QTest::newRow("CSV field: CR LF")
-        << "vcCSVTemplateFields" << 2 << QStringList{"edColDesc=Code\r\n2"}
-        << "Column Description may not hold a line break (CR)" + breaks << "edColDesc";
     QTest::newRow("delivery method: |")
         << "vcDelMthdHdr" << 2 << QStringList{"edDelMthdDesc=Delivered|Collected"}
         << "Description may not hold \"|\"" + breaks << "edDelMthdDesc";
-    QTest::newRow("delivery sub-method: LF")
-        << "vcDelMthdDet" << 2 << QStringList{"edDescription=Sub\nA"}
-        << "Description may not hold a line break (LF)" + breaks << "edDescription";
     QTest::newRow("VAT code: |")
         << "vcSysVATCodes" << 2 << QStringList{"edVATDesc=STANDARD|RATE"}
         << "Description may not hold \"|\"" + breaks << "edVATDesc";
@@ -301,6 +286,50 @@ void TestExportedColumns::refusedAtSave()
     QCOMPARE(attempt.status, message);
     QCOMPARE(attempt.focused, focus);
     QCOMPARE(rows(table), before);
+}
+
+void TestExportedColumns::lineBreakInOneLineIsABlank_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("suite name: CR LF") << "vcSysSuite" << "edSuiteName" << "SuiteName"
+                                       << "Corvane\r\nSuite" << "Corvane Suite";
+    QTest::newRow("module program: LF") << "vcModules" << "edEXEName" << "EXEName"
+                                        << "stk\n.exe" << "stk .exe";
+    QTest::newRow("access code: CR LF") << "vcSysAccess" << "edAccessName" << "AccessName"
+                                        << "Price\r\noverride" << "Price override";
+    QTest::newRow("parameter default: CR") << "vcSysParmControl" << "edDefaultValue"
+                                           << "DefaultValue" << "Y\rN" << "Y N";
+    QTest::newRow("CSV field: CR LF") << "vcCSVTemplateFields" << "edColDesc" << "ColDesc"
+                                      << "Code\r\n2" << "Code 2";
+    QTest::newRow("delivery sub-method: LF") << "vcDelMthdDet" << "edDescription"
+                                             << "Description" << "Sub\nA" << "Sub A";
+}
+
+// A field of one line holds what it shows: a line break pasted into it goes in as a blank,
+// and the row saves (and exports) with the blank.
+void TestExportedColumns::lineBreakInOneLineIsABlank()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, column);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    const int id = lastId(table);
+    SaveAttempt attempt;
+    openMaint(table, id, [&](QDialog *d) {
+        QWidget *edit = crv::test::FindLineEdit(d, field);
+        crv::test::TypeIntoEdit(edit, pasted);
+        QCOMPARE(qobject_cast<QLineEdit *>(edit)->text(), stored);
+        attempt = PressSave(d);
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(m_env->scalar(QString("SELECT %1 FROM %2 WHERE RecID = %3")
+                               .arg(column, table).arg(id)).toString(),
+             stored);
 }
 
 void TestExportedColumns::textOfSeveralLinesSavesAndExports_data()

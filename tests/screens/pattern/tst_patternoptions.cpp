@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -117,6 +118,7 @@ private slots:
     void relocation_data();
     void relocation();
     void modalListRunsInsideADialog();
+    void escInAnOpenDropDownKeepsTheList();
     void extraStatementsShareTheTransaction();
     void newRecIdIsReadBack();
     void specFaultsFailAtConstruction();
@@ -340,6 +342,30 @@ void TestPatternOptions::modalListRunsInsideADialog()
     QCOMPARE(row(b), QString("CORVANE|B1|S|D|0.0||INSIDE"));
     QCOMPARE(modal.shown().size(), 2);
     QCOMPARE(modal.shown().first().result, int(QDialog::Accepted));
+}
+
+// Esc in the open suite list closes that list only; the next Esc closes the window.
+void TestPatternOptions::escInAnOpenDropDownKeepsTheList()
+{
+    TListSpec spec = listSpec();
+    spec.suiteCombo = true;
+    TKindsList *list = showList(spec);
+    list->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    auto *combo = list->findChild<QComboBox *>("cmbSuite");
+    QVERIFY(combo);
+    combo->setFocus();
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!combo->view()->isVisible());
+    QCoreApplication::processEvents();     // the key is over
+    QVERIFY(list->isVisible());
+    // Esc outside the list still closes the window (which frees itself).
+    const QPointer<TKindsList> alive(list);
+    m_list.release();
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!alive);
 }
 
 void TestPatternOptions::extraStatementsShareTheTransaction()

@@ -14,11 +14,13 @@
 #include "platform/ui/Modal.h"
 #include "screens/pattern/MaintScreen.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimeEdit>
 
 using crv::test::ModalResponder;
 using Kind = TFieldDef::Kind;
@@ -31,7 +33,7 @@ const char *const FixtureTable =
     " Owner nvarchar(20) NULL, Name nvarchar(20) NOT NULL DEFAULT N'',"
     " Note nvarchar(10) NULL, Flag nvarchar(1) NOT NULL DEFAULT N'',"
     " Cnt int NOT NULL DEFAULT 0, Small int NOT NULL DEFAULT 0,"
-    " Usage nvarchar(1) NOT NULL DEFAULT N'')";
+    " Usage nvarchar(1) NOT NULL DEFAULT N'', Tick nvarchar(2) NULL, StartAt nvarchar(8) NULL)";
 
 TMaintSpec keptSpec()
 {
@@ -51,6 +53,8 @@ TMaintSpec keptSpec()
         TFieldDef{"cmbUsage", "Usage", Kind::Combo, 0, "", "Usage"}.Items(
             {{"S", "SYSTEM"}, {"N", "NUMBERING"}}),
         {"edSuite", "Suite", Kind::Upper, 20, "", "Suite"},
+        {"chkTick", "Tick", Kind::Check, 0, "N", "Tick"},
+        {"edStartAt", "Start", Kind::Time, 0, "", "StartAt"},
     };
     return s;
 }
@@ -82,6 +86,12 @@ private slots:
     void suiteKeyStartsEmptyOnAdd();
     void digitsBoundedByColumn_data();
     void digitsBoundedByColumn();
+    void flagsAndTimesLeftAloneKeepTheirValue_data();
+    void flagsAndTimesLeftAloneKeepTheirValue();
+    void clickedFlagAndTypedTimeAreWritten();
+    void ownRuleLeavesAStoredValueAlone();
+    void rowDeletedMeanwhileIsNotSaved_data();
+    void rowDeletedMeanwhileIsNotSaved();
     void entryRulesStayOutOfADelete();
     void duplicateTroubleIsItsOwn();
     void escInAnOpenListClosesTheList();
@@ -90,6 +100,8 @@ private slots:
 private:
     int addRow(const QString &values);
     QString row(int id) const;
+    /// One column of a row as text, "<NULL>" for a NULL.
+    QString column(int id, const QString &name) const;
     /// Opens the window in a mode on a row and runs act while it is shown.
     void open(int mode, int id, const std::function<void(TKeptMaint *)> &act,
               const std::function<void(TKeptMaint *)> &adjust = {});
@@ -122,6 +134,14 @@ QString TestUntouchedSave::row(int id) const
                          " || Name || '|' || COALESCE(Note, '<NULL>') || '|' || Flag || '|'"
                          " || Cnt || '|' || Small || '|' || Usage FROM tstKept WHERE RecID = %1")
                      .arg(id))
+        .toString();
+}
+
+QString TestUntouchedSave::column(int id, const QString &name) const
+{
+    return m_env
+        ->scalar(QString("SELECT COALESCE(CAST(%1 AS nvarchar(30)), '<NULL>') FROM tstKept"
+                         " WHERE RecID = %2").arg(name).arg(id))
         .toString();
 }
 
@@ -244,9 +264,118 @@ void TestUntouchedSave::digitsBoundedByColumn()
         }
     });
     if (message.isEmpty())
-        QVERIFY(row(id).contains("|" + value + "|"));
+        QCOMPARE(column(id, field.mid(2)), value);
     else
         QCOMPARE(row(id), before);
+}
+
+void TestUntouchedSave::flagsAndTimesLeftAloneKeepTheirValue_data()
+{
+    QTest::addColumn<QString>("tick");      // SQL literals
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("ticked");       // as the box shows it
+    QTest::addColumn<QString>("expected");  // Tick|StartAt after F10
+    QTest::newRow("y, empty time") << "'y'" << "''" << true << "y|";
+    QTest::newRow("x, time that is none") << "'x'" << "'25:99'" << false << "x|25:99";
+    QTest::newRow("T, NULL time") << "'T'" << "NULL" << false << "T|<NULL>";
+    QTest::newRow("empty flag") << "''" << "'7:05'" << false << "|7:05";
+    QTest::newRow("NULL flag") << "NULL" << "'08:00:00'" << false << "<NULL>|08:00:00";
+    QTest::newRow("Y with a blank") << "'Y '" << "''" << true << "Y |";
+}
+
+// A check box or time edit the user left alone writes back what the row holds.
+void TestUntouchedSave::flagsAndTimesLeftAloneKeepTheirValue()
+{
+    QFETCH(QString, tick);
+    QFETCH(QString, start);
+    QFETCH(bool, ticked);
+    QFETCH(QString, expected);
+    const int id = addRow("'CORVANE', 'K1', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
+    QVERIFY(m_env->exec(QString("UPDATE tstKept SET Tick = %1, StartAt = %2 WHERE RecID = %3")
+                            .arg(tick, start).arg(id)));
+    const QString before = row(id);
+    open(2, id, [&](TKeptMaint *m) {
+        QCOMPARE(m->Checked("chkTick"), ticked);
+        type(m, "edNote", "typed");     // another field edited
+        const SaveAttempt save = PressSave(m);
+        QVERIFY2(!save.stillOpen, qPrintable(save.status));
+    });
+    QCOMPARE(column(id, "Tick") + "|" + column(id, "StartAt"), expected);
+    QCOMPARE(column(id, "Note"), QString("typed"));
+    QCOMPARE(column(id, "Flag"), QString("N"));
+}
+
+void TestUntouchedSave::clickedFlagAndTypedTimeAreWritten()
+{
+    const int id = addRow("'CORVANE', 'K1', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
+    QVERIFY(m_env->exec(QString("UPDATE tstKept SET Tick = 'y', StartAt = '' WHERE RecID = %1")
+                            .arg(id)));
+    open(2, id, [&](TKeptMaint *m) {
+        auto *box = m->findChild<QAbstractButton *>("chkTick");
+        box->click();
+        QVERIFY(!PressSave(m).stillOpen);
+    });
+    QCOMPARE(column(id, "Tick") + "|" + column(id, "StartAt"), QString("N|"));
+    open(2, id, [&](TKeptMaint *m) {
+        m->findChild<QAbstractButton *>("chkTick")->click();
+        auto *time = m->TimeField("edStartAt");
+        time->setFocus();
+        time->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(time, "093000");
+        QVERIFY(!PressSave(m).stillOpen);
+    });
+    QCOMPARE(column(id, "Tick") + "|" + column(id, "StartAt"), QString("Y|09:30:00"));
+}
+
+// A bound of the screen's own checks what is typed: a stored value past it, left alone, is
+// saved back as it is with the other fields.
+void TestUntouchedSave::ownRuleLeavesAStoredValueAlone()
+{
+    const int id = addRow("'CORVANE', 'K1', 'RETAIL', 'N', NULL, 'N', 3, 500, 'S'");
+    open(2, id, [&](TKeptMaint *m) {
+        type(m, "edNote", "typed");
+        const SaveAttempt save = PressSave(m);
+        QVERIFY2(!save.stillOpen, qPrintable(save.status));
+    });
+    QCOMPARE(row(id), QString("CORVANE|K1|RETAIL|N|typed|N|3|500|S"));
+    open(2, id, [&](TKeptMaint *m) {
+        type(m, "edSmall", "501");
+        const SaveAttempt save = PressSave(m);
+        QVERIFY(save.stillOpen);
+        QCOMPARE(save.status, QString("The Small may not exceed 99"));
+    });
+}
+
+void TestUntouchedSave::rowDeletedMeanwhileIsNotSaved_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("change") << 2;
+    QTest::newRow("delete") << 3;
+}
+
+// Another user deletes the row while it is open here: F10 says so, writes nothing and keeps
+// the window open.
+void TestUntouchedSave::rowDeletedMeanwhileIsNotSaved()
+{
+    QFETCH(int, mode);
+    const int id = addRow("'CORVANE', 'K1', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
+    const int other = addRow("'CORVANE', 'K2', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
+    const QString otherBefore = row(other);
+    open(mode, id, [&](TKeptMaint *m) {
+        if (mode == 2)
+            type(m, "edNote", "typed");
+        QVERIFY(m_env->exec(QString("DELETE FROM tstKept WHERE RecID = %1").arg(id)));
+        const SaveAttempt save = PressSave(m);
+        QVERIFY(save.stillOpen);
+        QCOMPARE(save.status, QString("This record no longer exists: another user has deleted"
+                                      " it. Nothing was saved"));
+        QCOMPARE(save.kind, QString("Error"));
+        if (mode == 2)
+            QCOMPARE(m->Text("edNote"), QString("typed"));
+        QVERIFY(!m->Saved());
+    });
+    QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM tstKept").toInt(), 1);
+    QCOMPARE(row(other), otherBefore);
 }
 
 // A rule on the form of what is typed does not stop the delete of a row stored otherwise;
