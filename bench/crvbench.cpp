@@ -24,6 +24,7 @@
 #include "core/Settings.h"
 #include "data/DataModules.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Schema.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Modal.h"
 #include "reporting/ReportFunctions.h"
@@ -874,11 +875,34 @@ QString ms(double value)
     return QString::number(qRound64(value)) + QStringLiteral(" ms");
 }
 
-/// The grid's SELECT as the engine runs it and the export's columns, for the references.
+/// The grid's SELECT as the engine runs it, for the references.
 const char *const kGridSql = "SELECT * FROM vcModules WHERE Suite = 'CORVANE' ORDER BY ModCode";
-const char *const kExportSql = "SELECT Suite, ModCode, ModName, AccessNo, MonthEnd, Display, Swop, "
-                               "EXEName, ParamNo, TimeOut, ProcessGL FROM vcModules "
-                               "WHERE Suite = 'CORVANE' ORDER BY ModCode";
+
+/// The export's columns in its file's order and its ORDER BY, for the references: those of
+/// the resource-file export itself.
+QString exportSql()
+{
+    const ResourceTable *modules = FindResourceTable(QStringLiteral("vcModules"));
+    if (!modules)
+        stop(QStringLiteral("the resource-file export has no vcModules"));
+    return QStringLiteral("SELECT %1 FROM vcModules WHERE Suite = '%2' ORDER BY %3")
+        .arg(modules->columns.join(QStringLiteral(", ")), QLatin1String(kSuite), modules->orderBy);
+}
+
+/// The raw bytes of the listed rows: every column of vcModules as the schema has it, each value
+/// as text, as the engine hands it out.
+QString rawBytesSql()
+{
+    QString error;
+    const QStringList columns = crv::sql::tableColumns(QStringLiteral("vcModules"), &error);
+    if (columns.isEmpty())
+        stop(error);
+    QStringList lengths;
+    for (const QString &column : columns)
+        lengths << QStringLiteral("length(CAST(%1 AS BLOB))").arg(column);
+    return QStringLiteral("SELECT sum(%1) FROM vcModules WHERE Suite = '%2'")
+        .arg(lengths.join(QStringLiteral(" + ")), QLatin1String(kSuite));
+}
 
 QString pragmas()
 {
@@ -914,15 +938,7 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
                 bool findOnly = false)
 {
     const QString db = referenceOf(o);
-    // The raw bytes of the rows: every value as text, as the engine hands it out.
-    const QString raw = r.sqliteValue(
-        db, QStringLiteral("SELECT sum(length(CAST(RecID AS BLOB)) + length(CAST(Suite AS BLOB))"
-                           " + length(CAST(ModCode AS BLOB)) + length(CAST(ModName AS BLOB))"
-                           " + length(CAST(MonthEnd AS BLOB)) + length(CAST(Display AS BLOB))"
-                           " + length(CAST(Swop AS BLOB)) + length(CAST(AccessNo AS BLOB))"
-                           " + length(CAST(ParamNo AS BLOB)) + length(CAST(EXEName AS BLOB))"
-                           " + length(CAST(TimeOut AS BLOB)) + length(CAST(ProcessGL AS BLOB)))"
-                           " FROM vcModules WHERE Suite = 'CORVANE'"));
+    const QString raw = r.sqliteValue(db, rawBytesSql());
     const QStringList floorArgs{QStringLiteral("list"), db, pragmas(), QLatin1String(kGridSql)};
     r.exec(o.sqlite3, {db, QLatin1String(kGridSql)}, QProcess::nullDevice()); // warm the cache
     QMap<QString, QList<double>> v;
@@ -1010,10 +1026,9 @@ void figureExport(Runner &r, const Options &o, const QString &server)
 {
     const QString db = referenceOf(o);
     const QString refFile = o.work + QStringLiteral("/p2-sqlite3.txt");
-    const QStringList refArgs{QStringLiteral("-separator"), QStringLiteral("|"), db,
-                              QLatin1String(kExportSql)};
-    const QStringList floorArgs{QStringLiteral("export"), db, pragmas(), QLatin1String(kExportSql),
-                                refFile};
+    const QString sql = exportSql();
+    const QStringList refArgs{QStringLiteral("-separator"), QStringLiteral("|"), db, sql};
+    const QStringList floorArgs{QStringLiteral("export"), db, pragmas(), sql, refFile};
     r.exec(o.sqlite3, refArgs, refFile); // warm the cache
     QList<double> ours, ref, floor, base;
     qint64 lines = 0;
