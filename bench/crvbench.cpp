@@ -886,7 +886,8 @@ QString exportSql()
     if (!modules)
         stop(QStringLiteral("the resource-file export has no vcModules"));
     return QStringLiteral("SELECT %1 FROM vcModules WHERE Suite = '%2' ORDER BY %3")
-        .arg(modules->columns.join(QStringLiteral(", ")), QLatin1String(kSuite), modules->orderBy);
+        .arg(modules->columns.join(QStringLiteral(", ")), QLatin1String(kSuite),
+             modules->orderBy);
 }
 
 /// The raw bytes of the listed rows: every column of vcModules as the schema has it, each value
@@ -1250,7 +1251,8 @@ const QList<Figure> &figures()
     static const QList<Figure> table{
         {"P1", "the modules list opened from the menu: first rows painted, every row in the grid,"
                " the longest stall of the window, the private memory at its peak",
-         "crvbench p1 SERVER ROWS, in turn with sqlite3 and the C floor reading the grid's SELECT",
+         "crvbench p1 SERVER ROWS, in turn with sqlite3 and the C floor reading the grid's"
+         " SELECT",
          {{"first", 50, "<= %1 ms"},
           {"load", 1.15, "<= %1x C floor"},
           {"stall", 100, "<= %1 ms"},
@@ -1403,11 +1405,12 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (mode != QLatin1String("run")) {
-        std::fputs(qPrintable(QStringLiteral("usage: crvbench run --work DIR --demo PATH --floor PATH"
-                                             " --sqlfloor PATH [--runs N] [--rows N] [--only %1]"
-                                             " [--sqlite3 PATH] [--baseline PATH]\n")
-                                  .arg(figureNames())),
-                   stderr);
+        const QString usage =
+            QStringLiteral("usage: crvbench run --work DIR --demo PATH --floor PATH"
+                           " --sqlfloor PATH [--runs N] [--rows N] [--only %1]"
+                           " [--sqlite3 PATH] [--baseline PATH]\n")
+                .arg(figureNames());
+        std::fputs(qPrintable(usage), stderr);
         return 2;
     }
     QCoreApplication app(argc, argv);

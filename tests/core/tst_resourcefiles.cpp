@@ -427,7 +427,8 @@ void TestResourceFiles::schemaColumnsAreTheDatabases()
     QVERIFY2(server.createDatabase(EmbeddedServer::CommonDb, EmbeddedServer::SchemaKind::Common),
              qPrintable(server.lastError()));
     crv::sql::Connection db("CorvaneCommon");
-    QVERIFY2(db.open(server.connectionString(EmbeddedServer::CommonDb)), qPrintable(db.lastError()));
+    QVERIFY2(db.open(server.connectionString(EmbeddedServer::CommonDb)),
+             qPrintable(db.lastError()));
     for (const ResourceTable &table : ResourceTables()) {
         crv::sql::Query query(&db);
         query.setSql("SELECT * FROM " + table.table + " WHERE 1 = 0");
