@@ -1,9 +1,11 @@
 // crvbench: the performance figures of crvWYN, each against the engine's own floor.
 //
-//   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,P3,P4,P5,P6,P7]
-//                (P1 also gives P6; P6 alone opens P1's list but tells only the find)
+//   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,...]
 //                [--baseline PATH]   another build's crvbench, run in turn with this one (P1-P3)
 //                --demo PATH --floor PATH --sqlfloor PATH
+//
+// The figures, what each measures, its goals and how it is run: the table figures() below
+// (docs/performance.md, "The benchmark's figures", says how to add one).
 //
 // "run" generates seeded data, then measures every figure several times, each measured run
 // in a fresh process of its own (crvbench p1|p2|p3|p4|sorts ...) next to its reference run in
@@ -22,6 +24,7 @@
 #include "core/Settings.h"
 #include "data/DataModules.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Schema.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Modal.h"
 #include "reporting/ReportFunctions.h"
@@ -837,13 +840,26 @@ QString loadAverage()
                              : QStringLiteral("?");
 }
 
-/// One figure: ours (median, best..worst), the references, the goal and whether it is met.
-void line(const QString &figure, const QString &ours, const QString &refs, const QString &goal,
+/// A goal of one printed line: at most its limit, in the unit its text gives.
+struct Goal
+{
+    const char *key;  ///< the line within its figure
+    double limit;
+    const char *text; ///< as printed, %1 the limit
+    QString shown() const { return QString::fromLatin1(text).arg(limit); }
+};
+
+/// The goal of one line of a figure, from the table of figures.
+const Goal &goal(const char *figure, const char *key);
+
+/// One line of a figure: ours (median, best..worst), the references, the goal and whether it
+/// is met.
+void line(const QString &figure, const QString &ours, const QString &refs, const Goal &goal,
           bool met)
 {
     say(QStringLiteral("%1 %2 | %3 | goal %4  %5")
             .arg(figure.leftJustified(38), ours.rightJustified(26), refs.leftJustified(44),
-                 goal, met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
+                 goal.shown(), met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
 }
 
 /// Measures one group of figures, saying the machine's load before and after.
@@ -859,11 +875,35 @@ QString ms(double value)
     return QString::number(qRound64(value)) + QStringLiteral(" ms");
 }
 
-/// The grid's SELECT as the engine runs it and the export's columns, for the references.
+/// The grid's SELECT as the engine runs it, for the references.
 const char *const kGridSql = "SELECT * FROM vcModules WHERE Suite = 'CORVANE' ORDER BY ModCode";
-const char *const kExportSql = "SELECT Suite, ModCode, ModName, AccessNo, MonthEnd, Display, Swop, "
-                               "EXEName, ParamNo, TimeOut, ProcessGL FROM vcModules "
-                               "WHERE Suite = 'CORVANE' ORDER BY ModCode";
+
+/// The export's columns in its file's order and its ORDER BY, for the references: those of
+/// the resource-file export itself.
+QString exportSql()
+{
+    const ResourceTable *modules = FindResourceTable(QStringLiteral("vcModules"));
+    if (!modules)
+        stop(QStringLiteral("the resource-file export has no vcModules"));
+    return QStringLiteral("SELECT %1 FROM vcModules WHERE Suite = '%2' ORDER BY %3")
+        .arg(modules->columns.join(QStringLiteral(", ")), QLatin1String(kSuite),
+             modules->orderBy);
+}
+
+/// The raw bytes of the listed rows: every column of vcModules as the schema has it, each value
+/// as text, as the engine hands it out.
+QString rawBytesSql()
+{
+    QString error;
+    const QStringList columns = crv::sql::tableColumns(QStringLiteral("vcModules"), &error);
+    if (columns.isEmpty())
+        stop(error);
+    QStringList lengths;
+    for (const QString &column : columns)
+        lengths << QStringLiteral("length(CAST(%1 AS BLOB))").arg(column);
+    return QStringLiteral("SELECT sum(%1) FROM vcModules WHERE Suite = '%2'")
+        .arg(lengths.join(QStringLiteral(" + ")), QLatin1String(kSuite));
+}
 
 QString pragmas()
 {
@@ -887,26 +927,19 @@ void baselineLine(const QString &figure, const QList<double> &ours, const QList<
 /// The P6 lines: the find typed on the open list, from the runs of P1.
 void figureFind(const Spread &findLast, const Spread &findStall, double found)
 {
+    const Goal &last = goal("P6", "last");
     line(QStringLiteral("P6 find typed, rows shown after last key"), findLast.show(ms),
-         QStringLiteral("%L1 rows found").arg(qRound64(found)),
-         QStringLiteral("<= 300 ms"), findLast.meets(300));
+         QStringLiteral("%L1 rows found").arg(qRound64(found)), last, findLast.meets(last.limit));
+    const Goal &stall = goal("P6", "stall");
     line(QStringLiteral("P6 find typed, longest block of the window"), findStall.show(ms),
-         QString(), QStringLiteral("<= 50 ms"), findStall.meets(50));
+         QString(), stall, findStall.meets(stall.limit));
 }
 
 void figureList(Runner &r, const Options &o, const QString &server, bool memoryToo,
                 bool findOnly = false)
 {
     const QString db = referenceOf(o);
-    // The raw bytes of the rows: every value as text, as the engine hands it out.
-    const QString raw = r.sqliteValue(
-        db, QStringLiteral("SELECT sum(length(CAST(RecID AS BLOB)) + length(CAST(Suite AS BLOB))"
-                           " + length(CAST(ModCode AS BLOB)) + length(CAST(ModName AS BLOB))"
-                           " + length(CAST(MonthEnd AS BLOB)) + length(CAST(Display AS BLOB))"
-                           " + length(CAST(Swop AS BLOB)) + length(CAST(AccessNo AS BLOB))"
-                           " + length(CAST(ParamNo AS BLOB)) + length(CAST(EXEName AS BLOB))"
-                           " + length(CAST(TimeOut AS BLOB)) + length(CAST(ProcessGL AS BLOB)))"
-                           " FROM vcModules WHERE Suite = 'CORVANE'"));
+    const QString raw = r.sqliteValue(db, rawBytesSql());
     const QStringList floorArgs{QStringLiteral("list"), db, pragmas(), QLatin1String(kGridSql)};
     r.exec(o.sqlite3, {db, QLatin1String(kGridSql)}, QProcess::nullDevice()); // warm the cache
     QMap<QString, QList<double>> v;
@@ -932,32 +965,37 @@ void figureList(Runner &r, const Options &o, const QString &server, bool memoryT
         return;
     }
     const Spread first = spread("first");
-    line(QStringLiteral("P1 list, first rows painted"), first.show(ms), QString(),
-         QStringLiteral("<= 50 ms"), first.min() >= 0 && first.meets(50));
+    const Goal &firstGoal = goal("P1", "first");
+    line(QStringLiteral("P1 list, first rows painted"), first.show(ms), QString(), firstGoal,
+         first.min() >= 0 && first.meets(firstGoal.limit));
     const Spread load = spread("ms");
     const Spread toFloor = ratios(load.values, floor);
+    const Goal &loadGoal = goal("P1", "load");
     line(QStringLiteral("P1 list, %L1 rows all in the grid").arg(o.rows), load.show(ms),
          QStringLiteral("sqlite3 %1, C floor %2, ratio %3")
              .arg(ms(median(ref)), ms(median(floor)), toFloor.show(times)),
-         QStringLiteral("<= 1.15x C floor"), toFloor.meets(1.15));
+         loadGoal, toFloor.meets(loadGoal.limit));
     baselineLine(QStringLiteral("P1 all in the grid"), load.values, base);
     const Spread stall = spread("stall");
+    const Goal &stallGoal = goal("P1", "stall");
     line(QStringLiteral("P1 list, longest stall while loading"), stall.show(ms), QString(),
-         QStringLiteral("<= 100 ms"), stall.meets(100));
+         stallGoal, stall.meets(stallGoal.limit));
     if (memoryToo) {
         const double rawBytes = raw.toDouble();
         const Spread peak = spread("peak");
+        const Goal &peakGoal = goal("P1", "peak");
         line(QStringLiteral("P1 list, private memory at its peak"), mb(peak.med()),
              QStringLiteral("raw rows %1 %2").arg(mb(rawBytes), ratio(peak.med(), rawBytes)),
-             QStringLiteral("<= 1.3x raw"), peak.meets(1.3 * rawBytes));
+             peakGoal, peak.meets(peakGoal.limit * rawBytes));
         const double held = med("anon");
         say(QStringLiteral("   (private memory once loaded %1 = %2 of the raw rows;"
                            " grid storage %3)")
                 .arg(mb(held), ratio(held, rawBytes), mb(med("table"))));
     }
     const Spread sort = spread("sort");
+    const Goal &sortGoal = goal("P5", "sort");
     line(QStringLiteral("P5 sort %L1 rows, text (module name)").arg(o.rows), sort.show(ms),
-         QString(), QStringLiteral("<= 400 ms"), sort.meets(400));
+         QString(), sortGoal, sort.meets(sortGoal.limit));
     figureFind(spread("findlast"), spread("findstall"), med("found"));
 }
 
@@ -978,9 +1016,10 @@ void figureSorts(Runner &r, const Options &o)
     };
     for (const auto &[key, what] : kinds) {
         const Spread s{v.value(QLatin1String(key))};
+        const Goal &sortGoal = goal("P5", "sort");
         line(QStringLiteral("P5 sort %L1 rows, %2").arg(o.rows).arg(QLatin1String(what)),
-             s.show(ms), QStringLiteral("slower of ascending and descending"),
-             QStringLiteral("<= 400 ms"), s.meets(400));
+             s.show(ms), QStringLiteral("slower of ascending and descending"), sortGoal,
+             s.meets(sortGoal.limit));
     }
 }
 
@@ -988,10 +1027,9 @@ void figureExport(Runner &r, const Options &o, const QString &server)
 {
     const QString db = referenceOf(o);
     const QString refFile = o.work + QStringLiteral("/p2-sqlite3.txt");
-    const QStringList refArgs{QStringLiteral("-separator"), QStringLiteral("|"), db,
-                              QLatin1String(kExportSql)};
-    const QStringList floorArgs{QStringLiteral("export"), db, pragmas(), QLatin1String(kExportSql),
-                                refFile};
+    const QString sql = exportSql();
+    const QStringList refArgs{QStringLiteral("-separator"), QStringLiteral("|"), db, sql};
+    const QStringList floorArgs{QStringLiteral("export"), db, pragmas(), sql, refFile};
     r.exec(o.sqlite3, refArgs, refFile); // warm the cache
     QList<double> ours, ref, floor, base;
     qint64 lines = 0;
@@ -1013,11 +1051,12 @@ void figureExport(Runner &r, const Options &o, const QString &server)
         stop(QStringLiteral("P2: the resource file has %1 lines").arg(lines));
     QFile::remove(refFile);
     const Spread toFloor = ratios(ours, floor);
+    const Goal &exportGoal = goal("P2", "export");
     line(QStringLiteral("P2 resource export, %L1 rows").arg(o.rows), Spread{ours}.show(ms),
          QStringLiteral("sqlite3 %1 %2, C floor %3, ratio %4")
              .arg(ms(median(ref)), ratio(median(ours), median(ref)), ms(median(floor)),
                   toFloor.show(times)),
-         QStringLiteral("<= 1.1x C floor"), toFloor.meets(1.1));
+         exportGoal, toFloor.meets(exportGoal.limit));
     baselineLine(QStringLiteral("P2"), ours, base);
 }
 
@@ -1116,12 +1155,13 @@ void figureSync(Runner &r, const Options &o)
         }
     }
     const Spread toFloor = ratios(ours, floor);
+    const Goal &syncGoal = goal("P3", "sync");
     line(QStringLiteral("P3 sync %L1 types into %2 DBs").arg(o.types).arg(o.databases),
          Spread{ours}.show(ms),
          QStringLiteral("sqlite3 scripts %1 %2, C floor %3, ratio %4")
              .arg(ms(median(ref)), ratio(median(ours), median(ref)), ms(median(floor)),
                   toFloor.show(times)),
-         QStringLiteral("<= 1.25x C floor"), toFloor.meets(1.25));
+         syncGoal, toFloor.meets(syncGoal.limit));
     baselineLine(QStringLiteral("P3"), ours, base);
 }
 
@@ -1158,9 +1198,10 @@ void figureStart(Runner &r, const Options &o)
         check << double(t.nsecsElapsed()) / 1e6;
     }
     const Spread over = differences(ours, ref);
+    const Goal &startGoal = goal("P4", "start");
     line(QStringLiteral("P4 start to usable main window"), Spread{ours}.show(ms),
          QStringLiteral("empty Qt window %1, over it %2").arg(ms(median(ref)), over.show(ms)),
-         QStringLiteral("<= +200 ms"), over.meets(200));
+         startGoal, over.meets(startGoal.limit));
     say(QStringLiteral("   (of it the log-in's password check, PBKDF2-SHA256 of %L1 rounds: %2)")
             .arg(TSettings::HashIterations())
             .arg(Spread{check}.show(ms)));
@@ -1183,10 +1224,103 @@ void figureImports(Runner &r, const Options &o)
         if (rows <= 0)
             stop(QStringLiteral("P7: the %1 import wrote no row").arg(QLatin1String(list.what)));
         const Spread spread{ours};
+        const Goal &importGoal = goal("P7", "import");
         line(QStringLiteral("P7 import of the %1 codes, %L2 rows").arg(QLatin1String(list.what)).arg(rows),
-             spread.show(ms), QStringLiteral("65,536 locale identifiers read"),
-             QStringLiteral("<= 500 ms"), spread.meets(500));
+             spread.show(ms), QStringLiteral("65,536 locale identifiers read"), importGoal,
+             spread.meets(importGoal.limit));
     }
+}
+
+/// Every figure of the benchmark: its name (as --only takes it), what it measures, how it is
+/// run, the goal of each line it prints, and the function that runs and prints it. The figures
+/// run in this order; the figures on the generated modules list share one copy of it.
+struct Figure
+{
+    const char *name;
+    const char *measures;
+    const char *howRun;
+    QList<Goal> goals;
+    bool onModules;         ///< runs on the generated modules list (P1's data)
+    const char *printedBy;  ///< when that figure runs too, it prints this one's lines
+    const char *alsoPrints; ///< the other figures whose lines this one prints
+    void (*run)(Runner &r, const Options &o, const QString &modulesServer);
+};
+
+const QList<Figure> &figures()
+{
+    static const QList<Figure> table{
+        {"P1", "the modules list opened from the menu: first rows painted, every row in the grid,"
+               " the longest stall of the window, the private memory at its peak",
+         "crvbench p1 SERVER ROWS, in turn with sqlite3 and the C floor reading the grid's"
+         " SELECT",
+         {{"first", 50, "<= %1 ms"},
+          {"load", 1.15, "<= %1x C floor"},
+          {"stall", 100, "<= %1 ms"},
+          {"peak", 1.3, "<= %1x raw"}},
+         true, nullptr, "P5, P6",
+         [](Runner &r, const Options &o, const QString &server) {
+             figureList(r, o, server, true);
+         }},
+        {"P6", "the find typed key by key on the sorted list: rows shown after the last key, the"
+               " longest block of the window",
+         "crvbench p1 SERVER ROWS (the list opened, only the find told)",
+         {{"last", 300, "<= %1 ms"}, {"stall", 50, "<= %1 ms"}},
+         true, "P1", nullptr,
+         [](Runner &r, const Options &o, const QString &server) {
+             figureList(r, o, server, false, true);
+         }},
+        {"P2", "the resource-file export of the modules list",
+         "crvbench p2 SERVER, in turn with sqlite3 -separator '|' and the C floor",
+         {{"export", 1.1, "<= %1x C floor"}},
+         true, nullptr, nullptr,
+         [](Runner &r, const Options &o, const QString &server) {
+             figureExport(r, o, server);
+         }},
+        {"P5", "a sort of generated rows on a text, a whole number, a decimal and a date column"
+               " (P1 also sorts its list on a text column)",
+         "crvbench sorts ROWS, the slower of ascending and descending",
+         {{"sort", 400, "<= %1 ms"}},
+         false, nullptr, nullptr,
+         [](Runner &r, const Options &o, const QString &) { figureSorts(r, o); }},
+        {"P3", "the sync of the transaction types into every company database",
+         "crvbench p3 SERVER DATABASES, in turn with sqlite3 scripts and the C floor",
+         {{"sync", 1.25, "<= %1x C floor"}},
+         false, nullptr, nullptr,
+         [](Runner &r, const Options &o, const QString &) { figureSync(r, o); }},
+        {"P4", "the start of the demo to a usable main window, the log-in answered",
+         "crvbench p4 until it prints \"ready\", in turn with an empty Qt main window",
+         {{"start", 200, "<= +%1 ms"}},
+         false, nullptr, nullptr,
+         [](Runner &r, const Options &o, const QString &) { figureStart(r, o); }},
+        {"P7", "\"Populate Codes\" of the currency, country and language lists on empty tables",
+         "crvbench p7 VWYN200|VWYN201|VWYN202",
+         {{"import", 500, "<= %1 ms"}},
+         false, nullptr, nullptr,
+         [](Runner &r, const Options &o, const QString &) { figureImports(r, o); }},
+    };
+    return table;
+}
+
+const Goal &goal(const char *figure, const char *key)
+{
+    for (const Figure &f : figures()) {
+        if (qstrcmp(f.name, figure) != 0)
+            continue;
+        for (const Goal &g : f.goals)
+            if (qstrcmp(g.key, key) == 0)
+                return g;
+    }
+    stop(QStringLiteral("no goal %1 of %2").arg(QLatin1String(key), QLatin1String(figure)));
+}
+
+/// The figures' names as --only takes them: P1,P2,...
+QString figureNames()
+{
+    QStringList names;
+    for (const Figure &f : figures())
+        names << QLatin1String(f.name);
+    names.sort();
+    return names.join(QLatin1Char(','));
 }
 
 int runAll(const Options &o)
@@ -1194,6 +1328,15 @@ int runAll(const Options &o)
     Runner r(o);
     QDir().mkpath(o.work);
     auto wanted = [&](const char *f) { return o.only.isEmpty() || o.only.contains(QLatin1String(f)); };
+    auto runs = [&](const Figure &f) {
+        return wanted(f.name) && !(f.printedBy && wanted(f.printedBy));
+    };
+    auto measure = [&](const Figure &f, const QString &server) {
+        const QString what = f.alsoPrints ? QLatin1String(f.name) + QStringLiteral(", ")
+                                                + QLatin1String(f.alsoPrints)
+                                          : QLatin1String(f.name);
+        measured(what, [&] { f.run(r, o, server); });
+    };
     say(QStringLiteral("crvbench: median (best..worst) of %1 runs, each next to its references;"
                        " a goal is met when the median meets it and the worst run is within"
                        " 10 % of it")
@@ -1203,7 +1346,8 @@ int runAll(const Options &o)
             .arg(r.sqliteValue(QStringLiteral(":memory:"),
                                QStringLiteral("SELECT 'sqlite3 ' || sqlite_version()")))
             .arg(std::thread::hardware_concurrency()));
-    if (wanted("P1") || wanted("P2") || wanted("P6")) {
+    const auto onModules = [&](const Figure &f) { return f.onModules && runs(f); };
+    if (std::any_of(figures().cbegin(), figures().cend(), onModules)) {
         const QString server = o.work + QStringLiteral("/p1/server");
         QString error;
         QElapsedTimer t;
@@ -1214,22 +1358,14 @@ int runAll(const Options &o)
                                       referenceOf(o), &error))
             stop(QStringLiteral("P1 reference data: ") + error);
         say(QStringLiteral("   (%L1 module rows generated in %2)").arg(o.rows).arg(ms(t.elapsed())));
-        if (wanted("P1"))
-            measured(QStringLiteral("P1, P5, P6"), [&] { figureList(r, o, server, true); });
-        else if (wanted("P6"))
-            measured(QStringLiteral("P6"), [&] { figureList(r, o, server, false, true); });
-        if (wanted("P2"))
-            measured(QStringLiteral("P2"), [&] { figureExport(r, o, server); });
+        for (const Figure &f : figures())
+            if (onModules(f))
+                measure(f, server);
         QDir(o.work + QStringLiteral("/p1")).removeRecursively();
     }
-    if (wanted("P5"))
-        measured(QStringLiteral("P5"), [&] { figureSorts(r, o); });
-    if (wanted("P3"))
-        measured(QStringLiteral("P3"), [&] { figureSync(r, o); });
-    if (wanted("P4"))
-        measured(QStringLiteral("P4"), [&] { figureStart(r, o); });
-    if (wanted("P7"))
-        measured(QStringLiteral("P7"), [&] { figureImports(r, o); });
+    for (const Figure &f : figures())
+        if (!f.onModules && runs(f))
+            measure(f, QString());
     return 0;
 }
 
@@ -1269,10 +1405,12 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (mode != QLatin1String("run")) {
-        std::fputs("usage: crvbench run --work DIR --demo PATH --floor PATH --sqlfloor PATH"
-                   " [--runs N] [--rows N]"
-                   " [--only P1,P2,P3,P4,P5,P6,P7] [--sqlite3 PATH] [--baseline PATH]\n",
-                   stderr);
+        const QString usage =
+            QStringLiteral("usage: crvbench run --work DIR --demo PATH --floor PATH"
+                           " --sqlfloor PATH [--runs N] [--rows N] [--only %1]"
+                           " [--sqlite3 PATH] [--baseline PATH]\n")
+                .arg(figureNames());
+        std::fputs(qPrintable(usage), stderr);
         return 2;
     }
     QCoreApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include "platform/os/Paths.h"
 #include "platform/os/SafeFile.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,11 +40,29 @@ ResourceTable makeTable(const QString &table, const QStringList &columns,
     return t;
 }
 
+/// The columns of a file whose layout is the schema's: the table's columns in schema order,
+/// less the identity and the columns named, which the file as the suite's programs read it
+/// leaves out. A column added to the schema is exported too unless it is named here.
+QStringList schemaColumns(const QString &table, const QStringList &leftOut = {})
+{
+    QString error;
+    QStringList columns = crv::sql::tableColumns(table, &error);
+    if (columns.isEmpty())
+        qFatal("resource files: %s", qPrintable(error));
+    for (const QString &column : QStringList{QStringLiteral("RecID")} + leftOut) {
+        if (columns.removeAll(column) != 1)
+            qFatal("resource files: %s has no column %s", qPrintable(table), qPrintable(column));
+    }
+    return columns;
+}
+
 QList<ResourceTable> buildTables()
 {
     QList<ResourceTable> list;
-    list << makeTable(QStringLiteral("vcSysSuite"), {"Suite", "SuiteName"}, {}, false, true,
-                      QStringLiteral("Suite"));
+    list << makeTable(QStringLiteral("vcSysSuite"), schemaColumns("vcSysSuite", {"Active"}), {},
+                      false, true, QStringLiteral("Suite"));
+    // The module file keeps its own column order, which the suite's programs read by position:
+    // the numbers do not stand where the schema has them.
     ResourceTable modules = makeTable(
         QStringLiteral("vcModules"),
         {"Suite", "ModCode", "ModName", "AccessNo", "MonthEnd", "Display", "Swop", "EXEName",
@@ -52,42 +71,43 @@ QList<ResourceTable> buildTables()
     // An empty module list keeps the earlier file: the suite's programs need one.
     modules.writeWhenEmpty = false;
     list << modules;
-    list << makeTable(QStringLiteral("vcSysTxTp"),
-                      {"Suite", "ModCode", "TxTp", "TxTpDesc", "DrCr", "ApplyTax",
-                       "AllowDiscount", "AllowGL", "TxTpType", "NumRange"},
-                      {"NumRange"}, false, true, QStringLiteral("ModCode, TxTp"));
+    list << makeTable(QStringLiteral("vcSysTxTp"), schemaColumns("vcSysTxTp"), {"NumRange"},
+                      false, true, QStringLiteral("ModCode, TxTp"));
     list << makeTable(QStringLiteral("vcSysAccess"),
-                      {"Suite", "ModCode", "SortKey", "AccessNo", "AccessName"}, {"AccessNo"},
-                      false, true, QStringLiteral("ModCode, AccessNo"));
+                      schemaColumns("vcSysAccess", {"DefaultOptions"}), {"AccessNo"}, false, true,
+                      QStringLiteral("ModCode, AccessNo"));
     ResourceTable parameters = makeTable(
         QStringLiteral("vcSysParmControl"),
-        {"Suite", "ParmType", "ModCode", "DispSeq", "ParmNo", "ParmName", "DefaultValue",
-         "FieldType", "RunSQL", "SQLString", "SQLClause"},
-        {"ParmNo"}, true, true, QStringLiteral("ParmType, ModCode, DispSeq"));
+        schemaColumns("vcSysParmControl", {"SQLOrderBy", "SQLAltString"}), {"ParmNo"}, true,
+        true, QStringLiteral("ParmType, ModCode, DispSeq"));
     // A parameter's SQL statement and AND clause are typed over several lines: such a row
     // spreads over as many lines of the file, its closing "|" ending it.
     parameters.multiLineColumns = {"SQLString", "SQLClause"};
     list << parameters;
-    list << makeTable(QStringLiteral("vcSysSQLDrivers"), {"SQLDriver", "Description"}, {}, true,
-                      false, QStringLiteral("SQLDriver"));
-    list << makeTable(QStringLiteral("vcCSVTemplateCodes"), {"TemplateCode", "TemplateName"},
-                      {}, true, false, QStringLiteral("TemplateCode"));
+    list << makeTable(QStringLiteral("vcSysSQLDrivers"), schemaColumns("vcSysSQLDrivers"), {},
+                      true, false, QStringLiteral("SQLDriver"));
+    list << makeTable(QStringLiteral("vcCSVTemplateCodes"),
+                      schemaColumns("vcCSVTemplateCodes", {"LinkedTable"}), {}, true, false,
+                      QStringLiteral("TemplateCode"));
     list << makeTable(QStringLiteral("vcCSVTemplateFields"),
-                      {"TemplateCode", "SeqNo", "ColDesc", "ColName"}, {"SeqNo"}, true, false,
+                      schemaColumns("vcCSVTemplateFields"), {"SeqNo"}, true, false,
                       QStringLiteral("TemplateCode, SeqNo"));
-    list << makeTable(QStringLiteral("vcDelMthdHdr"), {"DelMthd", "DelMthdDesc", "PaidTaken"},
-                      {}, true, false, QStringLiteral("DelMthd"));
-    list << makeTable(QStringLiteral("vcDelMthdDet"), {"DelMthd", "DelMthdSub", "Description"},
-                      {}, true, false, QStringLiteral("DelMthd, DelMthdSub"));
-    ResourceTable vat = makeTable(
-        QStringLiteral("vcSysVATCodes"),
-        {"SeqNo", "VATCode", "VATDesc", "VATRate", "SARSVATCode", "SARSVATDesc"}, {"SeqNo"},
-        true, true, QStringLiteral("SeqNo"), {"VATRate"});
+    list << makeTable(QStringLiteral("vcDelMthdHdr"), schemaColumns("vcDelMthdHdr"), {}, true,
+                      false, QStringLiteral("DelMthd"));
+    list << makeTable(QStringLiteral("vcDelMthdDet"), schemaColumns("vcDelMthdDet"), {}, true,
+                      false, QStringLiteral("DelMthd, DelMthdSub"));
+    // The VAT file, read by the suite's programs by position, carries neither the suite nor
+    // the usage flag.
+    ResourceTable vat = makeTable(QStringLiteral("vcSysVATCodes"),
+                                  schemaColumns("vcSysVATCodes", {"Suite", "Usage"}), {"SeqNo"},
+                                  true, true, QStringLiteral("SeqNo"), {"VATRate"});
     // The tax authority's description is free text of several lines.
     vat.multiLineColumns = {"SARSVATDesc"};
     list << vat;
-    list << makeTable(QStringLiteral("vcLockAppTimers"), {"PgmName", "Description", "LockTime"},
-                      {"LockTime"}, true, true, QStringLiteral("[PgmName]"));
+    // The timers' file carries no suite column: it lies in the suite's folder.
+    list << makeTable(QStringLiteral("vcLockAppTimers"),
+                      schemaColumns("vcLockAppTimers", {"Suite"}), {"LockTime"}, true, true,
+                      QStringLiteral("[PgmName]"));
     return list;
 }
 

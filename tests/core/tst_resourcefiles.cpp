@@ -6,6 +6,7 @@
 #include "support/FileRights.h"
 #include "support/FullDisk.h"
 #include "platform/sql/Connection.h"
+#include "platform/sql/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,7 @@ private slots:
     void failedWriteKeepsTheOldFile();
     void missingColumnIsAFailure();
     void fromEmbeddedDatabase();
+    void schemaColumnsAreTheDatabases();
     void streamedGoldenFiles_data();
     void streamedGoldenFiles();
     void streamedMatchesRowsWrite();
@@ -416,6 +418,26 @@ void TestResourceFiles::missingColumnIsAFailure()
     QVERIFY(!r.ok());
     QVERIFY(r.error.contains("LockTime"));
     QVERIFY(!QFileInfo::exists(m_root + "CORVANE/vcLockAppTimers.TXT"));
+}
+
+void TestResourceFiles::schemaColumnsAreTheDatabases()
+{
+    // The files taking their columns from the schema files read them as the engine does.
+    EmbeddedServer server;
+    QVERIFY2(server.createDatabase(EmbeddedServer::CommonDb, EmbeddedServer::SchemaKind::Common),
+             qPrintable(server.lastError()));
+    crv::sql::Connection db("CorvaneCommon");
+    QVERIFY2(db.open(server.connectionString(EmbeddedServer::CommonDb)),
+             qPrintable(db.lastError()));
+    for (const ResourceTable &table : ResourceTables()) {
+        crv::sql::Query query(&db);
+        query.setSql("SELECT * FROM " + table.table + " WHERE 1 = 0");
+        QVERIFY2(query.open(), qPrintable(query.lastError()));
+        QCOMPARE(crv::sql::tableColumns(table.table), query.columns());
+    }
+    QString error;
+    QVERIFY(crv::sql::tableColumns("NoSuchTable", &error).isEmpty());
+    QVERIFY2(error.contains("NoSuchTable"), qPrintable(error));
 }
 
 void TestResourceFiles::fromEmbeddedDatabase()

@@ -39,6 +39,30 @@ QString schemaScript(SchemaKind kind, QString *error)
     return definitions.join(u'\n');
 }
 
+QStringList tableColumns(const QString &table, QString *error)
+{
+    const QString definition =
+        readTextFile(QStringLiteral(":/schema/tables/%1.sql").arg(table), error);
+    // One column a line, "[Name] type ...", between the CREATE TABLE line and its ");".
+    QStringList columns;
+    bool inTable = false;
+    for (const QString &line : definition.split(u'\n')) {
+        const QString text = line.trimmed();
+        if (!inTable) {
+            inTable = text.startsWith(QLatin1String("CREATE TABLE"));
+            continue;
+        }
+        if (text.startsWith(u')'))
+            break;
+        const qsizetype close = text.indexOf(u']');
+        if (text.startsWith(u'[') && close > 1)
+            columns << text.mid(1, close - 1);
+    }
+    if (columns.isEmpty() && error && error->isEmpty())
+        *error = QStringLiteral("The schema defines no columns of %1").arg(table);
+    return columns;
+}
+
 QString readTextFile(const QString &path, QString *error)
 {
     QFile f(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace crv::sql {
 
@@ -15,6 +16,10 @@ QString schemaResource(SchemaKind kind);
 /// The schema script of a kind: the definitions of its listed tables in list order. Empty
 /// with error set when the list or a definition cannot be read.
 QString schemaScript(SchemaKind kind, QString *error = nullptr);
+
+/// The columns of a table in the order its schema file ":/schema/tables/<name>.sql" defines
+/// them (RecID included). Empty with error set when the file cannot be read or has none.
+QStringList tableColumns(const QString &table, QString *error = nullptr);
 
 /// Reads a UTF-8 text file or resource; empty with error set when it cannot be read.
 QString readTextFile(const QString &path, QString *error = nullptr);
