@@ -403,10 +403,9 @@ void TestVWYN260::roundTrip()
     // The key type is chosen on add and never changed.
     target.skipFields = {"grpKeyType"};
     target.addValues = {{"grpKeyType", "UPLOAD-TEST"}};
-    // A key type of no radio is kept (none is chosen); a port out of range is refused by its
-    // own rule, as when typed.
-    target.oddValues = {{"KeyType", "Q"}, {"Port", "70000"}};
-    target.oddRefusals = {{"Port", "Enter a Port No. from 0 to 65535"}};
+    // A key type of no radio is kept (none is chosen); a stored port past the bound of what
+    // may be typed is saved untouched as it is.
+    target.oddValues = {{"KeyType", "Q"}, {"Port", "2147483647"}};
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN260A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }

@@ -110,8 +110,9 @@ TfrmVWYN260A::TfrmVWYN260A(QWidget *parent)
 
     AddRule(QStringLiteral("grpKeyType"), QStringLiteral("Enter the Key Type"),
             [this] { return sKeyType.trimmed().isEmpty(); });
-    // A port the column and the protocols cannot hold (the edit takes 50 digits).
-    AddRule(QStringLiteral("edPort"), QStringLiteral("Enter a Port No. from 0 to 65535"),
+    // A port the column and the protocols cannot hold (the edit takes 50 digits): a check of
+    // what is typed, so a stored port left alone is saved as it is.
+    AddEntryRule(QStringLiteral("edPort"), QStringLiteral("Enter a Port No. from 0 to 65535"),
             [this] { return !PortFromText(Text(QStringLiteral("edPort")), nullptr); });
     AddDuplicateCheck(QStringLiteral("grpKeyType"), [this] {
         return QStringLiteral("SELECT RecID FROM vcUpgrade_Settings WITH (NOLOCK)")
@@ -186,7 +187,7 @@ QString TfrmVWYN260A::ColumnLiteral(const QString &column) const
 {
     if (column == QLatin1String("KeyType"))
         return SqlQuoteN(sKeyType);
-    if (column == QLatin1String("Port")) {
+    if (column == QLatin1String("Port") && !Untouched(QStringLiteral("edPort"))) {
         int port = 0;
         PortFromText(Text(QStringLiteral("edPort")), &port);
         return SqlQuote(QString::number(port));
