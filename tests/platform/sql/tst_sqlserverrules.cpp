@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <malloc.h>
 #include <functional>
 #include <limits>
 
@@ -61,6 +62,15 @@ constexpr double MaxGrowth = 4.0 * Scale;
 // machine neither adds to it nor makes one run say much.
 qint64 bestTime(const std::function<void()> &run)
 {
+    // The allocator keeps what a run freed for the next run: otherwise every run of a large
+    // input takes its memory from the kernel again, and the page faults (slow on a loaded or
+    // virtual machine) grow the large input's time more than its work does.
+    static const bool keepFreedMemory = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 512 << 20);
+        return true;
+    }();
+    Q_UNUSED(keepFreedMemory);
     const auto now = [] {
         timespec ts{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
