@@ -102,6 +102,7 @@ private slots:
     void lineRefusedEntries();
     void headerUntouchedClose_data();
     void headerUntouchedClose();
+    void headerEditedBackWritesWhatShows();
     void headerAddAndDelete();
     void reportCollectsTickedReleases();
     void reportCustomerFiltersAll_data();
@@ -1214,12 +1215,16 @@ void TestVWYN290::headerUntouchedClose_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("date with dashes") << "ReleaseDate" << "2023-01-05";
-    QTest::newRow("date day first") << "ReleaseDate" << "05/01/2023";
-    QTest::newRow("no date") << "ReleaseDate" << "";
-    QTest::newRow("version at full length, mixed case") << "Version" << "Release Twenty Chars";
-    QTest::newRow("version with blanks around") << "Version" << " 1.2  ";
-    QTest::newRow("download ticked") << "Download" << "Y";
+    QTest::newRow("date with dashes") << "ReleaseDate" << "'2023-01-05'";
+    QTest::newRow("date day first") << "ReleaseDate" << "'05/01/2023'";
+    QTest::newRow("no date") << "ReleaseDate" << "''";
+    QTest::newRow("version at full length, mixed case")
+        << "Version" << "'Release Twenty Chars'";
+    QTest::newRow("version with blanks around") << "Version" << "' 1.2  '";
+    QTest::newRow("download ticked") << "Download" << "'Y'";
+    QTest::newRow("download y") << "Download" << "'y'";
+    QTest::newRow("download x") << "Download" << "'x'";
+    QTest::newRow("download empty") << "Download" << "''";
 }
 
 // A header opened and closed with no edit is written back as it was, to the byte, whatever
@@ -1228,18 +1233,37 @@ void TestVWYN290::headerUntouchedClose_data()
 void TestVWYN290::headerUntouchedClose()
 {
     QFETCH(QString, column);
-    QFETCH(QString, stored);
+    QFETCH(QString, stored);   // an SQL literal
     addHeader("CORVANE", 2, "2.0");
     const int id = addHeader("CORVANE", 3, "3.0", 200);
     addHeader("RETAIL", 3, "R-3");
     addLine("CORVANE", 3, "T1");
-    cloudExec(QString("UPDATE vcSysUpgradeHdr SET %1 = '%2' WHERE RecID = %3")
+    cloudExec(QString("UPDATE vcSysUpgradeHdr SET %1 = %2 WHERE RecID = %3")
                   .arg(column, stored).arg(id));
     const QStringList before = rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet");
     TfrmVWYN290 *list = openList();
     QVERIFY(list->Grid()->locate("RecID", id));
     withHeader(list, 2, [&](TfrmVWYN290A *f) { QTest::keyClick(f, Qt::Key_Escape); });
     QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), before);
+}
+
+// A flag edited and brought back to what it showed is the user's: it writes what it shows,
+// not what the row held (a flag "y" clicked twice becomes "N").
+void TestVWYN290::headerEditedBackWritesWhatShows()
+{
+    const int id = addHeader("CORVANE", 3, "3.0");
+    cloudExec(QString("UPDATE vcSysUpgradeHdr SET Download = 'y' WHERE RecID = %1").arg(id));
+    TfrmVWYN290 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+        auto *download = AppDriver::Find<QCheckBox>(f, "chkDownload");
+        QTest::mouseClick(download, Qt::LeftButton);
+        QTest::mouseClick(download, Qt::LeftButton);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    const QStringList row = rowsOf("vcSysUpgradeHdr").value(0).split('|');
+    // RecID, Suite, ReleaseID, Version, ReleaseDate, UploadDate, UploadTime, Download, PDFImage
+    QCOMPARE(row.value(7), QString("N"));
 }
 
 // A new release holds what was entered, in its own row; Ctrl+X deletes that release and its
