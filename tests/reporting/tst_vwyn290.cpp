@@ -6,6 +6,7 @@
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
+#include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QCheckBox>
+#include <QShortcut>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
@@ -103,6 +105,7 @@ private slots:
     void headerUntouchedClose_data();
     void headerUntouchedClose();
     void headerEditedBackWritesWhatShows();
+    void headerEditPasses();
     void headerAddAndDelete();
     void reportCollectsTickedReleases();
     void reportCustomerFiltersAll_data();
@@ -1264,6 +1267,35 @@ void TestVWYN290::headerEditedBackWritesWhatShows()
     const QStringList row = rowsOf("vcSysUpgradeHdr").value(0).split('|');
     // RecID, Suite, ReleaseID, Version, ReleaseDate, UploadDate, UploadTime, Download, PDFImage
     QCOMPARE(row.value(7), QString("N"));
+}
+
+// The shared passes: typing inside each stored value, and values the fields would not make
+// closed untouched. The header is saved as it closes, so F10 stands for the close here.
+void TestVWYN290::headerEditPasses()
+{
+    addHeader("CORVANE", 2, "2.0");
+    const int id = addHeader("CORVANE", 3, "3.0");
+    addHeader("RETAIL", 3, "R-3");
+    TfrmVWYN290 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.db = m_cloud.get();
+    target.table = "vcSysUpgradeHdr";
+    target.recId = id;
+    using Kind = TFieldDef::Kind;
+    target.fields = {{"edVersion", "Version", Kind::Text, 20},
+                     {"edReleaseDate", "ReleaseDate", Kind::Date, 10},
+                     {"chkDownload", "Download", Kind::Check}};
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        QVERIFY(mode == 2);
+        QVERIFY(list->Grid()->locate("RecID", recId));
+        withHeader(list, 2, [&](TfrmVWYN290A *f) {
+            auto *close = new QShortcut(QKeySequence(Qt::Key_F10), f);
+            connect(close, &QShortcut::activated, f, &QWidget::close);
+            act(f);
+        });
+    };
+    const QStringList faults = crv::test::RunEditPasses(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // A new release holds what was entered, in its own row; Ctrl+X deletes that release and its
