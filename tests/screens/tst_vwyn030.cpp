@@ -77,8 +77,8 @@ private:
     int addDatabase(const QString &suite, int seq, const QString &name, const QString &host,
                     const QString &user = "dbuser", const QString &pswd = "dbpw");
     int addSub(int mainId, const QString &name);
-    /// Every sub-database row, each column as text (NULL as <NULL>), in RecID order.
-    QStringList subRows() const;
+    /// Every sub-database row as text, in RecID order.
+    QString subRows() const;
     static QString status(QDialog *d) { return qobject_cast<TMaintScreen *>(d)->StatusText(); }
     /// Types field=value entries in order; a combo's value is the code it chooses.
     static void enter(QDialog *d, const QStringList &entries);
@@ -133,20 +133,9 @@ int TestVWYN030::addDatabase(const QString &suite, int seq, const QString &name,
                                  " DisplayName = '%2'").arg(suite, name)).toInt();
 }
 
-QStringList TestVWYN030::subRows() const
+QString TestVWYN030::subRows() const
 {
-    crv::sql::Query q(&cData.CorvaneCommon);
-    q.setSql("SELECT * FROM vcSubDatabases ORDER BY RecID");
-    if (!q.open())
-        return {"<" + q.lastError() + ">"};
-    QStringList out;
-    for (const QVariantList &row : q.rows()) {
-        QStringList values;
-        for (const QVariant &v : row)
-            values << (v.isNull() ? QString("<NULL>") : v.toString());
-        out << values.join('|');
-    }
-    return out;
+    return crv::test::TableRows(&cData.CorvaneCommon, "vcSubDatabases");
 }
 
 int TestVWYN030::addSub(int mainId, const QString &name)
@@ -991,7 +980,7 @@ void TestVWYN030::subDatabaseDeletedMeanwhile()
     addSub(id, "FIRST SUB");
     const int sub = addSub(id, "SECOND SUB");
     TfrmVWYN030 *list = openList();
-    QStringList after;
+    QString after;
     SaveAttempt attempt;
     openSubDatabase(list, id, mode, sub, [&](QDialog *b) {
         if (mode == 2)
@@ -1031,7 +1020,7 @@ void TestVWYN030::subDatabaseUntouchedKeepsOddValues()
     const int sub = addSub(id, "SECOND SUB");
     QVERIFY(m_env->exec(QString("UPDATE vcSubDatabases SET %1 WHERE RecID = %2")
                             .arg(stored).arg(sub)));
-    const QStringList before = subRows();
+    const QString before = subRows();
     TfrmVWYN030 *list = openList();
     SaveAttempt attempt;
     openSubDatabase(list, id, 2, sub, [&](QDialog *b) {
