@@ -61,6 +61,10 @@ TfrmVWYN290A::TfrmVWYN290A(QWidget *parent) : QDialog(parent)
     edReleaseDate->setObjectName(QStringLiteral("edReleaseDate"));
     chkDownload = new QCheckBox(QStringLiteral("Download for Release to Customers"), this);
     chkDownload->setObjectName(QStringLiteral("chkDownload"));
+    for (QWidget *field : {static_cast<QWidget *>(edVersion),
+                           static_cast<QWidget *>(edReleaseDate),
+                           static_cast<QWidget *>(chkDownload)})
+        m_stored.Watch(field->objectName(), field, this);
     fields->addWidget(edReleaseID);
     fields->addWidget(edVersion);
     fields->addWidget(edReleaseDate);
@@ -211,16 +215,21 @@ bool TfrmVWYN290A::ExtractData()
     sReleaseID = qryHeader.fieldInt(QStringLiteral("ReleaseID"));
     xSuite = qryHeader.fieldStr(QStringLiteral("Suite"));
     edReleaseID->setText(QString::number(sReleaseID));
-    edVersion->setText(qryHeader.fieldStr(QStringLiteral("Version")));
-    edReleaseDate->setValue(qryHeader.fieldStr(QStringLiteral("ReleaseDate")));
-    m_version = {qryHeader.fieldStr(QStringLiteral("Version")), edVersion->text()};
-    m_releaseDate = {qryHeader.fieldStr(QStringLiteral("ReleaseDate")), edReleaseDate->value()};
+    m_stored.Clear();
+    const QVariant version = qryHeader.field(QStringLiteral("Version"));
+    const QVariant date = qryHeader.field(QStringLiteral("ReleaseDate"));
+    const QVariant download = qryHeader.field(QStringLiteral("Download"));
+    edVersion->setText(version.toString());
+    edReleaseDate->setValue(date.toString());
+    chkDownload->setChecked(download.toString() == QLatin1String("Y"));
+    m_stored.NoteRead(edVersion->objectName(), version, edVersion);
+    m_stored.NoteRead(edReleaseDate->objectName(), date, edReleaseDate);
+    m_stored.NoteRead(chkDownload->objectName(), download, chkDownload);
     sPDFLoaded = qryHeader.field(QStringLiteral("PDFImage")).toByteArray().size() > EmptyBlob;
     if (sPDFLoaded) {
         dxNavBar1->setItemVisible(QStringLiteral("dxViewPDF"), true);
         acViewPDF->setEnabled(true);
     }
-    chkDownload->setChecked(qryHeader.fieldStr(QStringLiteral("Download")) == QLatin1String("Y"));
     return true;
 }
 
@@ -333,18 +342,21 @@ void TfrmVWYN290A::done(int result)
 
 void TfrmVWYN290A::SaveHeader()
 {
-    // Saved on every close, as typed; a version or date the user left as read keeps what the
-    // row holds (a date of another form is neither rewritten nor emptied). The row is this
+    // Saved on every close, as typed; a field the user left as read keeps what the row holds
+    // (a date of another form, a flag "y", a NULL). The row is this
     // header's own (by RecID), so another suite's release with the same number is never
     // touched.
-    AddSQL(QStringLiteral("UPDATE vcSysUpgradeHdr SET ") + QStringLiteral("[Version] = ")
-           + SqlQuoteN(m_version.Written(edVersion->text())) + QStringLiteral(",")
-           + QStringLiteral("[Download] = ")
-           + SqlQuote(chkDownload->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"))
-           + QStringLiteral(",") + QStringLiteral("[ReleaseDate] = ")
-           + SqlQuoteN(m_releaseDate.Written(edReleaseDate->value()))
-           + QStringLiteral(" WHERE [RecID] = ")
-           + SqlQuote(QString::number(xRecID)));
+    const auto written = [this](const QWidget *field, const QString &typed) {
+        const QString kept = m_stored.KeptLiteral(field->objectName(), field);
+        return kept.isNull() ? typed : kept;
+    };
+    AddSQL(QStringLiteral("UPDATE vcSysUpgradeHdr SET [Version] = ")
+           + written(edVersion, SqlQuoteN(edVersion->text())) + QStringLiteral(", [Download] = ")
+           + written(chkDownload, SqlQuote(chkDownload->isChecked() ? QStringLiteral("Y")
+                                                                     : QStringLiteral("N")))
+           + QStringLiteral(", [ReleaseDate] = ")
+           + written(edReleaseDate, SqlQuoteN(edReleaseDate->value()))
+           + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID)));
     gData.rem_ExecSQL(1);
     qryHeader.close();
 }

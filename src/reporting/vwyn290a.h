@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sql/Connection.h"
-#include "core/StoredValue.h"
+#include "screens/pattern/StoredFields.h"
 
 #include <QDialog>
 
@@ -69,7 +69,7 @@ private:
     bool m_shown = false;
     bool m_saved = false;
     int sReleaseID = 0;
-    /// Version and release date as read: an untouched one is written back as stored.
-    TStoredValue m_version;
-    TStoredValue m_releaseDate;
+    /// Version, release date and download flag as read: an untouched one is written back as
+    /// the row holds it.
+    TStoredFields m_stored;
 };

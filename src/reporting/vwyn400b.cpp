@@ -339,6 +339,8 @@ QGroupBox *TfrmVWYN400B::CreateFieldGroup(int n)
                        static_cast<QWidget *>(f.memOrderBy)})
         w->installEventFilter(this);
     m_fields << f;
+    for (int part = 0; part < 5; ++part)
+        m_stored.Watch(StoredColumns[part] + nn(n), PartField(n, part), this);
     const int index = n;
     connect(f.cmbFieldType, &QComboBox::activated, this, [this, index] {
         RunGuarded(CodeB, QStringLiteral("cmbFieldType%1Change").arg(nn(index)),
@@ -383,8 +385,7 @@ bool TfrmVWYN400B::ExtractData()
                         CodeB, QStringLiteral("ExtractData"));
         return false;
     }
-    for (auto &field : m_read)
-        std::fill(std::begin(field), std::end(field), TStoredValue());
+    m_stored.Clear();
     if (!Query1.isEmpty()) {
         edDTODate->setText(Query1.fieldStr(QStringLiteral("DTODate")));
         edDTOTime->setText(Query1.fieldStr(QStringLiteral("DTOTime")));
@@ -399,18 +400,22 @@ bool TfrmVWYN400B::ExtractData()
             SetMemoValue(f.memSQL, Query1.fieldStr(QStringLiteral("FieldCombo") + nn(n)));
             SetMemoValue(f.memAnd, Query1.fieldStr(QStringLiteral("FieldClause") + nn(n)));
             SetMemoValue(f.memOrderBy, Query1.fieldStr(QStringLiteral("FieldOrderBy") + nn(n)));
-            const QString shown[5] = {f.edFieldName->text(),
-                                      TextBefore(f.cmbFieldType->currentText(),
-                                                 QStringLiteral("-"), QStringLiteral("Y")),
-                                      MemoValue(f.memSQL), MemoValue(f.memAnd),
-                                      MemoValue(f.memOrderBy)};
-            for (int part = 0; part < 5; ++part)
-                m_read[n - 1][part] = {Query1.fieldStr(StoredColumns[part] + nn(n)), shown[part]};
+            for (int part = 0; part < 5; ++part) {
+                const QString column = StoredColumns[part] + nn(n);
+                m_stored.NoteRead(column, Query1.field(column), PartField(n, part));
+            }
             ApplyFieldEditing(n);
         }
     }
     Query1.close();
     return true;
+}
+
+QWidget *TfrmVWYN400B::PartField(int n, int part) const
+{
+    const TPromptField &f = m_fields.at(n - 1);
+    QWidget *fields[5] = {f.edFieldName, f.cmbFieldType, f.memSQL, f.memAnd, f.memOrderBy};
+    return fields[part];
 }
 
 QString TfrmVWYN400B::TypeCode(int n) const
@@ -597,13 +602,15 @@ void TfrmVWYN400B::SaveData()
     for (int n = 1; n <= FieldCount; ++n) {
         const TPromptField &f = m_fields.at(n - 1);
         // A part the user left as read keeps what the row holds: a type code the list
-        // lacks, a memo's bare line feeds.
+        // lacks, a memo's bare line feeds, a NULL.
         const QString now[5] = {f.edFieldName->text(), sFieldType[n - 1], MemoValue(f.memSQL),
                                 MemoValue(f.memAnd), MemoValue(f.memOrderBy)};
         for (int part = 0; part < 5; ++part) {
-            const QString value = SqlQuoteN(m_read[n - 1][part].Written(now[part]));
-            sets << QStringLiteral("[%1%2] = ").arg(StoredColumns[part], nn(n)) + value;
-            columns << StoredColumns[part] + nn(n);
+            const QString column = StoredColumns[part] + nn(n);
+            const QString kept = m_stored.KeptLiteral(column, PartField(n, part));
+            const QString value = kept.isNull() ? SqlQuoteN(now[part]) : kept;
+            sets << QStringLiteral("[%1] = ").arg(column) + value;
+            columns << column;
             values << value;
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/sql/Connection.h"
-#include "core/StoredValue.h"
+#include "screens/pattern/StoredFields.h"
 
 #include <QDialog>
 #include <QList>
@@ -89,9 +89,13 @@ private:
     void ResetStatus();
 
     QString sFieldType[FieldCount];
-    /// The five columns of each field as read (name, type, values, AND clause, ORDER BY):
-    /// what the user left untouched is written back as stored.
-    TStoredValue m_read[FieldCount][5];
+    /// The control of field n showing one of its five columns (name, type, values, AND
+    /// clause, ORDER BY).
+    QWidget *PartField(int n, int part) const;
+
+    /// The five columns of each field as read, by column name: what the user left untouched
+    /// is written back as the row holds it.
+    TStoredFields m_stored;
     bool sUpdateMode = false;
     QList<TPromptField> m_fields;
     crv::sql::Query Query1;

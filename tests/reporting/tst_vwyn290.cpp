@@ -6,6 +6,7 @@
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
+#include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QCheckBox>
+#include <QShortcut>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QPlainTextEdit>
@@ -102,6 +104,8 @@ private slots:
     void lineRefusedEntries();
     void headerUntouchedClose_data();
     void headerUntouchedClose();
+    void headerEditedBackWritesWhatShows();
+    void headerEditPasses();
     void headerAddAndDelete();
     void reportCollectsTickedReleases();
     void reportCustomerFiltersAll_data();
@@ -1214,12 +1218,16 @@ void TestVWYN290::headerUntouchedClose_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("date with dashes") << "ReleaseDate" << "2023-01-05";
-    QTest::newRow("date day first") << "ReleaseDate" << "05/01/2023";
-    QTest::newRow("no date") << "ReleaseDate" << "";
-    QTest::newRow("version at full length, mixed case") << "Version" << "Release Twenty Chars";
-    QTest::newRow("version with blanks around") << "Version" << " 1.2  ";
-    QTest::newRow("download ticked") << "Download" << "Y";
+    QTest::newRow("date with dashes") << "ReleaseDate" << "'2023-01-05'";
+    QTest::newRow("date day first") << "ReleaseDate" << "'05/01/2023'";
+    QTest::newRow("no date") << "ReleaseDate" << "''";
+    QTest::newRow("version at full length, mixed case")
+        << "Version" << "'Release Twenty Chars'";
+    QTest::newRow("version with blanks around") << "Version" << "' 1.2  '";
+    QTest::newRow("download ticked") << "Download" << "'Y'";
+    QTest::newRow("download y") << "Download" << "'y'";
+    QTest::newRow("download x") << "Download" << "'x'";
+    QTest::newRow("download empty") << "Download" << "''";
 }
 
 // A header opened and closed with no edit is written back as it was, to the byte, whatever
@@ -1228,18 +1236,66 @@ void TestVWYN290::headerUntouchedClose_data()
 void TestVWYN290::headerUntouchedClose()
 {
     QFETCH(QString, column);
-    QFETCH(QString, stored);
+    QFETCH(QString, stored);   // an SQL literal
     addHeader("CORVANE", 2, "2.0");
     const int id = addHeader("CORVANE", 3, "3.0", 200);
     addHeader("RETAIL", 3, "R-3");
     addLine("CORVANE", 3, "T1");
-    cloudExec(QString("UPDATE vcSysUpgradeHdr SET %1 = '%2' WHERE RecID = %3")
+    cloudExec(QString("UPDATE vcSysUpgradeHdr SET %1 = %2 WHERE RecID = %3")
                   .arg(column, stored).arg(id));
     const QStringList before = rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet");
     TfrmVWYN290 *list = openList();
     QVERIFY(list->Grid()->locate("RecID", id));
     withHeader(list, 2, [&](TfrmVWYN290A *f) { QTest::keyClick(f, Qt::Key_Escape); });
     QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), before);
+}
+
+// A flag edited and brought back to what it showed is the user's: it writes what it shows,
+// not what the row held (a flag "y" clicked twice becomes "N").
+void TestVWYN290::headerEditedBackWritesWhatShows()
+{
+    const int id = addHeader("CORVANE", 3, "3.0");
+    cloudExec(QString("UPDATE vcSysUpgradeHdr SET Download = 'y' WHERE RecID = %1").arg(id));
+    TfrmVWYN290 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+        auto *download = AppDriver::Find<QCheckBox>(f, "chkDownload");
+        QTest::mouseClick(download, Qt::LeftButton);
+        QTest::mouseClick(download, Qt::LeftButton);
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    const QStringList row = rowsOf("vcSysUpgradeHdr").value(0).split('|');
+    // RecID, Suite, ReleaseID, Version, ReleaseDate, UploadDate, UploadTime, Download, PDFImage
+    QCOMPARE(row.value(7), QString("N"));
+}
+
+// The shared passes: typing inside each stored value, and values the fields would not make
+// closed untouched. The header is saved as it closes, so F10 stands for the close here.
+void TestVWYN290::headerEditPasses()
+{
+    addHeader("CORVANE", 2, "2.0");
+    const int id = addHeader("CORVANE", 3, "3.0");
+    addHeader("RETAIL", 3, "R-3");
+    TfrmVWYN290 *list = openList();
+    crv::test::RoundTripTarget target;
+    target.db = m_cloud.get();
+    target.table = "vcSysUpgradeHdr";
+    target.recId = id;
+    using Kind = TFieldDef::Kind;
+    target.fields = {{"edVersion", "Version", Kind::Text, 20},
+                     {"edReleaseDate", "ReleaseDate", Kind::Date, 10},
+                     {"chkDownload", "Download", Kind::Check}};
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        QVERIFY(mode == 2);
+        QVERIFY(list->Grid()->locate("RecID", recId));
+        withHeader(list, 2, [&](TfrmVWYN290A *f) {
+            auto *close = new QShortcut(QKeySequence(Qt::Key_F10), f);
+            connect(close, &QShortcut::activated, f, &QWidget::close);
+            act(f);
+        });
+    };
+    const QStringList faults = crv::test::RunEditPasses(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 // A new release holds what was entered, in its own row; Ctrl+X deletes that release and its

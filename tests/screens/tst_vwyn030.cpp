@@ -64,6 +64,10 @@ private slots:
     void hostileInput();
     void roundTrip();
     void subDatabaseRoundTrip();
+    void subDatabaseDeletedMeanwhile_data();
+    void subDatabaseDeletedMeanwhile();
+    void subDatabaseUntouchedKeepsOddValues_data();
+    void subDatabaseUntouchedKeepsOddValues();
     void storedTypeAndLocation_data();
     void storedTypeAndLocation();
     void screenshots();
@@ -73,6 +77,8 @@ private:
     int addDatabase(const QString &suite, int seq, const QString &name, const QString &host,
                     const QString &user = "dbuser", const QString &pswd = "dbpw");
     int addSub(int mainId, const QString &name);
+    /// Every sub-database row as text, in RecID order.
+    QString subRows() const;
     static QString status(QDialog *d) { return qobject_cast<TMaintScreen *>(d)->StatusText(); }
     /// Types field=value entries in order; a combo's value is the code it chooses.
     static void enter(QDialog *d, const QStringList &entries);
@@ -125,6 +131,11 @@ int TestVWYN030::addDatabase(const QString &suite, int seq, const QString &name,
                                              crv::sql::SqlQuoteN(pswd)));
     return m_env->scalar(QString("SELECT RecID FROM vcSettings WHERE Suite = '%1' AND"
                                  " DisplayName = '%2'").arg(suite, name)).toInt();
+}
+
+QString TestVWYN030::subRows() const
+{
+    return crv::test::TableRows(&cData.CorvaneCommon, "vcSubDatabases");
 }
 
 int TestVWYN030::addSub(int mainId, const QString &name)
@@ -951,6 +962,74 @@ void TestVWYN030::subDatabaseRoundTrip()
     };
     const QStringList faults = crv::test::RunRoundTrip(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN030::subDatabaseDeletedMeanwhile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("change") << 2;
+    QTest::newRow("delete") << 3;
+}
+
+// Another user deletes the sub-database while it is open: F10 writes nothing, says so and
+// leaves the window open.
+void TestVWYN030::subDatabaseDeletedMeanwhile()
+{
+    QFETCH(int, mode);
+    const int id = addDatabase("CORVANE", 1, "MAIN", "SRV1");
+    addSub(id, "FIRST SUB");
+    const int sub = addSub(id, "SECOND SUB");
+    TfrmVWYN030 *list = openList();
+    QString after;
+    SaveAttempt attempt;
+    openSubDatabase(list, id, mode, sub, [&](QDialog *b) {
+        if (mode == 2)
+            type(b, "edDBHost", "CHANGED");
+        QVERIFY(m_env->exec(QString("DELETE FROM vcSubDatabases WHERE RecID = %1").arg(sub)));
+        after = subRows();
+        attempt = PressSave(b);
+        if (attempt.stillOpen)
+            QTest::keyClick(b, Qt::Key_Escape);
+    });
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, QString("This record no longer exists: another user has deleted it."
+                                     " Nothing was saved"));
+    QCOMPARE(subRows(), after);
+}
+
+void TestVWYN030::subDatabaseUntouchedKeepsOddValues_data()
+{
+    QTest::addColumn<QString>("stored");   // SET clause of the sub-database row
+    QTest::newRow("empty credentials and database") << "DBUser = '', DBPswd = '', DBDBase = ''";
+    QTest::newRow("lower-case name, blanks around the host")
+        << "DisplayName = 'second sub', DBHost = '  SUBHOST  '";
+    QTest::newRow("credentials with blanks around")
+        << "DBUser = ' su ', DBPswd = 'sp  '";
+    QTest::newRow("module in lower case, driver the list lacks")
+        << "ModCode = 'stk', DBConnector = 'OLDDRIVER'";
+    QTest::newRow("host at full length with outer blanks")
+        << "DBHost = ' " + QString(248, 'h') + " '";
+}
+
+// F10 with nothing edited keeps the row to the byte, whatever form its values have.
+void TestVWYN030::subDatabaseUntouchedKeepsOddValues()
+{
+    QFETCH(QString, stored);
+    const int id = addDatabase("CORVANE", 1, "MAIN", "SRV1");
+    addSub(id, "FIRST SUB");
+    const int sub = addSub(id, "SECOND SUB");
+    QVERIFY(m_env->exec(QString("UPDATE vcSubDatabases SET %1 WHERE RecID = %2")
+                            .arg(stored).arg(sub)));
+    const QString before = subRows();
+    TfrmVWYN030 *list = openList();
+    SaveAttempt attempt;
+    openSubDatabase(list, id, 2, sub, [&](QDialog *b) {
+        attempt = PressSave(b);
+        if (attempt.stillOpen)
+            QTest::keyClick(b, Qt::Key_Escape);
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(subRows(), before);
 }
 
 void TestVWYN030::storedTypeAndLocation_data()

@@ -233,6 +233,10 @@ QString FieldValue(const QWidget *field)
         return MemoValue(memo);
     if (auto *time = qobject_cast<const QTimeEdit *>(field))
         return time->time().toString(FieldTimeFormat);
+    // A plain check box of a hand-built window: its state, so a tick set by the program
+    // counts as a change.
+    if (auto *box = qobject_cast<const QAbstractButton *>(field); box && box->isCheckable())
+        return box->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
     return {};
 }
 
