@@ -70,6 +70,7 @@ private slots:
     void subDatabaseUntouchedKeepsOddValues();
     void storedTypeAndLocation_data();
     void storedTypeAndLocation();
+    void clickedLocationIsWritten();
     void screenshots();
 
 private:
@@ -1041,9 +1042,11 @@ void TestVWYN030::storedTypeAndLocation_data()
     QTest::addColumn<QString>("written");  // DBType || DBLocal || DBOnAzure after saving
     QTest::newRow("head office, local") << "H" << "Y" << "N" << "" << "HYN";
     QTest::newRow("branch, on Azure") << "B" << "N" << "Y" << "" << "BNY";
-    // Neither location flag set: the screen shows "On Azure" and writes it.
-    QTest::newRow("no location") << "H" << "N" << "N" << "" << "HNY";
-    QTest::newRow("both locations") << "B" << "Y" << "Y" << "" << "BNY";
+    // A location the user leaves alone is written back as stored: neither flag set (the
+    // screen shows "On Azure"), both set, or flags in another form ('y' reads as "Y").
+    QTest::newRow("no location") << "H" << "N" << "N" << "" << "HNN";
+    QTest::newRow("both locations") << "B" << "Y" << "Y" << "" << "BYY";
+    QTest::newRow("flags in another form") << "H" << "y" << "" << "" << "Hy";
     // A type with no button chooses none: refused until the user chooses one.
     QTest::newRow("unknown type") << "X" << "Y" << "N" << "Select the Database Type" << "HYN";
     QTest::newRow("empty type") << "" << "N" << "Y" << "Select the Database Type" << "HNY";
@@ -1075,6 +1078,27 @@ void TestVWYN030::storedTypeAndLocation()
     QCOMPARE(refused, status);
     QCOMPARE(m_env->scalar(QString("SELECT DBType || DBLocal || DBOnAzure FROM vcSettings"
                                    " WHERE RecID = %1").arg(id)).toString(), written);
+}
+
+// A stored 'y' shows as the chosen location; a click writes the pair as "Y" and "N".
+void TestVWYN030::clickedLocationIsWritten()
+{
+    const int id = addDatabase("CORVANE", 1, "TYPED", "SRV1");
+    m_env->exec(QString("UPDATE vcSettings SET DBType = 'H', DBLocal = 'y', DBOnAzure = ''"
+                        " WHERE RecID = %1").arg(id));
+    TfrmVWYN030 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    ModalResponder modal;
+    bool localShown = false;
+    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        localShown = d->findChild<QRadioButton *>("rbDBLocal")->isChecked();
+        QTest::mouseClick(d->findChild<QRadioButton *>("rbDBOnAzure"), Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_F10);
+    });
+    list->dxUpdateClick();
+    QVERIFY(localShown);
+    QCOMPARE(m_env->scalar(QString("SELECT DBLocal || '|' || DBOnAzure FROM vcSettings"
+                                   " WHERE RecID = %1").arg(id)).toString(), QString("N|Y"));
 }
 
 void TestVWYN030::screenshots()

@@ -19,11 +19,16 @@ QString CheckEdit::value() const
 
 void CheckEdit::setValue(const QString &flag)
 {
+    setChecked(IsYes(flag));
+}
+
+bool CheckEdit::IsYes(const QString &flag)
+{
     // The flag is read as the database compares text: case and trailing blanks ignored.
     QString f = flag;
     while (f.endsWith(QLatin1Char(' ')))
         f.chop(1);
-    setChecked(f.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
+    return f.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace crv::ui

@@ -18,6 +18,8 @@ public:
     /// Checked for a flag the database's text rule reads as "Y" ("y", "Y "), clear for
     /// anything else.
     void setValue(const QString &flag);
+    /// True for a flag the database's text rule reads as "Y": case and trailing blanks ignored.
+    static bool IsYes(const QString &flag);
 };
 
 } // namespace crv::ui

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "core/StatusMessages.h"
 #include "data/DataModules.h"
+#include "platform/ui/CheckEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
@@ -271,6 +272,9 @@ void TfrmVWYN030A::buildLocation()
     rbDBOnAzure = new QRadioButton(QStringLiteral("On Azure"), location);
     rbDBOnAzure->setObjectName(QStringLiteral("rbDBOnAzure"));
     rbDBOnAzure->setChecked(true);
+    // clicked comes from the user only: the row's own values set no choice.
+    for (QRadioButton *button : {rbDBLocal, rbDBOnAzure})
+        connect(button, &QRadioButton::clicked, this, [this] { m_locationChosen = true; });
     lh->addWidget(rbDBLocal);
     lh->addWidget(rbDBOnAzure);
     lh->addStretch(1);
@@ -319,10 +323,11 @@ void TfrmVWYN030A::RowRead(const crv::sql::Query &row)
     const QString connector = v("DBConnector");
     sDBLocal = v("DBLocal");
     sDBOnAzure = v("DBOnAzure");
+    m_locationChosen = false;
 
-    if (sDBLocal == QLatin1String("Y"))
+    if (crv::ui::CheckEdit::IsYes(sDBLocal))
         rbDBLocal->setChecked(true);
-    if (sDBOnAzure == QLatin1String("Y"))
+    if (crv::ui::CheckEdit::IsYes(sDBOnAzure))
         rbDBOnAzure->setChecked(true);
     // A stored code the combo lacks shows no item rather than the one chosen before.
     auto *driver = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbDBConnector")));
@@ -354,8 +359,11 @@ void TfrmVWYN030A::edDBDBaseExit()
 void TfrmVWYN030A::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
-    sDBLocal = rbDBLocal->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    sDBOnAzure = rbDBOnAzure->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    // A stored pair the user left alone is written back as it stands ('y', '', both 'Y').
+    if (m_locationChosen || xFunction == 1) {
+        sDBLocal = rbDBLocal->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+        sDBOnAzure = rbDBOnAzure->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+    }
 }
 
 QString TfrmVWYN030A::ColumnLiteral(const QString &column) const

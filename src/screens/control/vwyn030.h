@@ -90,9 +90,11 @@ private:
     /// The location pair's buttons in their group (the pair writes two columns).
     void buildLocation();
 
-    // Location flags read from the row and written by the statements.
+    // Location flags read from the row and written by the statements: as stored until the
+    // user clicks one of the pair.
     QString sDBLocal;
     QString sDBOnAzure;
+    bool m_locationChosen = false;
 
     QRadioButton *rbDBLocal = nullptr;
     QRadioButton *rbDBOnAzure = nullptr;
