@@ -129,6 +129,7 @@ void TdsServer::clearLog()
     QMutexLocker lock(&m_mutex);
     m_requests.clear();
     m_logins.clear();
+    m_hangUpAt = -1;
 }
 
 void TdsServer::log(const Request &request)
@@ -374,6 +375,10 @@ void TdsServer::serve(int fd, int number)
                 if (m_ignoreCancel) {
                     // Silent: nothing more is answered until the client hangs up.
                     while (readMessage(fd, &type, &body)) {
+                    }
+                    {
+                        QMutexLocker lock(&m_mutex);
+                        m_hangUpAt = m_clock.elapsed();
                     }
                     return finish();
                 }

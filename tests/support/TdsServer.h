@@ -99,6 +99,9 @@ public:
     /// A hung statement's cancel is never answered: the server goes silent (default: the
     /// cancel is confirmed at once).
     void setIgnoreCancel(bool ignore) { m_ignoreCancel = ignore; }
+    /// When the client hung up on a cancel the server ignored, in milliseconds since the
+    /// server started (as Request::at); -1 until then, and after clearLog.
+    qint64 ignoredCancelHangUpAt() const { return m_hangUpAt; }
     /// Learns the column types of the CREATE TABLE texts of tables made without the server.
     void addSchema(const QString &tsql);
     /// Closes every open client connection (the session is gone).
@@ -126,6 +129,7 @@ private:
     std::atomic<bool> m_unknownLength{false};
     std::atomic<Greeting> m_greeting{Greeting::Tds};
     std::atomic<bool> m_ignoreCancel{false};
+    std::atomic<qint64> m_hangUpAt{-1};
     std::atomic<int> m_packetPause{0};
     QElapsedTimer m_clock;
     tds::TableTypes m_types;

@@ -381,9 +381,19 @@ void TstSqlServerPath::silentServerIsLeftAfterTheGrace()
     QCOMPARE(runs, 1);
     QCOMPARE(lost, 0);
     QVERIFY(m_tds->logins().isEmpty());
-    // The driver alone waits a second timeout for the cancel's answer; the cut comes after a
-    // grace of a second here.
-    QVERIFY2(ms < timeout * 1000 * 3 / 2, qPrintable(QString::number(ms)));
+    // The driver alone waits a whole second timeout for the cancel's answer; the watch hangs
+    // up after its grace (a quarter of the timeout). Measured by the server, from the cancel
+    // to the hang-up, against the timeout itself.
+    qint64 cancelled = -1;
+    for (const TdsServer::Request &r : m_tds->requests()) {
+        if (r.kind == TdsServer::Request::Kind::Attention)
+            cancelled = r.at;
+    }
+    const qint64 hungUp = m_tds->ignoredCancelHangUpAt();
+    QVERIFY(cancelled >= 0);
+    QVERIFY(hungUp >= cancelled);
+    QVERIFY2(hungUp - cancelled < timeout * 1000 * 3 / 4,
+             qPrintable(QString::number(hungUp - cancelled)));
 }
 
 void TstSqlServerPath::slowServerThatKeepsSendingIsNotCut()
