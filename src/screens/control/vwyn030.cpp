@@ -262,6 +262,15 @@ TfrmVWYN030A::TfrmVWYN030A(QWidget *parent)
         QStringLiteral("vcSettings"), [] { return QStringLiteral("Duplicate Display Name Entered"); });
 }
 
+namespace {
+
+QString LocationFlag(const QRadioButton *button)
+{
+    return button->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+} // namespace
+
 void TfrmVWYN030A::buildLocation()
 {
     // The location pair writes two columns: its buttons are the screen's own.
@@ -274,7 +283,10 @@ void TfrmVWYN030A::buildLocation()
     rbDBOnAzure->setChecked(true);
     // clicked comes from the user only: the row's own values set no choice.
     for (QRadioButton *button : {rbDBLocal, rbDBOnAzure})
-        connect(button, &QRadioButton::clicked, this, [this] { m_locationChosen = true; });
+        connect(button, &QRadioButton::clicked, this, [this] {
+            m_storedLocal.MarkEdited();
+            m_storedAzure.MarkEdited();
+        });
     lh->addWidget(rbDBLocal);
     lh->addWidget(rbDBOnAzure);
     lh->addStretch(1);
@@ -310,8 +322,11 @@ void TfrmVWYN030A::FormShow()
         dxNavBar1->setItemCaption(QStringLiteral("dxSave"), QStringLiteral("DELETE"));
     } else if (xFunction == 4) {
         ShowStatus(QStringLiteral("Msg"), QStringLiteral("COPY SETTINGS....."));
-        // From here on the copy is an add that starts from the copied values.
+        // From here on the copy is an add that starts from the copied values; its location
+        // is what the buttons show.
         xFunction = 1;
+        m_storedLocal = {};
+        m_storedAzure = {};
     }
 }
 
@@ -323,12 +338,13 @@ void TfrmVWYN030A::RowRead(const crv::sql::Query &row)
     const QString connector = v("DBConnector");
     sDBLocal = v("DBLocal");
     sDBOnAzure = v("DBOnAzure");
-    m_locationChosen = false;
 
     if (crv::ui::CheckEdit::IsYes(sDBLocal))
         rbDBLocal->setChecked(true);
     if (crv::ui::CheckEdit::IsYes(sDBOnAzure))
         rbDBOnAzure->setChecked(true);
+    m_storedLocal = TStoredValue(sDBLocal, LocationFlag(rbDBLocal));
+    m_storedAzure = TStoredValue(sDBOnAzure, LocationFlag(rbDBOnAzure));
     // A stored code the combo lacks shows no item rather than the one chosen before.
     auto *driver = qobject_cast<QComboBox *>(Field(QStringLiteral("cmbDBConnector")));
     if (!connector.trimmed().isEmpty())
@@ -360,10 +376,8 @@ void TfrmVWYN030A::BeforeValidate()
 {
     ResetStatusPanel(StatusBar1, 1);
     // A stored pair the user left alone is written back as it stands ('y', '', both 'Y').
-    if (m_locationChosen || xFunction == 1) {
-        sDBLocal = rbDBLocal->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-        sDBOnAzure = rbDBOnAzure->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    }
+    sDBLocal = m_storedLocal.Written(LocationFlag(rbDBLocal));
+    sDBOnAzure = m_storedAzure.Written(LocationFlag(rbDBOnAzure));
 }
 
 QString TfrmVWYN030A::ColumnLiteral(const QString &column) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StoredValue.h"
+
 #include "platform/sql/Connection.h"
 #include "screens/pattern/ListScreen.h"
 #include "screens/pattern/MaintScreen.h"
@@ -90,11 +92,12 @@ private:
     /// The location pair's buttons in their group (the pair writes two columns).
     void buildLocation();
 
-    // Location flags read from the row and written by the statements: as stored until the
-    // user clicks one of the pair.
+    // Location flags read from the row and written by the statements.
     QString sDBLocal;
     QString sDBOnAzure;
-    bool m_locationChosen = false;
+    // The pair as stored: left alone, it is written back as it stands.
+    TStoredValue m_storedLocal;
+    TStoredValue m_storedAzure;
 
     QRadioButton *rbDBLocal = nullptr;
     QRadioButton *rbDBOnAzure = nullptr;
