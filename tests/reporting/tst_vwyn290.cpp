@@ -8,6 +8,7 @@
 #include "support/Refusals.h"
 #include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/CloudControl.h"
@@ -125,18 +126,7 @@ private:
     // Every row of a cloud table, each column as text, in RecID order.
     QStringList rowsOf(const QString &table) const
     {
-        crv::sql::Query q(m_cloud.get());
-        q.setSql("SELECT * FROM " + table + " ORDER BY RecID");
-        if (!q.open())
-            return {"<" + q.lastError() + ">"};
-        QStringList out;
-        for (const QVariantList &row : q.rows()) {
-            QStringList values;
-            for (const QVariant &v : row)
-                values << (v.isNull() ? QString("<NULL>") : v.toString());
-            out << values.join('|');
-        }
-        return out;
+        return crv::test::TableRows(m_cloud.get(), table).split('\n', Qt::SkipEmptyParts);
     }
     void cloudExec(const QString &sql) const
     {

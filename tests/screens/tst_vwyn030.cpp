@@ -170,7 +170,7 @@ void TestVWYN030::openSubDatabase(TfrmVWYN030 *list, int mainId, int mode, int s
         auto *subs = qobject_cast<TfrmVWYN030C *>(c);
         modal.expect("TfrmVWYN030B").then([&](QDialog *b) { act(b); });
         if (mode != 1)
-            subs->Grid()->locate("RecID", subId);
+            QVERIFY(subs->Grid()->locate("RecID", subId));
         subs->OpenMaintenance(mode);
         QTest::keyClick(c, Qt::Key_Escape);
     });
@@ -405,7 +405,7 @@ void TestVWYN030::sequenceBoundedByItsColumn()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     const int id = addDatabase("CORVANE", 1, "FIRST", "SRV1");
-    const SaveAttempt attempt = TryChange(openList(), "TfrmVWYN030A", id, [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(openList(), "TfrmVWYN030A", 2, id, [&](QDialog *d) {
         type(d, "edDisplaySeq", typed);
     });
     const QString seq = m_env->scalar(QString("SELECT DisplaySeq FROM vcSettings WHERE RecID = %1")

@@ -254,7 +254,7 @@ void TestVWYN040::numbersBoundedToTheirColumns()
     QFETCH(QString, message);
     TfrmVWYN040 *list = openList();
     QString shown;
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN040A", [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN040A", 1, 0, [&](QDialog *d) {
         type(d, "edModCode", "BIG");
         type(d, "edModName", "NUMBERS");
         type(d, edit, typed);

@@ -517,7 +517,7 @@ void TestVWYN050::versionPartsAndStamps()
              QString("15.04.41|%1|%2").arg(ServerDateString(0), gComputerName));
     // The same program in another suite is a duplicate.
     gCurrentSuite = "RETAIL";
-    const SaveAttempt attempt = TryAdd(open("VWYN070"), "TfrmVWYN070A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(open("VWYN070"), "TfrmVWYN070A", 1, 0, [](QDialog *d) {
         type(d, "edPgmName", "crvpos");
         type(d, "edDescription", "Again");
         type(d, "edRelease", "1");
@@ -578,19 +578,19 @@ void TestVWYN050::suitesAreFolderNames()
 {
     TListScreen *list = open("VWYN100");
     QCOMPARE(list->ToolbarFlags(), QString("NNNNNNNNNN"));
-    QVERIFY(!TryAdd(list, "TfrmVWYN100A", [](QDialog *d) {
+    QVERIFY(!TryInMode(list, "TfrmVWYN100A", 1, 0, [](QDialog *d) {
                 type(d, "edSuite", "ABCDEFGHIJKLMNOPQRST");
                 type(d, "edSuiteName", "Twenty");
             }).stillOpen);
     for (const QString code : {"A/B", ".."}) {
-        const SaveAttempt attempt = TryAdd(list, "TfrmVWYN100A", [&](QDialog *d) {
+        const SaveAttempt attempt = TryInMode(list, "TfrmVWYN100A", 1, 0, [&](QDialog *d) {
             type(d, "edSuite", code);
             type(d, "edSuiteName", "Bad");
         });
         QVERIFY2(attempt.stillOpen, qPrintable(code));
         QCOMPARE(attempt.focused, QString("edSuite"));
     }
-    const SaveAttempt duplicate = TryAdd(list, "TfrmVWYN100A", [](QDialog *d) {
+    const SaveAttempt duplicate = TryInMode(list, "TfrmVWYN100A", 1, 0, [](QDialog *d) {
         type(d, "edSuite", "retail");
         type(d, "edSuiteName", "Again");
     });

@@ -198,15 +198,11 @@ void TestVWYN090::openMaint(int mode, int recId, const std::function<void(QDialo
     TfrmVWYN090 *list = openList();
     QVERIFY(list);
     list->BuildGrid();
-    if (recId > 0)
-        QVERIFY(list->Grid()->locate("RecID", recId));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN090A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN090A", mode, recId, [&](QDialog *d) {
         act(d);
         if (d->isVisible())
             QTest::keyClick(d, Qt::Key_Escape);
     });
-    OpenInMode(list, mode, recId);
 }
 
 void TestVWYN090::fillValid(QDialog *d, const QString &name, const QString &svrType)

@@ -6,6 +6,7 @@
 #include "support/ModalResponder.h"
 #include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -118,7 +119,9 @@ QList<TfrmVWYN120 *> TestVWYN120::windows() const
 TfrmVWYN120 *TestVWYN120::openWindow(TfrmVWYN120A *list, int mode, int recId)
 {
     const QList<TfrmVWYN120 *> before = windows();
-    OpenInMode(list, mode, recId);
+    if (mode != 1)
+        list->Grid()->locate("RecID", recId);
+    list->OpenMaintenance(mode);    // its window is no dialog: it opens beside the list
     for (TfrmVWYN120 *w : windows()) {
         if (!before.contains(w))
             return w;
@@ -477,16 +480,9 @@ void TestVWYN120::hostileInput()
 QMap<int, QStringList> TestVWYN120::snapshot() const
 {
     QMap<int, QStringList> rows;
-    crv::sql::Query q(&cData.CorvaneCommon);
-    q.setSql("SELECT * FROM vcUpgradeSettings ORDER BY RecID");
-    if (!q.open())
-        return rows;
-    for (const QVariantList &r : q.rows()) {
-        QStringList texts;
-        for (const QVariant &v : r)
-            texts << (v.isNull() ? QString("<NULL>") : v.toString());
-        rows.insert(r.value(0).toInt(), texts);
-    }
+    for (const QStringList &row : crv::test::RowTexts(
+             &cData.CorvaneCommon, "SELECT * FROM vcUpgradeSettings ORDER BY RecID"))
+        rows.insert(row.value(0).toInt(), row);
     return rows;
 }
 

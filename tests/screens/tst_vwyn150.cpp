@@ -194,7 +194,7 @@ void TestVWYN150::boxNumberIsUniqueOverTheLayout()
     TListScreen *sections = open("VWYN150");
     SaveAttempt attempt;
     withBoxes(sections, b, [&](TfrmVWYN152 *list) {
-        attempt = TryAdd(list, "TfrmVWYN153", [](QDialog *d) {
+        attempt = TryInMode(list, "TfrmVWYN153", 1, 0, [](QDialog *d) {
             type(d, "edVATBoxNo", "1");
             type(d, "edDescription", "Again");
         });
@@ -223,7 +223,7 @@ void TestVWYN150::boxesKeepTheirSectionAndType()
     QCOMPARE(m_env->scalar("SELECT VATType FROM vcVATFormSections").toString(), QString("I"));
     QString headerType;
     withBoxes(sections, id, [&](TfrmVWYN152 *list) {
-        QVERIFY(!TryAdd(list, "TfrmVWYN153", [&](QDialog *d) {
+        QVERIFY(!TryInMode(list, "TfrmVWYN153", 1, 0, [&](QDialog *d) {
                      headerType = d->findChild<QRadioButton *>("rbInputVAT")->isChecked()
                                       ? "I" : "O";
                      QVERIFY(!d->findChild<QRadioButton *>("rbInputVAT")->isEnabled());
@@ -324,12 +324,12 @@ void TestVWYN150::vatCodeDuplicatesPerSuite()
             choose(d, "cmbUsage", "1");
         };
     };
-    SaveAttempt attempt = TryAdd(list, "TfrmVWYN154A", fill("z0"));
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN154A", 1, 0, fill("z0"));
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("Duplicate Code Entered"));
-    QVERIFY(!TryAdd(list, "TfrmVWYN154A", fill("S1")).stillOpen);
+    QVERIFY(!TryInMode(list, "TfrmVWYN154A", 1, 0, fill("S1")).stillOpen);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysVATCodes WHERE VATCode = 'S1'").toInt(), 2);
-    attempt = TryAdd(list, "TfrmVWYN154A", [](QDialog *d) {
+    attempt = TryInMode(list, "TfrmVWYN154A", 1, 0, [](QDialog *d) {
         type(d, "edVATCode", "E");
         type(d, "edVATDesc", "exempt");
     });
@@ -448,7 +448,7 @@ void TestVWYN150::timerNamesIgnoreCaseAndEnterSaves()
     list->dxAddClick();
     QCOMPARE(m_env->scalar("SELECT PgmName || ':' || LockTime || ':' || Suite FROM"
                            " vcLockAppTimers").toString(), QString("Till's:0:CORVANE"));
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN155A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN155A", 1, 0, [](QDialog *d) {
         type(d, "edPgmName", "TILL'S");
         type(d, "edDescription", "Again");
     });
@@ -457,7 +457,7 @@ void TestVWYN150::timerNamesIgnoreCaseAndEnterSaves()
     // A name another suite has is this suite's to use.
     m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
                 " ('RETAIL', 'GL', 'Ledger', 5)");
-    QVERIFY(!TryAdd(list, "TfrmVWYN155A", [](QDialog *d) {
+    QVERIFY(!TryInMode(list, "TfrmVWYN155A", 1, 0, [](QDialog *d) {
                  type(d, "edPgmName", "GL");
                  type(d, "edDescription", "Ledger");
              }).stillOpen);
@@ -491,7 +491,7 @@ void TestVWYN150::categoriesPerSuite()
     list->dxAddClick();
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSvrCategory WHERE SvrCatCode = 'WEB'")
                  .toInt(), 2);
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN181", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN181", 1, 0, [](QDialog *d) {
         type(d, "edSvrCatCode", "WEB");
         type(d, "edSvrCatDesc", "Again");
     });
@@ -616,9 +616,10 @@ void TestVWYN150::refusedEntries()
     const int section = addEveryRow();
     const ListOf of = kLists.value(list);
     const QStringList faults = crv::test::TryRefusal([&] {
-        ModeAttempt attempt;
+        SaveAttempt attempt;
         withList(list, section, [&](TListScreen *screen) {
-            attempt = SaveInMode(screen, of.maint, mode, of.column, row, entries);
+            attempt = TryInMode(screen, of.maint, mode, ListedRecId(screen, of.column, row),
+                                [&](QDialog *d) { crv::test::EnterValues(d, entries); });
         });
         return attempt;
     }, message, focus, {of.table});
@@ -654,11 +655,12 @@ void TestVWYN150::numbersAtTheirBounds()
     QFETCH(QString, stored);
     QFETCH(QString, message);
     const ListOf of = kLists.value(list);
-    const QString before = crv::test::TableRows(of.table);
-    const ModeAttempt attempt = SaveInMode(open(list), of.maint, 1, {}, {}, entries);
+    const QString before = crv::test::TableRows(&cData.CorvaneCommon, of.table);
+    const SaveAttempt attempt = TryInMode(open(list), of.maint, 1, 0,
+                                          [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     if (!message.isEmpty()) {
         QCOMPARE(Refusal(attempt, message, entries.last().section('=', 0, 0)), QString());
-        QCOMPARE(crv::test::TableRows(of.table), before);
+        QCOMPARE(crv::test::TableRows(&cData.CorvaneCommon, of.table), before);
         return;
     }
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
@@ -686,7 +688,7 @@ void TestVWYN150::deleteTakesItsRowAlone()
     const int section = addEveryRow();
     addSection("A", "O");       // a second section "A": its boxes are shown too
     const ListOf of = kLists.value(list);
-    const QString before = crv::test::TableRows(of.table);
+    const QString before = crv::test::TableRows(&cData.CorvaneCommon, of.table);
     int id = 0;
     QString view;
     withList(list, section, [&](TListScreen *screen) {
@@ -701,7 +703,8 @@ void TestVWYN150::deleteTakesItsRowAlone()
     });
     QCOMPARE(view, QString(DeleteModeView));
     QVERIFY(id > 0);
-    QCOMPARE(crv::test::TableRows(of.table), crv::test::TableRowsWithout(before, id));
+    QCOMPARE(crv::test::TableRows(&cData.CorvaneCommon, of.table),
+             crv::test::TableRowsWithout(before, id));
 }
 
 // A box whose total section is no longer a total line shows the stored code and keeps it

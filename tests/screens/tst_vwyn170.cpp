@@ -135,7 +135,7 @@ void TestVWYN170::listsEveryRowByUserWithIndicatorTexts()
 void TestVWYN170::addWithoutIndicatorAndTheSameUserTwice()
 {
     TfrmVWYN170 *list = openList();
-    SaveAttempt attempt = TryAdd(list, "TfrmVWYN170A", [&](QDialog *d) {
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN170A", 1, 0, [&](QDialog *d) {
         QCOMPARE(FocusedField(d), QString("edLogCode"));
         QCOMPARE(combo(d, "cmbLogIndicator")->currentIndex(), -1);
         QCOMPARE(combo(d, "cmbSvrCategory")->currentIndex(), -1);
@@ -145,7 +145,7 @@ void TestVWYN170::addWithoutIndicatorAndTheSameUserTwice()
         choose(d, "cmbSvrCategory", "POS");
     });
     QVERIFY(!attempt.stillOpen);
-    attempt = TryAdd(list, "TfrmVWYN170A", [&](QDialog *d) {
+    attempt = TryInMode(list, "TfrmVWYN170A", 1, 0, [&](QDialog *d) {
         type(d, "edLogCode", "CLERK1");
         choose(d, "cmbLogIndicator", "2");
         choose(d, "cmbSvrCategory", "ALL");
@@ -196,7 +196,8 @@ void TestVWYN170::refusedEntries()
     addRow("CLERK", "F", "2", "POS");
     TListScreen *list = openList();
     const QStringList faults = crv::test::TryRefusal([&] {
-        return SaveInMode(list, "TfrmVWYN170A", mode, "LogCode", row, entries);
+        return TryInMode(list, "TfrmVWYN170A", mode, ListedRecId(list, "LogCode", row),
+                         [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     }, message, focus, {"vcSysLogs"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
@@ -257,7 +258,7 @@ void TestVWYN170::deleteRemovesTheRow()
 {
     addRow("CLERK", "F", "2", "POS");
     const int id = addRow("CLERK", "G", "1", "ALL");
-    const QString before = crv::test::TableRows("vcSysLogs");
+    const QString before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysLogs");
     TfrmVWYN170 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -268,7 +269,8 @@ void TestVWYN170::deleteRemovesTheRow()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(crv::test::TableRows("vcSysLogs"), crv::test::TableRowsWithout(before, id));
+    QCOMPARE(crv::test::TableRows(&cData.CorvaneCommon, "vcSysLogs"),
+             crv::test::TableRowsWithout(before, id));
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
 

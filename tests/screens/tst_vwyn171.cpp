@@ -171,7 +171,7 @@ void TestVWYN171::gridErrorResetsTheBusyCursor()
 void TestVWYN171::addStoresTheScrambledValues()
 {
     TfrmVWYN171 *list = openList();
-    SaveAttempt attempt = TryAdd(list, "TfrmVWYN171A", [&](QDialog *d) {
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN171A", 1, 0, [&](QDialog *d) {
         QCOMPARE(FocusedField(d), QString("edLogCode"));
         QCOMPARE(edit(d, "edLogField")->echoMode(), QLineEdit::Password);
         QCOMPARE(combo(d, "cmbLogIndicator")->currentIndex(), -1);
@@ -183,7 +183,7 @@ void TestVWYN171::addStoresTheScrambledValues()
     });
     QVERIFY(!attempt.stillOpen);
     // Formula and category may be left empty.
-    attempt = TryAdd(list, "TfrmVWYN171A", [&](QDialog *d) {
+    attempt = TryInMode(list, "TfrmVWYN171A", 1, 0, [&](QDialog *d) {
         type(d, "edLogCode", "CLERK2");
         type(d, "edLogField", "PW");
         type(d, "edLogDate", "20270105");
@@ -253,7 +253,7 @@ void TestVWYN171::earlierFailedDuplicateCheckLeavesOtherMessages()
                  QString("The entry could not be checked for duplicates; it was not saved"));
     }
     TfrmVWYN171 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN171A", [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN171A", 1, 0, [&](QDialog *d) {
         type(d, "edLogCode", "C1!");
         type(d, "edLogField", "PW");
         type(d, "edLogDate", "2026/12/31");
@@ -275,7 +275,8 @@ void TestVWYN171::refusedEntries()
     const int id = addRow("CLERK", "PW", "1", "2026/12/31", "POS");
     TListScreen *list = openList();
     const QStringList faults = crv::test::TryRefusal([&] {
-        return SaveInMode(list, "TfrmVWYN171A", mode, "RecID", QString::number(id), entries);
+        return TryInMode(list, "TfrmVWYN171A", mode, id,
+                         [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     }, message, focus, {"vcSysStats"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
@@ -336,7 +337,7 @@ void TestVWYN171::deleteNeedsNoValidEntries()
     addRow("CLERK", "PW", "1", "2026/12/31", "POS");
     // Garbage a peer might have left: nothing in it passes the checks.
     const int id = addStoredRow({"", "XYZ", "", "12", "066   041"});
-    const QString before = crv::test::TableRows("vcSysStats");
+    const QString before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysStats");
     TfrmVWYN171 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -347,7 +348,8 @@ void TestVWYN171::deleteNeedsNoValidEntries()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(crv::test::TableRows("vcSysStats"), crv::test::TableRowsWithout(before, id));
+    QCOMPARE(crv::test::TableRows(&cData.CorvaneCommon, "vcSysStats"),
+             crv::test::TableRowsWithout(before, id));
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
 

@@ -270,15 +270,16 @@ void TestVWYN190::codeEditableOnChangeAndRequiredEntries()
     // A renamed driver leaves the settings that named it as they are.
     QCOMPARE(m_env->scalar("SELECT DBConnector FROM vcControl WHERE Code = 'DB1'").toString(),
              QString("SQLOLEDB.1"));
-    SaveAttempt attempt = TryAdd(list, "TfrmVWYN190A", [](QDialog *d) {
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN190A", 1, 0, [](QDialog *d) {
         type(d, "edSQLDriver", "   ");
     });
     QCOMPARE(attempt.status, QString("Enter the Driver Name"));
     QCOMPARE(attempt.focused, QString("edSQLDriver"));
-    attempt = TryAdd(list, "TfrmVWYN190A", [](QDialog *d) { type(d, "edSQLDriver", "X"); });
+    attempt = TryInMode(list, "TfrmVWYN190A", 1, 0,
+                        [](QDialog *d) { type(d, "edSQLDriver", "X"); });
     QCOMPARE(attempt.status, QString("Enter the Driver Description"));
     // The same code again is accepted: there is no duplicate test.
-    attempt = TryAdd(list, "TfrmVWYN190A", [](QDialog *d) {
+    attempt = TryInMode(list, "TfrmVWYN190A", 1, 0, [](QDialog *d) {
         type(d, "edSQLDriver", "MSOLEDBSQL");
         type(d, "edDescription", "Again");
     });
@@ -324,7 +325,8 @@ void TestVWYN190::refusedEntries()
                         " ('A', 'a'), ('B', 'b')"));
     TListScreen *list = openList();
     const QStringList faults = crv::test::TryRefusal([&] {
-        return SaveInMode(list, "TfrmVWYN190A", mode, "SQLDriver", "B", entries);
+        return TryInMode(list, "TfrmVWYN190A", mode, ListedRecId(list, "SQLDriver", "B"),
+                         [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     }, message, focus, {"vcSysSQLDrivers"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
@@ -336,12 +338,12 @@ void TestVWYN190::deleteTakesItsRowAlone()
                         " ('A', 'a'), ('A', ''), ('B', 'b')"));
     const int id = m_env->scalar("SELECT RecID FROM vcSysSQLDrivers WHERE Description = ''")
                        .toInt();
-    const QString before = crv::test::TableRows("vcSysSQLDrivers");
-    const ModeAttempt attempt = SaveInMode(openList(), "TfrmVWYN190A", 3, "RecID",
-                                           QString::number(id), {});
+    const QString before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysSQLDrivers");
+    const SaveAttempt attempt = TryInMode(openList(), "TfrmVWYN190A", 3, id, [](QDialog *) {});
     QVERIFY(attempt.opened);
     QVERIFY(!attempt.stillOpen);
-    QCOMPARE(crv::test::TableRows("vcSysSQLDrivers"), crv::test::TableRowsWithout(before, id));
+    QCOMPARE(crv::test::TableRows(&cData.CorvaneCommon, "vcSysSQLDrivers"),
+             crv::test::TableRowsWithout(before, id));
 }
 
 void TestVWYN190::hostileInput()

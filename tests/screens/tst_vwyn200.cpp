@@ -211,7 +211,7 @@ void TestVWYN200::refusedEntries()
     addCurrency("RETAIL", "USD", "DOLLAR", "N", 840);
     TfrmVWYN200 *list = openList();
     const auto save = [&] {
-        return TryAdd(list, "TfrmVWYN200A", [&](QDialog *d) {
+        return TryInMode(list, "TfrmVWYN200A", 1, 0, [&](QDialog *d) {
             type(d, "edCCYCode", code);
             type(d, "edCCYName", name);
             type(d, "edCCYNumCode", numCode);
@@ -250,7 +250,7 @@ void TestVWYN200::deleteRunsTheChecks()
 void TestVWYN200::codesKeepTheirFullLength()
 {
     TfrmVWYN200 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN200A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 1, 0, [](QDialog *d) {
         type(d, "edCCYCode", "ABCD");
         type(d, "edCCYName", "N");
         type(d, "edCCYNumCode", "1");

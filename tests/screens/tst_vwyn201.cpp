@@ -127,7 +127,7 @@ void TestVWYN201::leavingTheAlpha2CodeProposesTheNumericCode()
     QFETCH(QString, status);
     TfrmVWYN201 *list = openList();
     QString shown;
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN201A", [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN201A", 1, 0, [&](QDialog *d) {
         type(d, "edNumCode", "999");
         type(d, "edCode2", code2);
         QTest::keyClick(edit(d, "edCode2"), Qt::Key_Tab);
@@ -151,13 +151,13 @@ void TestVWYN201::existingNumericCodeIsRefused()
             type(d, "edCountryName", "Nowhere");
         };
     };
-    const SaveAttempt refused = TryAdd(list, "TfrmVWYN201A", fill("710"));
+    const SaveAttempt refused = TryInMode(list, "TfrmVWYN201A", 1, 0, fill("710"));
     QVERIFY(refused.stillOpen);
     QCOMPARE(refused.status, QString("The entered country code already exists. Please enter a "
                                      "unique code."));
     QCOMPARE(refused.focused, QString("edCode2"));
     // The same number in another suite is no duplicate.
-    const SaveAttempt saved = TryAdd(list, "TfrmVWYN201A", fill("426"));
+    const SaveAttempt saved = TryInMode(list, "TfrmVWYN201A", 1, 0, fill("426"));
     QVERIFY(!saved.stillOpen);
     QCOMPARE(m_env->scalar("SELECT Code2 || Code3 || CountryName || Currency || PhoneCode FROM "
                            "vcSysCountryMst WHERE Suite = 'CORVANE' AND NumCode = 426")
@@ -285,7 +285,7 @@ void TestVWYN201::deleteRunsTheChecks()
 void TestVWYN201::codesKeepTheirFullLength()
 {
     TfrmVWYN201 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN201A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN201A", 1, 0, [](QDialog *d) {
         type(d, "edCode2", "XZX");
         type(d, "edCode3", "XZZX");
         type(d, "edNumCode", "999");

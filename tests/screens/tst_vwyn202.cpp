@@ -281,7 +281,7 @@ void TestVWYN202::refusedEntries()
 void TestVWYN202::codesKeepTheirFullLength()
 {
     TfrmVWYN202 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN202A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN202A", 1, 0, [](QDialog *d) {
         type(d, "edCode1", "afxx");
         type(d, "edCode2", "afrx");
         type(d, "edLanguageName", "N");

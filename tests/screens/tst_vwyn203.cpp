@@ -103,12 +103,12 @@ void TestVWYN203::sortedByDescriptionWithoutUtilities()
 void TestVWYN203::codeKeepsItsCaseAndDiffersNotByCase()
 {
     TfrmVWYN203 *list = openList();
-    const SaveAttempt first = TryAdd(list, "TfrmVWYN203A", [&](QDialog *d) {
+    const SaveAttempt first = TryInMode(list, "TfrmVWYN203A", 1, 0, [&](QDialog *d) {
         type(d, "edMethodID", "CASH");
         type(d, "edDescription", "Cash Payment");
     });
     QVERIFY(!first.stillOpen);
-    const SaveAttempt second = TryAdd(list, "TfrmVWYN203A", [&](QDialog *d) {
+    const SaveAttempt second = TryInMode(list, "TfrmVWYN203A", 1, 0, [&](QDialog *d) {
         type(d, "edMethodID", "cash");
         type(d, "edDescription", "Cash again");
     });
@@ -116,7 +116,7 @@ void TestVWYN203::codeKeepsItsCaseAndDiffersNotByCase()
     QCOMPARE(second.status, QString("The entered payment method already exists. Please enter a "
                                     "new payment method."));
     QCOMPARE(second.focused, QString("edMethodID"));
-    const SaveAttempt third = TryAdd(list, "TfrmVWYN203A", [&](QDialog *d) {
+    const SaveAttempt third = TryInMode(list, "TfrmVWYN203A", 1, 0, [&](QDialog *d) {
         type(d, "edMethodID", "EftPos");
         type(d, "edDescription", "Card");
     });
@@ -220,7 +220,7 @@ void TestVWYN203::refusedEntries()
 void TestVWYN203::codesKeepTheirFullLength()
 {
     TfrmVWYN203 *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN203A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN203A", 1, 0, [](QDialog *d) {
         type(d, "edMethodID", QString(31, 'M'));
         type(d, "edDescription", "N");
     });

@@ -106,12 +106,12 @@ void TestVWYN260::keyTypeRequiredAndUnique()
 {
     addSetting("DOWNLOAD-CLOUD");
     TListScreen *list = open("VWYN260");
-    SaveAttempt attempt = TryAdd(list, "TfrmVWYN260A", [](QDialog *d) {
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", 1, 0, [](QDialog *d) {
         type(d, "edHost", "cloud.example.com");
     });
     QCOMPARE(attempt.status, QString("Enter the Key Type"));
     QCOMPARE(attempt.focused, QString("rbCloudLive"));
-    attempt = TryAdd(list, "TfrmVWYN260A", [](QDialog *d) {
+    attempt = TryInMode(list, "TfrmVWYN260A", 1, 0, [](QDialog *d) {
         radio(d, "rbCloudLive")->click();
         type(d, "edHost", "other.example.com");
     });

@@ -170,7 +170,7 @@ void TestVWYN270::sameCodesAreAccepted()
     addCat("FNB", "FEES", "", "Fees");
     addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
     TListScreen *banks = open("VWYN270");
-    QVERIFY(!TryAdd(banks, "TfrmVWYN270A", [](QDialog *d) {
+    QVERIFY(!TryInMode(banks, "TfrmVWYN270A", 1, 0, [](QDialog *d) {
                 type(d, "edBankCode", "fnb");
                 type(d, "edBankName", "Again");
                 type(d, "edStmtFormat", "CSV");
@@ -178,7 +178,7 @@ void TestVWYN270::sameCodesAreAccepted()
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankMaster WHERE BankCode = 'FNB'").toInt(), 2);
 
     TListScreen *cats = open("VWYN271");
-    QVERIFY(!TryAdd(cats, "TfrmVWYN271A", [](QDialog *d) {
+    QVERIFY(!TryInMode(cats, "TfrmVWYN271A", 1, 0, [](QDialog *d) {
                 type(d, "edCatCode", "FEES");
                 type(d, "edDescription", "Fees again");
             }).stillOpen);
@@ -186,7 +186,7 @@ void TestVWYN270::sameCodesAreAccepted()
                            " SubCatCode = ''").toInt(), 2);
 
     TListScreen *subs = open("VWYN272");
-    QVERIFY(!TryAdd(subs, "TfrmVWYN272A", [](QDialog *d) {
+    QVERIFY(!TryInMode(subs, "TfrmVWYN272A", 1, 0, [](QDialog *d) {
                 type(d, "edSubCatCode", "MONTHLY");
             }).stillOpen);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankSTMCats WHERE SubCatCode = 'MONTHLY'")
@@ -455,10 +455,10 @@ void TestVWYN270::subCategoryRowChangedThroughTheCategoryList()
     const QString row = QString("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
                                 " Description FROM vcBankSTMCats WHERE RecID = %1").arg(sub);
     TListScreen *list = open("VWYN271");
-    SaveAttempt attempt = TryChange(list, "TfrmVWYN271A", sub, [](QDialog *) {});
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN271A", 2, sub, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(m_env->scalar(row).toString(), QString("FNB|FEES|MONTHLY|Monthly fee"));
-    attempt = TryChange(list, "TfrmVWYN271A", sub, [](QDialog *d) {
+    attempt = TryInMode(list, "TfrmVWYN271A", 2, sub, [](QDialog *d) {
         QLineEdit *description = edit(d, "edDescription");
         description->setFocus();
         description->end(false);
@@ -521,8 +521,8 @@ void TestVWYN270::codesKeepTheirFullLength()
     addBank("FNB", "First National");
     addCat("FNB", "FEES", "", "Fees");
     TListScreen *list = open(code);
-    const SaveAttempt attempt = TryAdd(list, QString("TfrmVWYN%1A").arg(code.mid(4)),
-                                       [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, QString("TfrmVWYN%1A").arg(code.mid(4)), 1, 0,
+                                          [&](QDialog *d) {
         for (const QString &entry : entries)
             type(d, entry.section('=', 0, 0), entry.section('=', 1));
         type(d, field, QString(length + 1, 'Z'));
@@ -577,7 +577,7 @@ void TestVWYN270::dashedCodesRoundTrip()
 void TestVWYN270::mappingWithoutBanksSavesBlanks()
 {
     TListScreen *maps = open("VWYN274");
-    QVERIFY(!TryAdd(maps, "TfrmVWYN274A", [](QDialog *d) {
+    QVERIFY(!TryInMode(maps, "TfrmVWYN274A", 1, 0, [](QDialog *d) {
                 type(d, "edStmTranType", "DR");
                 type(d, "edStmTranRef", "REF");
             }).stillOpen);

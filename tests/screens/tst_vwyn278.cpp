@@ -470,7 +470,7 @@ void TestVWYN278::duplicates()
     auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
     QVERIFY(fieldList);
     const auto add = [&](const QString &seq, const QString &desc, const QString &name) {
-        return TryAdd(fieldList, "TfrmVWYN277A", [&](QDialog *d) {
+        return TryInMode(fieldList, "TfrmVWYN277A", 1, 0, [&](QDialog *d) {
             type(d, "edSeqNo", seq);
             type(d, "edColDesc", desc);
             type(d, "edColName", name);
@@ -670,7 +670,7 @@ void TestVWYN278::newFieldSequenceIsCountPlusOne()
     list->dxFieldsClick();
     auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
     QString proposed, code;
-    QVERIFY(!TryAdd(fieldList, "TfrmVWYN277A", [&](QDialog *d) {
+    QVERIFY(!TryInMode(fieldList, "TfrmVWYN277A", 1, 0, [&](QDialog *d) {
                  proposed = edit(d, "edSeqNo")->text();
                  code = edit(d, "edTemplateCode")->text();
                  QVERIFY(edit(d, "edTemplateCode")->isReadOnly());
@@ -728,7 +728,7 @@ void TestVWYN278::columnComboOfTheLinkedTable()
     QCOMPARE(status, QString("Select Column Name"));
     QCOMPARE(fields(), QString("A:1:Middle:Mid"));
     // A new field must pick a column.
-    const SaveAttempt attempt = TryAdd(fieldList, "TfrmVWYN277A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(fieldList, "TfrmVWYN277A", 1, 0, [](QDialog *d) {
         type(d, "edColDesc", "New");
     });
     QCOMPARE(attempt.status, QString("Select a Column Name from dropdown"));

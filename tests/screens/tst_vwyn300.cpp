@@ -115,7 +115,7 @@ void TestVWYN300::subCountFollowsTheSubMethods()
         QCOMPARE(captions, QStringList({"Add", "Delete", "Update", "Exit"}));
         QVERIFY(edit(sub, "edDelMthd")->isReadOnly());
         QCOMPARE(sub->Grid()->rowCount(), 0);
-        QVERIFY(!TryAdd(sub, "TfrmVWYN300C", [](QDialog *d) {
+        QVERIFY(!TryInMode(sub, "TfrmVWYN300C", 1, 0, [](QDialog *d) {
                      QCOMPARE(edit(d, "edDelMthd")->text(), QString("[DEL]  -  Method DEL"));
                      type(d, "edDelMthdSub", "x1");
                      type(d, "edDescription", "Express");
@@ -138,7 +138,7 @@ void TestVWYN300::subCodeIsUniquePerMethod()
     TfrmVWYN300 *list = openList();
     withSubs(list, col, [&](TfrmVWYN300B *sub) {
         const auto add = [&] {
-            return TryAdd(sub, "TfrmVWYN300C", [](QDialog *d) {
+            return TryInMode(sub, "TfrmVWYN300C", 1, 0, [](QDialog *d) {
                 type(d, "edDelMthdSub", "a");
                 type(d, "edDescription", "Again");
             });
@@ -278,19 +278,21 @@ void TestVWYN300::refusedEntries()
     TfrmVWYN300 *list = openList();
     int dialogs = 0;
     const auto attempt = [&](TListScreen *on, int rowId) {
-        ModalResponder modal;
-        if (dialog)
-            modal.expect("TfrmCMN001").saying(message).accept();
         SaveAttempt tried;
-        modal.expect(sub ? "TfrmVWYN300C" : "TfrmVWYN300A").then([&](QDialog *d) {
+        QList<crv::test::ShownDialog> shown;
+        OpenInMode(on, sub ? "TfrmVWYN300C" : "TfrmVWYN300A", mode, rowId, [&](QDialog *d) {
             for (const QString &entry : entries)
                 type(d, entry.section('=', 0, 0), entry.section('=', 1));
-            tried = PressSave(d);
+            {
+                ModalResponder modal;   // the error window F10 may open
+                if (dialog)
+                    modal.expect("TfrmCMN001").saying(message).accept();
+                tried = PressSave(d);
+                shown = modal.shown("TfrmCMN001");
+            }
             if (tried.stillOpen)
                 QTest::keyClick(d, Qt::Key_Escape);
         });
-        OpenInMode(on, mode, rowId);
-        const QList<crv::test::ShownDialog> shown = modal.shown("TfrmCMN001");
         dialogs = int(shown.size());
         // A refusal by the error window says it there, as an error, not on the panel.
         if (dialog && !shown.isEmpty()) {
@@ -325,7 +327,7 @@ void TestVWYN300::codesAreUpperCaseAndCut()
     const int id = addMethod("COL");
     TfrmVWYN300 *list = openList();
     if (!sub) {
-        QVERIFY(!TryAdd(list, "TfrmVWYN300A", [](QDialog *d) {
+        QVERIFY(!TryInMode(list, "TfrmVWYN300A", 1, 0, [](QDialog *d) {
                      type(d, "edDelMthd", "abcdef");
                      type(d, "edDelMthdDesc", "Long");
                  }).stillOpen);
@@ -334,7 +336,7 @@ void TestVWYN300::codesAreUpperCaseAndCut()
         return;
     }
     withSubs(list, id, [&](TfrmVWYN300B *subs) {
-        QVERIFY(!TryAdd(subs, "TfrmVWYN300C", [](QDialog *d) {
+        QVERIFY(!TryInMode(subs, "TfrmVWYN300C", 1, 0, [](QDialog *d) {
                      type(d, "edDelMthdSub", "xyz12");
                      type(d, "edDescription", "Long");
                  }).stillOpen);
@@ -383,7 +385,7 @@ void TestVWYN300::deletingAMethodKeepsItsSubMethods()
     QCOMPARE(methods(), QString("COL:Method COL:N,EXP:Method EXP:N"));
     QCOMPARE(subs(), QString("DEL:A:Sub A"));
     // A new method with the code counts them again.
-    QVERIFY(!TryAdd(list, "TfrmVWYN300A", [](QDialog *d) {
+    QVERIFY(!TryInMode(list, "TfrmVWYN300A", 1, 0, [](QDialog *d) {
                  type(d, "edDelMthd", "DEL");
                  type(d, "edDelMthdDesc", "Again");
              }).stillOpen);

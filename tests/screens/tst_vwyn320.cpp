@@ -129,10 +129,12 @@ private:
                   const std::function<void(QDialog *)> &act)
     {
         const auto run = [&](TListScreen *list) {
-            ModalResponder modal;
-            modal.expect(maint).then(act);
-            OpenInMode(list, mode, id);
-            QCOMPARE(modal.shown(maint).size(), 1);
+            int opened = 0;
+            OpenInMode(list, maint, mode, id, [&](QDialog *d) {
+                ++opened;
+                act(d);
+            });
+            QCOMPARE(opened, 1);
         };
         if (maint == "TfrmVWYN330A") {
             run(open("VWYN330"));
@@ -248,16 +250,17 @@ void TestVWYN320::formCodeUpperAndUniquePerModule()
         type(d, "edFormCode", "ABC");
         type(d, "edDescription", "Again");
     };
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN320A", fill);
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN320A", 1, 0, fill);
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("Duplicate Form Code Entered"));
     QCOMPARE(attempt.focused, QString("edFormCode"));
     // The same code under another module, and another suite's row, do not count.
     addForm("DEB", "XYZ", "RETAIL");
     choose(list, "cmbModules", "DEB");
-    QVERIFY(!TryAdd(list, "TfrmVWYN320A", fill).stillOpen);
-    QVERIFY(!TryAdd(list, "TfrmVWYN320A", [](QDialog *d) { type(d, "edFormCode", "XYZ"); })
-                 .stillOpen);
+    QVERIFY(!TryInMode(list, "TfrmVWYN320A", 1, 0, fill).stillOpen);
+    QVERIFY(!TryInMode(list, "TfrmVWYN320A", 1, 0, [](QDialog *d) {
+                 type(d, "edFormCode", "XYZ");
+             }).stillOpen);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcHelpHdr WHERE Suite = 'CORVANE'").toInt(), 3);
     // Deleting runs no checks and leaves the form's lines.
     addLine("ABC", "S", 0);
@@ -321,7 +324,7 @@ void TestVWYN320::lineNumberRules()
     QFETCH(QString, status);
     addForm("STK", "FRM");
     withLines(open("VWYN320"), [&](TfrmVWYN320B *lines) {
-        const SaveAttempt attempt = TryAdd(lines, "TfrmVWYN320C", [&](QDialog *d) {
+        const SaveAttempt attempt = TryInMode(lines, "TfrmVWYN320C", 1, 0, [&](QDialog *d) {
             click(d, button);
             choose(d, "cmbParamModCode", "BR");
             type(d, "edNum", number);
@@ -567,7 +570,7 @@ void TestVWYN320::errorMessageRefusals()
     m_env->exec("INSERT INTO vcErrorMessages (Suite, ErrorNo, ErrorType, ModCode, Message,"
                 " Comment) VALUES ('CORVANE', 7, 'E', '', 'common', '')");
     TListScreen *list = open("VWYN330");
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN330A", [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN330A", 1, 0, [&](QDialog *d) {
         type(d, "edErrorNo", number);
         QTest::keyClicks(AppDriver::Find<QWidget>(d, "memMessage"), message);
     });
@@ -654,7 +657,7 @@ void TestVWYN320::errorListRelocation()
     list->dxUpdateClick();
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
     QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
-    QVERIFY(!TryAdd(list, "TfrmVWYN330A", [](QDialog *d) {
+    QVERIFY(!TryInMode(list, "TfrmVWYN330A", 1, 0, [](QDialog *d) {
                  QTest::keyClicks(AppDriver::Find<QWidget>(d, "memMessage"), "new");
              }).stillOpen);
     QCOMPARE(list->Grid()->focusedRow(), 0);
@@ -669,8 +672,9 @@ void TestVWYN320::closingOneCloudListKeepsTheOther()
     errors->close();
     QTRY_VERIFY(errors.isNull());
     QVERIFY(gData.RemoteDB.isOpen());
-    QVERIFY(!TryAdd(forms, "TfrmVWYN320A", [](QDialog *d) { type(d, "edFormCode", "KEPT"); })
-                 .stillOpen);
+    QVERIFY(!TryInMode(forms, "TfrmVWYN320A", 1, 0, [](QDialog *d) {
+                 type(d, "edFormCode", "KEPT");
+             }).stillOpen);
     QCOMPARE(cloud("SELECT FormCode FROM vcHelpHdr").toString(), QString("KEPT"));
     forms->close();
     QTRY_COMPARE(CloudControlUsers(), 0);

@@ -179,7 +179,7 @@ void TestVWYN500::newUserGetsSessionIdPasswordAndEmptyDate()
     addUser("OLD1", "1#H#", 611111);
     TListScreen *list = openList();
     QString shownBefore;
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN500A", 1, 0, [&](QDialog *d) {
         shownBefore = edit(d, "edSessionID")->text();
         QVERIFY(edit(d, "edSessionID")->isReadOnly());
         type(d, "edUserCode", "ts01");
@@ -208,7 +208,7 @@ void TestVWYN500::collisionsHitTheCap()
         return low;
     });
     TListScreen *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN500A", 1, 0, [](QDialog *d) {
         type(d, "edUserCode", "TS02");
         type(d, "edUserName", "Second");
         check(d, {"B"});
@@ -261,7 +261,7 @@ void TestVWYN500::noDefaultPasswordRefusesTheAdd()
 {
     gSettings.defaultTsPassword.clear();
     TListScreen *list = openList();
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN500A", 1, 0, [](QDialog *d) {
         type(d, "edUserCode", "TS04");
         type(d, "edUserName", "Fourth");
         check(d, {"H"});
@@ -301,7 +301,7 @@ void TestVWYN500::categoriesStoredAndCheckedAgain()
 {
     TListScreen *list = openList();
     QStringList offered;
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN500A", [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN500A", 1, 0, [&](QDialog *d) {
         CheckListCombo *c = categories(d);
         for (int i = 0; i < c->count(); ++i)
             offered << c->itemCode(i) + '=' + c->itemText(i);
@@ -410,7 +410,7 @@ void TestVWYN500::storedCategoriesChangedByTheUser()
     addUser("TS08", "2#Q#H#", 345699);
     TListScreen *list = openList();
     auto tick = [&](const QString &code, const QString &add) {
-        SaveAttempt attempt = TryChange(list, "TfrmVWYN500A", m_env->scalar(
+        SaveAttempt attempt = TryInMode(list, "TfrmVWYN500A", 2, m_env->scalar(
             QString("SELECT RecID FROM vcSysTSUsers WHERE UserCode = '%1'").arg(code)).toInt(),
             [&](QDialog *d) {
                 CheckListCombo *combo = categories(d);
@@ -472,7 +472,7 @@ void TestVWYN500::moreThanFiftyCategoriesRefused()
     fifty.removeLast();
     TListScreen *list = openList();
     const auto add = [&](const std::function<void(QDialog *)> &tick) {
-        return TryAdd(list, "TfrmVWYN500A", [&](QDialog *d) {
+        return TryInMode(list, "TfrmVWYN500A", 1, 0, [&](QDialog *d) {
             type(d, "edUserCode", "TS08");
             type(d, "edUserName", "Many");
             tick(d);
@@ -669,13 +669,11 @@ void TestVWYN500::roundTrip()
     target.recId = id;
     // The categories are no field of the check: a new user is given one as a user would.
     target.openInMode = [list](int mode, int recId, const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+        OpenInMode(list, "TfrmVWYN500A", mode, recId, [&](QDialog *d) {
             if (mode == 1)
                 check(d, {"X"});
             act(d);
         });
-        OpenInMode(list, mode, recId);
     };
     target.openScreen = [&target](const std::function<void(QWidget *)> &act) {
         target.openInMode(2, target.recId, act);

@@ -1,5 +1,7 @@
 #include "HostileInput.h"
 
+#include "StoredRows.h"
+
 #include "core/ResourceFiles.h"
 #include "core/StatusMessages.h"
 #include "platform/sql/Connection.h"
@@ -23,30 +25,6 @@ bool isPlainAscii(const QString &text)
             return false;
     }
     return true;
-}
-
-// Every row of the table as text, keyed by the key column; columns receives the names.
-QMap<QString, QStringList> snapshot(crv::sql::Connection *db, const QString &table,
-                                    const QString &keyColumn, QString *error,
-                                    QStringList *columns = nullptr)
-{
-    QMap<QString, QStringList> rows;
-    crv::sql::Query query(db);
-    query.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, keyColumn));
-    if (!query.open()) {
-        *error = query.lastError();
-        return rows;
-    }
-    const int key = query.columnIndex(keyColumn);
-    if (columns)
-        *columns = query.columns();
-    for (const QVariantList &row : query.rows()) {
-        QStringList texts;
-        for (const QVariant &v : row)
-            texts << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
-        rows.insert(row.value(key).toString(), texts);
-    }
-    return rows;
 }
 
 QString visible(const QString &text)
@@ -173,7 +151,7 @@ QStringList RunHostileInput(const HostileTarget &t)
     for (const HostileValue &value : HostileValues(t.maxLength)) {
         QString error;
         QStringList columns;
-        const auto before = snapshot(t.db, t.table, t.keyColumn, &error, &columns);
+        const auto before = KeyedRows(t.db, t.table, t.keyColumn, &columns, &error);
         if (!error.isEmpty()) {
             faults << QStringLiteral("%1: cannot read %2: %3").arg(value.name, t.table, error);
             continue;
@@ -214,7 +192,7 @@ QStringList RunHostileInput(const HostileTarget &t)
             faults << QStringLiteral("%1: the edit shows \"%2\", expected \"%3\"")
                           .arg(value.name, visible(shown), visible(expected));
         }
-        const auto after = snapshot(t.db, t.table, t.keyColumn, &error);
+        const auto after = KeyedRows(t.db, t.table, t.keyColumn, nullptr, &error);
         if (after.size() != before.size())
             faults << QStringLiteral("%1: %2 rows before, %3 after")
                           .arg(value.name).arg(before.size()).arg(after.size());

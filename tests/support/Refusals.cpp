@@ -26,7 +26,7 @@ namespace {
 // What the screen tests read of a window.
 struct Driver : ScreenTest
 {
-    using ScreenTest::PressSave;
+    using ScreenTest::TryInMode;
 };
 
 } // namespace
@@ -77,42 +77,6 @@ bool EscClosesTheListOnly(QWidget *window, const QString &comboName)
            && window->isVisible();
 }
 
-QString TableRows(crv::sql::Connection *db, const QString &table)
-{
-    return SelectedRows(db, QStringLiteral("SELECT * FROM %1 ORDER BY RecID").arg(table));
-}
-
-QString SelectedRows(crv::sql::Connection *db, const QString &select)
-{
-    crv::sql::Query query(db);
-    query.setSql(select);
-    if (!query.open())
-        return QStringLiteral("<cannot read: ") + query.lastError() + QLatin1Char('>');
-    QStringList rows;
-    for (const QVariantList &row : query.rows()) {
-        QStringList texts;
-        for (const QVariant &v : row)
-            texts << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
-        rows << texts.join(QLatin1Char('|'));
-    }
-    return rows.join(QLatin1Char('\n'));
-}
-
-ScreenTest::SaveAttempt SaveWithEntries(TListScreen *list, const QString &maintClass, int mode,
-                                        const QStringList &entries)
-{
-    ScreenTest::SaveAttempt attempt;
-    ModalResponder modal;
-    modal.expect(maintClass).then([&](QDialog *d) {
-        EnterValues(d, entries);
-        attempt = Driver::PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->OpenMaintenance(mode);    // as Add, Update and Delete do
-    return attempt;
-}
-
 QStringList RefusalFaults(const ScreenTest::SaveAttempt &attempt, const QString &message,
                           const QString &focus)
 {
@@ -136,15 +100,9 @@ QStringList TryRefusal(const std::function<ScreenTest::SaveAttempt()> &save,
 {
     if (!db)
         db = &cData.CorvaneCommon;
-    auto rows = [db, &tables] {
-        QStringList all;
-        for (const QString &table : tables)
-            all << table + QStringLiteral(":\n") + TableRows(db, table);
-        return all.join(QLatin1Char('\n'));
-    };
-    const QString before = rows();
+    const QString before = TableRows(db, tables);
     QStringList faults = RefusalFaults(save(), message, focus);
-    const QString after = rows();
+    const QString after = TableRows(db, tables);
     if (after != before)
         faults << QStringLiteral("rows changed:\n%1\nnow:\n%2").arg(before, after);
     return faults;
@@ -166,8 +124,9 @@ QStringList RunRefusal(TListScreen *list, const QString &maintClass, const QStri
         return {QStringLiteral("the row would not take ") + stored};
     if (mode != 1 && !list->Grid()->locate(QStringLiteral("RecID"), recId))
         return {QStringLiteral("row %1 is not in the list").arg(recId)};
-    return TryRefusal([&] { return SaveWithEntries(list, maintClass, mode, entries); }, message,
-                      focus, {table}, db);
+    const auto enter = [&entries](QDialog *d) { EnterValues(d, entries); };
+    return TryRefusal([&] { return Driver::TryInMode(list, maintClass, mode, recId, enter); },
+                      message, focus, {table}, db);
 }
 
 } // namespace crv::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenTest.h"
+#include "StoredRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,29 +47,15 @@ void EnterValues(QWidget *window, const QStringList &entries);
 /// closed and the window stayed open.
 bool EscClosesTheListOnly(QWidget *window, const QString &comboName);
 
-/// Every row of a table as text (ordered by RecID), to compare before and after.
-QString TableRows(crv::sql::Connection *db, const QString &table);
-
-/// The rows a SELECT gives as text: values separated by "|", rows by line breaks, NULL as
-/// "<NULL>" (a row holding NULL is shown, not dropped as a concatenation would drop it).
-QString SelectedRows(crv::sql::Connection *db, const QString &select);
-
-/// Opens a list's maintenance window (maintClass) in a mode as Add, Update and Delete do (on
-/// the list's focused row), makes the entries (EnterValues), presses F10 and leaves with Esc
-/// when the window stayed open; what it showed after F10 (nothing when it never opened).
-ScreenTest::SaveAttempt SaveWithEntries(TListScreen *list, const QString &maintClass, int mode,
-                                        const QStringList &entries);
-
 /// What differs from a refusal by a check: the window stayed open, showing message (the
 /// whole text) as an "Error" with the focus on focus (empty focus: wherever the window
 /// leaves it). Empty when the attempt was refused so.
 QStringList RefusalFaults(const ScreenTest::SaveAttempt &attempt, const QString &message,
                           const QString &focus);
 
-/// Tries a save that a check must refuse and checks the refusal whole: save opens the window
-/// in its mode, makes the entries, presses F10 (ScreenTest::PressSave) and leaves the window;
-/// faults as RefusalFaults, and any row of the tables of db (the common database unless
-/// given) that changed.
+/// Tries a save that a check must refuse and checks the refusal whole: save tries it
+/// (ScreenTest::TryInMode); faults as RefusalFaults, and any row of the tables of db (the
+/// common database unless given) that changed.
 QStringList TryRefusal(const std::function<ScreenTest::SaveAttempt()> &save,
                        const QString &message, const QString &focus, const QStringList &tables,
                        crv::sql::Connection *db = nullptr);

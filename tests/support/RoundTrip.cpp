@@ -2,6 +2,8 @@
 
 #include "HostileInput.h"
 
+#include "StoredRows.h"
+
 #include "core/StatusMessages.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/CheckEdit.h"
@@ -37,20 +39,7 @@ struct Table
 Table readTable(const RoundTripTarget &t)
 {
     Table table;
-    crv::sql::Query query(t.db);
-    query.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(t.table, t.keyColumn));
-    if (!query.open()) {
-        table.error = query.lastError();
-        return table;
-    }
-    table.columns = query.columns();
-    const int key = query.columnIndex(t.keyColumn);
-    for (const QVariantList &row : query.rows()) {
-        QStringList texts;
-        for (const QVariant &v : row)
-            texts << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
-        table.rows.insert(row.value(key).toString(), texts);
-    }
+    table.rows = KeyedRows(t.db, t.table, t.keyColumn, &table.columns, &table.error);
     return table;
 }
 

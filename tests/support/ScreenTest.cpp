@@ -111,19 +111,6 @@ ScreenTest::SaveAttempt ScreenTest::PressSave(QDialog *maint)
     return attempt;
 }
 
-ScreenTest::SaveAttempt ScreenTest::TryAdd(TListScreen *list, const QString &maintClass,
-                                           const std::function<void(QDialog *)> &fill)
-{
-    return TryInMode(list, maintClass, 1, 0, fill);
-}
-
-ScreenTest::SaveAttempt ScreenTest::TryChange(TListScreen *list, const QString &maintClass,
-                                              int recId,
-                                              const std::function<void(QDialog *)> &fill)
-{
-    return TryInMode(list, maintClass, 2, recId, fill);
-}
-
 ScreenTest::SaveAttempt ScreenTest::TryInMode(TListScreen *list, const QString &maintClass,
                                               int mode, int recId,
                                               const std::function<void(QDialog *)> &fill,
@@ -142,11 +129,20 @@ ScreenTest::SaveAttempt ScreenTest::TryInMode(TListScreen *list, const QString &
 void ScreenTest::OpenInMode(TListScreen *list, const QString &maintClass, int mode, int recId,
                             const std::function<void(QDialog *)> &act, const QString &beforeAdd)
 {
+    QVERIFY2(mode == 1 || list->Grid()->locate(QStringLiteral("RecID"), recId),
+             qPrintable(QStringLiteral("row %1 is not listed").arg(recId)));
     ModalResponder modal;
     if (mode == 1 && !beforeAdd.isEmpty())
         modal.expect(beforeAdd).then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
     modal.expect(maintClass).then(act);
-    OpenInMode(list, mode, recId);
+    list->OpenMaintenance(mode);    // as Add, Update and Delete do
+}
+
+int ScreenTest::ListedRecId(TListScreen *list, const QString &column, const QString &key)
+{
+    if (!list->Grid()->locate(column, key))
+        return 0;
+    return list->Grid()->focusedValue(QStringLiteral("RecID")).toInt();
 }
 
 QString ScreenTest::ModeView(QDialog *maint)
@@ -167,11 +163,6 @@ void ScreenTest::AddHostileColumns()
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("maxLength");
     QTest::addColumn<bool>("upper");
-}
-
-QString ScreenTest::TableText(const QString &table)
-{
-    return TableRows(&cData.CorvaneCommon, table);
 }
 
 HostileTarget ScreenTest::HostileRow(const QString &table, int recId)
@@ -196,24 +187,9 @@ QStringList ScreenTest::RunHostileInput(TListScreen *list, const QString &maintC
 {
     const int recId = target.recId;
     target.openScreen = [list, maintClass, recId](const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        modal.expect(maintClass).then([&](QDialog *d) { act(d); });
-        list->Grid()->locate(QStringLiteral("RecID"), recId);
-        list->dxUpdateClick();
+        OpenInMode(list, maintClass, 2, recId, [&](QDialog *d) { act(d); });
     };
     return crv::test::RunHostileInput(target);
-}
-
-void ScreenTest::OpenInMode(TListScreen *list, int mode, int recId)
-{
-    if (mode != 1)
-        list->Grid()->locate(QStringLiteral("RecID"), recId);
-    if (mode == 1)
-        list->dxAddClick();
-    else if (mode == 2)
-        list->dxUpdateClick();
-    else
-        list->dxDeleteClick();
 }
 
 QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClass,
@@ -229,17 +205,6 @@ QStringList ScreenTest::RunRoundTrip(TListScreen *list, const QString &maintClas
     target.openScreen = [open = target.openInMode, recId](
                             const std::function<void(QWidget *)> &act) { open(2, recId, act); };
     return crv::test::RunRoundTrip(target);
-}
-
-QString ScreenTest::StoredRows(const QStringList &tables)
-{
-    QStringList rows;
-    for (const QString &table : tables) {
-        const QString text = TableRows(&cData.CorvaneCommon, table);
-        for (const QString &row : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            rows << table + QLatin1Char(':') + row;
-    }
-    return rows.join(QLatin1Char('\n'));
 }
 
 QString ScreenTest::ScreenshotFolder()

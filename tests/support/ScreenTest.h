@@ -71,35 +71,24 @@ protected:
     static QString FocusedField(QWidget *window);
     /// Presses F10 on a maintenance window and reads what it shows afterwards.
     static SaveAttempt PressSave(QDialog *maint);
-    /// Opens a list's maintenance window (maintClass) in add mode, runs fill, presses F10 and
-    /// leaves with Esc when the window stayed open; returns what it showed after F10.
-    static SaveAttempt TryAdd(TListScreen *list, const QString &maintClass,
-                              const std::function<void(QDialog *)> &fill);
-    /// As TryAdd, in change mode on the list's row recId.
-    static SaveAttempt TryChange(TListScreen *list, const QString &maintClass, int recId,
-                                 const std::function<void(QDialog *)> &fill);
-    /// As TryAdd in any mode: 1 add, 2 change and 3 delete open the window on the row recId
-    /// (located in the list first).
-    static SaveAttempt TryInMode(TListScreen *list, const QString &maintClass, int mode,
-                                 int recId, const std::function<void(QDialog *)> &fill,
-                                 const QString &beforeAdd = QString());
-    /// Opens a list's maintenance window (maintClass) in a mode as a user does (Add, or the
-    /// row recId located and Update or Delete) and calls act while it is on screen.
-    /// beforeAdd: a dialog that Add shows before the window (a choice it asks for), left
-    /// with Esc.
+    /// The one way a test opens a list's maintenance window (maintClass) in a mode, as a user
+    /// does: 1 Add; 2 Update and 3 Delete on the row recId, located in the list first (a row
+    /// not listed fails the test and nothing opens). act runs while the window is on screen. beforeAdd: a dialog that Add shows before the window (a choice it asks for),
+    /// left with Esc.
     static void OpenInMode(TListScreen *list, const QString &maintClass, int mode, int recId,
                            const std::function<void(QDialog *)> &act,
                            const QString &beforeAdd = QString());
-    /// Opens a list's maintenance window in a mode (1 add, 2 change, 3 delete) as a user
-    /// does, on the row recId for change and delete (located in the list first).
-    static void OpenInMode(TListScreen *list, int mode, int recId);
+    /// The one way a test tries a save: OpenInMode, fill, F10 (PressSave), then Esc when the
+    /// window stayed open; what the window showed after F10 (opened false when it never
+    /// opened).
+    static SaveAttempt TryInMode(TListScreen *list, const QString &maintClass, int mode,
+                                 int recId, const std::function<void(QDialog *)> &fill,
+                                 const QString &beforeAdd = QString());
+    /// The RecID of the first row of a list whose column shows key; 0 when none is listed.
+    static int ListedRecId(TListScreen *list, const QString &column, const QString &key);
     /// "panel enabled|<caption of Save>|<message>" of a maintenance window ("panel
     /// disabled|..." when its fields are locked).
     static QString ModeView(QDialog *maint);
-
-    /// Every row of a table of the common database as one text (rows by RecID, values
-    /// separated), to show that a refused save wrote nothing.
-    static QString TableText(const QString &table);
 
     /// Adds the columns of a hostile-input table to a _data() function: editName (QString),
     /// column (QString), maxLength (int), upper (bool).
@@ -117,10 +106,6 @@ protected:
     /// common database unless given; beforeAdd as in OpenInMode.
     static QStringList RunRoundTrip(TListScreen *list, const QString &maintClass,
                                     RoundTripTarget target, const QString &beforeAdd = QString());
-
-    /// Every row of the tables of the common database, every value, in RecID order: what a
-    /// refused save must leave as it was.
-    static QString StoredRows(const QStringList &tables);
 
     /// Folder for pictures of the windows for review: CRV_SCREENSHOTS, else
     /// CRV_SCREENSHOT_DIR (made when missing); empty when neither is set.

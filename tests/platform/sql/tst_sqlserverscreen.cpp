@@ -68,7 +68,7 @@ void TestSqlServerScreen::memoInSeveralScriptsSavesWhole()
     second.truncate(2499);
     TListScreen *list = qobject_cast<TListScreen *>(m_app->Open("VWYN154", "VWYN154"));
     QVERIFY(list);
-    const SaveAttempt attempt = TryAdd(list, "TfrmVWYN154A", [&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN154A", 1, 0, [&](QDialog *d) {
         type(d, "edVATCode", "GR");
         type(d, "edVATDesc", "standard");
         choose(d, "cmbUsage", "1");

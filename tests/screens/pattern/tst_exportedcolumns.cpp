@@ -5,6 +5,7 @@
 
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -90,20 +91,11 @@ private:
     {
         return m_env->scalar(QString("SELECT MAX(RecID) FROM %1").arg(table)).toInt();
     }
-    QString rows(const QString &table) const
+    // Compared as lists: a value holding the separators of a text cannot blur two rows.
+    QList<QStringList> rows(const QString &table) const
     {
-        QStringList columns;
-        QList<QVariantList> all;
-        cData.CorvaneCommon.select(QString("SELECT * FROM %1 ORDER BY RecID").arg(table), {},
-                                   columns, all);
-        QStringList out;
-        for (const QVariantList &row : all) {
-            QStringList cells;
-            for (const QVariant &v : row)
-                cells << (v.isNull() ? QStringLiteral("<NULL>") : v.toString());
-            out << cells.join(u'\x1f');
-        }
-        return out.join(u'\x1e');
+        return crv::test::RowTexts(&cData.CorvaneCommon,
+                                   QString("SELECT * FROM %1 ORDER BY RecID").arg(table));
     }
     QString exportTable(const QString &table, bool *ok);
 };
@@ -161,19 +153,14 @@ void TestExportedColumns::openMaint(const QString &table, int recId,
     QVERIFY2(screen, qPrintable(table));
     const QString maint = screen->maint;
     const auto run = [&](TListScreen *list) {
-        ModalResponder modal;
-        modal.expect(maint).then([&](QDialog *d) {
+        int opened = 0;
+        OpenInMode(list, maint, recId == 0 ? 1 : 2, recId, [&](QDialog *d) {
+            ++opened;
             act(d);
             if (d->isVisible())
                 QTest::keyClick(d, Qt::Key_Escape);
         });
-        if (recId == 0) {
-            list->dxAddClick();
-        } else {
-            QVERIFY(list->Grid()->locate("RecID", recId));
-            list->dxUpdateClick();
-        }
-        QCOMPARE(modal.shown(maint).size(), 1);
+        QCOMPARE(opened, 1);
     };
     const QString code = screen->list;
     if (code == "VWYN277") {
@@ -272,7 +259,7 @@ void TestExportedColumns::refusedAtSave()
     QFETCH(QStringList, entries);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    const QString before = rows(table);
+    const QList<QStringList> before = rows(table);
     SaveAttempt attempt;
     openMaint(table, mode == 1 ? 0 : lastId(table), [&](QDialog *d) {
         for (const QString &entry : std::as_const(entries)) {
