@@ -276,7 +276,8 @@ void TestReportFunctions::companyDatabase()
         "INSERT INTO SYSTender (CO, TenderType, TenderDesc) VALUES ('HQ', '1', 'Cash')",
         "INSERT INTO SYSTender (CO, TenderType, TenderDesc) VALUES ('HQ', '3', 'Card')",
     };
-    QVERIFY2(gData.Corvane.runStatements(rows), qPrintable(gData.Corvane.lastError()));
+    for (const QString &row : rows)
+        QVERIFY2(gData.Corvane.exec(row), qPrintable(gData.Corvane.lastError()));
 
     // Warehouse: configured company and branch fill in for empty (or blank) codes.
     QCOMPARE(text("WHName", {"HQ", "B01", "W1"}), QString("Main Store"));

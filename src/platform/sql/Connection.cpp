@@ -443,44 +443,6 @@ bool Connection::recoverLostConnection(LostCause cause, bool repeatable,
     return rerun();
 }
 
-bool Connection::runStatements(const QStringList &statements)
-{
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
-        return false;
-    }
-    const bool own = !m_inTransaction;
-    if (own) {
-        if (!beginTransaction())
-            return false;
-    } else if (m_engine == Engine::Embedded && !execRaw("SAVEPOINT crv_list")) {
-        return false;
-    }
-    if (m_engine == Engine::Embedded)
-        clearEmbeddedIdentity();
-    m_inStatementList = true;
-    bool ok = true;
-    for (const QString &s : statements) {
-        if (!exec(s)) {
-            ok = false;
-            break;
-        }
-    }
-    m_inStatementList = false;
-    if (ok)
-        return own ? commit()
-                   : (m_engine == Engine::Embedded ? execRaw("RELEASE crv_list") : true);
-    const QString err = m_lastError;
-    if (own) {
-        rollback();
-    } else if (m_engine == Engine::Embedded && embeddedTransactionOpen()) {
-        execRaw("ROLLBACK TO crv_list");
-        execRaw("RELEASE crv_list");
-    }
-    m_lastError = err;
-    return false;
-}
-
 bool Connection::runScript(const QString &script)
 {
     for (const QString &batch : splitGoBatches(script))

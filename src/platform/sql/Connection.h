@@ -159,9 +159,6 @@ public:
     /// The same, with the embedded engine's encoding of the values made beforehand (rows that
     /// run against many databases); the server's connections take the values as they are.
     bool exec(const QString &tsql, const QVariantList &binds, const EncodedRow &encoded);
-    /// Runs the statements in order in one transaction; on the first failure rolls back and
-    /// returns false with lastError() set. Statements are never split on ";".
-    bool runStatements(const QStringList &statements);
     /// The row id the embedded engine gave the last INSERT on this connection, 0 when none;
     /// always 0 on SQL Server, where SCOPE_IDENTITY() in the insert's own batch names it.
     qint64 lastInsertedRowId() const;
@@ -245,7 +242,6 @@ private:
     /// True while the engine holds a transaction open (it ends one itself on some errors).
     bool embeddedTransactionOpen() const;
     /// Empties the engine's last inserted row id: a batch's SCOPE_IDENTITY() starts empty.
-    void clearEmbeddedIdentity();
     bool runEmbedded(const QString &tsql, const QVariantList &binds, QStringList *columns,
                      QList<QVariantList> *rows, const EncodedRow &encoded);
     /// encoded: the encoding of binds (EncodedRow::count the same), or an empty one.
@@ -283,7 +279,6 @@ private:
     QString m_lastError;
     Engine m_engine = Engine::None;
     bool m_inTransaction = false;
-    bool m_inStatementList = false;
     int m_sessionId = 0;
     QString m_connectionString;
     QString m_lastState;

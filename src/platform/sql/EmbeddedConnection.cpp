@@ -451,11 +451,6 @@ bool Connection::embeddedTransactionOpen() const
     return !sqlite3_get_autocommit(m_handle);
 }
 
-void Connection::clearEmbeddedIdentity()
-{
-    sqlite3_set_last_insert_rowid(m_handle, 0);
-}
-
 qint64 Connection::lastInsertedRowId() const
 {
     return m_engine == Engine::Embedded && m_handle ? sqlite3_last_insert_rowid(m_handle) : 0;
@@ -550,8 +545,7 @@ bool Connection::runEmbedded(const QString &tsql, const QVariantList &binds,
     if (tr.steps.isEmpty())
         return true; // only session settings such as SET NOCOUNT ON
     // Each call is a batch of its own: SCOPE_IDENTITY() starts empty, as on the server.
-    if (!m_inStatementList)
-        sqlite3_set_last_insert_rowid(m_handle, 0);
+    sqlite3_set_last_insert_rowid(m_handle, 0);
     // A text that may run more than one statement is undone whole when one fails; a single
     // statement (after any IF tests, which only read) is undone by the engine on its own.
     const bool several = !runsOneStatement(tr.steps);
@@ -818,8 +812,7 @@ bool Connection::streamEmbedded(const QString &tsql, const QVariantList &binds,
         }
         return true;
     }
-    if (!m_inStatementList)
-        sqlite3_set_last_insert_rowid(m_handle, 0);
+    sqlite3_set_last_insert_rowid(m_handle, 0);
     const QByteArray sql = tr.steps.first().sql.toUtf8();
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &st, nullptr)

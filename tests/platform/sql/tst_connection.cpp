@@ -47,8 +47,7 @@ private slots:
     void busyDatabaseIsNamed_data();
     void busyDatabaseIsNamed();
 
-    void runStatementsRollsBackOnFailure();
-    void runStatementsCommits();
+    void writesAreReadBackCaseBlind();
     void blobAsBoundParameter();
     void quotedIntegersCompareAsNumbers();
     void textComparisonIgnoresCase();
@@ -163,7 +162,6 @@ void TstConnection::busyDatabaseIsNamed_data()
     QTest::addColumn<QString>("action");
     QTest::newRow("insert") << "insert";
     QTest::newRow("begin transaction") << "begin";
-    QTest::newRow("statement list") << "statements";
 }
 
 void TstConnection::busyDatabaseIsNamed()
@@ -185,10 +183,8 @@ void TstConnection::busyDatabaseIsNamed()
     bool ok = true;
     if (action == u"insert")
         ok = m_common.exec(insert);
-    else if (action == u"begin")
-        ok = m_common.beginTransaction();
     else
-        ok = m_common.runStatements({insert});
+        ok = m_common.beginTransaction();
     const QString error = m_common.lastError();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -204,30 +200,14 @@ void TstConnection::busyDatabaseIsNamed()
     QVERIFY(m_common.exec(QStringLiteral("DELETE FROM vcSysSuite WHERE Suite = 'BSY'")));
 }
 
-void TstConnection::runStatementsRollsBackOnFailure()
+// Values and column names compare without regard to case, as on the suite's server.
+void TstConnection::writesAreReadBackCaseBlind()
 {
-    const QStringList batch = {
-        QStringLiteral("INSERT INTO vcSysSuite ( [Suite], [SuiteName], [Active] ) VALUES "
-                       "('RBK', 'Rolled back', 'Y') ;"),
-        QStringLiteral("INSERT INTO vcNoSuchTable ( [X] ) VALUES ('1') ;"),
-        QStringLiteral("INSERT INTO vcSysSuite ( [Suite], [SuiteName], [Active] ) VALUES "
-                       "('RB2', 'Never', 'Y') ;")};
-    QVERIFY(!m_common.runStatements(batch));
-    QVERIFY2(m_common.lastError().contains(QLatin1String("vcNoSuchTable")),
+    QVERIFY2(m_common.exec(QStringLiteral("INSERT INTO vcSvrCategory (Suite, SvrCatCode, "
+                                          "SvrCatDesc) VALUES ('RUN', 'A', 'a') ;")),
              qPrintable(m_common.lastError()));
-    QVERIFY(!m_common.inTransaction());
-    Query q(&m_common);
-    q.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM vcSysSuite WHERE Suite IN ('RBK', 'RB2')"));
-    QVERIFY(q.open());
-    QCOMPARE(q.fieldInt(QStringLiteral("N")), 0);
-}
-
-void TstConnection::runStatementsCommits()
-{
-    QVERIFY2(m_common.runStatements(
-                 {QStringLiteral("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) "
-                                 "VALUES ('RUN', 'A', 'a') ;"),
-                  QStringLiteral("UPDATE vcSvrCategory SET SvrCatDesc = 'b' WHERE Suite = 'RUN'")}),
+    QVERIFY2(m_common.exec(QStringLiteral("UPDATE vcSvrCategory SET SvrCatDesc = 'b' "
+                                          "WHERE Suite = 'RUN'")),
              qPrintable(m_common.lastError()));
     Query q(&m_common);
     q.setSql(QStringLiteral("SELECT SvrCatDesc FROM vcSvrCategory WHERE Suite = 'run'"));
@@ -306,8 +286,7 @@ void TstConnection::identitiesAreNeverReused()
     QVERIFY(q.open());
     const int last = q.fieldInt(QStringLiteral("M"));
     QVERIFY(m_common.exec(QStringLiteral("DELETE FROM vcBankMaster WHERE RecID = '%1'").arg(last)));
-    QVERIFY(m_common.runStatements({QStringLiteral("INSERT INTO vcBankMaster (BankCode) VALUES "
-                                                   "('B4') ;")}));
+    QVERIFY(m_common.exec(QStringLiteral("INSERT INTO vcBankMaster (BankCode) VALUES ('B4') ;")));
     q.setSql(QStringLiteral("SELECT RecID FROM vcBankMaster WHERE BankCode = 'B4'"));
     QVERIFY(q.open());
     QCOMPARE(q.fieldInt(QStringLiteral("RecID")), last + 1);

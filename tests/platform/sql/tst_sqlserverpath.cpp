@@ -597,10 +597,14 @@ void TstSqlServerPath::transactions()
     QVERIFY2(m_conn.beginTransaction(), qPrintable(m_conn.lastError()));
     QVERIFY(m_conn.exec("INSERT INTO Memo (Code) VALUES ('R')"));
     QVERIFY2(m_conn.rollback(), qPrintable(m_conn.lastError()));
-    QVERIFY(m_conn.runStatements({"INSERT INTO Memo (Code) VALUES ('C1')",
-                                  "INSERT INTO Memo (Code) VALUES ('C2')"}));
-    QVERIFY(!m_conn.runStatements({"INSERT INTO Memo (Code) VALUES ('X1')",
-                                   "INSERT INTO Missing (Code) VALUES ('X2')"}));
+    QVERIFY2(m_conn.beginTransaction(), qPrintable(m_conn.lastError()));
+    QVERIFY(m_conn.exec("INSERT INTO Memo (Code) VALUES ('C1')"));
+    QVERIFY(m_conn.exec("INSERT INTO Memo (Code) VALUES ('C2')"));
+    QVERIFY2(m_conn.commit(), qPrintable(m_conn.lastError()));
+    QVERIFY2(m_conn.beginTransaction(), qPrintable(m_conn.lastError()));
+    QVERIFY(m_conn.exec("INSERT INTO Memo (Code) VALUES ('X1')"));
+    QVERIFY(!m_conn.exec("INSERT INTO Missing (Code) VALUES ('X2')"));
+    QVERIFY2(m_conn.rollback(), qPrintable(m_conn.lastError()));
     QVERIFY2(m_conn.select("SELECT Code FROM Memo ORDER BY Code", {}, columns, rows),
              qPrintable(m_conn.lastError()));
     QCOMPARE(rows.size(), 2);
