@@ -5,6 +5,7 @@
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/CloudControl.h"
@@ -92,6 +93,7 @@ private slots:
     void promptFieldsRefused();
     void promptFieldsUntouchedSave_data();
     void promptFieldsUntouchedSave();
+    void promptFieldsEditPasses();
     void screenshots();
 
 private:
@@ -119,14 +121,10 @@ private:
     }
     QString row(bool local, int id, const QString &columns = "*") const
     {
-        crv::sql::Query q(side(local));
-        q.setSql(QString("SELECT %1 FROM vcAutoReports WHERE RecID = %2").arg(columns).arg(id));
-        if (!q.open() || q.isEmpty())
-            return "<none>";
-        QStringList out;
-        for (const QVariant &v : q.rows().first())
-            out << v.toString();
-        return out.join('|');
+        const QList<QStringList> rows = crv::test::RowTexts(
+            side(local),
+            QString("SELECT %1 FROM vcAutoReports WHERE RecID = %2").arg(columns).arg(id));
+        return rows.isEmpty() ? QString("<none>") : rows.first().join('|');
     }
     // The prompt-field columns of a row, with its suite and report, as text.
     QString promptColumns(int id) const
@@ -533,25 +531,25 @@ void TestVWYN400::definitionSaveAsked_data()
     QTest::addColumn<QString>("report");    // typed into "Report No."; null: nothing typed
     QTest::addColumn<bool>("yes");          // the answer to "Save Data?"
     QTest::addColumn<QString>("refusal");   // the message of a refused save; empty: saved
-    QTest::addColumn<QString>("rows");      // Suite:RepName of every row afterwards
-    const QString before = "CORVANE:REP1,CORVANE:REP2,RETAIL:REP1";
+    QTest::addColumn<QString>("rows");      // Suite|RepName of every row afterwards
+    const QString before = "CORVANE|REP1\nCORVANE|REP2\nRETAIL|REP1";
     const QString r80 = QString(80, 'R');
     const QString noReport = "Enter the Report No.";
-    QTest::newRow("add") << 1 << "REP2" << true << "" << before + ",CORVANE:REP2";
+    QTest::newRow("add") << 1 << "REP2" << true << "" << before + "\nCORVANE|REP2";
     // A definition without a report would never be listed again.
     QTest::newRow("add: an empty report") << 1 << "" << true << noReport << before;
     QTest::newRow("add: a report of blanks") << 1 << "   " << true << noReport << before;
     QTest::newRow("add: a report of 80 characters")
-        << 1 << r80 << true << "" << before + ",CORVANE:" + r80;
+        << 1 << r80 << true << "" << before + "\nCORVANE|" + r80;
     QTest::newRow("add: 81 typed, 80 kept")
-        << 1 << r80 + "X" << true << "" << before + ",CORVANE:" + r80;
+        << 1 << r80 + "X" << true << "" << before + "\nCORVANE|" + r80;
     QTest::newRow("add, answered No") << 1 << "REP2" << false << "" << before;
     QTest::newRow("change") << 2 << "REP2" << true << ""
-                            << "CORVANE:REP2,CORVANE:REP2,RETAIL:REP1";
+                            << "CORVANE|REP2\nCORVANE|REP2\nRETAIL|REP1";
     QTest::newRow("change: report emptied") << 2 << "" << true << noReport << before;
     QTest::newRow("change, answered No") << 2 << "REP2" << false << "" << before;
     QTest::newRow("delete: the focused row alone") << 3 << QString() << true << ""
-                                                   << "CORVANE:REP2,RETAIL:REP1";
+                                                   << "CORVANE|REP2\nRETAIL|REP1";
     QTest::newRow("delete, answered No") << 3 << QString() << false << "" << before;
 }
 
@@ -592,13 +590,9 @@ void TestVWYN400::definitionSaveAsked()
         QCOMPARE(attempt.kind, QString("Error"));
         QCOMPARE(attempt.focused, QString("edReport"));
     }
-    QStringList now;
-    crv::sql::Query q(&cData.CorvaneCommon);
-    q.setSql("SELECT Suite, RepName FROM vcAutoReports ORDER BY RecID");
-    QVERIFY(q.open());
-    for (const QVariantList &r : q.rows())
-        now << r.value(0).toString() + ':' + r.value(1).toString();
-    QCOMPARE(now.join(','), rows);
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT Suite, RepName FROM vcAutoReports ORDER BY RecID"),
+             rows);
 }
 
 void TestVWYN400::deleteModeReadsNoRow()
@@ -670,9 +664,9 @@ void TestVWYN400::sameReportTwice()
     QTest::keyClick(list, Qt::Key_Return);
     // The row chosen is shown and saved; the other definition of the report stays.
     QCOMPARE(shown, QString("REP1|RPT|Sales Report|Second"));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(FieldName01 || ':' || FieldType01) FROM"
-                           " (SELECT * FROM vcAutoReports ORDER BY RecID)").toString(),
-             QString("First:,Both:N"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon, "SELECT FieldName01, FieldType01"
+                                     " FROM vcAutoReports ORDER BY RecID"),
+             QString("First|\nBoth|N"));
 }
 
 void TestVWYN400::vanishedRowIsInserted()
@@ -1181,6 +1175,55 @@ void TestVWYN400::promptFieldsUntouchedSave()
         QCOMPARE(status, refusal);
         QCOMPARE(row(true, id), whole);
     }
+}
+
+// The shared passes on the prompt fields: keys typed inside each stored name, and rows of
+// values the controls would not make (names at full length with outer blanks, types the list
+// lacks or in lower case, memos with bare line feeds) saved with no edit. The save asks
+// "Save Data?" first and leaves the window open, showing the row.
+void TestVWYN400::promptFieldsEditPasses()
+{
+    const int id = addDefinition(true, "CORVANE", "REP1");
+    addDefinition(true, "CORVANE", "REP2", "Other");
+    addDefinition(true, "RETAIL", "REP1", "Retail");
+    crv::test::RoundTripTarget target;
+    target.db = &cData.CorvaneCommon;
+    target.table = "vcAutoReports";
+    target.recId = id;
+    target.changingColumns = {"DTODate", "DTOTime", "DTOUser", "DTOMacID"};
+    QStringList named;
+    using Kind = TFieldDef::Kind;
+    for (int n = 1; n <= TfrmVWYN400B::FieldCount; ++n) {
+        const QString nn = QString("%1").arg(n, 2, 10, QChar('0'));
+        named << QString("FieldName%1 = 'Name %1', FieldType%1 = 'T'").arg(nn);
+        target.fields << crv::test::RoundTripField{"edFieldName" + nn, "FieldName" + nn,
+                                                   Kind::Text, 100}
+                      << crv::test::RoundTripField{"cmbFieldType" + nn, "FieldType" + nn,
+                                                   Kind::Combo, 0, {"D", "T", "N", "C"}}
+                      << crv::test::RoundTripField{"memSQL" + nn, "FieldCombo" + nn, Kind::Memo}
+                      << crv::test::RoundTripField{n == 1 ? QString("memAnd01") : "memAND" + nn,
+                                                   "FieldClause" + nn, Kind::Memo}
+                      << crv::test::RoundTripField{"memOrderBy" + nn, "FieldOrderBy" + nn,
+                                                   Kind::Memo};
+        // A named field of a type the list lacks is refused, as the save check says.
+        target.oddRefusals.insert("cmbFieldType" + nn,
+                                  QString("Please Select a Field Type For Field%1.").arg(n));
+    }
+    QVERIFY(m_env->exec(QString("UPDATE vcAutoReports SET %1 WHERE RecID = %2")
+                            .arg(named.join(", ")).arg(id)));
+    target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
+        QCOMPARE(mode, 2);
+        QCOMPARE(recId, id);
+        withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+            ModalResponder leave;   // a window left in update mode asks first
+            leave.expect("TfrmCMN004").saying("Exit from Update ?").click("btnYes").repeatedly();
+            f->dxUpdateClick();
+            act(f);
+        });
+    };
+    target.save = [](QWidget *screen) { return save(static_cast<TfrmVWYN400B *>(screen)); };
+    const QStringList faults = crv::test::RunEditPasses(target);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 void TestVWYN400::screenshots()

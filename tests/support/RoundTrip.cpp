@@ -397,6 +397,15 @@ QString statusOf(QWidget *screen)
     return bar ? StatusPanelMessage(bar, 1) : QStringLiteral("?");
 }
 
+// F10 on the window, as the target says a save is made; true when it went through.
+bool pressSave(const RoundTripTarget &t, QWidget *screen)
+{
+    if (t.save)
+        return t.save(screen);
+    QTest::keyClick(screen, Qt::Key_F10);
+    return !screen->isVisible();
+}
+
 // Stored values this field would never produce, as SQL literals; empty when there is none.
 QStringList oddValues(const FieldInfo &f)
 {
@@ -495,8 +504,7 @@ QString untouchedSave(const RoundTripTarget &t)
 {
     QString refused;
     t.openInMode(2, t.recId, [&](QWidget *screen) {
-        QTest::keyClick(screen, Qt::Key_F10);
-        if (screen->isVisible()) {
+        if (!pressSave(t, screen)) {
             refused = statusOf(screen);
             QTest::keyClick(screen, Qt::Key_Escape);
         }
@@ -676,8 +684,7 @@ void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStrin
             if (f.kind == Kind::Date || edit->echoMode() != QLineEdit::Normal)
                 return;
             expected = FieldValue(field);
-            QTest::keyClick(screen, Qt::Key_F10);
-            done = !screen->isVisible();
+            done = pressSave(t, screen);
             if (!done)
                 faults << QStringLiteral("typing in %1: save refused: \"%2\"")
                               .arg(f.name, statusOf(screen));
@@ -743,8 +750,7 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
             expected.insert(def.name, nv.value);
             columnOf.insert(def.name, def.column);
         }
-        QTest::keyClick(screen, Qt::Key_F10);
-        saved = !screen->isVisible();
+        saved = pressSave(t, screen);
         if (!saved) {
             faults << QStringLiteral("save refused: \"%1\"").arg(maint->StatusText());
             QTest::keyClick(screen, Qt::Key_Escape);
@@ -811,12 +817,10 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
                 if (def.name != field)
                     continue;
                 given = t.values.contains(field) ? NewValue{} : makeValue(maint, def, n++);
-                if (!given.value.isNull() && giveValue(maint, def, given)) {
-                    QTest::keyClick(screen, Qt::Key_F10);
-                    done = !screen->isVisible();
-                }
+                if (!given.value.isNull() && giveValue(maint, def, given))
+                    done = pressSave(t, screen);
             }
-            if (screen->isVisible()) {
+            if (!done) {
                 if (!given.value.isNull())
                     faults << QStringLiteral("%1 alone: save refused: \"%2\"")
                                   .arg(field, maint->StatusText());
@@ -899,8 +903,7 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
                 given.insert(def.name, nv.value);
                 givenColumn.insert(def.name, def.column);
             }
-            QTest::keyClick(screen, Qt::Key_F10);
-            done = !screen->isVisible();
+            done = pressSave(t, screen);
             if (!done) {
                 faults << QStringLiteral("add: save refused: \"%1\"").arg(maint->StatusText());
                 QTest::keyClick(screen, Qt::Key_Escape);
@@ -940,8 +943,7 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
     if (!t.noDelete) {
         const Table before = readTable(t);
         t.openInMode(3, t.recId, [&](QWidget *screen) {
-            QTest::keyClick(screen, Qt::Key_F10);
-            if (screen->isVisible()) {
+            if (!pressSave(t, screen)) {
                 faults << QStringLiteral("delete: refused: \"%1\"").arg(statusOf(screen));
                 QTest::keyClick(screen, Qt::Key_Escape);
             }

@@ -75,6 +75,10 @@ struct RoundTripTarget
     QList<RoundTripField> fields;
     /// Fields the typing pass leaves alone (a value a rule of the screen needs whole).
     QStringList noTyping;
+    /// Makes a save on the window as a user does and tells whether it went through, for a
+    /// window whose save asks first or leaves it open (it then closes it, or openInMode
+    /// does). Unset: F10, and the save went through when the window closed.
+    std::function<bool(QWidget *screen)> save;
 };
 
 /// The round-trip check of a maintenance screen, as a user works it:
@@ -106,7 +110,7 @@ QStringList RunRoundTrip(const RoundTripTarget &target);
 /// The typing and untouched passes (6 and 7) alone, for a window that is no pattern screen:
 /// target.fields names its fields, target.openInMode opens it on target.recId in change mode
 /// (mode 2). The window's status is read from its status bar (StatusBar1, panel 1); a save
-/// succeeded when the window is no longer visible.
+/// is made and judged by target.save.
 QStringList RunEditPasses(const RoundTripTarget &target);
 
 } // namespace crv::test
