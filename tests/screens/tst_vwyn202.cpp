@@ -8,6 +8,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
+#include "data/DataModules.h"
 #include "platform/os/LocaleSource.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
@@ -101,11 +102,12 @@ int TestVWYN202::addLanguage(const QString &suite, const QString &code1, const Q
 void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
 {
     TfrmVWYN202 *list = openList();
-    ModalResponder modal;
     QString country;
     QString culture;
     SaveAttempt attempt;
-    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+    qsizetype countryWindows = 0;
+    OpenInMode(list, "TfrmVWYN202A", 1, 0, [&](QDialog *d) {
+        ModalResponder modal;   // the country windows "<Add New>" opens
         type(d, "edCode1", "en");
         type(d, "edCode2", "eng");
         type(d, "edLanguageName", "English");
@@ -124,10 +126,10 @@ void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
         });
         choose(d, "cmbCountryCode", "<Add New>");
         QCOMPARE(edit(d, "edCultureName")->text(), QString("en-XK"));
+        countryWindows = modal.shown("TfrmVWYN201A").size();
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
-    QCOMPARE(modal.shown("TfrmVWYN201A").size(), 2);
+    QCOMPARE(countryWindows, 2);
     QCOMPARE(country, QString());
     QCOMPARE(culture, QString("en-"));
     QVERIFY(attempt.stillOpen);
@@ -142,9 +144,9 @@ void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
 void TestVWYN202::addNewCountrySavedIsChosen()
 {
     TfrmVWYN202 *list = openList();
-    ModalResponder modal;
     QString country;
-    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN202A", 1, 0, [&](QDialog *d) {
+        ModalResponder modal;   // the country window "<Add New>" opens
         type(d, "edCode1", "st");
         modal.expect("TfrmVWYN201A").then([&](QDialog *c) {
             type(c, "edCode2", "LS");
@@ -158,7 +160,6 @@ void TestVWYN202::addNewCountrySavedIsChosen()
         QCOMPARE(edit(d, "edCultureName")->text(), QString("st-LS"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QCOMPARE(country, QString("LS"));
     QCOMPARE(m_env->scalar("SELECT NumCode FROM vcSysCountryMst WHERE Code2 = 'LS'").toInt(),
              426);
@@ -187,15 +188,9 @@ void TestVWYN202::changedCultureNameIsCheckedAgainstOtherRows()
     addLanguage("CORVANE", "en", "ZA", "English (South Africa)");
     const int id = addLanguage("CORVANE", "en", "GB", "English (United Kingdom)");
     TfrmVWYN202 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN202A", 2, id, [](QDialog *d) {
         choose(d, "cmbCountryCode", "ZA");
-        attempt = PressSave(d);
-        QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->Grid()->locate("RecID", id);
-    list->dxUpdateClick();
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("The entered language already exists. Please enter a "
                                      "language code."));
@@ -256,15 +251,8 @@ void TestVWYN202::refusedEntries()
                                 .arg(stored).arg(id)));
     TfrmVWYN202 *list = openList();
     const auto save = [&] {
-        return TryInMode(list, "TfrmVWYN202A", mode, id, [&](QDialog *d) {
-            for (const QString &entry : entries) {
-                const QString field = entry.section('=', 0, 0);
-                if (field.startsWith("cmb"))
-                    choose(d, field, entry.section('=', 1));
-                else
-                    type(d, field, entry.section('=', 1));
-            }
-        });
+        return TryInMode(list, "TfrmVWYN202A", mode, id,
+                         [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     };
     if (message.isEmpty()) {
         const SaveAttempt attempt = save();
@@ -334,14 +322,12 @@ void TestVWYN202::importMakesOneRowPerCulture()
     list->dxPopulateCodesClick();
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CultureName || ':' || Code1 || ':' || Code2 || "
-                           "':' "
-                           "|| LanguageName || ':' || NativeName || ':' || AbbrName || ':' || "
-                           "CountryCode || ':' || CultureCode, ',') FROM (SELECT * FROM "
-                           "vcSysLanguageMst WHERE Suite = 'CORVANE' ORDER BY CultureName)")
-                 .toString(),
-             QString("af-ZA:af:afr:Afrikaans (South Africa)::ENZ:ZA:0436,"
-                     "en-ZA:en:eng:English (South Africa):English:ENZ:ZA:9C09"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT CultureName, Code1, Code2, LanguageName, NativeName,"
+                                     " AbbrName, CountryCode, CultureCode FROM vcSysLanguageMst"
+                                     " WHERE Suite = 'CORVANE' ORDER BY CultureName"),
+             QString("af-ZA|af|afr|Afrikaans (South Africa)||ENZ|ZA|0436\n"
+                     "en-ZA|en|eng|English (South Africa)|English|ENZ|ZA|9C09"));
     QCOMPARE(m_env->scalar("SELECT LanguageName FROM vcSysLanguageMst WHERE Suite = 'RETAIL'")
                  .toString(),
              QString("UNTOUCHED"));
@@ -421,12 +407,11 @@ void TestVWYN202::screenshots()
     addLanguage("CORVANE", "af", "ZA", "Afrikaans (South Africa)");
     TfrmVWYN202 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN202.png"));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
-        QVERIFY(SaveScreenshot(d, dir, "VWYN202A-2.png"));
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->OpenMaintenance(2);
+    OpenInMode(list, "TfrmVWYN202A", 2, list->Grid()->focusedValue("RecID").toInt(),
+               [&](QDialog *d) {
+                   QVERIFY(SaveScreenshot(d, dir, "VWYN202A-2.png"));
+                   QTest::keyClick(d, Qt::Key_Escape);
+               });
 }
 
 QTEST_MAIN(TestVWYN202)
