@@ -149,8 +149,9 @@ void TestVWYN203::updateKeepsTheSuiteAndEmptyListDoesNothing()
         QTest::keyClick(d, Qt::Key_F10);
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
-    QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || MethodID || '|' || Description FROM "
-                                   "vcSysPaymentMethods WHERE RecID = %1").arg(id)).toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT Suite, MethodID, Description FROM"
+                                             " vcSysPaymentMethods WHERE RecID = %1").arg(id)),
              QString("CORVANE|CASH|Cash Payment"));
 }
 
