@@ -144,11 +144,12 @@ private:
         else
             act(open(code));
     }
-    QString boxes() const
+    // The boxes in RecID order, a line "section|number|type|total section" each.
+    static QString boxes()
     {
-        return m_env->scalar("SELECT GROUP_CONCAT(SectionCode || ':' || VATBoxNo || ':' || VATType"
-                             " || ':' || SectionTotal, ',') FROM (SELECT * FROM vcVATForm ORDER"
-                             " BY RecID)").toString();
+        return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                       "SELECT SectionCode, VATBoxNo, VATType, SectionTotal FROM"
+                                       " vcVATForm ORDER BY RecID");
     }
 };
 
@@ -202,7 +203,7 @@ void TestVWYN150::boxNumberIsUniqueOverTheLayout()
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("Duplicate VAT Box No Entered"));
     QCOMPARE(attempt.focused, QString("edVATBoxNo"));
-    QCOMPARE(boxes(), QString("A:1:O:"));
+    QCOMPARE(boxes(), QString("A|1|O|"));
 }
 
 void TestVWYN150::boxesKeepTheirSectionAndType()
@@ -211,15 +212,12 @@ void TestVWYN150::boxesKeepTheirSectionAndType()
     addBox("B", "1");
     TListScreen *sections = open("VWYN150");
     // The section goes from output to input: its stored box keeps "O".
-    ModalResponder modal;
-    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+    const SaveAttempt saved = TryInMode(sections, "TfrmVWYN151", 2, id, [](QDialog *d) {
         QVERIFY(edit(d, "edSectionCode")->isReadOnly());
         auto *input = d->findChild<QRadioButton *>("rbInputVAT");
         input->click();
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    QVERIFY(sections->Grid()->locate("RecID", id));
-    sections->dxUpdateClick();
+    QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
     QCOMPARE(m_env->scalar("SELECT VATType FROM vcVATFormSections").toString(), QString("I"));
     QString headerType;
     withBoxes(sections, id, [&](TfrmVWYN152 *list) {
@@ -244,7 +242,7 @@ void TestVWYN150::boxesKeepTheirSectionAndType()
                  }).stillOpen);
     });
     QCOMPARE(headerType, QString("I"));
-    QCOMPARE(boxes(), QString("B:1:O:,B:2:I:"));
+    QCOMPARE(boxes(), QString("B|1|O|\nB|2|I|"));
 }
 
 void TestVWYN150::totalSectionChoices()
@@ -254,61 +252,52 @@ void TestVWYN150::totalSectionChoices()
     const int id = addSection("C", "O");
     TListScreen *sections = open("VWYN150");
     withBoxes(sections, id, [&](TfrmVWYN152 *list) {
-        ModalResponder modal;
         QStringList items;
-        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+        SaveAttempt saved = TryInMode(list, "TfrmVWYN153", 1, 0, [&](QDialog *d) {
             auto *combo = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbTotalSection");
             for (int i = 0; i < combo->count(); ++i)
                 items << combo->itemText(i);
             type(d, "edVATBoxNo", "1");
             type(d, "edDescription", "Blank total");
-            QTest::keyClick(d, Qt::Key_F10);
         });
-        list->dxAddClick();
+        QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
         QCOMPARE(items, QStringList({"", "A-1 - Section A-1", "Z - Section Z"}));
-        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+        saved = TryInMode(list, "TfrmVWYN153", 1, 0, [](QDialog *d) {
             choose(d, "cmbTotalSection", "A-1");
             type(d, "edVATBoxNo", "2");
             type(d, "edDescription", "Dashed total");
-            QTest::keyClick(d, Qt::Key_F10);
         });
-        list->dxAddClick();
+        QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
         QString shown;
-        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+        OpenInMode(list, "TfrmVWYN153", 2, ListedRecId(list, "VATBoxNo", "2"), [&](QDialog *d) {
             shown = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbTotalSection")->code();
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        QVERIFY(list->Grid()->locate("VATBoxNo", "2"));
-        list->dxUpdateClick();
         QCOMPARE(shown, QString("A-1"));
     });
-    QCOMPARE(boxes(), QString("C:1:O:,C:2:O:A-1"));
+    QCOMPARE(boxes(), QString("C|1|O|\nC|2|O|A-1"));
     // A total section that is no longer a total line is kept by a save that leaves it alone.
     m_env->exec("UPDATE vcVATFormSections SET TotalLine = 'N' WHERE SectionCode = 'A-1'");
     withBoxes(sections, id, [&](TfrmVWYN152 *list) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN153").key(Qt::Key_F10);
-        QVERIFY(list->Grid()->locate("VATBoxNo", "2"));
-        list->dxUpdateClick();
+        const SaveAttempt saved = TryInMode(list, "TfrmVWYN153", 2,
+                                            ListedRecId(list, "VATBoxNo", "2"), [](QDialog *) {});
+        QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
     });
-    QCOMPARE(boxes(), QString("C:1:O:,C:2:O:A-1"));
+    QCOMPARE(boxes(), QString("C|1|O|\nC|2|O|A-1"));
 }
 
 void TestVWYN150::deletingASectionLeavesItsBoxes()
 {
-    addSection("A", "O");
+    const int id = addSection("A", "O");
     addBox("A", "1");
     TListScreen *sections = open("VWYN150");
-    ModalResponder modal;
     QString view;
-    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
-        view = ModeView(d);
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    sections->dxDeleteClick();
+    const SaveAttempt deleted = TryInMode(sections, "TfrmVWYN151", 3, id,
+                                          [&](QDialog *d) { view = ModeView(d); });
+    QVERIFY2(!deleted.stillOpen, qPrintable(deleted.status));
     QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcVATFormSections").toInt(), 0);
-    QCOMPARE(boxes(), QString("A:1:O:"));
+    QCOMPARE(boxes(), QString("A|1|O|"));
 }
 
 void TestVWYN150::vatCodeDuplicatesPerSuite()
@@ -345,26 +334,24 @@ void TestVWYN150::vatCodeUsageAndRate()
     QCOMPARE(list->Grid()->displayText(0, "Usage"), QString("Output Only"));
     QVERIFY(QRegularExpression("^15[.,]00$").match(list->Grid()->displayText(0, "VATRate"))
                 .hasMatch());
-    ModalResponder modal;
     QString usage;
-    modal.expect("TfrmVWYN154A").then([&](QDialog *d) {
+    const SaveAttempt saved = TryInMode(list, "TfrmVWYN154A", 2, id, [&](QDialog *d) {
         usage = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbUsage")->currentText();
         type(d, "edVATRate", "14,5");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
     QCOMPARE(usage, QString("3 - Output Only"));
-    QCOMPARE(m_env->scalar(QString("SELECT typeof(VATRate) || ':' || VATRate FROM vcSysVATCodes"
-                                   " WHERE RecID = %1").arg(id)).toString(),
-             QString("real:14.5"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT typeof(VATRate), VATRate FROM vcSysVATCodes"
+                                             " WHERE RecID = %1").arg(id)),
+             QString("real|14.5"));
     QVERIFY(QRegularExpression("^14[.,]50$").match(list->Grid()->displayText(0, "VATRate"))
                 .hasMatch());
     QString shownRate;
-    modal.expect("TfrmVWYN154A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN154A", 2, id, [&](QDialog *d) {
         shownRate = edit(d, "edVATRate")->text();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     QCOMPARE(shownRate, QString("14,50"));
 }
 
@@ -375,12 +362,9 @@ void TestVWYN150::vatCodeChangeComesToTheTop()
     TListScreen *list = open("VWYN154");
     QVERIFY(list->Grid()->locate("VATCode", "20"));
     const int id = list->Grid()->focusedValue("RecID").toInt();
-    ModalResponder modal;
-    modal.expect("TfrmVWYN154A").then([&](QDialog *d) {
-        type(d, "edVATDesc", "changed");
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxUpdateClick();
+    const SaveAttempt saved = TryInMode(list, "TfrmVWYN154A", 2, id,
+                                        [](QDialog *d) { type(d, "edVATDesc", "changed"); });
+    QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
     QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
     QVERIFY(!gRelocateRow);
@@ -410,13 +394,12 @@ void TestVWYN150::listsFindTheRowAfterExit()
     TListScreen *list = open(code);
     QVERIFY(list->Grid()->locate(code == "VWYN154" ? "VATCode" : "PgmName", "20"));
     const int id = list->Grid()->focusedValue("RecID").toInt();
-    ModalResponder modal;
-    modal.expect("Tfrm" + code + "A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
-    if (mode == 2)
-        list->dxUpdateClick();
-    else
-        list->dxDeleteClick();
-    QCOMPARE(modal.shown().size(), 1);
+    int opened = 0;
+    OpenInMode(list, "Tfrm" + code + "A", mode, id, [&](QDialog *d) {
+        ++opened;
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QCOMPARE(opened, 1);
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
     QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
     QVERIFY(!gRelocateRow);
@@ -439,15 +422,14 @@ void TestVWYN150::emptyListsOpenNothing()
 void TestVWYN150::timerNamesIgnoreCaseAndEnterSaves()
 {
     TListScreen *list = open("VWYN155");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN155A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN155A", 1, 0, [](QDialog *d) {
         type(d, "edPgmName", "Till's");
         type(d, "edDescription", "Till program");
         QTest::keyClick(edit(d, "edLockTime"), Qt::Key_Return);
     });
-    list->dxAddClick();
-    QCOMPARE(m_env->scalar("SELECT PgmName || ':' || LockTime || ':' || Suite FROM"
-                           " vcLockAppTimers").toString(), QString("Till's:0:CORVANE"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon, "SELECT PgmName, LockTime, Suite FROM"
+                                                           " vcLockAppTimers ORDER BY RecID"),
+             QString("Till's|0|CORVANE"));
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN155A", 1, 0, [](QDialog *d) {
         type(d, "edPgmName", "TILL'S");
         type(d, "edDescription", "Again");
@@ -469,9 +451,10 @@ void TestVWYN150::timerDeleteRunsNoChecks()
     m_env->exec("INSERT INTO vcLockAppTimers (Suite, PgmName, Description, LockTime) VALUES"
                 " ('CORVANE', 'POS', '', 5)");
     TListScreen *list = open("VWYN155");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN155A").key(Qt::Key_F10);
-    list->dxDeleteClick();
+    const SaveAttempt deleted = TryInMode(list, "TfrmVWYN155A", 3,
+                                          list->Grid()->focusedValue("RecID").toInt(),
+                                          [](QDialog *) {});
+    QVERIFY2(!deleted.stillOpen, qPrintable(deleted.status));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcLockAppTimers").toInt(), 0);
 }
 
@@ -482,13 +465,11 @@ void TestVWYN150::categoriesPerSuite()
     gCurrentSuite = "RETAIL";
     TListScreen *list = open("VWYN180");
     QCOMPARE(list->Grid()->rowCount(), 0);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN181").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN181", 1, 0, [](QDialog *d) {
         type(d, "edSvrCatCode", "web");
         type(d, "edSvrCatDesc", "Retail web");
         QTest::keyClick(edit(d, "edSvrCatDesc"), Qt::Key_Return);
     });
-    list->dxAddClick();
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSvrCategory WHERE SvrCatCode = 'WEB'")
                  .toInt(), 2);
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN181", 1, 0, [](QDialog *d) {
@@ -498,11 +479,11 @@ void TestVWYN150::categoriesPerSuite()
     QCOMPARE(attempt.status, QString("Duplicate Category Code Entered"));
     // The key keeps the focus on change.
     QString focused;
-    modal.expect("TfrmVWYN181").then([&](QDialog *d) {
-        focused = FocusedField(d);
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->dxUpdateClick();
+    OpenInMode(list, "TfrmVWYN181", 2, list->Grid()->focusedValue("RecID").toInt(),
+               [&](QDialog *d) {
+                   focused = FocusedField(d);
+                   QTest::keyClick(d, Qt::Key_Escape);
+               });
     QCOMPARE(focused, QString("edSvrCatCode"));
     // A category of another suite is not one of "CORVANE"'s.
     m_env->exec("INSERT INTO vcSvrCategory (Suite, SvrCatCode, SvrCatDesc) VALUES"
@@ -664,8 +645,8 @@ void TestVWYN150::numbersAtTheirBounds()
         return;
     }
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar(QString("SELECT GROUP_CONCAT(%1) FROM %2").arg(column, of.table))
-                 .toString(), stored);
+    const QString select = QString("SELECT %1 FROM %2 ORDER BY RecID").arg(column, of.table);
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon, select), stored);
 }
 
 void TestVWYN150::deleteTakesItsRowAlone_data()
@@ -691,18 +672,15 @@ void TestVWYN150::deleteTakesItsRowAlone()
     const QString before = crv::test::TableRows(&cData.CorvaneCommon, of.table);
     int id = 0;
     QString view;
+    SaveAttempt deleted;
     withList(list, section, [&](TListScreen *screen) {
-        ModalResponder modal;
-        modal.expect(of.maint).then([&](QDialog *d) {
-            view = ModeView(d);
-            QTest::keyClick(d, Qt::Key_F10);
-        });
-        QVERIFY(screen->Grid()->locate(of.column, row));
-        id = screen->Grid()->focusedValue("RecID").toInt();
-        screen->dxDeleteClick();
+        id = ListedRecId(screen, of.column, row);
+        QVERIFY(id > 0);
+        deleted = TryInMode(screen, of.maint, 3, id, [&](QDialog *d) { view = ModeView(d); });
     });
     QCOMPARE(view, QString(DeleteModeView));
     QVERIFY(id > 0);
+    QVERIFY2(!deleted.stillOpen, qPrintable(deleted.status));
     QCOMPARE(crv::test::TableRows(&cData.CorvaneCommon, of.table),
              crv::test::TableRowsWithout(before, id));
 }
@@ -718,23 +696,20 @@ void TestVWYN150::untouchedBoxKeepsAFormerTotalSection()
     TListScreen *sections = open("VWYN150");
     QString shown;
     withBoxes(sections, id, [&](TfrmVWYN152 *list) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+        const int box = list->Grid()->focusedValue("RecID").toInt();
+        SaveAttempt saved = TryInMode(list, "TfrmVWYN153", 2, box, [&](QDialog *d) {
             auto *combo = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbTotalSection");
             shown = QString::number(combo->currentIndex()) + ":" + combo->placeholderText();
             type(d, "edDescription", "Renamed");
-            QTest::keyClick(d, Qt::Key_F10);
         });
-        list->dxUpdateClick();
-        QCOMPARE(boxes(), QString("C:1:O:OLD"));
-        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
-            choose(d, "cmbTotalSection", "");
-            QTest::keyClick(d, Qt::Key_F10);
-        });
-        list->dxUpdateClick();
+        QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
+        QCOMPARE(boxes(), QString("C|1|O|OLD"));
+        saved = TryInMode(list, "TfrmVWYN153", 2, box,
+                          [](QDialog *d) { choose(d, "cmbTotalSection", ""); });
+        QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
     });
     QCOMPARE(shown, QString("-1:OLD"));     // no item chosen, the code in the closed list
-    QCOMPARE(boxes(), QString("C:1:O:"));
+    QCOMPARE(boxes(), QString("C|1|O|"));
 }
 
 // A stored type that is neither "I" nor "O" shows "Output VAT"; a save that leaves the
@@ -743,23 +718,20 @@ void TestVWYN150::sectionTypeKeptUnlessClicked()
 {
     const int id = addSection("A", "Q");
     TListScreen *sections = open("VWYN150");
-    ModalResponder modal;
     bool output = false;
-    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+    SaveAttempt saved = TryInMode(sections, "TfrmVWYN151", 2, id, [&](QDialog *d) {
         output = d->findChild<QRadioButton *>("rbOutputVAT")->isChecked();
         type(d, "edDescription", "Renamed");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    QVERIFY(sections->Grid()->locate("RecID", id));
-    sections->dxUpdateClick();
+    QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
     QVERIFY(output);
-    QCOMPARE(m_env->scalar("SELECT VATType || Description FROM vcVATFormSections").toString(),
-             QString("QRenamed"));
-    modal.expect("TfrmVWYN151").then([&](QDialog *d) {
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon, "SELECT VATType, Description FROM"
+                                                           " vcVATFormSections ORDER BY RecID"),
+             QString("Q|Renamed"));
+    saved = TryInMode(sections, "TfrmVWYN151", 2, id, [](QDialog *d) {
         d->findChild<QRadioButton *>("rbOutputVAT")->click();
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    sections->dxUpdateClick();
+    QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
     QCOMPARE(m_env->scalar("SELECT VATType FROM vcVATFormSections").toString(), QString("O"));
 }
 
@@ -768,8 +740,9 @@ void TestVWYN150::boxShowsItsSectionInADisabledGroup()
     const int id = addSection("A", "I");
     TListScreen *sections = open("VWYN150");
     withBoxes(sections, id, [&](TfrmVWYN152 *list) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
+        int opened = 0;
+        OpenInMode(list, "TfrmVWYN153", 1, 0, [&](QDialog *d) {
+            ++opened;
             auto *group = d->findChild<QGroupBox *>("grpSection");
             QVERIFY(group);
             QVERIFY(!group->isEnabled());
@@ -780,8 +753,7 @@ void TestVWYN150::boxShowsItsSectionInADisabledGroup()
             QVERIFY(d->findChild<QRadioButton *>("rbInputVAT")->isChecked());
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        list->dxAddClick();
-        QCOMPARE(modal.shown().size(), 1);
+        QCOMPARE(opened, 1);
     });
 }
 
@@ -900,21 +872,19 @@ void TestVWYN150::screenshots()
                                       {"VWYN180", "TfrmVWYN181"}}) {
         TListScreen *list = open(code);
         SaveScreenshot(list->Frame(), folder, QString(code) + ".png");
-        ModalResponder modal;
-        modal.expect(maint).then([&](QDialog *d) {
-            SaveScreenshot(d, folder, QString(maint) + ".png");
-            QTest::keyClick(d, Qt::Key_Escape);
-        });
-        list->dxUpdateClick();
+        OpenInMode(list, maint, 2, list->Grid()->focusedValue("RecID").toInt(),
+                   [&](QDialog *d) {
+                       SaveScreenshot(d, folder, QString(maint) + ".png");
+                       QTest::keyClick(d, Qt::Key_Escape);
+                   });
     }
     withBoxes(open("VWYN150"), id, [&](TfrmVWYN152 *boxes) {
         SaveScreenshot(boxes->window(), folder, "VWYN152.png");
-        ModalResponder modal;
-        modal.expect("TfrmVWYN153").then([&](QDialog *d) {
-            SaveScreenshot(d, folder, "TfrmVWYN153.png");
-            QTest::keyClick(d, Qt::Key_Escape);
-        });
-        boxes->dxUpdateClick();
+        OpenInMode(boxes, "TfrmVWYN153", 2, boxes->Grid()->focusedValue("RecID").toInt(),
+                   [&](QDialog *d) {
+                       SaveScreenshot(d, folder, "TfrmVWYN153.png");
+                       QTest::keyClick(d, Qt::Key_Escape);
+                   });
     });
 }
 

@@ -55,15 +55,14 @@ private:
     {
         return qobject_cast<TfrmVWYN190 *>(m_app->Open("VWYN190", "SQL Driver Information"));
     }
-    // Drivers in RecID order as "code:description".
-    static QString drivers(const crv::test::TestEnvironment &env, crv::sql::Connection *db)
+    // Drivers in RecID order, a line "code|description" each.
+    static QString drivers(crv::sql::Connection *db)
     {
-        return env.scalar("SELECT COALESCE(GROUP_CONCAT(SQLDriver || ':' || Description, ','),"
-                          " '') FROM (SELECT * FROM vcSysSQLDrivers ORDER BY RecID)", db)
-            .toString();
+        return crv::test::SelectedRows(db, "SELECT SQLDriver, Description FROM vcSysSQLDrivers"
+                                           " ORDER BY RecID");
     }
-    QString cloudDrivers() { return drivers(*m_env, m_cloud.get()); }
-    QString localDrivers() { return drivers(*m_env, nullptr); }
+    QString cloudDrivers() { return drivers(m_cloud.get()); }
+    QString localDrivers() { return drivers(&cData.CorvaneCommon); }
     // Runs "Upload to Cloud" answering the prompt with yes; returns the dialogs shown.
     QList<ShownDialog> upload(TfrmVWYN190 *list, const QString &answer = "btnYes",
                               const QString &then = QString())
@@ -111,7 +110,7 @@ void TestVWYN190::uploadMakesTheCloudTheList_data()
     QTest::newRow("quotes intact, duplicate codes both, code order")
         << QStringList({"('MSOLEDBSQL', 'Second')", "('ADO', 'O''Brien''s driver')",
                         "('MSOLEDBSQL', 'First')"})
-        << "ADO:O'Brien's driver,MSOLEDBSQL:Second,MSOLEDBSQL:First";
+        << "ADO|O'Brien's driver\nMSOLEDBSQL|Second\nMSOLEDBSQL|First";
 }
 
 void TestVWYN190::uploadMakesTheCloudTheList()
@@ -157,7 +156,7 @@ void TestVWYN190::declinedOrWithoutServerRowChangesNothing()
         QCOMPARE(shown.at(1).field("lblPrgName"), QString("VWYN190"));
         QCOMPARE(shown.at(1).field("edMessage").trimmed(), error);
     }
-    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+    QCOMPARE(cloudDrivers(), QString("OLD|Cloud only\nOLDER|Cloud too"));
 }
 
 void TestVWYN190::failingInsertLeavesTheCloudRows()
@@ -174,7 +173,7 @@ void TestVWYN190::failingInsertLeavesTheCloudRows()
     const QList<ShownDialog> shown = upload(list, "btnYes", "QMessageBox");
     QCOMPARE(shown.size(), 2);
     QVERIFY(shown.at(1).field("text").contains("SQL Error"));
-    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+    QCOMPARE(cloudDrivers(), QString("OLD|Cloud only\nOLDER|Cloud too"));
     QCOMPARE(CloudControlUsers(), 0);
 }
 
@@ -193,7 +192,7 @@ void TestVWYN190::unreadListIsNotUploaded()
     QVERIFY(modal.shown().isEmpty());
     QCOMPARE(list->StatusText(),
              QString("The driver list could not be read: nothing was uploaded"));
-    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+    QCOMPARE(cloudDrivers(), QString("OLD|Cloud only\nOLDER|Cloud too"));
 }
 
 void TestVWYN190::listFailingOnTheWayIsNotUploaded()
@@ -223,12 +222,12 @@ void TestVWYN190::listFailingOnTheWayIsNotUploaded()
     QCOMPARE(modal.shown().first().className, QString("TfrmCMN001"));
     QCOMPARE(list->StatusText(),
              QString("The driver list could not be read: nothing was uploaded"));
-    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+    QCOMPARE(cloudDrivers(), QString("OLD|Cloud only\nOLDER|Cloud too"));
     // A failure already reported refuses the upload as well.
     ModalResponder again;
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     QVERIFY(again.shown().isEmpty());
-    QCOMPARE(cloudDrivers(), QString("OLD:Cloud only,OLDER:Cloud too"));
+    QCOMPARE(cloudDrivers(), QString("OLD|Cloud only\nOLDER|Cloud too"));
 }
 
 void TestVWYN190::anotherHoldersConnectionSurvives()
@@ -244,7 +243,7 @@ void TestVWYN190::anotherHoldersConnectionSurvives()
     QVERIFY(m_env->exec("INSERT INTO vcSysSQLDrivers (SQLDriver, Description) VALUES ('A', 'a')"));
     TfrmVWYN190 *list = openList();
     upload(list, "btnYes", "TfrmCMN003");
-    QCOMPARE(cloudDrivers(), QString("A:a"));
+    QCOMPARE(cloudDrivers(), QString("A|a"));
     QCOMPARE(CloudControlUsers(), 1);
     QVERIFY(gData.RemoteDB.isOpen());
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSQLDrivers", &gData.RemoteDB).toInt(), 1);
@@ -259,18 +258,18 @@ void TestVWYN190::codeEditableOnChangeAndRequiredEntries()
     m_env->exec("INSERT INTO vcControl (Suite, Code, Details, DBConnector) VALUES"
                 " ('CORVANE', 'DB1', 'x', 'SQLOLEDB.1')");
     TfrmVWYN190 *list = openList();
-    ModalResponder modal;
-    modal.expect("TfrmVWYN190A").then([&](QDialog *d) {
-        QVERIFY(!edit(d, "edSQLDriver")->isReadOnly());
-        type(d, "edSQLDriver", "msoledbsql");
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxUpdateClick();
-    QCOMPARE(localDrivers(), QString("MSOLEDBSQL:OLE DB"));
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN190A", 2,
+                                    list->Grid()->focusedValue("RecID").toInt(),
+                                    [](QDialog *d) {
+                                        QVERIFY(!edit(d, "edSQLDriver")->isReadOnly());
+                                        type(d, "edSQLDriver", "msoledbsql");
+                                    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(localDrivers(), QString("MSOLEDBSQL|OLE DB"));
     // A renamed driver leaves the settings that named it as they are.
     QCOMPARE(m_env->scalar("SELECT DBConnector FROM vcControl WHERE Code = 'DB1'").toString(),
              QString("SQLOLEDB.1"));
-    SaveAttempt attempt = TryInMode(list, "TfrmVWYN190A", 1, 0, [](QDialog *d) {
+    attempt = TryInMode(list, "TfrmVWYN190A", 1, 0, [](QDialog *d) {
         type(d, "edSQLDriver", "   ");
     });
     QCOMPARE(attempt.status, QString("Enter the Driver Name"));
@@ -284,14 +283,12 @@ void TestVWYN190::codeEditableOnChangeAndRequiredEntries()
         type(d, "edDescription", "Again");
     });
     QVERIFY(!attempt.stillOpen);
-    QCOMPARE(localDrivers(), QString("MSOLEDBSQL:OLE DB,MSOLEDBSQL:Again"));
+    QCOMPARE(localDrivers(), QString("MSOLEDBSQL|OLE DB\nMSOLEDBSQL|Again"));
     // Delete asks nothing of the entries.
     QString view;
-    modal.expect("TfrmVWYN190A").then([&](QDialog *d) {
-        view = ModeView(d);
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxDeleteClick();
+    attempt = TryInMode(list, "TfrmVWYN190A", 3, list->Grid()->focusedValue("RecID").toInt(),
+                        [&](QDialog *d) { view = ModeView(d); });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysSQLDrivers").toInt(), 1);
 }
@@ -384,12 +381,11 @@ void TestVWYN190::screenshots()
                         " ('MSOLEDBSQL', 'Microsoft OLE DB Driver for SQL Server')"));
     TfrmVWYN190 *list = openList();
     SaveScreenshot(list->Frame(), folder, "VWYN190.png");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN190A").then([&](QDialog *d) {
-        SaveScreenshot(d, folder, "TfrmVWYN190A.png");
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->dxUpdateClick();
+    OpenInMode(list, "TfrmVWYN190A", 2, list->Grid()->focusedValue("RecID").toInt(),
+               [&](QDialog *d) {
+                   SaveScreenshot(d, folder, "TfrmVWYN190A.png");
+                   QTest::keyClick(d, Qt::Key_Escape);
+               });
 }
 
 QTEST_MAIN(TestVWYN190)

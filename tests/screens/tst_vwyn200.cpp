@@ -63,6 +63,11 @@ private slots:
 
 private:
     TfrmVWYN200 *openList();
+    /// The rows of a SELECT on the common database, NULL shown (never dropped).
+    static QString rows(const QString &select)
+    {
+        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
+    }
     int addCurrency(const QString &suite, const QString &code, const QString &name,
                     const QString &factor = "N", int numCode = 710);
     /// Answers the prompt with Yes and runs the import; returns the dialogs shown.
@@ -172,9 +177,8 @@ void TestVWYN200::importNamesTheSuiteItWritesTo()
         .click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     QCOMPARE(modal.shown("TfrmCMN004").size(), 1);
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Suite || CCYCode) FROM (SELECT * FROM "
-                           "vcSysCurrencyMst ORDER BY Suite, CCYCode)").toString(),
-             QString("RETAILEUR,RETAILUSD,RETAILZAR"));
+    QCOMPARE(rows("SELECT Suite, CCYCode FROM vcSysCurrencyMst ORDER BY Suite, CCYCode"),
+             QString("RETAIL|EUR\nRETAIL|USD\nRETAIL|ZAR"));
     QCOMPARE(list->Grid()->rowCount(), 3);
 }
 
@@ -241,9 +245,8 @@ void TestVWYN200::deleteRunsTheChecks()
     QCOMPARE(attempt.kind, QString("Error"));
     attempt = TryInMode(list, "TfrmVWYN200A", 3, one, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(Suite || CCYCode) FROM (SELECT * FROM"
-                           " vcSysCurrencyMst ORDER BY RecID)").toString(),
-             QString("CORVANEXXX,RETAILXAA"));
+    QCOMPARE(rows("SELECT Suite, CCYCode FROM vcSysCurrencyMst ORDER BY RecID"),
+             QString("CORVANE|XXX\nRETAIL|XAA"));
 }
 
 // Codes typed one longer than their length are kept at their full length.
@@ -265,15 +268,12 @@ void TestVWYN200::updateKeepsTheSuiteOfTheRow()
     TfrmVWYN200 *list = openList();
     // Another screen moves the program to another suite while this list is open.
     gCurrentSuite = "RETAIL";
-    ModalResponder modal;
-    modal.expect("TfrmVWYN200A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 2, id, [](QDialog *d) {
         type(d, "edCCYName", "south african rand");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->Grid()->locate("RecID", id);
-    list->dxUpdateClick();
-    QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || CCYName FROM vcSysCurrencyMst "
-                                   "WHERE RecID = %1").arg(id)).toString(),
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(rows(QString("SELECT Suite, CCYName FROM vcSysCurrencyMst WHERE RecID = %1")
+                      .arg(id)),
              QString("CORVANE|SOUTH AFRICAN RAND"));
 }
 
@@ -288,19 +288,17 @@ void TestVWYN200::importTwiceUpdatesAndResetsTheFactor()
     auto *bar = AppDriver::Find<crv::ui::OfficeStatusBar>(list, "StatusBar1");
     QCOMPARE(bar->panelProgress(2), 0);
     QVERIFY(!bar->panelShowPercent(2));
-    const QString rows = "SELECT GROUP_CONCAT(CCYCode || ':' || CCYName || ':' || CCYFactor || "
-                         "':' || CCYSymbol || ':' || CCYNumCode, ',') FROM (SELECT * FROM "
-                         "vcSysCurrencyMst WHERE Suite = 'CORVANE' ORDER BY CCYCode)";
-    const QString expected = "EUR:EURO:N:€:978,ZAR:SOUTH AFRICAN RAND:N:R:710";
-    QCOMPARE(m_env->scalar(rows).toString(), expected);
+    const QString corvane = "SELECT CCYCode, CCYName, CCYFactor, CCYSymbol, CCYNumCode FROM"
+                            " vcSysCurrencyMst WHERE Suite = 'CORVANE' ORDER BY CCYCode";
+    const QString expected = "EUR|EURO|N|€|978\nZAR|SOUTH AFRICAN RAND|N|R|710";
+    QCOMPARE(rows(corvane), expected);
     QCOMPARE(list->Grid()->rowCount(), 2);
     runImport(list, modal);
-    QCOMPARE(m_env->scalar(rows).toString(), expected);
+    QCOMPARE(rows(corvane), expected);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 3);
     // Rows of other suites are never touched.
-    QCOMPARE(m_env->scalar("SELECT CCYName || CCYFactor FROM vcSysCurrencyMst WHERE Suite = "
-                           "'RETAIL'").toString(),
-             QString("EURO OF RETAILY"));
+    QCOMPARE(rows("SELECT CCYName, CCYFactor FROM vcSysCurrencyMst WHERE Suite = 'RETAIL'"),
+             QString("EURO OF RETAIL|Y"));
     QCOMPARE(modal.shown("TfrmCMN001").size(), 0);
 }
 
@@ -358,8 +356,7 @@ void TestVWYN200::importGoesOnAfterAFailedWrite()
     QVERIFY2(all.contains("200-002") && all.contains("SQL Error on Command: ")
                  && all.contains("euro refused") && all.contains("TfrmVWYN200"),
              qPrintable(all));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CCYCode, ',') FROM vcSysCurrencyMst").toString(),
-             QString("ZAR"));
+    QCOMPARE(rows("SELECT CCYCode FROM vcSysCurrencyMst ORDER BY RecID"), QString("ZAR"));
     QCOMPARE(list->StatusText(), QString("Currency code importation complete."));
 }
 
@@ -449,17 +446,16 @@ void TestVWYN200::screenshots()
     };
     runImport(list, modal);
     m_locales.onRead = nullptr;
-    modal.expect("TfrmVWYN200A").then([&](QDialog *d) {
-        QVERIFY(SaveScreenshot(d, dir, "VWYN200A-2.png"));
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->OpenMaintenance(2);
-    modal.expect("TfrmVWYN200A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN200A", 2, list->Grid()->focusedValue("RecID").toInt(),
+               [&](QDialog *d) {
+                   QVERIFY(SaveScreenshot(d, dir, "VWYN200A-2.png"));
+                   QTest::keyClick(d, Qt::Key_Escape);
+               });
+    OpenInMode(list, "TfrmVWYN200A", 1, 0, [&](QDialog *d) {
         QTest::keyClick(d, Qt::Key_F10);
         QVERIFY(SaveScreenshot(d, dir, "VWYN200A-refused.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->OpenMaintenance(1);
 }
 
 QTEST_MAIN(TestVWYN200)

@@ -159,10 +159,9 @@ void TestVWYN201::existingNumericCodeIsRefused()
     // The same number in another suite is no duplicate.
     const SaveAttempt saved = TryInMode(list, "TfrmVWYN201A", 1, 0, fill("426"));
     QVERIFY(!saved.stillOpen);
-    QCOMPARE(m_env->scalar("SELECT Code2 || Code3 || CountryName || Currency || PhoneCode FROM "
-                           "vcSysCountryMst WHERE Suite = 'CORVANE' AND NumCode = 426")
-                 .toString(),
-             QString("XZXZZNOWHERE0"));
+    QCOMPARE(rows("SELECT Code2, Code3, CountryName, Currency, PhoneCode FROM vcSysCountryMst"
+                  " WHERE Suite = 'CORVANE' AND NumCode = 426"),
+             QString("XZ|XZZ|NOWHERE||0"));
 }
 
 void TestVWYN201::changeLocksTheCodesAndKeepsTheSuite()
@@ -184,9 +183,9 @@ void TestVWYN201::changeLocksTheCodesAndKeepsTheSuite()
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
     QCOMPARE(modal.shown("TfrmVWYN201A").size(), 1);
     QCOMPARE(locked, QStringList({"edCode2", "edCode3", "edNumCode"}));
-    QCOMPARE(m_env->scalar(QString("SELECT Suite || NumCode || Code2 || NativeName || Currency "
-                                   "FROM vcSysCountryMst WHERE RecID = %1").arg(id)).toString(),
-             QString("CORVANE710ZASUID-AFRIKAZAR"));
+    QCOMPARE(rows(QString("SELECT Suite, NumCode, Code2, NativeName, Currency FROM"
+                          " vcSysCountryMst WHERE RecID = %1").arg(id)),
+             QString("CORVANE|710|ZA|SUID-AFRIKA|ZAR"));
 }
 
 // A currency with no currency row and a native name in mixed case are shown as stored and
@@ -197,22 +196,19 @@ void TestVWYN201::untouchedCurrencyAndNativeNameStay()
     m_env->exec(QString("UPDATE vcSysCountryMst SET NativeName = 'Venezuela', Currency = 'VES'"
                         " WHERE RecID = %1").arg(id));
     const int other = addCountry("RETAIL", 862, "VE", "OTHER");
-    const QString row = "SELECT Suite || '|' || CountryName || '|' || NativeName || '|' ||"
-                        " Currency || '|' || PhoneCode FROM vcSysCountryMst WHERE RecID = %1";
-    const QString otherBefore = m_env->scalar(row.arg(other)).toString();
+    const QString row = "SELECT Suite, CountryName, NativeName, Currency, PhoneCode FROM"
+                        " vcSysCountryMst WHERE RecID = %1";
+    const QString otherBefore = rows(row.arg(other));
     TfrmVWYN201 *list = openList();
-    ModalResponder modal;
     QString native;
-    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN201A", 2, id, [&](QDialog *d) {
         native = edit(d, "edNativeName")->text();
         type(d, "edPhoneCode", "58");
-        QVERIFY(!PressSave(d).stillOpen);
     });
-    list->Grid()->locate("RecID", id);
-    list->dxUpdateClick();
+    QVERIFY(!attempt.stillOpen);
     QCOMPARE(native, QString("Venezuela"));
-    QCOMPARE(m_env->scalar(row.arg(id)).toString(), QString("CORVANE|VENEZUELA|Venezuela|VES|58"));
-    QCOMPARE(m_env->scalar(row.arg(other)).toString(), otherBefore);
+    QCOMPARE(rows(row.arg(id)), QString("CORVANE|VENEZUELA|Venezuela|VES|58"));
+    QCOMPARE(rows(row.arg(other)), otherBefore);
 }
 
 void TestVWYN201::refusedEntries_data()
@@ -255,10 +251,8 @@ void TestVWYN201::refusedEntries()
     addCountry("RETAIL", 840, "US", "UNITED STATES");
     TfrmVWYN201 *list = openList();
     const QStringList faults = crv::test::TryRefusal([&] {
-        return TryInMode(list, "TfrmVWYN201A", mode, id, [&](QDialog *d) {
-            for (const QString &entry : entries)
-                type(d, entry.section('=', 0, 0), entry.section('=', 1));
-        });
+        return TryInMode(list, "TfrmVWYN201A", mode, id,
+                         [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     }, message, focus, {"vcSysCountryMst"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
@@ -292,8 +286,7 @@ void TestVWYN201::codesKeepTheirFullLength()
         type(d, "edCountryName", "N");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar("SELECT Code2 || '|' || Code3 FROM vcSysCountryMst").toString(),
-             QString("XZ|XZZ"));
+    QCOMPARE(rows("SELECT Code2, Code3 FROM vcSysCountryMst"), QString("XZ|XZZ"));
 }
 
 void TestVWYN201::phoneCodeBoundedByItsColumn_data()
@@ -311,16 +304,9 @@ void TestVWYN201::phoneCodeBoundedByItsColumn()
     QFETCH(QString, message);
     const int id = addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
     TfrmVWYN201 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN201A", 2, id, [&](QDialog *d) {
         type(d, "edPhoneCode", typed);
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->Grid()->locate("RecID", id);
-    list->dxUpdateClick();
     const QString stored = m_env->scalar(QString("SELECT PhoneCode FROM vcSysCountryMst WHERE"
                                                  " RecID = %1").arg(id)).toString();
     if (message.isEmpty()) {
@@ -493,17 +479,15 @@ void TestVWYN201::screenshots()
     addCountry("CORVANE", 426, "LS", "LESOTHO");
     TfrmVWYN201 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN201.png"));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
-        QVERIFY(SaveScreenshot(d, dir, "VWYN201A-1.png"));
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->OpenMaintenance(1);
-    modal.expect("TfrmVWYN201A").then([&](QDialog *d) {
-        QVERIFY(SaveScreenshot(d, dir, "VWYN201A-3.png"));
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->OpenMaintenance(3);
+    const auto shoot = [&](const QString &file) {
+        return [&, file](QDialog *d) {
+            QVERIFY(SaveScreenshot(d, dir, file));
+            QTest::keyClick(d, Qt::Key_Escape);
+        };
+    };
+    OpenInMode(list, "TfrmVWYN201A", 1, 0, shoot("VWYN201A-1.png"));
+    OpenInMode(list, "TfrmVWYN201A", 3, list->Grid()->focusedValue("RecID").toInt(),
+               shoot("VWYN201A-3.png"));
 }
 
 QTEST_MAIN(TestVWYN201)

@@ -8,6 +8,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
+#include "data/DataModules.h"
 #include "platform/os/LocaleSource.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
@@ -52,6 +53,11 @@ private slots:
 
 private:
     TfrmVWYN202 *openList();
+    /// The rows of a SELECT on the common database, NULL shown (never dropped).
+    static QString rows(const QString &select)
+    {
+        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
+    }
     int addLanguage(const QString &suite, const QString &code1, const QString &country,
                     const QString &name);
 
@@ -101,11 +107,12 @@ int TestVWYN202::addLanguage(const QString &suite, const QString &code1, const Q
 void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
 {
     TfrmVWYN202 *list = openList();
-    ModalResponder modal;
     QString country;
     QString culture;
     SaveAttempt attempt;
-    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+    qsizetype countryWindows = 0;
+    OpenInMode(list, "TfrmVWYN202A", 1, 0, [&](QDialog *d) {
+        ModalResponder modal;   // the country windows "<Add New>" opens
         type(d, "edCode1", "en");
         type(d, "edCode2", "eng");
         type(d, "edLanguageName", "English");
@@ -124,17 +131,16 @@ void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
         });
         choose(d, "cmbCountryCode", "<Add New>");
         QCOMPARE(edit(d, "edCultureName")->text(), QString("en-XK"));
+        countryWindows = modal.shown("TfrmVWYN201A").size();
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
-    QCOMPARE(modal.shown("TfrmVWYN201A").size(), 2);
+    QCOMPARE(countryWindows, 2);
     QCOMPARE(country, QString());
     QCOMPARE(culture, QString("en-"));
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("Please enter the language culture name. Example: en-ZA"));
     QCOMPARE(attempt.focused, QString("cmbCountryCode"));
-    QCOMPARE(m_env->scalar("SELECT CountryCode || '|' || CultureName FROM vcSysLanguageMst")
-                 .toString(),
+    QCOMPARE(rows("SELECT CountryCode, CultureName FROM vcSysLanguageMst ORDER BY RecID"),
              QString("XK|en-XK"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCountryMst").toInt(), 1);
 }
@@ -142,9 +148,9 @@ void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
 void TestVWYN202::addNewCountrySavedIsChosen()
 {
     TfrmVWYN202 *list = openList();
-    ModalResponder modal;
     QString country;
-    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN202A", 1, 0, [&](QDialog *d) {
+        ModalResponder modal;   // the country window "<Add New>" opens
         type(d, "edCode1", "st");
         modal.expect("TfrmVWYN201A").then([&](QDialog *c) {
             type(c, "edCode2", "LS");
@@ -158,7 +164,6 @@ void TestVWYN202::addNewCountrySavedIsChosen()
         QCOMPARE(edit(d, "edCultureName")->text(), QString("st-LS"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QCOMPARE(country, QString("LS"));
     QCOMPARE(m_env->scalar("SELECT NumCode FROM vcSysCountryMst WHERE Code2 = 'LS'").toInt(),
              426);
@@ -176,9 +181,8 @@ void TestVWYN202::storedCountryMissingFromTheComboIsKept()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
     QCOMPARE(modal.shown("TfrmVWYN202A").size(), 1);
-    QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || CountryCode || '|' || CultureName || "
-                                   "'|' || NativeName FROM vcSysLanguageMst WHERE RecID = %1")
-                               .arg(id)).toString(),
+    QCOMPARE(rows(QString("SELECT Suite, CountryCode, CultureName, NativeName FROM"
+                          " vcSysLanguageMst WHERE RecID = %1").arg(id)),
              QString("CORVANE|GB|en-GB|English"));
 }
 
@@ -187,15 +191,9 @@ void TestVWYN202::changedCultureNameIsCheckedAgainstOtherRows()
     addLanguage("CORVANE", "en", "ZA", "English (South Africa)");
     const int id = addLanguage("CORVANE", "en", "GB", "English (United Kingdom)");
     TfrmVWYN202 *list = openList();
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN202A", 2, id, [](QDialog *d) {
         choose(d, "cmbCountryCode", "ZA");
-        attempt = PressSave(d);
-        QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->Grid()->locate("RecID", id);
-    list->dxUpdateClick();
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("The entered language already exists. Please enter a "
                                      "language code."));
@@ -256,15 +254,8 @@ void TestVWYN202::refusedEntries()
                                 .arg(stored).arg(id)));
     TfrmVWYN202 *list = openList();
     const auto save = [&] {
-        return TryInMode(list, "TfrmVWYN202A", mode, id, [&](QDialog *d) {
-            for (const QString &entry : entries) {
-                const QString field = entry.section('=', 0, 0);
-                if (field.startsWith("cmb"))
-                    choose(d, field, entry.section('=', 1));
-                else
-                    type(d, field, entry.section('=', 1));
-            }
-        });
+        return TryInMode(list, "TfrmVWYN202A", mode, id,
+                         [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     };
     if (message.isEmpty()) {
         const SaveAttempt attempt = save();
@@ -288,8 +279,7 @@ void TestVWYN202::codesKeepTheirFullLength()
         choose(d, "cmbCountryCode", "ZA");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar("SELECT Code1 || '|' || Code2 || '|' || CultureName FROM"
-                           " vcSysLanguageMst").toString(),
+    QCOMPARE(rows("SELECT Code1, Code2, CultureName FROM vcSysLanguageMst ORDER BY RecID"),
              QString("afx|afr|afx-ZA"));
 }
 
@@ -334,14 +324,11 @@ void TestVWYN202::importMakesOneRowPerCulture()
     list->dxPopulateCodesClick();
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CultureName || ':' || Code1 || ':' || Code2 || "
-                           "':' "
-                           "|| LanguageName || ':' || NativeName || ':' || AbbrName || ':' || "
-                           "CountryCode || ':' || CultureCode, ',') FROM (SELECT * FROM "
-                           "vcSysLanguageMst WHERE Suite = 'CORVANE' ORDER BY CultureName)")
-                 .toString(),
-             QString("af-ZA:af:afr:Afrikaans (South Africa)::ENZ:ZA:0436,"
-                     "en-ZA:en:eng:English (South Africa):English:ENZ:ZA:9C09"));
+    QCOMPARE(rows("SELECT CultureName, Code1, Code2, LanguageName, NativeName, AbbrName,"
+                  " CountryCode, CultureCode FROM vcSysLanguageMst WHERE Suite = 'CORVANE'"
+                  " ORDER BY CultureName"),
+             QString("af-ZA|af|afr|Afrikaans (South Africa)||ENZ|ZA|0436\n"
+                     "en-ZA|en|eng|English (South Africa)|English|ENZ|ZA|9C09"));
     QCOMPARE(m_env->scalar("SELECT LanguageName FROM vcSysLanguageMst WHERE Suite = 'RETAIL'")
                  .toString(),
              QString("UNTOUCHED"));
@@ -364,11 +351,9 @@ void TestVWYN202::importKeepsWhatTheLocaleLacks()
     modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnYes");
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
-    QCOMPARE(m_env->scalar(QString("SELECT Code1 || ':' || Code2 || ':' || LanguageName || ':' ||"
-                                   " NativeName || ':' || AbbrName || ':' || CountryCode || ':' ||"
-                                   " CultureCode FROM vcSysLanguageMst WHERE RecID = %1")
-                               .arg(id)).toString(),
-             QString("st:sot:Sesotho (South Africa):Sesotho (typed):SOT:ZA:0430"));
+    QCOMPARE(rows(QString("SELECT Code1, Code2, LanguageName, NativeName, AbbrName, CountryCode,"
+                          " CultureCode FROM vcSysLanguageMst WHERE RecID = %1").arg(id)),
+             QString("st|sot|Sesotho (South Africa)|Sesotho (typed)|SOT|ZA|0430"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLanguageMst").toInt(), 1);
 }
 
@@ -421,12 +406,11 @@ void TestVWYN202::screenshots()
     addLanguage("CORVANE", "af", "ZA", "Afrikaans (South Africa)");
     TfrmVWYN202 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN202.png"));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN202A").then([&](QDialog *d) {
-        QVERIFY(SaveScreenshot(d, dir, "VWYN202A-2.png"));
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->OpenMaintenance(2);
+    OpenInMode(list, "TfrmVWYN202A", 2, list->Grid()->focusedValue("RecID").toInt(),
+               [&](QDialog *d) {
+                   QVERIFY(SaveScreenshot(d, dir, "VWYN202A-2.png"));
+                   QTest::keyClick(d, Qt::Key_Escape);
+               });
 }
 
 QTEST_MAIN(TestVWYN202)

@@ -7,6 +7,7 @@
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
+#include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/NavBar.h"
 #include "screens/masters/vwyn203.h"
@@ -121,9 +122,9 @@ void TestVWYN203::codeKeepsItsCaseAndDiffersNotByCase()
         type(d, "edDescription", "Card");
     });
     QVERIFY(!third.stillOpen);
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(MethodID, ',') FROM (SELECT MethodID FROM "
-                           "vcSysPaymentMethods ORDER BY RecID)").toString(),
-             QString("CASH,EftPos"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon, "SELECT MethodID FROM "
+                                     "vcSysPaymentMethods ORDER BY RecID"),
+             QString("CASH\nEftPos"));
 }
 
 void TestVWYN203::updateKeepsTheSuiteAndEmptyListDoesNothing()
@@ -148,8 +149,9 @@ void TestVWYN203::updateKeepsTheSuiteAndEmptyListDoesNothing()
         QTest::keyClick(d, Qt::Key_F10);
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
-    QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || MethodID || '|' || Description FROM "
-                                   "vcSysPaymentMethods WHERE RecID = %1").arg(id)).toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT Suite, MethodID, Description FROM"
+                                             " vcSysPaymentMethods WHERE RecID = %1").arg(id)),
              QString("CORVANE|CASH|Cash Payment"));
 }
 
@@ -199,10 +201,8 @@ void TestVWYN203::refusedEntries()
                                 .arg(stored).arg(id)));
     TfrmVWYN203 *list = openList();
     const auto save = [&] {
-        return TryInMode(list, "TfrmVWYN203A", mode, id, [&](QDialog *d) {
-            for (const QString &entry : entries)
-                type(d, entry.section('=', 0, 0), entry.section('=', 1));
-        });
+        return TryInMode(list, "TfrmVWYN203A", mode, id,
+                         [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     };
     if (message.isEmpty()) {
         const SaveAttempt attempt = save();
@@ -267,12 +267,10 @@ void TestVWYN203::screenshots()
     addMethod("CORVANE", "EFT", "Electronic Transfer");
     TfrmVWYN203 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN203.png"));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN203A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN203A", 1, 0, [&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, dir, "VWYN203A-1.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->OpenMaintenance(1);
 }
 
 QTEST_MAIN(TestVWYN203)
