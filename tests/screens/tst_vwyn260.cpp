@@ -3,6 +3,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -66,14 +67,15 @@ private:
                         .arg(keyType, host));
         return m_env->scalar("SELECT MAX(RecID) FROM vcUpgrade_Settings").toInt();
     }
+    static QString stored(const QString &select)
+    {
+        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
+    }
     QString row(int id)
     {
-        return m_env->scalar(QString("SELECT KeyType || '|' || Host || '|' || [User] || '|'"
-                                     " || Pswd || '|' || Port || '|' || TargetFolder || '|' ||"
-                                     " MainExeFolder || '|' || DBUpgradeFolder || '|' ||"
-                                     " ServicesFolder FROM vcUpgrade_Settings WHERE RecID = %1")
-                                 .arg(id))
-            .toString();
+        return stored(QString("SELECT KeyType, Host, [User], Pswd, Port, TargetFolder,"
+                              " MainExeFolder, DBUpgradeFolder, ServicesFolder"
+                              " FROM vcUpgrade_Settings WHERE RecID = %1").arg(id));
     }
     static QRadioButton *radio(QDialog *d, const QString &name)
     {
@@ -169,42 +171,39 @@ void TestVWYN260::deleteRunsNoChecks()
     TListScreen *list = open("VWYN260");
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", 3, id, [](QDialog *) {});
     QVERIFY(!attempt.stillOpen);
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID) FROM vcUpgrade_Settings").toInt(), other);
+    QCOMPARE(stored("SELECT RecID FROM vcUpgrade_Settings ORDER BY RecID"),
+             QString::number(other));
 }
 
 void TestVWYN260::uploadTypesAreThePrivilegedUsers()
 {
     TListScreen *list = open("VWYN260");
     // The privileged user adds a pre-release upload row; it reopens with its radio.
-    ModalResponder modal;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", 1, 0, [](QDialog *d) {
         QVERIFY(radio(d, "rbUploadTEST")->isVisible());
         radio(d, "rbUploadTEST")->click();
         type(d, "edHost", "upload.example.com");
         type(d, "edPswd", "S3cret'pw");
         QCOMPARE(edit(d, "edPswd")->echoMode(), QLineEdit::Password);
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     const int id = m_env->scalar("SELECT RecID FROM vcUpgrade_Settings").toInt();
     QCOMPARE(row(id), QString("UPLOAD-TEST|upload.example.com||S3cret'pw|0||||"));
     bool chosen = false;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN260A", 2, id, [&](QDialog *d) {
         chosen = radio(d, "rbUploadTEST")->isChecked();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     QVERIFY(chosen);
 
     // An ordinary set-up user is not offered the upload types.
     login(crv::test::TestEnvironment::UserCode);
     bool hidden = false;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN260A", 1, 0, [&](QDialog *d) {
         hidden = radio(d, "rbUploadTEST")->isHidden() && radio(d, "rbUploadLIVE")->isHidden()
                  && radio(d, "rbFNBDownload")->isVisible();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(hidden);
 }
 
@@ -222,22 +221,13 @@ void TestVWYN260::ordinaryUserCannotChangeOrDeleteUploadRows()
     const QString before = row(id);
     login(crv::test::TestEnvironment::UserCode);
     TListScreen *list = open("VWYN260");
-    ModalResponder modal;
-    SaveAttempt attempt;
     bool locked = false;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", mode, id, [&](QDialog *d) {
         locked = !d->findChild<QFrame *>("pnlMain")->isEnabled();
         if (mode == 2)
             locked = locked && !AppDriver::Find<crv::ui::NavBar>(d, "dxNavBar1")
                                     ->isItemEnabled("dxSave");
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
     });
-    if (mode == 2)
-        list->dxUpdateClick();
-    else
-        list->dxDeleteClick();
     QVERIFY(locked);
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("UPLOAD-LIVE settings are kept by the privileged user only"));
@@ -248,9 +238,8 @@ void TestVWYN260::changeNeverChangesTheKeyType()
 {
     const int id = addSetting("DOWNLOAD-FNB");
     TListScreen *list = open("VWYN260");
-    ModalResponder modal;
     QString checked;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", 2, id, [&](QDialog *d) {
         QVERIFY(radio(d, "rbFNBDownload")->isChecked());
         // The key type shows locked: a click chooses nothing.
         QVERIFY(!radio(d, "rbCloudLive")->isEnabled());
@@ -260,9 +249,8 @@ void TestVWYN260::changeNeverChangesTheKeyType()
                 checked += button->objectName();
         }
         type(d, "edHost", "fnb.example.com");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(checked, QString("rbFNBDownload"));
     QCOMPARE(row(id), QString("DOWNLOAD-FNB|fnb.example.com|usr|pw|21|T|M|D|S"));
 }
@@ -278,9 +266,8 @@ void TestVWYN260::localDownloadDisablesTheFoldersButSavesThem()
             states += edit(d, name)->isEnabled() ? 'Y' : 'N';
         return states;
     };
-    ModalResponder modal;
     QStringList seen;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", 1, 0, [&](QDialog *d) {
         for (const QString &name : folders)
             type(d, name, name.mid(2, 4));
         radio(d, "rbLOCAL")->click();
@@ -288,18 +275,16 @@ void TestVWYN260::localDownloadDisablesTheFoldersButSavesThem()
         radio(d, "rbFNBDownload")->click();
         seen << enabled(d);
         radio(d, "rbLOCAL")->click();
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(seen, QStringList({"NNNN", "YYYY"}));
     const int id = m_env->scalar("SELECT RecID FROM vcUpgrade_Settings").toInt();
     QCOMPARE(row(id), QString("DOWNLOAD-LOCAL||||0|Targ|Main|DBUp|Serv"));
     // A stored local row opens with its folders disabled.
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN260A", 2, id, [&](QDialog *d) {
         seen << enabled(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     QCOMPARE(seen.last(), QString("NNNN"));
 }
 
@@ -321,15 +306,9 @@ void TestVWYN260::portNumbers()
     QFETCH(QString, stored);
     const int id = addSetting("DOWNLOAD-CLOUD");
     TListScreen *list = open("VWYN260");
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", 2, id, [&](QDialog *d) {
         type(d, "edPort", typed);
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     const QString port = m_env->scalar(QString("SELECT Port FROM vcUpgrade_Settings WHERE RecID"
                                                " = %1").arg(id)).toString();
     if (stored.isEmpty()) {
@@ -350,18 +329,20 @@ void TestVWYN260::passwordNeverInTheErrorFile()
     QVERIFY(trigger.exec("CREATE TRIGGER trNoChange BEFORE UPDATE ON vcUpgrade_Settings"
                          " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     TListScreen *list = open("VWYN260");
-    ModalResponder modal;
     SaveAttempt attempt;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    QString shown;
+    OpenInMode(list, "TfrmVWYN260A", 2, id, [&](QDialog *d) {
         type(d, "edPswd", "Zz9'sEcret");
-        modal.expect("QMessageBox").accept();
-        attempt = PressSave(d);
+        {
+            ModalResponder modal;   // the message box the refused UPDATE raises
+            modal.expect("QMessageBox").accept();
+            attempt = PressSave(d);
+            shown = modal.shown("QMessageBox").value(0).message();
+        }
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     QVERIFY(attempt.stillOpen);
     // The message box names the SQL error, never the password.
-    const QString shown = modal.shown("QMessageBox").value(0).message();
     QVERIFY2(shown.startsWith("SQL Error\n") && !shown.contains("sEcret"), qPrintable(shown));
     QFile file(gExePath + "CMNSQLError.TXT");
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -458,7 +439,7 @@ void TestVWYN260::cabDeleteLine()
     modal.expect("TfrmCMN004").saying("DELETE Line ?").click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QVERIFY(modal.shown().at(1).field("memTitle").contains("Upgrade Files"));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(CABFileName) FROM vcUpgrade_CABFiles").toString(),
+    QCOMPARE(stored("SELECT CABFileName FROM vcUpgrade_CABFiles ORDER BY RecID"),
              QString("A.CAB"));
     QCOMPARE(cabNames(list), QString("A.CAB"));
 }
@@ -468,19 +449,17 @@ void TestVWYN260::screenshots()
     const QString folder = ScreenshotFolder();
     if (folder.isEmpty())
         QSKIP("CRV_SCREENSHOTS not set");
-    addSetting("DOWNLOAD-CLOUD", "https://cloud.corvane.example/upgrades");
+    const int id = addSetting("DOWNLOAD-CLOUD", "https://cloud.corvane.example/upgrades");
     addSetting("UPLOAD-LIVE");
     m_env->exec("INSERT INTO vcUpgrade_CABFiles (Suite, CABFileName, DownloadDate, DownloadTime)"
                 " VALUES ('CORVANE', 'CRV-2025.03.01.CAB', '2025/03/01', '10:15:00'),"
                 " ('CORVANE', 'CRV-2025.02.11.CAB', '2025/02/11', '08:02:10')");
     TListScreen *list = open("VWYN260");
     SaveScreenshot(list->Frame(), folder, "VWYN260.png");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN260A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN260A", 2, id, [&](QDialog *d) {
         SaveScreenshot(d, folder, "TfrmVWYN260A.png");
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     TListScreen *cab = open("VWYN261");
     SaveScreenshot(cab->Frame(), folder, "VWYN261.png");
 }

@@ -6,9 +6,11 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
+#include "data/DataModules.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LookupCombo.h"
 #include "screens/masters/vwyn270.h"
@@ -68,6 +70,10 @@ private:
     TListScreen *open(const QString &code)
     {
         return qobject_cast<TListScreen *>(m_app->Open(code, code));
+    }
+    static QString stored(const QString &select)
+    {
+        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
     }
     int recId(const QString &table, const QString &where)
     {
@@ -203,19 +209,15 @@ void TestVWYN270::categoryOfADeletedBankStaysWithIt()
     addCat("ABSA", "FEES", "", "Absa fees");
     const int id = recId("vcBankSTMCats", "BankCode = 'GONE'");
     TListScreen *list = open("VWYN271");
-    ModalResponder modal;
     QString shown;
-    modal.expect("TfrmVWYN271A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN271A", 2, id, [&](QDialog *d) {
         shown = AppDriver::Find<QComboBox>(d, "cmbBankCode")->placeholderText();
         type(d, "edDescription", "Bank fees");
-        QVERIFY(!PressSave(d).stillOpen);
     });
-    list->Grid()->locate("RecID", id);
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(shown, QString("GONE"));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(BankCode || ':' || Description, ',') FROM"
-                           " (SELECT * FROM vcBankSTMCats ORDER BY RecID)").toString(),
-             QString("GONE:Bank fees,ABSA:Absa fees"));
+    QCOMPARE(stored("SELECT BankCode, Description FROM vcBankSTMCats ORDER BY RecID"),
+             QString("GONE|Bank fees\nABSA|Absa fees"));
 }
 
 void TestVWYN270::bankChangeKeepsTheCodeAndQuotes()
@@ -223,20 +225,18 @@ void TestVWYN270::bankChangeKeepsTheCodeAndQuotes()
     addBank("FNB", "First National");
     const int id = recId("vcBankMaster", "BankCode = 'FNB'");
     TListScreen *list = open("VWYN270");
-    ModalResponder modal;
     bool keyLocked = false;
     QString focused;
-    modal.expect("TfrmVWYN270A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN270A", 2, id, [&](QDialog *d) {
         keyLocked = edit(d, "edBankCode")->isReadOnly();
         focused = FocusedField(d);
         type(d, "edBankName", "O'Brien's Bank");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QVERIFY(keyLocked);
     QCOMPARE(focused, QString("edBankName"));
-    QCOMPARE(m_env->scalar(QString("SELECT BankCode || '|' || BankName FROM vcBankMaster WHERE"
-                                   " RecID = %1").arg(id)).toString(),
+    QCOMPARE(stored(QString("SELECT BankCode, BankName FROM vcBankMaster WHERE RecID = %1")
+                        .arg(id)),
              QString("FNB|O'Brien's Bank"));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
 }
@@ -402,8 +402,7 @@ void TestVWYN270::subCategoryComboListsEveryRow()
     addCat("FNB", "FEES", "", "Fees");
     addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
     TListScreen *list = open("VWYN272");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN272A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN272A", 1, 0, [](QDialog *d) {
         LookupCombo *cats = combo(d, "cmbCatCode");
         QCOMPARE(cats->count(), 2);   // one item per row of the bank
         QCOMPARE(edit(d, "edDescription")->text(), QString("Fees"));
@@ -413,11 +412,10 @@ void TestVWYN270::subCategoryComboListsEveryRow()
         QCOMPARE(cats->currentCode(), QString("FEES"));
         QCOMPARE(edit(d, "edDescription")->text(), QString("Monthly fee"));
         type(d, "edSubCatCode", "ANNUAL");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
-    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || CatCode || '|' || Description FROM"
-                           " vcBankSTMCats WHERE SubCatCode = 'ANNUAL'").toString(),
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(stored("SELECT BankCode, CatCode, Description FROM vcBankSTMCats"
+                    " WHERE SubCatCode = 'ANNUAL'"),
              QString("FNB|FEES|Monthly fee"));
 }
 
@@ -429,15 +427,12 @@ void TestVWYN270::categoryMovedToAnotherBankLeavesItsSubCategories()
     addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
     const int cat = recId("vcBankSTMCats", "SubCatCode = ''");
     TListScreen *list = open("VWYN271");
-    QVERIFY(list->Grid()->locate("RecID", cat));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN271A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN271A", 2, cat, [](QDialog *d) {
         QCOMPARE(combo(d, "cmbBankCode")->currentCode(), QString("FNB"));
         QVERIFY(combo(d, "cmbBankCode")->isEnabled());
         choose(d, "cmbBankCode", "ABSA");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(m_env->scalar(QString("SELECT BankCode FROM vcBankSTMCats WHERE RecID = %1")
                                .arg(cat)).toString(), QString("ABSA"));
     QCOMPARE(m_env->scalar("SELECT BankCode FROM vcBankSTMCats WHERE SubCatCode = 'MONTHLY'")
@@ -452,12 +447,12 @@ void TestVWYN270::subCategoryRowChangedThroughTheCategoryList()
     addCat("FNB", "FEES", "", "Fees");
     addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
     const int sub = recId("vcBankSTMCats", "SubCatCode = 'MONTHLY'");
-    const QString row = QString("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
-                                " Description FROM vcBankSTMCats WHERE RecID = %1").arg(sub);
+    const QString row = QString("SELECT BankCode, CatCode, SubCatCode, Description"
+                                " FROM vcBankSTMCats WHERE RecID = %1").arg(sub);
     TListScreen *list = open("VWYN271");
     SaveAttempt attempt = TryInMode(list, "TfrmVWYN271A", 2, sub, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar(row).toString(), QString("FNB|FEES|MONTHLY|Monthly fee"));
+    QCOMPARE(stored(row), QString("FNB|FEES|MONTHLY|Monthly fee"));
     attempt = TryInMode(list, "TfrmVWYN271A", 2, sub, [](QDialog *d) {
         QLineEdit *description = edit(d, "edDescription");
         description->setFocus();
@@ -465,7 +460,7 @@ void TestVWYN270::subCategoryRowChangedThroughTheCategoryList()
         QTest::keyClicks(description, " (bank)");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar(row).toString(), QString("FNB|FEES|MONTHLY|Monthly fee (bank)"));
+    QCOMPARE(stored(row), QString("FNB|FEES|MONTHLY|Monthly fee (bank)"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankSTMCats WHERE SubCatCode = ''").toInt(), 1);
 }
 
@@ -483,13 +478,12 @@ void TestVWYN270::subCategoryWithoutBankChangedAndDeleted()
         type(d, "edDescription", "Loose");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar(QString("SELECT BankCode || '|' || CatCode || '|' || Description FROM"
-                                   " vcBankSTMCats WHERE RecID = %1").arg(id)).toString(),
+    QCOMPARE(stored(QString("SELECT BankCode, CatCode, Description FROM vcBankSTMCats"
+                            " WHERE RecID = %1").arg(id)),
              QString("||Loose"));
     attempt = TryInMode(list, "TfrmVWYN272A", 3, id, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(SubCatCode) FROM (SELECT SubCatCode FROM"
-                           " vcBankSTMCats ORDER BY RecID)").toString(), QString(",ODD"));
+    QCOMPARE(stored("SELECT SubCatCode FROM vcBankSTMCats ORDER BY RecID"), QString("\nODD"));
 }
 
 void TestVWYN270::codesKeepTheirFullLength_data()
@@ -537,40 +531,35 @@ void TestVWYN270::dashedCodesRoundTrip()
     addCat("FNB", "CARD-FEES", "", "Card fees");
     addSource("FNB", "EFT-IN", "Incoming transfers");
     TListScreen *subs = open("VWYN272");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN272A").then([&](QDialog *d) {
+    SaveAttempt attempt = TryInMode(subs, "TfrmVWYN272A", 1, 0, [](QDialog *d) {
         QCOMPARE(combo(d, "cmbCatCode")->currentCode(), QString("CARD-FEES"));
         type(d, "edSubCatCode", "ATM-FEE");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    subs->dxAddClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(m_env->scalar("SELECT CatCode FROM vcBankSTMCats WHERE SubCatCode = 'ATM-FEE'")
                  .toString(), QString("CARD-FEES"));
 
     TListScreen *maps = open("VWYN274");
-    modal.expect("TfrmVWYN274A").then([&](QDialog *d) {
+    attempt = TryInMode(maps, "TfrmVWYN274A", 1, 0, [](QDialog *d) {
         choose(d, "cmbCatCode", "CARD-FEES");
         QCOMPARE(combo(d, "cmbSubCatCode")->count(), 2);   // the category itself, then ATM-FEE
         choose(d, "cmbSubCatCode", "ATM-FEE");
         QCOMPARE(combo(d, "cmbSourceCode")->currentCode(), QString("EFT-IN"));
         type(d, "edStmTranType", "DR");
         type(d, "edStmTranRef", "REF");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    maps->dxAddClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     const int id = recId("vcBankSTMTxTp", "1 = 1");
-    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
-                           " Description || '|' || SourceCode FROM vcBankSTMTxTp").toString(),
+    QCOMPARE(stored("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode"
+                    " FROM vcBankSTMTxTp ORDER BY RecID"),
              QString("FNB|CARD-FEES|ATM-FEE|Card fees|EFT-IN"));
     // Reopened, every combo shows its stored code.
     QStringList codes;
-    modal.expect("TfrmVWYN274A").then([&](QDialog *d) {
+    OpenInMode(maps, "TfrmVWYN274A", 2, id, [&](QDialog *d) {
         for (const char *name : {"cmbBankCode", "cmbCatCode", "cmbSubCatCode", "cmbSourceCode"})
             codes << combo(d, name)->currentCode();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    QVERIFY(maps->Grid()->locate("RecID", id));
-    maps->dxUpdateClick();
     QCOMPARE(codes, QStringList({"FNB", "CARD-FEES", "ATM-FEE", "EFT-IN"}));
 }
 
@@ -581,9 +570,8 @@ void TestVWYN270::mappingWithoutBanksSavesBlanks()
                 type(d, "edStmTranType", "DR");
                 type(d, "edStmTranRef", "REF");
             }).stillOpen);
-    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
-                           " Description || '|' || SourceCode || '|' || StmTranType FROM"
-                           " vcBankSTMTxTp").toString(),
+    QCOMPARE(stored("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode, StmTranType"
+                    " FROM vcBankSTMTxTp ORDER BY RecID"),
              QString("|||||DR"));
 }
 
@@ -597,24 +585,21 @@ void TestVWYN270::mappingChangeWritesTypeAndReferenceOnly()
                 " StmTranType, StmTranRef) VALUES ('FNB', 'FEES', '', 'Stored', 'ZZZ', 'A', 'B')");
     const int id = recId("vcBankSTMTxTp", "1 = 1");
     TListScreen *maps = open("VWYN274");
-    ModalResponder modal;
     QString focused;
     QStringList enabled;
-    modal.expect("TfrmVWYN274A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(maps, "TfrmVWYN274A", 2, id, [&](QDialog *d) {
         focused = FocusedField(d);
         for (const char *name : {"cmbBankCode", "cmbCatCode", "cmbSubCatCode", "cmbSourceCode"})
             enabled << (combo(d, name)->isEnabled() ? "on" : "off");
         type(d, "edStmTranType", "CR");
         type(d, "edStmTranRef", "NEWREF");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    maps->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(focused, QString("edStmTranType"));
     QCOMPARE(enabled, QStringList({"off", "off", "off", "off"}));
-    QCOMPARE(m_env->scalar(QString("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|'"
-                                   " || Description || '|' || SourceCode || '|' || StmTranType"
-                                   " || '|' || StmTranRef FROM vcBankSTMTxTp WHERE RecID = %1")
-                               .arg(id)).toString(),
+    QCOMPARE(stored(QString("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode,"
+                            " StmTranType, StmTranRef FROM vcBankSTMTxTp WHERE RecID = %1")
+                        .arg(id)),
              QString("FNB|FEES||Stored|ZZZ|CR|NEWREF"));
 }
 
@@ -627,8 +612,7 @@ void TestVWYN270::mappingBankChangeEmptiesSubCategories()
     addCat("FNB", "FEES", "MONTHLY", "Monthly fee");
     addSource("FNB", "EFT", "Transfers");
     TListScreen *maps = open("VWYN274");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN274A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(maps, "TfrmVWYN274A", 1, 0, [](QDialog *d) {
         QCOMPARE(combo(d, "cmbSubCatCode")->count(), 0);   // empty until a category is chosen
         choose(d, "cmbBankCode", "FNB");
         choose(d, "cmbCatCode", "FEES");
@@ -640,11 +624,10 @@ void TestVWYN270::mappingBankChangeEmptiesSubCategories()
         QCOMPARE(combo(d, "cmbSourceCode")->count(), 0);
         type(d, "edStmTranType", "DR");
         type(d, "edStmTranRef", "REF");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    maps->dxAddClick();
-    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || CatCode || '|' || SubCatCode || '|' ||"
-                           " Description || '|' || SourceCode FROM vcBankSTMTxTp").toString(),
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(stored("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode"
+                    " FROM vcBankSTMTxTp ORDER BY RecID"),
              QString("ABSA|CARD||Card|"));
 }
 
@@ -652,8 +635,7 @@ void TestVWYN270::layoutsShowInBothListsAndAreNotChecked()
 {
     addBank("FNB", "First National");
     TListScreen *header = open("VWYN275");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN275A").then([&](QDialog *d) {
+    SaveAttempt attempt = TryInMode(header, "TfrmVWYN275A", 1, 0, [](QDialog *d) {
         // At most 9 digits are typed.
         type(d, "edFldNo", "1234567890");
         QCOMPARE(edit(d, "edFldNo")->text(), QString("123456789"));
@@ -663,23 +645,22 @@ void TestVWYN270::layoutsShowInBothListsAndAreNotChecked()
         type(d, "edFldStart", "40");   // start after end, length unrelated: stored as typed
         type(d, "edFldEnd", "30");
         type(d, "edFldLen", "7");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    header->dxAddClick();
-    QCOMPARE(m_env->scalar("SELECT BankCode || '|' || FldNo || '|' || FldStart || '|' || FldEnd"
-                           " || '|' || FldLen FROM vcBankSTMTemplHdr").toString(),
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(stored("SELECT BankCode, FldNo, FldStart, FldEnd, FldLen FROM vcBankSTMTemplHdr"
+                    " ORDER BY RecID"),
              QString("FNB|0|40|30|7"));
     TListScreen *details = open("VWYN276");
     QCOMPARE(details->Grid()->rowCount(), 1);
     QCOMPARE(details->Grid()->displayText(0, "FldName"), QString("Amount"));
     bool bankEnabled = true;
-    modal.expect("TfrmVWYN275A").then([&](QDialog *d) {
+    attempt = TryInMode(details, "TfrmVWYN275A", 2, recId("vcBankSTMTemplHdr", "1 = 1"),
+                        [&](QDialog *d) {
         bankEnabled = combo(d, "cmbBankCode")->isEnabled();
         QCOMPARE(FocusedField(d), QString("edStmtFormat"));
         type(d, "edFldStart", "0");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    details->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QVERIFY(!bankEnabled);
     QCOMPARE(m_env->scalar("SELECT FldStart FROM vcBankSTMTemplHdr").toInt(), 0);
     QCOMPARE(header->Grid()->rowCount(), 1);
@@ -812,20 +793,17 @@ void TestVWYN270::screenshots()
     for (const char *code : {"VWYN270", "VWYN271", "VWYN273", "VWYN274", "VWYN275"}) {
         TListScreen *list = open(code);
         SaveScreenshot(list->Frame(), folder, QString(code) + ".png");
-        ModalResponder modal;
-        modal.expect(QString("TfrmVWYN%1A").arg(QString(code).mid(4))).then([&](QDialog *d) {
+        OpenInMode(list, QString("TfrmVWYN%1A").arg(QString(code).mid(4)), 1, 0,
+                   [&](QDialog *d) {
             SaveScreenshot(d, folder, QString(code) + "A.png");
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        list->dxAddClick();
     }
     TListScreen *subs = open("VWYN272");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN272A").then([&](QDialog *d) {
+    OpenInMode(subs, "TfrmVWYN272A", 1, 0, [&](QDialog *d) {
         SaveScreenshot(d, folder, "VWYN272A.png");
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    subs->dxAddClick();
 }
 
 QTEST_MAIN(TestVWYN270)

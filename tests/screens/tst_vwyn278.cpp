@@ -5,6 +5,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -108,11 +109,18 @@ private:
         });
         list->SelectDatabase();
     }
-    QString fields() const
+    static QString stored(const QString &select)
     {
-        return m_env->scalar("SELECT GROUP_CONCAT(TemplateCode || ':' || SeqNo || ':' || ColDesc"
-                             " || ':' || ColName, ',') FROM (SELECT * FROM vcCSVTemplateFields"
-                             " ORDER BY RecID)").toString();
+        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
+    }
+    static QString fields()
+    {
+        return stored("SELECT TemplateCode, SeqNo, ColDesc, ColName FROM vcCSVTemplateFields"
+                      " ORDER BY RecID");
+    }
+    static QString templates()
+    {
+        return stored("SELECT TemplateCode FROM vcCSVTemplateCodes ORDER BY RecID");
     }
 };
 
@@ -193,19 +201,17 @@ void TestVWYN278::addWithoutDatabase()
 {
     TfrmVWYN278 *list = openList();
     QCOMPARE(list->StatusText(), QString("Connect to a database"));
-    ModalResponder modal;
-    modal.expect("frmVWYN278B").then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
     bool comboShown = true;
-    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+    // Add without a database asks for one first; the selection is left with Esc.
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN278A", 1, 0, [&](QDialog *d) {
         comboShown = d->findChild<QComboBox *>("cmbTableName")->isVisible();
         type(d, "edTemplateCode", "stock");
         type(d, "edTemplateName", "Stock import");
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxAddClick();
+    }, "frmVWYN278B");
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QVERIFY(!comboShown);
-    QCOMPARE(m_env->scalar("SELECT TemplateCode || '|' || TemplateName || '|' || LinkedTable"
-                           " FROM vcCSVTemplateCodes").toString(),
+    QCOMPARE(stored("SELECT TemplateCode, TemplateName, LinkedTable FROM vcCSVTemplateCodes"
+                    " ORDER BY RecID"),
              QString("STOCK|Stock import|"));
     QCOMPARE(list->Grid()->focusedValue("TemplateCode").toString(), QString("STOCK"));
 }
@@ -226,8 +232,8 @@ void TestVWYN278::changeWithoutDatabaseKeepsLinkedTable()
     // Ctrl+Enter changes the template.
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(modal.shown().size(), 1);
-    QCOMPARE(m_env->scalar(QString("SELECT TemplateName || '|' || LinkedTable FROM"
-                                   " vcCSVTemplateCodes WHERE RecID = %1").arg(id)).toString(),
+    QCOMPARE(stored(QString("SELECT TemplateName, LinkedTable FROM vcCSVTemplateCodes"
+                            " WHERE RecID = %1").arg(id)),
              QString("Renamed|ZImport"));
     // The list comes back to the changed row.
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
@@ -248,18 +254,17 @@ void TestVWYN278::addWithDatabaseChoosesATable()
     QCOMPARE(list->StatusText(), QString("Database Connected Successfully"));
 
     SaveAttempt first;
-    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+    const SaveAttempt second = TryInMode(list, "TfrmVWYN278A", 1, 0, [&](QDialog *d) {
         auto *combo = d->findChild<QComboBox *>("cmbTableName");
         QVERIFY(combo->isVisible());
         QCOMPARE(combo->currentText(), QString("Select Table"));
         QVERIFY(combo->findText("ZImport") >= 0);
         type(d, "edTemplateCode", "IMP");
         type(d, "edTemplateName", "Import");
-        first = PressSave(qobject_cast<QDialog *>(d));
+        first = PressSave(d);
         combo->setCurrentIndex(combo->findText("ZImport"));
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
+    QVERIFY2(!second.stillOpen, qPrintable(second.status));
     QVERIFY(first.stillOpen);
     QCOMPARE(first.status, QString("Select a Table Name"));
     QCOMPARE(first.focused, QString("cmbTableName"));
@@ -281,14 +286,13 @@ void TestVWYN278::databaseWithoutTables()
     QCOMPARE(list->SelectedDatabase().database, QString("EMPTYDB"));
     QString status;
     bool comboShown = true;
-    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN278A", 1, 0, [&](QDialog *d) {
         status = qobject_cast<TMaintScreen *>(d)->StatusText();
         comboShown = d->findChild<QComboBox *>("cmbTableName")->isVisible();
         type(d, "edTemplateCode", "E");
         type(d, "edTemplateName", "Empty");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(status, QString("Cannot populate Tables"));
     QVERIFY(!comboShown);
     QCOMPARE(m_env->scalar("SELECT LinkedTable FROM vcCSVTemplateCodes").toString(), QString());
@@ -381,15 +385,16 @@ void TestVWYN278::passwordIsNeverShownOrWritten()
     QSqlQuery trigger(cData.CorvaneCommon.db());
     QVERIFY(trigger.exec("CREATE TRIGGER trgNoTemplates BEFORE INSERT ON vcCSVTemplateCodes "
                          "BEGIN SELECT RAISE(ABORT, 'locked'); END"));
-    modal.expect("frmVWYN278B").then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
-    modal.expect("Error").accept();
-    modal.expect("TfrmVWYN278A").then([](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN278A", 1, 0, [](QDialog *d) {
         type(d, "edTemplateCode", "X");
         type(d, "edTemplateName", "Blocked");
-        QTest::keyClick(d, Qt::Key_F10);
+        {
+            ModalResponder refused;   // the error window of the refused INSERT
+            refused.expect("Error").accept();
+            QTest::keyClick(d, Qt::Key_F10);
+        }
         QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->dxAddClick();
+    }, "frmVWYN278B");
     int files = 0;
     QDirIterator it(m_env->root(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -414,18 +419,19 @@ void TestVWYN278::deleteTakesTheFieldsInOneTransaction()
     const int alone = addTemplate("C");
     TfrmVWYN278 *list = openList();
     const auto remove = [&](int recId, bool blocked) {
-        QVERIFY(list->Grid()->locate("RecID", recId));
-        ModalResponder modal;
-        if (blocked)
-            modal.expect("Error").accept();
-        modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+        OpenInMode(list, "TfrmVWYN278A", 3, recId, [&](QDialog *d) {
             QCOMPARE(ModeView(d), QString(DeleteModeView));
-            const SaveAttempt attempt = PressSave(d);
+            SaveAttempt attempt;
+            {
+                ModalResponder modal;   // the error window a refused delete opens
+                if (blocked)
+                    modal.expect("Error").accept();
+                attempt = PressSave(d);
+            }
             QCOMPARE(attempt.stillOpen, blocked);
             if (attempt.stillOpen)
                 QTest::keyClick(d, Qt::Key_Escape);
         });
-        list->dxDeleteClick();
     };
     // The second statement fails: nothing is deleted.
     QSqlQuery trigger(cData.CorvaneCommon.db());
@@ -433,16 +439,14 @@ void TestVWYN278::deleteTakesTheFieldsInOneTransaction()
                          "BEGIN SELECT RAISE(ABORT, 'fields locked'); END"));
     remove(id, true);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcCSVTemplateCodes").toInt(), 3);
-    QCOMPARE(fields(), QString("A:1:One:C1,A:2:Two:C2,B:1:Other:C1"));
+    QCOMPARE(fields(), QString("A|1|One|C1\nA|2|Two|C2\nB|1|Other|C1"));
     QVERIFY(trigger.exec("DROP TRIGGER trgKeepFields"));
     remove(id, false);
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(TemplateCode) FROM vcCSVTemplateCodes")
-                 .toString(), QString("B,C"));
-    QCOMPARE(fields(), QString("B:1:Other:C1"));
+    QCOMPARE(templates(), QString("B\nC"));
+    QCOMPARE(fields(), QString("B|1|Other|C1"));
     // A template without fields deletes alone.
     remove(alone, false);
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(TemplateCode) FROM vcCSVTemplateCodes")
-                 .toString(), QString("B"));
+    QCOMPARE(templates(), QString("B"));
 }
 
 void TestVWYN278::duplicates()
@@ -450,18 +454,10 @@ void TestVWYN278::duplicates()
     addTemplate("A");
     addField("A", 1, "Code", "C1");
     TfrmVWYN278 *list = openList();
-    SaveAttempt attempt;
-    {
-        ModalResponder modal;
-        modal.expect("frmVWYN278B").then([](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
-        modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
-            type(d, "edTemplateCode", "a");
-            type(d, "edTemplateName", "Again");
-            attempt = PressSave(d);
-            QTest::keyClick(d, Qt::Key_Escape);
-        });
-        list->dxAddClick();
-    }
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN278A", 1, 0, [](QDialog *d) {
+        type(d, "edTemplateCode", "a");
+        type(d, "edTemplateName", "Again");
+    }, "frmVWYN278B");
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("Duplicate Template Code Entered"));
     QCOMPARE(attempt.focused, QString("edTemplateCode"));
@@ -482,7 +478,7 @@ void TestVWYN278::duplicates()
     QVERIFY(!add("1", "Name", "C1").stillOpen);     // same sequence and column: accepted
     attempt = add("0", "Zero", "C3");
     QCOMPARE(attempt.status, QString("Display Sequence must be entered"));
-    QCOMPARE(fields(), QString("A:1:Code:C1,A:1:Name:C1"));
+    QCOMPARE(fields(), QString("A|1|Code|C1\nA|1|Name|C1"));
 }
 
 void TestVWYN278::refusedEntries_data()
@@ -578,15 +574,14 @@ void TestVWYN278::deleteRunsNoChecks()
     TfrmVWYN278 *list = openList();
     SaveAttempt attempt = TryInMode(list, "TfrmVWYN278A", 3, id, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(TemplateCode) FROM vcCSVTemplateCodes")
-                 .toString(), QString("B"));
+    QCOMPARE(templates(), QString("B"));
     QVERIFY(list->Grid()->locate("TemplateCode", "B"));
     list->dxFieldsClick();
     auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
     QVERIFY(fieldList);
     attempt = TryInMode(fieldList, "TfrmVWYN277A", 3, field, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(fields(), QString("B:2:Kept:C2"));
+    QCOMPARE(fields(), QString("B|2|Kept|C2"));
 }
 
 void TestVWYN278::deletedFieldLeavesNoMessageBehind()
@@ -610,7 +605,7 @@ void TestVWYN278::deletedFieldLeavesNoMessageBehind()
     QTest::keyClick(fieldList->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(modal.shown("TfrmVWYN277A").size(), 1);
     QCOMPARE(asked, QString("Press [F10] to Delete"));
-    QCOMPARE(fields(), QString("A:2:Second:C2"));
+    QCOMPARE(fields(), QString("A|2|Second|C2"));
     // Each list still shows its own message, not the closed window's request.
     QCOMPARE(list->StatusText(), QString("Connect to a database"));
     QCOMPARE(fieldList->StatusText(), fieldStatus);
@@ -680,16 +675,13 @@ void TestVWYN278::newFieldSequenceIsCountPlusOne()
     QCOMPARE(proposed, QString("3"));
     QCOMPARE(code, QString("A"));
     // A change comes back to its row.
-    QVERIFY(fieldList->Grid()->locate("RecID", second));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN277A").then([](QDialog *d) {
+    OpenInMode(fieldList, "TfrmVWYN277A", 2, second, [](QDialog *d) {
         QCOMPARE(FocusedField(d), QString("edSeqNo"));
         type(d, "edColName", "C99");
-        QTest::keyClick(edit(d, "edColName"), Qt::Key_Return);
+        QTest::keyClick(edit(d, "edColName"), Qt::Key_Return);   // Enter saves
     });
-    fieldList->dxUpdateClick();
     QCOMPARE(fieldList->Grid()->focusedValue("RecID").toInt(), second);
-    QCOMPARE(fields(), QString("A:9:Nine:C99,A:5:Five:C5,A:3:Three:C3"));
+    QCOMPARE(fields(), QString("A|9|Nine|C99\nA|5|Five|C5\nA|3|Three|C3"));
 }
 
 void TestVWYN278::columnComboOfTheLinkedTable()
@@ -704,10 +696,9 @@ void TestVWYN278::columnComboOfTheLinkedTable()
     QVERIFY(list->Grid()->locate("TemplateCode", "A"));
     list->dxFieldsClick();
     auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
-    QVERIFY(fieldList->Grid()->locate("RecID", id));
     QStringList items;
     QString shown, status;
-    modal.expect("TfrmVWYN277A").then([&](QDialog *d) {
+    SaveAttempt attempt = TryInMode(fieldList, "TfrmVWYN277A", 2, id, [&](QDialog *d) {
         auto *combo = d->findChild<QComboBox *>("cmbColName");
         QVERIFY(combo->isVisible());
         QVERIFY(!edit(d, "edColName")->isVisible());
@@ -720,15 +711,14 @@ void TestVWYN278::columnComboOfTheLinkedTable()
         emit combo->activated(combo->currentIndex());
         QCOMPARE(edit(d, "edColDesc")->text(), QString());
         type(d, "edColDesc", "Middle");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    fieldList->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(items, QStringList({"Zeta", "Alpha", "Mid"}));
     QCOMPARE(shown, QString("Alpha"));
     QCOMPARE(status, QString("Select Column Name"));
-    QCOMPARE(fields(), QString("A:1:Middle:Mid"));
+    QCOMPARE(fields(), QString("A|1|Middle|Mid"));
     // A new field must pick a column.
-    const SaveAttempt attempt = TryInMode(fieldList, "TfrmVWYN277A", 1, 0, [](QDialog *d) {
+    attempt = TryInMode(fieldList, "TfrmVWYN277A", 1, 0, [](QDialog *d) {
         type(d, "edColDesc", "New");
     });
     QCOMPARE(attempt.status, QString("Select a Column Name from dropdown"));
@@ -749,7 +739,7 @@ void TestVWYN278::columnComboOfTheLinkedTable()
         QCOMPARE(piped.status, refusal);
         QCOMPARE(piped.kind, QString("Error"));
     }
-    QCOMPARE(fields(), QString("A:1:Middle:Mid"));
+    QCOMPARE(fields(), QString("A|1|Middle|Mid"));
 }
 
 void TestVWYN278::hostileInput()
@@ -808,7 +798,7 @@ void TestVWYN278::roundTrip()
     faults = RunRoundTrip(list, "TfrmVWYN278A", target, "frmVWYN278B");
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // The template went with its fields, the other template's field stayed.
-    QCOMPARE(fields(), QString("B:1:Desc:C1"));
+    QCOMPARE(fields(), QString("B|1|Desc|C1"));
 }
 
 void TestVWYN278::screenshots()
@@ -816,8 +806,8 @@ void TestVWYN278::screenshots()
     const QString folder = ScreenshotFolder();
     if (folder.isEmpty())
         QSKIP("CRV_SCREENSHOTS not set");
-    addTemplate("STOCK", "ZImport");
-    addField("STOCK", 1, "Item code", "Alpha");
+    const int id = addTemplate("STOCK", "ZImport");
+    const int field = addField("STOCK", 1, "Item code", "Alpha");
     addField("STOCK", 2, "Quantity", "Zeta");
     const int settings = addSettings("CORVANE", "01", "001", kCompanyDb);
     TfrmVWYN278 *list = openList();
@@ -831,19 +821,17 @@ void TestVWYN278::screenshots()
         selection->dxConnectClick();
     });
     list->SelectDatabase();
-    modal.expect("TfrmVWYN278A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN278A", 2, id, [&](QDialog *d) {
         SaveScreenshot(d, folder, "TfrmVWYN278A.png");
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     list->dxFieldsClick();
     auto *fieldList = qobject_cast<TfrmVWYN277 *>(m_app->FindScreen("VWYN277"));
     SaveScreenshot(fieldList->Frame(), folder, "VWYN277.png");
-    modal.expect("TfrmVWYN277A").then([&](QDialog *d) {
+    OpenInMode(fieldList, "TfrmVWYN277A", 2, field, [&](QDialog *d) {
         SaveScreenshot(d, folder, "TfrmVWYN277A.png");
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    fieldList->dxUpdateClick();
 }
 
 QTEST_MAIN(TestVWYN278)

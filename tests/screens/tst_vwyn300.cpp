@@ -4,6 +4,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -76,17 +77,17 @@ private:
         QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
         QCOMPARE(modal.shown().size(), 1);
     }
-    QString methods() const
+    static QString methods()
     {
-        return m_env->scalar("SELECT GROUP_CONCAT(DelMthd || ':' || DelMthdDesc || ':' ||"
-                             " PaidTaken, ',') FROM (SELECT * FROM vcDelMthdHdr ORDER BY RecID)")
-            .toString();
+        return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                       "SELECT DelMthd, DelMthdDesc, PaidTaken FROM vcDelMthdHdr"
+                                       " ORDER BY RecID");
     }
-    QString subs() const
+    static QString subs()
     {
-        return m_env->scalar("SELECT GROUP_CONCAT(DelMthd || ':' || DelMthdSub || ':' ||"
-                             " Description, ',') FROM (SELECT * FROM vcDelMthdDet ORDER BY RecID)")
-            .toString();
+        return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                       "SELECT DelMthd, DelMthdSub, Description FROM vcDelMthdDet"
+                                       " ORDER BY RecID");
     }
 };
 
@@ -125,7 +126,7 @@ void TestVWYN300::subCountFollowsTheSubMethods()
     QCOMPARE(heading, QString("[DEL]  -  Method DEL"));
     auto *bar = list->findChild<crv::ui::NavBar *>("dxNavBar1");
     QCOMPARE(bar->itemNames().mid(0, 4), QStringList({"dxAdd", "dxUpdate", "dxDelete", "dxExit"}));
-    QCOMPARE(subs(), QString("COL:A:Sub A,DEL:X1:Express"));
+    QCOMPARE(subs(), QString("COL|A|Sub A\nDEL|X1|Express"));
     QVERIFY(list->Grid()->locate("RecID", id));
     QCOMPARE(list->Grid()->displayText(list->Grid()->focusedRow(), "SubCount"), QString("1"));
 }
@@ -149,7 +150,7 @@ void TestVWYN300::subCodeIsUniquePerMethod()
         QCOMPARE(attempt.status, QString("Duplicate Code Entered"));
         QCOMPARE(attempt.focused, QString("edDelMthdSub"));
     });
-    QCOMPARE(subs(), QString("DEL:A:Sub A,COL:A:Again"));
+    QCOMPARE(subs(), QString("DEL|A|Sub A\nCOL|A|Again"));
 }
 
 // The flag left alone is written back as stored; a click writes "Y" or "N".
@@ -158,13 +159,8 @@ void TestVWYN300::paidTakenKeptUntilClicked()
     const int id = addMethod("COL", "X");
     TfrmVWYN300 *list = openList();
     const auto change = [&](const std::function<void(QDialog *)> &act) {
-        QVERIFY(list->Grid()->locate("RecID", id));
-        ModalResponder modal;
-        modal.expect("TfrmVWYN300A").then([&](QDialog *d) {
-            act(d);
-            QTest::keyClick(d, Qt::Key_F10);
-        });
-        list->dxUpdateClick();
+        const SaveAttempt attempt = TryInMode(list, "TfrmVWYN300A", 2, id, act);
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     };
     bool ticked = true;
     change([&](QDialog *d) { ticked = d->findChild<QCheckBox *>("chkPaidTaken")->isChecked(); });
@@ -204,22 +200,24 @@ void TestVWYN300::emptyEntriesGiveADialog()
     QFETCH(QString, message);
     QFETCH(QString, focused);
     TfrmVWYN300 *list = openList();
-    ModalResponder modal;
-    modal.expect("TfrmCMN001").accept();
     SaveAttempt attempt;
-    modal.expect("TfrmVWYN300A").then([&](QDialog *d) {
+    QList<crv::test::ShownDialog> shown;
+    OpenInMode(list, "TfrmVWYN300A", 1, 0, [&](QDialog *d) {
         type(d, "edDelMthd", code);
         type(d, "edDelMthdDesc", desc);
-        // Enter in the description saves.
-        QTest::keyClick(edit(d, "edDelMthdDesc"), Qt::Key_Return);
+        {
+            ModalResponder modal;   // the error window of the refused save
+            modal.expect("TfrmCMN001").accept();
+            // Enter in the description saves.
+            QTest::keyClick(edit(d, "edDelMthdDesc"), Qt::Key_Return);
+            shown = modal.shown("TfrmCMN001");
+        }
         attempt.stillOpen = d->isVisible();
         attempt.focused = FocusedField(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.focused, focused);
-    const auto shown = modal.shown("TfrmCMN001");
     QCOMPARE(shown.size(), 1);
     QString texts = shown[0].fields.values().join('|');
     QVERIFY2(texts.contains(message) && texts.contains("999-99"), qPrintable(texts));
@@ -341,7 +339,7 @@ void TestVWYN300::codesAreUpperCaseAndCut()
                      type(d, "edDescription", "Long");
                  }).stillOpen);
     });
-    QCOMPARE(subs(), QString("COL:XYZ1:Long"));
+    QCOMPARE(subs(), QString("COL|XYZ1|Long"));
 }
 
 void TestVWYN300::listStartsAtTheTopAndClosesItsEntry()
@@ -373,17 +371,14 @@ void TestVWYN300::deletingAMethodKeepsItsSubMethods()
     addMethod("EXP");
     addSub("DEL", "A");
     TfrmVWYN300 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN300A").then([](QDialog *d) {
-        QCOMPARE(ModeView(d), QString(DeleteModeView));
-        // Delete mode runs no checks: a stored method without a description goes too.
-        QTest::keyClick(d, Qt::Key_F10);
-    });
+    // Delete mode runs no checks: a stored method without a description goes too.
     m_env->exec(QString("UPDATE vcDelMthdHdr SET DelMthdDesc = '' WHERE RecID = %1").arg(id));
-    list->dxDeleteClick();
-    QCOMPARE(methods(), QString("COL:Method COL:N,EXP:Method EXP:N"));
-    QCOMPARE(subs(), QString("DEL:A:Sub A"));
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN300A", 3, id, [](QDialog *d) {
+        QCOMPARE(ModeView(d), QString(DeleteModeView));
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(methods(), QString("COL|Method COL|N\nEXP|Method EXP|N"));
+    QCOMPARE(subs(), QString("DEL|A|Sub A"));
     // A new method with the code counts them again.
     QVERIFY(!TryInMode(list, "TfrmVWYN300A", 1, 0, [](QDialog *d) {
                  type(d, "edDelMthd", "DEL");
@@ -404,16 +399,13 @@ void TestVWYN300::deletingASubMethodTakesThatOne()
     addSub("DEL", "B");
     TfrmVWYN300 *list = openList();
     withSubs(list, id, [&](TfrmVWYN300B *subs) {
-        QVERIFY(subs->Grid()->locate("RecID", chosen));
-        ModalResponder modal;
-        modal.expect("TfrmVWYN300C").then([](QDialog *d) {
+        const SaveAttempt attempt = TryInMode(subs, "TfrmVWYN300C", 3, chosen, [](QDialog *d) {
             QCOMPARE(ModeView(d), QString(DeleteModeView));
-            QTest::keyClick(d, Qt::Key_F10);
         });
-        subs->dxDeleteClick();
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
         QCOMPARE(subs->Grid()->rowCount(), 1);
     });
-    QCOMPARE(subs(), QString("COL:A:Sub A,DEL:B:Sub B"));
+    QCOMPARE(subs(), QString("COL|A|Sub A\nDEL|B|Sub B"));
 }
 
 void TestVWYN300::hostileInput()
@@ -473,26 +465,19 @@ void TestVWYN300::screenshots()
         QSKIP("CRV_SCREENSHOTS not set");
     const int id = addMethod("DEL", "Y");
     addMethod("COL");
-    addSub("DEL", "EXP");
+    const int sub = addSub("DEL", "EXP");
     TfrmVWYN300 *list = openList();
     SaveScreenshot(list->Frame(), folder, "VWYN300.png");
-    QVERIFY(list->Grid()->locate("RecID", id));
-    {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN300A").then([&](QDialog *d) {
-            SaveScreenshot(d, folder, "TfrmVWYN300A.png");
-            QTest::keyClick(d, Qt::Key_Escape);
-        });
-        list->dxUpdateClick();
-    }
+    OpenInMode(list, "TfrmVWYN300A", 2, id, [&](QDialog *d) {
+        SaveScreenshot(d, folder, "TfrmVWYN300A.png");
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
     withSubs(list, id, [&](TfrmVWYN300B *subs) {
         SaveScreenshot(subs->window(), folder, "VWYN300B.png");
-        ModalResponder modal;
-        modal.expect("TfrmVWYN300C").then([&](QDialog *d) {
+        OpenInMode(subs, "TfrmVWYN300C", 2, sub, [&](QDialog *d) {
             SaveScreenshot(d, folder, "TfrmVWYN300C.png");
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        subs->dxUpdateClick();
     });
 }
 
