@@ -17,6 +17,7 @@
 #include "screens/control/vwyn500.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -692,6 +693,7 @@ void TestVWYN500::screenshots()
         QTest::qWait(50);
         SaveScreenshot(d, folder, "TfrmVWYN500A-categories.png");
         categories(d)->hidePopup();
+        QCoreApplication::processEvents();     // the list's closing is over: Esc is the window's
         QTest::keyClick(d, Qt::Key_Escape);
     });
 }
