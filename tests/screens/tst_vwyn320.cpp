@@ -7,6 +7,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/CloudControl.h"
@@ -77,6 +78,10 @@ private:
         return qobject_cast<TListScreen *>(m_app->Open(code, code));
     }
     QVariant cloud(const QString &sql) const { return m_env->scalar(sql, m_cloud.get()); }
+    QString cloudRows(const QString &select) const
+    {
+        return crv::test::SelectedRows(m_cloud.get(), select);
+    }
     void cloudExec(const QString &sql) const
     {
         QVERIFY2(m_env->exec(sql, m_cloud.get()), qPrintable(sql));
@@ -168,17 +173,6 @@ private:
             type(d, field, value);
         }
     }
-    QString cloudRows() const
-    {
-        return cloud("SELECT GROUP_CONCAT(Suite || ModCode || FormCode || Description || Notes,"
-                     " ',') FROM vcHelpHdr").toString()
-               + '/' + cloud("SELECT GROUP_CONCAT(Suite || ModCode || FormCode || Type ||"
-                             " ParamModCode || Num || Shortcut || Notes, ',') FROM vcHelpDetl")
-                           .toString()
-               + '/' + cloud("SELECT GROUP_CONCAT(Suite || ErrorNo || ErrorType || ModCode ||"
-                             " Message || Comment, ',') FROM vcErrorMessages").toString();
-    }
-
     std::unique_ptr<crv::sql::Connection> m_cloud;
 };
 
@@ -235,17 +229,15 @@ void TestVWYN320::formCodeUpperAndUniquePerModule()
 {
     TListScreen *list = open("VWYN320");
     QString heading;
-    ModalResponder modal;
-    modal.expect("TfrmVWYN320A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN320A", 1, 0, [&](QDialog *d) {
         heading = AppDriver::Find<QWidget>(d, "memModule")->property("plainText").toString();
         type(d, "edFormCode", "abc");
         type(d, "edDescription", "Stock form");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
     QCOMPARE(heading, QString("STK - STOCK"));
-    QCOMPARE(cloud("SELECT Suite || ':' || ModCode || ':' || FormCode FROM vcHelpHdr").toString(),
-             QString("CORVANE:STK:ABC"));
+    QCOMPARE(cloudRows("SELECT Suite, ModCode, FormCode FROM vcHelpHdr ORDER BY RecID"),
+             QString("CORVANE|STK|ABC"));
     const auto fill = [](QDialog *d) {
         type(d, "edFormCode", "ABC");
         type(d, "edDescription", "Again");
@@ -264,9 +256,9 @@ void TestVWYN320::formCodeUpperAndUniquePerModule()
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcHelpHdr WHERE Suite = 'CORVANE'").toInt(), 3);
     // Deleting runs no checks and leaves the form's lines.
     addLine("ABC", "S", 0);
-    modal.expect("TfrmVWYN320A").key(Qt::Key_F10);
-    QVERIFY(list->Grid()->locate("FormCode", "ABC"));
-    list->dxDeleteClick();
+    const int abc = ListedRecId(list, "FormCode", "ABC");
+    QVERIFY(abc != 0);
+    OpenInMode(list, "TfrmVWYN320A", 3, abc, [](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcHelpHdr WHERE FormCode = 'ABC'").toInt(), 1);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcHelpDetl").toInt(), 1);
 }
@@ -347,11 +339,10 @@ void TestVWYN320::lineTypeAndModuleRemembered()
     withLines(forms, [&](TfrmVWYN320B *lines) {
         QCOMPARE(AppDriver::Find<crv::ui::LabeledEdit>(lines, "edFormCode")->color(),
                  crv::ui::colorFromWindows(15398122));
-        ModalResponder modal;
         QStringList items;
         bool shortcutChecked = false;
         int chosen = 0;
-        modal.expect("TfrmVWYN320C").then([&](QDialog *d) {
+        OpenInMode(lines, "TfrmVWYN320C", 1, 0, [&](QDialog *d) {
             shortcutChecked = d->findChild<QRadioButton *>("rbShortcut")->isChecked();
             chosen = combo(d, "cmbParamModCode")->currentIndex();
             for (int i = 0; i < combo(d, "cmbParamModCode")->count(); ++i)
@@ -364,23 +355,21 @@ void TestVWYN320::lineTypeAndModuleRemembered()
             QTest::keyClicks(AppDriver::Find<QWidget>(d, "memNotes"), "debtor limit");
             QTest::keyClick(d, Qt::Key_F10);
         });
-        lines->dxAddClick();
         QVERIFY(shortcutChecked);
         QCOMPARE(chosen, -1);
         QCOMPARE(items, QStringList({"CO - COMPANY", "BR - BRANCH", "USR - USER", "DEB - DEBTORS",
                                      "GL - LEDGER", "STK - STOCK"}));
         QString offered;
-        modal.expect("TfrmVWYN320C").then([&](QDialog *d) {
+        OpenInMode(lines, "TfrmVWYN320C", 1, 0, [&](QDialog *d) {
             offered = d->findChild<QRadioButton *>("rbParam")->isChecked()
                           ? combo(d, "cmbParamModCode")->code() : QString("?");
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        lines->dxAddClick();
         QCOMPARE(offered, QString("DEB"));
     });
-    QCOMPARE(cloud("SELECT Suite || ModCode || FormCode || Type || ParamModCode || Num ||"
-                   " Notes FROM vcHelpDetl").toString(),
-             QString("CORVANESTKFRMPDEB12debtor limit"));
+    QCOMPARE(cloudRows("SELECT Suite, ModCode, FormCode, Type, ParamModCode, Num, Notes"
+                       " FROM vcHelpDetl ORDER BY RecID"),
+             QString("CORVANE|STK|FRM|P|DEB|12|debtor limit"));
 }
 
 void TestVWYN320::shortcutKeptWhenTypeChanges()
@@ -388,24 +377,21 @@ void TestVWYN320::shortcutKeptWhenTypeChanges()
     addForm("STK", "FRM");
     const int id = addLine("FRM", "S", 0, "Ctrl+F5");
     withLines(open("VWYN320"), [&](TfrmVWYN320B *lines) {
-        ModalResponder modal;
         bool shownBefore = false, shownAfter = true;
-        modal.expect("TfrmVWYN320C").then([&](QDialog *d) {
+        OpenInMode(lines, "TfrmVWYN320C", 2, id, [&](QDialog *d) {
             shownBefore = AppDriver::Find<QWidget>(d, "edShortCut")->isVisible();
             click(d, "rbParam");
             shownAfter = AppDriver::Find<QWidget>(d, "edShortCut")->isVisible();
             type(d, "edNum", "3");
             QTest::keyClick(d, Qt::Key_F10);
         });
-        QVERIFY(lines->Grid()->locate("RecID", id));
-        lines->dxUpdateClick();
         QVERIFY(shownBefore);
         QVERIFY(!shownAfter);
         QCOMPARE(lines->Grid()->displayText(0, "Type"), QString("Parameter"));
     });
-    QCOMPARE(cloud(QString("SELECT Type || Num || Shortcut FROM vcHelpDetl WHERE RecID = %1")
-                       .arg(id)).toString(),
-             QString("P3Ctrl+F5"));
+    QCOMPARE(cloudRows(QString("SELECT Type, Num, Shortcut FROM vcHelpDetl WHERE RecID = %1")
+                           .arg(id)),
+             QString("P|3|Ctrl+F5"));
 }
 
 void TestVWYN320::parameterModulesUnreadable()
@@ -439,9 +425,8 @@ void TestVWYN320::exitFromLineRelocates()
     withLines(open("VWYN320"), [&](TfrmVWYN320B *lines) {
         QVERIFY(lines->Grid()->locate("Num", 40));
         const int id = lines->Grid()->focusedValue("RecID").toInt();
-        ModalResponder modal;
-        modal.expect("TfrmVWYN320C").key(Qt::Key_Escape);
-        lines->dxUpdateClick();
+        OpenInMode(lines, "TfrmVWYN320C", 2, id,
+                   [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); });
         QCOMPARE(lines->Grid()->focusedValue("RecID").toInt(), id);
         QCOMPARE(lines->Grid()->topRow(), lines->Grid()->focusedRow());
         QVERIFY(!gRelocateRow);
@@ -473,26 +458,22 @@ void TestVWYN320::errorNumberProposal()
 {
     TListScreen *list = open("VWYN330");
     QString proposed;
-    ModalResponder modal;
-    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN330A", 1, 0, [&](QDialog *d) {
         proposed = edit(d, "edErrorNo")->text();
         QTest::keyClicks(AppDriver::Find<QWidget>(d, "memMessage"), "First");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
     QCOMPARE(proposed, QString("1"));
     addMessage("CORVANE", 41);
     addMessage("RETAIL", 90);
-    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN330A", 1, 0, [&](QDialog *d) {
         proposed = edit(d, "edErrorNo")->text();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QCOMPARE(proposed, QString("42"));
-    QCOMPARE(cloud("SELECT Suite || ErrorNo || ErrorType || ModCode || Message ||"
-                   " IFNULL(ImageData, 'null') FROM vcErrorMessages WHERE ErrorNo = 1")
-                 .toString(),
-             QString("CORVANE1EFirstnull"));
+    QCOMPARE(cloudRows("SELECT Suite, ErrorNo, ErrorType, ModCode, Message, ImageData"
+                       " FROM vcErrorMessages WHERE ErrorNo = 1 ORDER BY RecID"),
+             QString("CORVANE|1|E||First|<NULL>"));
 }
 
 void TestVWYN320::errorMessagesOfTwoSuites()
@@ -513,28 +494,25 @@ void TestVWYN320::errorMessagesOfTwoSuites()
     QCOMPARE(list->Grid()->focusedValue("ErrorNo").toInt(), 5);
     // A stored unknown type shows "Error"; saved untouched it stays, a chosen type replaces it.
     const auto save = [&](const QString &button) {
-        list->Grid()->locate("RecID", odd);
         bool error = false;
-        ModalResponder modal;
-        modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+        OpenInMode(list, "TfrmVWYN330A", 2, odd, [&](QDialog *d) {
             error = d->findChild<QRadioButton *>("rbError")->isChecked();
             if (!button.isEmpty())
                 click(d, button);
             QTest::keyClick(d, Qt::Key_F10);
         });
-        list->dxUpdateClick();
         return error;
     };
-    const QString stored = "SELECT GROUP_CONCAT(Suite || ErrorType, ',') FROM (SELECT * FROM"
-                           " vcErrorMessages WHERE ErrorNo = 5 ORDER BY RecID)";
+    const QString stored = "SELECT Suite, ErrorType FROM vcErrorMessages WHERE ErrorNo = 5"
+                           " ORDER BY RecID";
     QVERIFY(save(QString()));
-    QCOMPARE(cloud(stored).toString(), QString("RETAILW,CORVANEX"));
+    QCOMPARE(cloudRows(stored), QString("RETAIL|W\nCORVANE|X"));
     QVERIFY(save("rbInformation"));
-    QCOMPARE(cloud(stored).toString(), QString("RETAILW,CORVANEI"));
+    QCOMPARE(cloudRows(stored), QString("RETAIL|W\nCORVANE|I"));
     // "Error" clicked although it showed checked is chosen too.
     cloudExec(QString("UPDATE vcErrorMessages SET ErrorType = 'X' WHERE RecID = %1").arg(odd));
     QVERIFY(save("rbError"));
-    QCOMPARE(cloud(stored).toString(), QString("RETAILW,CORVANEE"));
+    QCOMPARE(cloudRows(stored), QString("RETAIL|W\nCORVANE|E"));
 }
 
 void TestVWYN320::errorMessageRefusals_data()
@@ -593,22 +571,25 @@ void TestVWYN320::errorNumberTakenMeanwhile()
                           " 'theirs'); END"),
              qPrintable(trigger.lastError().text()));
     TListScreen *list = open("VWYN330");
-    ModalResponder modal;
     bool stillOpen = false;
     QString typed;
-    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+    QList<crv::test::ShownDialog> shown;
+    OpenInMode(list, "TfrmVWYN330A", 1, 0, [&](QDialog *d) {
         type(d, "edErrorNo", "8");
         QTest::keyClicks(AppDriver::Find<QWidget>(d, "memMessage"), "mine");
-        QTest::keyClick(d, Qt::Key_F10);
+        {
+            ModalResponder modal;   // the failed insert's message
+            modal.expect("QMessageBox").accept();
+            QTest::keyClick(d, Qt::Key_F10);
+            shown = modal.shown("QMessageBox");
+        }
         stillOpen = d->isVisible();
         typed = edit(d, "edErrorNo")->text();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    modal.expect("QMessageBox").accept();
-    list->dxAddClick();
     QVERIFY(stillOpen);
     QCOMPARE(typed, QString("8"));
-    QVERIFY(modal.shown("QMessageBox").value(0).fields.value("text").startsWith("SQL Error"));
+    QVERIFY(shown.value(0).fields.value("text").startsWith("SQL Error"));
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcErrorMessages").toInt(), 0);
 }
 
@@ -616,28 +597,24 @@ void TestVWYN320::errorModuleOfAnotherSuiteKept()
 {
     const int id = addMessage("RETAIL", 3, "W", "POS");
     TListScreen *list = open("VWYN330");
-    QVERIFY(list->Grid()->locate("RecID", id));
     int shownIndex = 0;
-    ModalResponder modal;
-    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN330A", 2, id, [&](QDialog *d) {
         shownIndex = combo(d, "cmbModules")->currentIndex();
         auto *memo = AppDriver::Find<QWidget>(d, "memMessage");
         QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(memo, " more");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
     QCOMPARE(shownIndex, -1);
-    QCOMPARE(cloud("SELECT ModCode || ErrorType || Message FROM vcErrorMessages").toString(),
-             QString("POSWMessage 3 more"));
+    QCOMPARE(cloudRows("SELECT ModCode, ErrorType, Message FROM vcErrorMessages ORDER BY RecID"),
+             QString("POS|W|Message 3 more"));
     // Choosing the blank item stores an empty module.
-    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN330A", 2, id, [&](QDialog *d) {
         auto *modules = combo(d, "cmbModules");
         modules->setCurrentIndex(0);
         emit modules->activated(0);
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
     QCOMPARE(cloud("SELECT '[' || ModCode || ']' FROM vcErrorMessages").toString(), QString("[]"));
 }
 
@@ -648,13 +625,11 @@ void TestVWYN320::errorListRelocation()
     TListScreen *list = open("VWYN330");
     QVERIFY(list->Grid()->locate("ErrorNo", 30));
     const int id = list->Grid()->focusedValue("RecID").toInt();
-    ModalResponder modal;
-    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN330A", 2, id, [&](QDialog *d) {
         QVERIFY(edit(d, "edErrorNo")->isReadOnly());
         QTest::keyClicks(AppDriver::Find<QWidget>(d, "memComment"), "restart");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
     QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
     QVERIFY(!TryInMode(list, "TfrmVWYN330A", 1, 0, [](QDialog *d) {
@@ -763,9 +738,12 @@ void TestVWYN320::deleteTakesOnlyItsRow_data()
 {
     QTest::addColumn<QString>("maint");
     QTest::addColumn<QString>("left");      // the rows of the table afterwards
-    QTest::newRow("form") << "TfrmVWYN320A" << "CORVANESTKOTHERForm OTHERnotes,RETAILSTKFRMForm FRMnotes";
-    QTest::newRow("line") << "TfrmVWYN320C" << "CORVANESTKFRMACO1line,RETAILSTKFRMACO1line";
-    QTest::newRow("message") << "TfrmVWYN330A" << "CORVANE4EMessage 4,RETAIL5EMessage 5";
+    QTest::newRow("form") << "TfrmVWYN320A"
+                          << "CORVANE|STK|OTHER|Form OTHER|notes\nRETAIL|STK|FRM|Form FRM|notes";
+    QTest::newRow("line") << "TfrmVWYN320C"
+                          << "CORVANE|STK|FRM|A|CO|1||line\nRETAIL|STK|FRM|A|CO|1||line";
+    QTest::newRow("message") << "TfrmVWYN330A"
+                             << "CORVANE|4|E||Message 4|\nRETAIL|5|E||Message 5|";
 }
 
 // Delete mode runs no checks (the row deleted would fail them) and deletes the row chosen:
@@ -797,13 +775,12 @@ void TestVWYN320::deleteTakesOnlyItsRow()
     const QString table = maint == "TfrmVWYN320A" ? "vcHelpHdr"
                           : maint == "TfrmVWYN320C" ? "vcHelpDetl" : "vcErrorMessages";
     const QString columns = maint == "TfrmVWYN320A"
-                                ? "Suite || ModCode || FormCode || Description || Notes"
+                                ? "Suite, ModCode, FormCode, Description, Notes"
                             : maint == "TfrmVWYN320C"
-                                ? "Suite || ModCode || FormCode || Type || ParamModCode || Num"
-                                  " || Shortcut || Notes"
-                                : "Suite || ErrorNo || ErrorType || ModCode || Message || Comment";
-    QCOMPARE(cloud(QString("SELECT GROUP_CONCAT(%1, ',') FROM (SELECT * FROM %2 ORDER BY Suite,"
-                           " RecID)").arg(columns, table)).toString(),
+                                ? "Suite, ModCode, FormCode, Type, ParamModCode, Num, Shortcut,"
+                                  " Notes"
+                                : "Suite, ErrorNo, ErrorType, ModCode, Message, Comment";
+    QCOMPARE(cloudRows(QString("SELECT %1 FROM %2 ORDER BY Suite, RecID").arg(columns, table)),
              left);
 }
 
@@ -902,28 +879,22 @@ void TestVWYN320::screenshots()
     addMessage("RETAIL", 2, "I");
     TListScreen *forms = open("VWYN320");
     SaveScreenshot(forms->Frame(), folder, "VWYN320.png");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN320A").then([&](QDialog *d) {
-        SaveScreenshot(d, folder, "TfrmVWYN320A.png");
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    forms->dxUpdateClick();
+    // Each window on the row its list shows first.
+    const auto shoot = [&](TListScreen *list, const QString &maint, const QString &file) {
+        OpenInMode(list, maint, 2, list->Grid()->focusedValue("RecID").toInt(),
+                   [&](QDialog *d) {
+                       SaveScreenshot(d, folder, file);
+                       QTest::keyClick(d, Qt::Key_Escape);
+                   });
+    };
+    shoot(forms, "TfrmVWYN320A", "TfrmVWYN320A.png");
     withLines(forms, [&](TfrmVWYN320B *lines) {
         SaveScreenshot(lines->window(), folder, "VWYN320B.png");
-        ModalResponder inner;
-        inner.expect("TfrmVWYN320C").then([&](QDialog *d) {
-            SaveScreenshot(d, folder, "TfrmVWYN320C.png");
-            QTest::keyClick(d, Qt::Key_Escape);
-        });
-        lines->dxUpdateClick();
+        shoot(lines, "TfrmVWYN320C", "TfrmVWYN320C.png");
     });
     TListScreen *errors = open("VWYN330");
     SaveScreenshot(errors->Frame(), folder, "VWYN330.png");
-    modal.expect("TfrmVWYN330A").then([&](QDialog *d) {
-        SaveScreenshot(d, folder, "TfrmVWYN330A.png");
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    errors->dxUpdateClick();
+    shoot(errors, "TfrmVWYN330A", "TfrmVWYN330A.png");
 }
 
 QTEST_MAIN(TestVWYN320)

@@ -4,6 +4,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -16,6 +17,7 @@
 #include "screens/control/vwyn500.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -79,11 +81,11 @@ private:
     }
     QString user(const QString &code)
     {
-        return m_env->scalar(QString("SELECT UserCode || '|' || UserPswd || '|' || UserName || '|'"
-                                     " || UserStatus || '|' || SessionID || '|' || PswdDate ||"
-                                     " '|' || SvrCatCode || '|' || CrvUserCode FROM vcSysTSUsers"
-                                     " WHERE UserCode = '%1'").arg(code))
-            .toString();
+        return crv::test::SelectedRows(
+            &cData.CorvaneCommon,
+            QString("SELECT UserCode, UserPswd, UserName, UserStatus, SessionID, PswdDate,"
+                    " SvrCatCode, CrvUserCode FROM vcSysTSUsers WHERE UserCode = '%1'"
+                    " ORDER BY RecID").arg(code));
     }
     static CheckListCombo *categories(QDialog *d)
     {
@@ -231,25 +233,28 @@ void TestVWYN500::failingProbeStopsAtOnce()
         return 456789;
     });
     TListScreen *list = openList();
-    ModalResponder modal;
     SaveAttempt attempt;
     int gone = -1;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    QList<crv::test::ShownDialog> shown;
+    OpenInMode(list, "TfrmVWYN500A", 1, 0, [&](QDialog *d) {
         type(d, "edUserCode", "TS03");
         type(d, "edUserName", "Third");
         check(d, {"B"});
-        modal.expect("TfrmCMN001").click("btnClose");
-        attempt = PressSave(d);
+        {
+            ModalResponder modal;   // the error window of the failed draw
+            modal.expect("TfrmCMN001").click("btnClose");
+            attempt = PressSave(d);
+            shown = modal.shown("TfrmCMN001");
+        }
         gone = m_env->scalar("SELECT COUNT(*) FROM vcSysTSUsersGone").toInt();
         QSqlQuery back(cData.CorvaneCommon.db());
         back.exec("ALTER TABLE vcSysTSUsersGone RENAME TO vcSysTSUsers");
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(attempt.stillOpen);
     QCOMPARE(draws, 1);
-    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
-    const crv::test::ShownDialog error = modal.shown("TfrmCMN001").value(0);
+    QCOMPARE(shown.size(), 1);
+    const crv::test::ShownDialog error = shown.value(0);
     QCOMPARE(error.field("lblPrgName"), QString("VWYN500A"));
     QCOMPARE(error.field("lblRoutine"), QString("DrawSessionID"));
     QVERIFY(error.field("edMessage").contains("SQL Error on Table: vcSysTSUsers :-"));
@@ -278,17 +283,18 @@ void TestVWYN500::defaultPasswordNeverInTheErrorFile()
     QVERIFY(trigger.exec("CREATE TRIGGER trNoUsers BEFORE INSERT ON vcSysTSUsers"
                          " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     TListScreen *list = openList();
-    ModalResponder modal;
     SaveAttempt attempt;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN500A", 1, 0, [&](QDialog *d) {
         type(d, "edUserCode", "TS15");
         type(d, "edUserName", "Refused");
         check(d, {"H"});
-        modal.expect("QMessageBox").accept();
-        attempt = PressSave(d);
+        {
+            ModalResponder modal;   // the failed insert's message
+            modal.expect("QMessageBox").accept();
+            attempt = PressSave(d);
+        }
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(attempt.stillOpen);
     QFile file(gExePath + "CMNSQLError.TXT");
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -321,13 +327,10 @@ void TestVWYN500::categoriesStoredAndCheckedAgain()
     const int id = addUser("TS06", "2#H#B#");
     list->BuildGrid();
     QString shown;
-    ModalResponder modal;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN500A", 2, id, [&](QDialog *d) {
         shown = checkedShown(d);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    QVERIFY(list->Grid()->locate("RecID", id));
-    list->dxUpdateClick();
     QCOMPARE(shown, QString("B,H"));
 }
 
@@ -338,10 +341,9 @@ void TestVWYN500::clickOpeningTheCategoriesTicksNothing()
     TListScreen *list = openList();
     const int id = addUser("TS07", "1#H#");
     list->BuildGrid();
-    ModalResponder modal;
     QString shown;
     bool stayed = false;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN500A", 2, id, [&](QDialog *d) {
         CheckListCombo *c = categories(d);
         QTest::mousePress(c, Qt::LeftButton, {}, QPoint(20, c->height() / 2));
         QTRY_VERIFY(c->view()->isVisible());
@@ -354,8 +356,6 @@ void TestVWYN500::clickOpeningTheCategoriesTicksNothing()
         if (stayed)
             QTest::keyClick(d, Qt::Key_F10);
     });
-    QVERIFY(list->Grid()->locate("RecID", id));
-    list->dxUpdateClick();
     QCOMPARE(shown, QString("H"));
     QVERIFY(stayed);
     QCOMPARE(user("TS07").split('|').value(6), QString("1#H#"));
@@ -384,19 +384,13 @@ void TestVWYN500::storedCategoryTexts()
     QFETCH(QString, codes);
     QFETCH(QString, checked);
     QCOMPARE(CategoryCodes(stored).join(','), codes);
-    addUser("TS07", stored);
+    const int id = addUser("TS07", stored);
     const QString before = user("TS07");
     TListScreen *list = openList();
     QString shown;
-    SaveAttempt attempt;
-    ModalResponder modal;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN500A", 2, id, [&](QDialog *d) {
         shown = checkedShown(d);
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     QCOMPARE(shown, checked);
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(user("TS07"), before);
@@ -553,17 +547,15 @@ void TestVWYN500::deleteTakesTheChosenUser()
     addUser("TS11", "1#B#", 456789);
     m_env->exec(QString("UPDATE vcSysTSUsers SET UserName = '' WHERE RecID = %1").arg(id));
     TListScreen *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    ModalResponder modal;
     QString view;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN500A", 3, id, [&](QDialog *d) {
         view = ModeView(d);
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxDeleteClick();
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(UserCode, ',') FROM vcSysTSUsers").toString(),
-             QString("TS09,TS11"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT UserCode FROM vcSysTSUsers ORDER BY RecID"),
+             QString("TS09\nTS11"));
     QCOMPARE(list->Grid()->rowCount(), 2);
 }
 
@@ -571,10 +563,9 @@ void TestVWYN500::changeKeepsCodeSessionAndPassword()
 {
     const int id = addUser("TS11", "1#H#", 345678);
     TListScreen *list = openList();
-    ModalResponder modal;
     bool keyLocked = false;
     QString colour;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN500A", 2, id, [&](QDialog *d) {
         keyLocked = edit(d, "edUserCode")->isReadOnly();
         colour = AppDriver::Find<crv::ui::LabeledEdit>(d, "edUserCode")->color().name();
         QCOMPARE(FocusedField(d), QString("edUserName"));
@@ -585,17 +576,14 @@ void TestVWYN500::changeKeepsCodeSessionAndPassword()
         type(d, "edCrvUserCode", "NEWCRV");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    QVERIFY(list->Grid()->locate("RecID", id));
-    list->dxUpdateClick();
     QVERIFY(keyLocked);
     QCOMPARE(colour, QString("#eaf4ea"));
     QCOMPARE(user("TS11"), QString("TS11|Stored-Pw|Renamed|A|345678|2025/01/01|2#H#X#|NEWCRV"));
     QString view;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN500A", 3, id, [&](QDialog *d) {
         view = ModeView(d);
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxDeleteClick();
     QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(users(), 0);
 }
@@ -698,16 +686,16 @@ void TestVWYN500::screenshots()
     addUser("TILL01", "1#X#", 612345);
     TListScreen *list = openList();
     SaveScreenshot(list->Frame(), folder, "VWYN500.png");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN500A").then([&](QDialog *d) {
+    const int first = list->Grid()->focusedValue("RecID").toInt();
+    OpenInMode(list, "TfrmVWYN500A", 2, first, [&](QDialog *d) {
         SaveScreenshot(d, folder, "TfrmVWYN500A.png");
         categories(d)->showPopup();
         QTest::qWait(50);
         SaveScreenshot(d, folder, "TfrmVWYN500A-categories.png");
         categories(d)->hidePopup();
+        QCoreApplication::processEvents();     // the list's closing is over: Esc is the window's
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
 }
 
 QTEST_MAIN(TestVWYN500)

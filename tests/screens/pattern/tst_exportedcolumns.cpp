@@ -372,8 +372,9 @@ void TestExportedColumns::storedValueStillRefusedAtExport()
         attempt = PressSave(d);
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar("SELECT TxTpDesc || ':' || NumRange FROM vcSysTxTp").toString(),
-             QString("Stock|Adjustment:200"));
+    QCOMPARE(crv::test::RowTexts(&cData.CorvaneCommon,
+                                 "SELECT TxTpDesc, NumRange FROM vcSysTxTp ORDER BY RecID"),
+             QList<QStringList>({{"Stock|Adjustment", "200"}}));
     bool ok = true;
     const QString error = exportTable("vcSysTxTp", &ok);
     QVERIFY(!ok);

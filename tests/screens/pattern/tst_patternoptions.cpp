@@ -4,6 +4,7 @@
 
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "core/Globals.h"
 #include "data/DataModules.h"
@@ -135,9 +136,10 @@ private:
                const QString &suite = "CORVANE");
     QString row(int id) const
     {
-        return m_env->scalar(QString("SELECT Suite || '|' || Code || '|' || Usage || '|' || Side"
-                                     " || '|' || Rate || '|' || StartDate || '|' || Name FROM"
-                                     " tstKinds WHERE RecID = %1").arg(id)).toString();
+        return crv::test::SelectedRows(
+            &cData.CorvaneCommon,
+            QString("SELECT Suite, Code, Usage, Side, Rate, StartDate, Name FROM tstKinds"
+                    " WHERE RecID = %1").arg(id));
     }
     TKindsList *showList(const TListSpec &spec = listSpec());
     std::unique_ptr<TKindsList> m_list;
@@ -190,15 +192,15 @@ void TestPatternOptions::fieldKinds_data()
         << "CORVANE|K1|Q|D|1.5|2026/01/31|CHANGED"
         << "1.50|2026/01/31";
     QTest::newRow("a chosen item replaces the missing code")
-        << "Q|D|0|" << "C" << "cmbUsage=N" << "CORVANE|K1|N|D|0.0||NK1" << "0.00|";
+        << "Q|D|0|" << "C" << "cmbUsage=N" << "CORVANE|K1|N|D|0||NK1" << "0.00|";
     QTest::newRow("radio value with no button is kept")
-        << "S|X|0|" << "C" << "edName=KEEP" << "CORVANE|K1|S|X|0.0||KEEP" << "0.00|";
+        << "S|X|0|" << "C" << "edName=KEEP" << "CORVANE|K1|S|X|0||KEEP" << "0.00|";
     QTest::newRow("a chosen button writes its value")
-        << "S|D|0|" << "C" << "grpSide=C" << "CORVANE|K1|S|C|0.0||NK1" << "0.00|";
+        << "S|D|0|" << "C" << "grpSide=C" << "CORVANE|K1|S|C|0||NK1" << "0.00|";
     QTest::newRow("decimal under a comma locale goes into SQL with a point")
         << "S|D|2.5|" << "de_DE" << "edRate=14,5" << "CORVANE|K1|S|D|14.5||NK1" << "2,50|";
     QTest::newRow("empty date is stored empty")
-        << "S|D|2|2026/05/01" << "C" << "edStartDate=" << "CORVANE|K1|S|D|2.0||NK1"
+        << "S|D|2|2026/05/01" << "C" << "edStartDate=" << "CORVANE|K1|S|D|2||NK1"
         << "2.00|2026/05/01";
     QTest::newRow("added row: every kind written")
         << "" << "de_DE" << "edCode=K1;cmbUsage=N;grpSide=C;edRate=7,25;edStartDate=20261231"
@@ -219,9 +221,8 @@ void TestPatternOptions::fieldKinds()
         id = addRow("K1", v[0], v[1], v[2], v[3]);
     }
     TKindsList *list = showList();
-    ModalResponder modal;
     QString seen;
-    modal.expect("frmKINDSA").then([&](QDialog *d) {
+    OpenInMode(list, "frmKINDSA", id ? 2 : 1, id, [&](QDialog *d) {
         auto *maint = static_cast<TMaintScreen *>(d);
         seen = edit(d, "edRate")->text() + '|'
                + maint->Text("edStartDate");
@@ -244,14 +245,10 @@ void TestPatternOptions::fieldKinds()
         const SaveAttempt attempt = PressSave(d);
         QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     });
-    if (id) {
-        list->Grid()->locate("RecID", id);
-        list->dxUpdateClick();
+    if (id)
         QCOMPARE(seen, shown);
-    } else {
-        list->dxAddClick();
+    else
         id = m_env->scalar("SELECT MAX(RecID) FROM tstKinds").toInt();
-    }
     QCOMPARE(row(id), expected);
 }
 
@@ -302,14 +299,13 @@ void TestPatternOptions::relocation()
     spec.relocatePrefixLength = 1;
     TKindsList *list = showList(spec);
     list->adjust = [](TMaintSpec &s) { s.setsRelocation = true; };
-    QVERIFY(list->Grid()->locate("Code", "B20"));
-    ModalResponder modal;
-    modal.expect("frmKINDSA").then([&](QDialog *d) {
+    const int b20 = ListedRecId(list, "Code", "B20");
+    QVERIFY(b20 != 0);
+    OpenInMode(list, "frmKINDSA", mode, b20, [&](QDialog *d) {
         if (mode == 2)
             type(d, "edName", "CHANGED");
         QVERIFY(!PressSave(d).stillOpen);
     });
-    mode == 2 ? list->dxUpdateClick() : list->dxDeleteClick();
     QCOMPARE(list->Grid()->focusedValue("Code").toString(), focusedAfter);
     if (onTop)
         QCOMPARE(list->Grid()->topRow(), list->Grid()->focusedRow());
@@ -339,7 +335,7 @@ void TestPatternOptions::modalListRunsInsideADialog()
     });
     TListScreen::ExecModal(list, nullptr);
     QCOMPARE(rows, 2);
-    QCOMPARE(row(b), QString("CORVANE|B1|S|D|0.0||INSIDE"));
+    QCOMPARE(row(b), QString("CORVANE|B1|S|D|0||INSIDE"));
     QCOMPARE(modal.shown().size(), 2);
     QCOMPARE(modal.shown().first().result, int(QDialog::Accepted));
 }
@@ -451,7 +447,7 @@ void TestPatternOptions::defaultStatementColumns()
     add.SetText("edStartDate", "2026/01/02");
     QVERIFY(add.InsertRecord());
     const int id = m_env->scalar("SELECT RecID FROM tstKinds WHERE Code = 'D1'").toInt();
-    QCOMPARE(row(id), QString("CORVANE|D1|N|D|0.0|2026/01/02|FIXED"));
+    QCOMPARE(row(id), QString("CORVANE|D1|N|D|0|2026/01/02|FIXED"));
     TKindsMaint change(spec);
     change.xFunction = 2;
     change.xRecID = id;
@@ -461,7 +457,7 @@ void TestPatternOptions::defaultStatementColumns()
     change.SetText("grpSide", "C");
     change.SetText("edStartDate", "2026/03/04");
     QVERIFY(change.UpdateRecord());
-    QCOMPARE(row(id), QString("CORVANE|D1|S|C|0.0|2026/01/02|FIXED"));
+    QCOMPARE(row(id), QString("CORVANE|D1|S|C|0|2026/01/02|FIXED"));
 }
 
 void TestPatternOptions::incrementalSearchOnNamedColumns()
@@ -486,15 +482,13 @@ void TestPatternOptions::deleteKeepsSaveCaptionAndCentres()
     spec.maintCentred = true;
     TKindsList *list = showList(spec);
     list->adjust = [](TMaintSpec &s) { s.deleteCaption = false; };
-    ModalResponder modal;
     QString view;
     QPoint offset;
-    modal.expect("frmKINDSA").then([&](QDialog *d) {
+    OpenInMode(list, "frmKINDSA", 3, id, [&](QDialog *d) {
         view = ModeView(d);
         offset = d->frameGeometry().center() - list->window()->frameGeometry().center();
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxDeleteClick();
     QCOMPARE(view, QString("panel disabled|Save|Press [F10] to Delete"));
     QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(offset.x())
                                                            .arg(offset.y())));
@@ -516,13 +510,12 @@ void TestPatternOptions::databaseChosenWhenTheListOpens()
     m_list->show();
     QCOMPARE(m_list->Grid()->rowCount(), 1);
     QCOMPARE(m_list->Grid()->focusedValue("Code").toString(), QString("CO1"));
-    ModalResponder modal;
-    modal.expect("frmKINDSA").then([&](QDialog *d) {
+    const int co1 = m_list->Grid()->focusedValue("RecID").toInt();
+    OpenInMode(m_list.get(), "frmKINDSA", 2, co1, [&](QDialog *d) {
         QCOMPARE(static_cast<TMaintScreen *>(d)->Text("edName"), QString("A"));
         type(d, "edName", "COMPANY");
         QVERIFY(!PressSave(d).stillOpen);
     });
-    m_list->dxUpdateClick();
     QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'CO1'", &gData.Corvane)
                  .toString(), QString("COMPANY"));
     QCOMPARE(m_env->scalar("SELECT Name FROM tstKinds WHERE Code = 'COMMON'").toString(),
@@ -573,10 +566,9 @@ void TestPatternOptions::groupsPagesAndPanels()
         s.fields[4] = s.fields[4].In("tsSecond");
         s.fields[5] = s.fields[5].In("tsSecond").Beside();
     };
-    ModalResponder modal;
     QStringList seen;
     auto inside = [](QWidget *w, QWidget *group) { return group && group->isAncestorOf(w); };
-    modal.expect("frmKINDSA").then([&](QDialog *d) {
+    OpenInMode(list, "frmKINDSA", 3, id, [&](QDialog *d) {
         auto *pages = d->findChild<QTabWidget *>("pgMain");
         QVERIFY(pages);
         QCOMPARE(pages->count(), 2);
@@ -614,18 +606,17 @@ void TestPatternOptions::groupsPagesAndPanels()
             d->findChild<QWidget *>("pnlMain")->isEnabled());
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->Grid()->locate("RecID", id);
-    list->dxDeleteClick();
     QCOMPARE(seen, QStringList{"1|0"});
 
     // An add with a field on each page and in the panel: every one is written.
-    modal.expect("frmKINDSA").then([&](QDialog *d) {
+    OpenInMode(list, "frmKINDSA", 1, 0, [&](QDialog *d) {
         type(d, "edCode", "B2");
         d->findChild<QTabWidget *>("pgMain")->setCurrentIndex(1);
         type(d, "edName", "on page two");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
-    QCOMPARE(m_env->scalar("SELECT Code || '|' || Name FROM tstKinds WHERE Code = 'B2'")
-                 .toString(), QString("B2|on page two"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT Code, Name FROM tstKinds WHERE Code = 'B2'"
+                                     " ORDER BY RecID"),
+             QString("B2|on page two"));
 }
