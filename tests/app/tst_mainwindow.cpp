@@ -2,8 +2,8 @@
 // privileged items, and one run from start to finish on an embedded database.
 
 #include "support/AppDriver.h"
-#include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/ScreenTest.h"
 #include "support/TestEnvironment.h"
 
 #include "app/Screen.h"
@@ -46,7 +46,7 @@ const char *const kPrivilegedItems[] = {"A0150_ControlSettings1", "A0180_ExportR
 
 } // namespace
 
-class tst_MainWindow : public QObject
+class tst_MainWindow : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -391,17 +391,16 @@ void tst_MainWindow::suiteBoxAndListsNameOneSuite()
     QCOMPARE(codes(modules), QStringList({QStringLiteral("STK")}));
 
     // A save rebuilds the list: its rows and its combo still name the same suite.
-    modal.expect(QStringLiteral("TfrmVWYN040A")).then([](QDialog *d) {
-        const auto edit = [d](const char *name) {
-            return qobject_cast<QLineEdit *>(crv::test::FindLineEdit(d, QLatin1String(name)));
-        };
-        QCOMPARE(edit("edSuite")->text(), QStringLiteral("CORVANE"));
-        QTest::keyClicks(edit("edModCode"), "POS");
-        QTest::keyClicks(edit("edModName"), "TILLS");
-        QTest::keyClick(d, Qt::Key_F10);
+    int opened = 0;
+    const SaveAttempt saved = TryInMode(modules, QStringLiteral("TfrmVWYN040A"), 1, 0,
+                                        [&opened](QDialog *d) {
+        ++opened;
+        QCOMPARE(edit(d, QStringLiteral("edSuite"))->text(), QStringLiteral("CORVANE"));
+        QTest::keyClicks(edit(d, QStringLiteral("edModCode")), "POS");
+        QTest::keyClicks(edit(d, QStringLiteral("edModName")), "TILLS");
     });
-    modules->dxAddClick();
-    QCOMPARE(modal.shown(QStringLiteral("TfrmVWYN040A")).size(), 1);
+    QCOMPARE(opened, 1);
+    QVERIFY2(!saved.stillOpen, qPrintable(saved.status));
     QCOMPARE(modulesSuite->currentCode(), QStringLiteral("CORVANE"));
     QCOMPARE(codes(modules), QStringList({QStringLiteral("POS"), QStringLiteral("STK")}));
     QCOMPARE(env.scalar(QStringLiteral("SELECT Suite FROM vcModules WHERE ModCode = 'POS'"))

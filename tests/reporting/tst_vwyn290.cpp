@@ -184,16 +184,31 @@ private:
         emit combo->activated(index);
         QCOMPARE(gCurrentSuite, suite);
     }
-    // Opens the header form from the list (add or update) and runs act on it.
-    void withHeader(TfrmVWYN290 *list, int mode, const std::function<void(TfrmVWYN290A *)> &act)
+    // Opens the header form from the list (add, or update on the row recId) and runs act on
+    // it; the form is closed after, which saves it.
+    void withHeader(TfrmVWYN290 *list, int mode, int recId,
+                    const std::function<void(TfrmVWYN290A *)> &act)
     {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        OpenInMode(list, "TfrmVWYN290A", mode, recId, [&](QDialog *d) {
             act(qobject_cast<TfrmVWYN290A *>(d));
             if (d->isVisible())
                 d->close();
         });
-        list->OpenMaintenance(mode);
+    }
+
+    // Ctrl+X on a header form, its question answered Yes and the message closed; the dialogs
+    // it showed.
+    static QList<crv::test::ShownDialog> deleteRelease(QDialog *header, int release,
+                                                       const QString &lines)
+    {
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").saying(QString("Delete Release : %1").arg(release))
+            .click("btnYes");
+        modal.expect("TfrmCMN003")
+            .saying(QString("Release : %1 DELETED with %2").arg(release).arg(lines))
+            .click("btnClose");
+        QTest::keyClick(header, Qt::Key_X, Qt::ControlModifier);
+        return modal.shown();
     }
 
     // Runs the line form of a release (connected through the list) and act while it shows.
@@ -355,7 +370,7 @@ void TestVWYN290::newReleasesNumberedInTurn()
     QCOMPARE(list->ToolbarFlags(), QString("NNNNNNNNNN"));
     QList<int> shown;
     for (int i = 0; i < 2; ++i)
-        withHeader(list, 1, [&](TfrmVWYN290A *f) {
+        withHeader(list, 1, 0, [&](TfrmVWYN290A *f) {
             shown << AppDriver::Find<crv::ui::LabeledEdit>(f, "edReleaseID")->text().toInt();
             QVERIFY(AppDriver::Find<crv::ui::LabeledEdit>(f, "edVersion")->hasFocus()
                     || AppDriver::Find<crv::ui::LabeledEdit>(f, "edVersion")->lineEdit()
@@ -372,7 +387,7 @@ void TestVWYN290::newReleasesNumberedInTurn()
 void TestVWYN290::noCounterGivesZero()
 {
     TfrmVWYN290 *list = openList();
-    withHeader(list, 1, [&](TfrmVWYN290A *f) { QCOMPARE(f->ReleaseID(), 0); });
+    withHeader(list, 1, 0, [&](TfrmVWYN290A *f) { QCOMPARE(f->ReleaseID(), 0); });
     QCOMPARE(cloud("SELECT ReleaseID FROM vcSysUpgradeHdr").toInt(), 0);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcNumbers").toInt(), 0);
 }
@@ -408,32 +423,35 @@ void TestVWYN290::headerFieldsKeptAndShown()
     const int id = addHeader("CORVANE", 7, "1.7", 300);
     addLine("CORVANE", 7, "T1");
     addLine("RETAIL", 7, "T2");
-    const auto row = [this, id] {
-        crv::sql::Query q(m_cloud.get());
-        q.setSql(QString("SELECT * FROM vcSysUpgradeHdr WHERE RecID = %1").arg(id));
-        q.open();
-        QStringList out;
-        for (const QString &c : q.columns())
-            out << c + '=' + q.field(c).toString();
-        return out;
+    QStringList columns;
+    const auto row = [&] {
+        return crv::test::RowTexts(m_cloud.get(),
+                                   QString("SELECT * FROM vcSysUpgradeHdr WHERE RecID = %1")
+                                       .arg(id), &columns).value(0);
     };
     const QStringList before = row();
+    QCOMPARE(before.size(), columns.size());
     TfrmVWYN290 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
         // The line grid shows this suite's lines of the release only.
         QCOMPARE(f->Grid()->rowCount(), 1);
         type(f, "edVersion", "1.7.1");
         type(f, "edReleaseDate", "20260315");
         f->findChild<QCheckBox *>("chkDownload")->setChecked(true);
     });
+    // The three fields changed, every other column as it was.
     QStringList expected = before;
-    expected.replaceInStrings("Version=1.7", "Version=1.7.1");
-    expected.replaceInStrings("ReleaseDate=2026/01/02", "ReleaseDate=2026/03/15");
-    expected.replaceInStrings("Download=N", "Download=Y");
+    const auto change = [&](const QString &column, const QString &from, const QString &to) {
+        const qsizetype at = columns.indexOf(column);
+        QVERIFY2(at >= 0, qPrintable(column));
+        QCOMPARE(expected.at(at), from);
+        expected[at] = to;
+    };
+    change("Version", "1.7", "1.7.1");
+    change("ReleaseDate", "2026/01/02", "2026/03/15");
+    change("Download", "N", "Y");
     QCOMPARE(row(), expected);
-    QVERIFY(list->Grid()->locate("RecID", id));
-    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
         QCOMPARE(edit(f, "edVersion")->text(), QString("1.7.1"));
         QCOMPARE(edit(f, "edReleaseDate")->text(), QString("2026/03/15"));
         QVERIFY(f->findChild<QCheckBox *>("chkDownload")->isChecked());
@@ -457,15 +475,14 @@ void TestVWYN290::closeWritesOnlyItsOwnHeader()
     const int other = addHeader("RETAIL", 0, "R-1");
     const int own = addHeader("CORVANE", 0, "C-1");
     TfrmVWYN290 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", own));
-    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+    withHeader(list, 2, own, [&](TfrmVWYN290A *f) {
         type(f, "edVersion", "C-2");
         f->findChild<QCheckBox *>("chkDownload")->setChecked(true);
     });
     const auto row = [this](int id) {
-        const QString where = QString(" FROM vcSysUpgradeHdr WHERE RecID = %1").arg(id);
-        return cloud("SELECT Version" + where).toString() + '|'
-               + cloud("SELECT Download" + where).toString();
+        return crv::test::SelectedRows(m_cloud.get(),
+                                       QString("SELECT Version, Download FROM vcSysUpgradeHdr"
+                                               " WHERE RecID = %1").arg(id));
     };
     QCOMPARE(row(own), QString("C-2|Y"));
     QCOMPARE(row(other), QString("R-1|N"));
@@ -487,8 +504,7 @@ void TestVWYN290::documentSizeDecidesLoaded()
     const int id = addHeader("CORVANE", 4, "1.4", bytes);
     TfrmVWYN290 *list = openList();
     QCOMPARE(list->Grid()->displayText(0, "Loaded"), loaded);
-    QVERIFY(list->Grid()->locate("RecID", id));
-    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
         auto *nav = AppDriver::Find<crv::ui::NavBar>(f, "dxNavBar1");
         QCOMPARE(nav->item("dxViewPDF")->isVisibleTo(f), loaded == "Y");
     });
@@ -562,18 +578,14 @@ void TestVWYN290::ctrlXThenCloseWritesNothing()
     const int id = addHeader("CORVANE", 8, "1.8");
     addLine("CORVANE", 8, "T1");
     TfrmVWYN290 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN290A", 2, id, [&](QDialog *d) {
         QCOMPARE(qobject_cast<TfrmVWYN290A *>(d)->Grid()->rowCount(), 1);
         type(d, "edVersion", "CHANGED");
-        QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
+        const QList<crv::test::ShownDialog> asked = deleteRelease(d, 8, "1 task line");
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.value(1).field("edMessage").trimmed(),
+                 QString("Release : 8 DELETED with 1 task line"));
     });
-    modal.expect("TfrmCMN004").saying("Delete Release : 8").click("btnYes");
-    modal.expect("TfrmCMN003").saying("Release : 8 DELETED with 1 task line").click("btnClose");
-    list->OpenMaintenance(2);
-    QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(),
-             QString("Release : 8 DELETED with 1 task line"));
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeHdr").toInt(), 0);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet").toInt(), 0);
     QCOMPARE(list->Grid()->rowCount(), 0);
@@ -586,7 +598,7 @@ void TestVWYN290::listKeepsItsSuite()
     QCOMPARE(list->Grid()->rowCount(), 1);
     switchSuite("RETAIL");
     // Back from a header, the list reads its own suite's releases again.
-    withHeader(list, 2, [](TfrmVWYN290A *) {});
+    withHeader(list, 2, ListedRecId(list, "Version", "C-1"), [](TfrmVWYN290A *) {});
     QCOMPARE(list->Grid()->rowCount(), 1);
     QCOMPARE(list->Grid()->focusedValue("Version").toString(), QString("C-1"));
     ModalResponder modal;
@@ -599,7 +611,7 @@ void TestVWYN290::listKeepsItsSuite()
     QCOMPARE(count("vcSysUpgradeHdr", "RETAIL"), 1);
     QCOMPARE(count("vcSysUpgradeDet", "RETAIL"), 1);
     // A release added now belongs to the list's suite.
-    withHeader(list, 1, [](TfrmVWYN290A *) {});
+    withHeader(list, 1, 0, [](TfrmVWYN290A *) {});
     QCOMPARE(count("vcSysUpgradeHdr", "RETAIL"), 1);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeHdr WHERE Suite = 'CORVANE'").toInt(), 1);
 }
@@ -609,10 +621,12 @@ void TestVWYN290::headerAndLinesKeepTheReleaseSuite()
     addTwinReleases();
     TfrmVWYN290 *list = openList();
     switchSuite("RETAIL");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+    int opened = 0;
+    OpenInMode(list, "TfrmVWYN290A", 2, ListedRecId(list, "Version", "C-1"), [&](QDialog *d) {
+        ++opened;
         auto *f = qobject_cast<TfrmVWYN290A *>(d);
         QCOMPARE(f->Grid()->rowCount(), 3);
+        ModalResponder modal;
         modal.expect("TfrmVWYN290B").then([&](QDialog *line) {
             auto *modules = AppDriver::Find<crv::ui::LookupCombo>(line, "cmbModules");
             QVERIFY(modules->indexOfCode("STK") >= 0);
@@ -625,11 +639,11 @@ void TestVWYN290::headerAndLinesKeepTheReleaseSuite()
             QVERIFY(!line->isVisible());
         });
         QTest::keyClick(d, Qt::Key_Insert);
+        QCOMPARE(modal.shown().size(), 1);
         QCOMPARE(f->Grid()->rowCount(), 4);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->OpenMaintenance(2);
-    QCOMPARE(modal.shown().size(), 2);
+    QCOMPARE(opened, 1);
     QCOMPARE(count("vcSysUpgradeDet", "CORVANE"), 4);
     QCOMPARE(cloud("SELECT ModCode FROM vcSysUpgradeDet WHERE Suite = 'CORVANE'"
                    " AND TaskID = 'R1'").toString(), QString("STK"));
@@ -640,17 +654,14 @@ void TestVWYN290::ctrlXDeletesTheReleaseSuite()
 {
     addTwinReleases();
     TfrmVWYN290 *list = openList();
-    ModalResponder modal;
-    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN290A", 2, ListedRecId(list, "Version", "C-1"), [&](QDialog *d) {
         switchSuite("RETAIL");
-        QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
+        const QList<crv::test::ShownDialog> asked = deleteRelease(d, 1, "3 task lines");
         QVERIFY(!d->isVisible());
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.value(1).field("edMessage").trimmed(),
+                 QString("Release : 1 DELETED with 3 task lines"));
     });
-    modal.expect("TfrmCMN004").saying("Delete Release : 1").click("btnYes");
-    modal.expect("TfrmCMN003").saying("Release : 1 DELETED with 3 task lines").click("btnClose");
-    list->OpenMaintenance(2);
-    QCOMPARE(modal.shown().value(2).field("edMessage").trimmed(),
-             QString("Release : 1 DELETED with 3 task lines"));
     QCOMPARE(count("vcSysUpgradeHdr", "CORVANE") + count("vcSysUpgradeDet", "CORVANE"), 0);
     QCOMPARE(count("vcSysUpgradeHdr", "RETAIL"), 1);
     QCOMPARE(count("vcSysUpgradeDet", "RETAIL"), 1);
@@ -714,34 +725,38 @@ void TestVWYN290::deleteSaysWhatHappened()
             cloudExec("DELETE FROM vcSysUpgradeHdr WHERE Suite = 'CORVANE'");
         }
     };
-    ModalResponder modal;
+    // The question, the database's error when the batch fails, then what happened.
+    QList<crv::test::ShownDialog> shown, errors;
+    const auto answer = [&](const std::function<void()> &askToDelete) {
+        ModalResponder modal;
+        modal.expect("TfrmCMN004").click("btnYes");
+        if (fails)
+            modal.expect("QMessageBox").accept();
+        modal.expect("TfrmCMN003").click("btnClose");
+        askToDelete();
+        shown = modal.shown("TfrmCMN003");
+        errors = modal.shown("QMessageBox");
+    };
     bool stayedOpen = false;
     if (fromHeader) {
-        modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        const int id = ListedRecId(list, "Version", "C-1");
+        OpenInMode(list, "TfrmVWYN290A", 2, id, [&](QDialog *d) {
             prepare();
-            QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
+            answer([d] { QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier); });
             stayedOpen = d->isVisible();
             if (stayedOpen)
                 QTest::keyClick(d, Qt::Key_Escape);
         });
     } else {
         prepare();
+        answer([list] { list->dxDeleteClick(); });
     }
-    modal.expect("TfrmCMN004").click("btnYes");
-    if (fails)
-        modal.expect("QMessageBox").accept();
-    modal.expect("TfrmCMN003").click("btnClose");
-    if (fromHeader)
-        list->OpenMaintenance(2);
-    else
-        list->dxDeleteClick();
-    const auto shown = modal.shown("TfrmCMN003");
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).field("edMessage").trimmed(), message);
     if (fails) {
         QVERIFY(!m_cloud->exec("DELETE FROM vcSysUpgradeDet"));
         QVERIFY(m_cloud->lastError().contains("lines are kept"));
-        QCOMPARE(modal.shown("QMessageBox").at(0).field("text"),
+        QCOMPARE(errors.value(0).field("text"),
                  "SQL Error\n" + m_cloud->lastError());
         // Rolled back: the release and its lines are all there.
         QCOMPARE(count("vcSysUpgradeHdr", "CORVANE"), 1);
@@ -774,8 +789,7 @@ void TestVWYN290::updateAndExitReselect()
     const int id = addHeader("CORVANE", 2, "1.2");
     addHeader("CORVANE", 3, "1.3");
     TfrmVWYN290 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
         list->Grid()->first();
         QTest::keyClick(f, Qt::Key_Escape);
     });
@@ -790,11 +804,10 @@ void TestVWYN290::lineDeletedFromHeader()
     const int gone = addLine("CORVANE", 2, "T2");
     addHeader("CORVANE", 3, "1.3");
     TfrmVWYN290 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN290A", 2, id, [&](QDialog *d) {
         auto *f = qobject_cast<TfrmVWYN290A *>(d);
         QVERIFY(f->Grid()->locate("RecID", gone));
+        ModalResponder modal;
         modal.expect("TfrmVWYN290B").then([&](QDialog *line) {
             QCOMPARE(qobject_cast<TfrmVWYN290B *>(line)->StatusText(),
                      QString("Press [F10] to Delete"));
@@ -805,7 +818,6 @@ void TestVWYN290::lineDeletedFromHeader()
         list->Grid()->first();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->OpenMaintenance(2);
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet").toInt(), 1);
     QVERIFY(cloud(QString("SELECT RecID FROM vcSysUpgradeDet WHERE RecID = %1").arg(gone))
                 .isNull());
@@ -826,14 +838,7 @@ void TestVWYN290::hostileVersion()
     t.editName = "edVersion";
     t.maxLength = 20;
     t.openScreen = [&](const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
-            act(d);
-            if (d->isVisible())
-                d->close();
-        });
-        QVERIFY(list->Grid()->locate("RecID", id));
-        list->OpenMaintenance(2);
+        withHeader(list, 2, id, [&](TfrmVWYN290A *f) { act(f); });
     };
     const QStringList faults = crv::test::RunHostileInput(t);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
@@ -861,19 +866,18 @@ void TestVWYN290::uploadPdf()
     const int own = addHeader("CORVANE", 0, "C-1");
     const QString path = writeFile("notes.pdf", bytes);
     TfrmVWYN290 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", own));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
-        qobject_cast<TfrmVWYN290A *>(d)->dxUploadPDFClick();
-        d->close();
+    QList<crv::test::ShownDialog> asked;
+    withHeader(list, 2, own, [&](TfrmVWYN290A *f) {
+        ModalResponder modal;
+        if (cancel)
+            modal.expect("OpenDialog").reject();
+        else
+            pick(modal, path);
+        if (!error.isEmpty())
+            modal.expect("TfrmCMN001").click("btnClose");
+        f->dxUploadPDFClick();
+        asked = modal.shown();
     });
-    if (cancel)
-        modal.expect("OpenDialog").reject();
-    else
-        pick(modal, path);
-    if (!error.isEmpty())
-        modal.expect("TfrmCMN001").click("btnClose");
-    list->OpenMaintenance(2);
     const QByteArray stored =
         cloud(QString("SELECT PDFImage FROM vcSysUpgradeHdr WHERE RecID = %1").arg(own))
             .toByteArray();
@@ -881,7 +885,7 @@ void TestVWYN290::uploadPdf()
     QVERIFY(cloud(QString("SELECT PDFImage FROM vcSysUpgradeHdr WHERE RecID = %1").arg(other))
                 .toByteArray().isEmpty());
     if (!error.isEmpty())
-        QVERIFY(modal.shown().value(2).field("edMessage").contains(error));
+        QVERIFY(asked.value(1).field("edMessage").contains(error));
     QCOMPARE(list->Grid()->displayText(0, "Loaded"), QString(error.isEmpty() ? "Y" : "N"));
 }
 
@@ -1235,8 +1239,7 @@ void TestVWYN290::headerUntouchedClose()
                   .arg(column, stored).arg(id));
     const QStringList before = rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet");
     TfrmVWYN290 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    withHeader(list, 2, [&](TfrmVWYN290A *f) { QTest::keyClick(f, Qt::Key_Escape); });
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) { QTest::keyClick(f, Qt::Key_Escape); });
     QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), before);
 }
 
@@ -1247,8 +1250,7 @@ void TestVWYN290::headerEditedBackWritesWhatShows()
     const int id = addHeader("CORVANE", 3, "3.0");
     cloudExec(QString("UPDATE vcSysUpgradeHdr SET Download = 'y' WHERE RecID = %1").arg(id));
     TfrmVWYN290 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
         auto *download = AppDriver::Find<QCheckBox>(f, "chkDownload");
         QTest::mouseClick(download, Qt::LeftButton);
         QTest::mouseClick(download, Qt::LeftButton);
@@ -1277,8 +1279,7 @@ void TestVWYN290::headerEditPasses()
                      {"chkDownload", "Download", Kind::Check}};
     target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
         QVERIFY(mode == 2);
-        QVERIFY(list->Grid()->locate("RecID", recId));
-        withHeader(list, 2, [&](TfrmVWYN290A *f) {
+        withHeader(list, 2, recId, [&](TfrmVWYN290A *f) {
             auto *close = new QShortcut(QKeySequence(Qt::Key_F10), f);
             connect(close, &QShortcut::activated, f, &QWidget::close);
             act(f);
@@ -1299,7 +1300,7 @@ void TestVWYN290::headerAddAndDelete()
     addLine("RETAIL", 3, "R1");
     const QStringList others = rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet");
     TfrmVWYN290 *list = openList();
-    withHeader(list, 1, [&](TfrmVWYN290A *f) {
+    withHeader(list, 1, 0, [&](TfrmVWYN290A *f) {
         type(f, "edVersion", "3.0 Beta");
         type(f, "edReleaseDate", "20250304");
         QTest::mouseClick(AppDriver::Find<QCheckBox>(f, "chkDownload"), Qt::LeftButton);
@@ -1313,15 +1314,12 @@ void TestVWYN290::headerAddAndDelete()
     QCOMPARE(added.mid(0, 2) + rowsOf("vcSysUpgradeDet"), others);
 
     addLine("CORVANE", 3, "C1");
-    QVERIFY(list->Grid()->locate("ReleaseID", 3));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
-        QTest::keyClick(d, Qt::Key_X, Qt::ControlModifier);
+    int opened = 0;
+    OpenInMode(list, "TfrmVWYN290A", 2, ListedRecId(list, "ReleaseID", "3"), [&](QDialog *d) {
+        ++opened;
+        QCOMPARE(deleteRelease(d, 3, "1 task line").size(), 2);
     });
-    modal.expect("TfrmCMN004").saying("Delete Release : 3").click("btnYes");
-    modal.expect("TfrmCMN003").saying("Release : 3 DELETED with 1 task line").click("btnClose");
-    list->OpenMaintenance(2);
-    QCOMPARE(modal.shown().size(), 3);
+    QCOMPARE(opened, 1);
     QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), others);
 }
 
@@ -1529,8 +1527,7 @@ void TestVWYN290::screenshots()
     addLine("CORVANE", 12, "T-101");
     TfrmVWYN290 *list = openList();
     QVERIFY(SaveScreenshot(list->window(), folder, "VWYN290.png"));
-    QVERIFY(list->Grid()->locate("RecID", id));
-    withHeader(list, 2, [&](TfrmVWYN290A *f) {
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
         QVERIFY(SaveScreenshot(f, folder, "VWYN290A.png"));
     });
     const int line = cloud("SELECT MIN(RecID) FROM vcSysUpgradeDet").toInt();
