@@ -199,9 +199,8 @@ void TestVWYN030::newRowDefaults()
 {
     addDatabase("CORVANE", 1, "FIRST", "SRV1");
     TfrmVWYN030 *list = openList();
-    ModalResponder modal;
-    auto checkNew = [&](const QString &host, const QString &category) {
-        modal.expect("TfrmVWYN030A").then([=](QDialog *d) {
+    const auto checkNew = [](const QString &host, const QString &category) {
+        return [=](QDialog *d) {
             QCOMPARE(d->windowTitle(), QString("Company Database : Maintenance"));
             QVERIFY(d->findChild<QRadioButton *>("rbDBTypeBranch")->isChecked());
             QVERIFY(d->findChild<QRadioButton *>("rbDBOnAzure")->isChecked());
@@ -230,16 +229,23 @@ void TestVWYN030::newRowDefaults()
             QCOMPARE(edit(d, "edDisplayName")->text(), QString("MAIN DB"));
             QCOMPARE(edit(d, "edDisplaySeq")->text(), QString("0"));
             QTest::keyClick(d, Qt::Key_Escape);
-        });
+        };
     };
-    checkNew("SRV1", "ALL");
-    QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+    {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN030A").then(checkNew("SRV1", "ALL"));
+        QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+        QCOMPARE(modal.shown("TfrmVWYN030A").size(), 1);
+    }
     // A suite without databases (nor categories): no host to offer, no category chosen.
     choose(list, "cmbSuite", "RETAIL");
     QCOMPARE(gDefaultDBHost, QString());
-    checkNew("", "");
-    list->dxAddClick();
-    QCOMPARE(modal.shown("TfrmVWYN030A").size(), 2);
+    int opened = 0;
+    OpenInMode(list, "TfrmVWYN030A", 1, 0, [&, check = checkNew("", "")](QDialog *d) {
+        ++opened;
+        check(d);
+    });
+    QCOMPARE(opened, 1);
 }
 
 void TestVWYN030::leavingDatabaseName_data()
