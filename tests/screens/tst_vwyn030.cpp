@@ -6,6 +6,7 @@
 #include "support/Refusals.h"
 #include "support/RoundTrip.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -81,8 +82,6 @@ private:
     /// Every sub-database row as text, in RecID order.
     QString subRows() const;
     static QString status(QDialog *d) { return qobject_cast<TMaintScreen *>(d)->StatusText(); }
-    /// Types field=value entries in order; a combo's value is the code it chooses.
-    static void enter(QDialog *d, const QStringList &entries);
     /// Opens the sub-database window in a mode on a sub-database of the company database
     /// mainId (through its list) and runs act while it is on screen.
     void openSubDatabase(TfrmVWYN030 *list, int mainId, int mode, int subId,
@@ -149,18 +148,6 @@ int TestVWYN030::addSub(int mainId, const QString &name)
                              .arg(name)).toInt();
 }
 
-void TestVWYN030::enter(QDialog *d, const QStringList &entries)
-{
-    for (const QString &entry : entries) {
-        const QString field = entry.section('=', 0, 0);
-        const QString value = entry.section('=', 1);
-        if (field.startsWith("cmb"))
-            choose(d, field, value);
-        else
-            type(d, field, value);
-    }
-}
-
 void TestVWYN030::openSubDatabase(TfrmVWYN030 *list, int mainId, int mode, int subId,
                                   const std::function<void(QDialog *)> &act)
 {
@@ -212,9 +199,8 @@ void TestVWYN030::newRowDefaults()
 {
     addDatabase("CORVANE", 1, "FIRST", "SRV1");
     TfrmVWYN030 *list = openList();
-    ModalResponder modal;
-    auto checkNew = [&](const QString &host, const QString &category) {
-        modal.expect("TfrmVWYN030A").then([=](QDialog *d) {
+    const auto checkNew = [](const QString &host, const QString &category) {
+        return [=](QDialog *d) {
             QCOMPARE(d->windowTitle(), QString("Company Database : Maintenance"));
             QVERIFY(d->findChild<QRadioButton *>("rbDBTypeBranch")->isChecked());
             QVERIFY(d->findChild<QRadioButton *>("rbDBOnAzure")->isChecked());
@@ -243,16 +229,23 @@ void TestVWYN030::newRowDefaults()
             QCOMPARE(edit(d, "edDisplayName")->text(), QString("MAIN DB"));
             QCOMPARE(edit(d, "edDisplaySeq")->text(), QString("0"));
             QTest::keyClick(d, Qt::Key_Escape);
-        });
+        };
     };
-    checkNew("SRV1", "ALL");
-    QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+    {
+        ModalResponder modal;
+        modal.expect("TfrmVWYN030A").then(checkNew("SRV1", "ALL"));
+        QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
+        QCOMPARE(modal.shown("TfrmVWYN030A").size(), 1);
+    }
     // A suite without databases (nor categories): no host to offer, no category chosen.
     choose(list, "cmbSuite", "RETAIL");
     QCOMPARE(gDefaultDBHost, QString());
-    checkNew("", "");
-    list->dxAddClick();
-    QCOMPARE(modal.shown("TfrmVWYN030A").size(), 2);
+    int opened = 0;
+    OpenInMode(list, "TfrmVWYN030A", 1, 0, [&, check = checkNew("", "")](QDialog *d) {
+        ++opened;
+        check(d);
+    });
+    QCOMPARE(opened, 1);
 }
 
 void TestVWYN030::leavingDatabaseName_data()
@@ -275,12 +268,11 @@ void TestVWYN030::leavingDatabaseName()
     QFETCH(QString, dbase);
     QFETCH(QString, expectUser);
     QFETCH(QString, expectPswd);
-    addDatabase("CORVANE", 1, "FIRST", "SRV1", "", "");
+    const int id = addDatabase("CORVANE", 1, "FIRST", "SRV1", "", "");
     TfrmVWYN030 *list = openList();
-    ModalResponder modal;
     QString gotUser;
     QString gotPswd;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN030A", mode, id, [&](QDialog *d) {
         if (mode == 2)  // let the privileged user see them, to type as on add
             qobject_cast<TfrmVWYN030A *>(d)->SystemCommands()->SystemCommand("SYS");
         if (!user.isEmpty())
@@ -291,10 +283,6 @@ void TestVWYN030::leavingDatabaseName()
         gotPswd = edit(d, "edDBPswd")->text();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    if (mode == 1)
-        list->dxAddClick();
-    else
-        list->dxUpdateClick();
     QCOMPARE(gotUser, expectUser);
     QCOMPARE(gotPswd, expectPswd);
 }
@@ -371,23 +359,8 @@ void TestVWYN030::refusedEntries()
         m_env->exec(QString("UPDATE vcSettings SET %1 WHERE RecID = %2").arg(stored).arg(id));
     TfrmVWYN030 *list = openList();
     const QStringList faults = crv::test::TryRefusal([&] {
-        SaveAttempt attempt;
-        ModalResponder modal;
-        modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
-            enter(d, entries);
-            attempt = PressSave(d);
-            if (attempt.stillOpen)
-                QTest::keyClick(d, Qt::Key_Escape);
-        });
-        if (mode == 1) {
-            list->dxAddClick();
-        } else if (list->Grid()->locate("RecID", id)) {
-            if (mode == 2)
-                list->dxUpdateClick();
-            else
-                list->dxDeleteClick();
-        }
-        return attempt;
+        return TryInMode(list, "TfrmVWYN030A", mode, id,
+                         [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     }, message, focus, {"vcSettings", "vcSubDatabases"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
@@ -468,7 +441,7 @@ void TestVWYN030::subDatabaseRefusals()
     const QStringList faults = crv::test::TryRefusal([&] {
         SaveAttempt attempt;
         openSubDatabase(list, id, mode, sub, [&](QDialog *b) {
-            enter(b, entries);
+            crv::test::EnterValues(b, entries);
             attempt = PressSave(b);
             if (attempt.stillOpen)
                 QTest::keyClick(b, Qt::Key_Escape);
@@ -516,8 +489,9 @@ void TestVWYN030::subDatabaseKeepsCodesTheListLacks()
     });
     QCOMPARE(shown, module + '|' + driver + '|');
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(m_env->scalar(QString("SELECT ModCode || '|' || DBConnector || '|' || DBHost FROM"
-                                   " vcSubDatabases WHERE RecID = %1").arg(sub)).toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT ModCode, DBConnector, DBHost FROM"
+                                             " vcSubDatabases WHERE RecID = %1").arg(sub)),
              module + '|' + driver + "|SUBHOST-2");
 }
 
@@ -546,10 +520,10 @@ void TestVWYN030::copyRefusedUntilRenamedKeepsHiddenCredentials()
     QVERIFY(hidden);
     QCOMPARE(dupStatus, QString("Duplicate Display Name Entered"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 4);
-    QCOMPARE(m_env->scalar("SELECT DBUser || '|' || DBPswd || '|' || DBHost || '|' || DBType"
-                           " || '|' || DefCO || '|' || DBConnector || '|' || SvrCatCode || '|'"
-                           " || VReportPath FROM vcSettings WHERE DisplayName = 'THE COPY'")
-                 .toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT DBUser, DBPswd, DBHost, DBType, DefCO, DBConnector,"
+                                     " SvrCatCode, VReportPath FROM vcSettings WHERE"
+                                     " DisplayName = 'THE COPY'"),
              QString("copy'user|c0py;pw |SRV1|H|CO1|SQLNCLI11|HQ|C:\\Reports"));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), source);
 }
@@ -558,18 +532,18 @@ void TestVWYN030::sameNameInAnotherSuiteAccepted()
 {
     addDatabase("RETAIL", 1, "SHARED", "SRV1");
     TfrmVWYN030 *list = openList();
-    ModalResponder modal;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN030A", 1, 0, [](QDialog *d) {
         for (const char *name : {"edDisplayName", "edDefCO", "edDefBranch", "edDefHQBranch"})
             type(d, name, QString(name) == "edDisplayName" ? "shared" : "X1");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings WHERE DisplayName = 'SHARED'")
                  .toInt(), 2);
-    QCOMPARE(m_env->scalar("SELECT Suite || DBType || DBLocal || DBOnAzure || SvrCatCode || '|'"
-                           " || DBConnector FROM vcSettings WHERE Suite = 'CORVANE'").toString(),
-             QString("CORVANEBNYALL|SQLNCLI11"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT Suite, DBType, DBLocal, DBOnAzure, SvrCatCode,"
+                                     " DBConnector FROM vcSettings WHERE Suite = 'CORVANE'"
+                                     " ORDER BY RecID"),
+             QString("CORVANE|B|N|Y|ALL|SQLNCLI11"));
 }
 
 void TestVWYN030::deleteAsksAndRemovesSubDatabasesTogether()
@@ -609,21 +583,23 @@ void TestVWYN030::deleteAsksAndRemovesSubDatabasesTogether()
     QVERIFY2(trigger.exec("CREATE TRIGGER trgKeep BEFORE DELETE ON vcSubDatabases "
                           "BEGIN SELECT RAISE(ABORT, 'subs stay'); END"),
              qPrintable(trigger.lastError().text()));
-    list->Grid()->locate("RecID", id);
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
-        QTest::keyClick(d, Qt::Key_F10);
+    OpenInMode(list, "TfrmVWYN030A", 3, id, [](QDialog *d) {
+        {
+            ModalResponder asked;   // the question F10 asks, then the failed delete
+            asked.expect("TfrmCMN004").click("btnYes");
+            asked.expect("Error").accept();
+            QTest::keyClick(d, Qt::Key_F10);
+        }
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    modal.expect("TfrmCMN004").click("btnYes");
-    modal.expect("Error").accept();
-    list->dxDeleteClick();
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 2);
     QVERIFY(trigger.exec("DROP TRIGGER trgKeep"));
 
-    list->Grid()->locate("RecID", id);
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
-    modal.expect("TfrmCMN004").click("btnYes");
-    list->dxDeleteClick();
+    OpenInMode(list, "TfrmVWYN030A", 3, id, [](QDialog *d) {
+        ModalResponder asked;
+        asked.expect("TfrmCMN004").click("btnYes");
+        QTest::keyClick(d, Qt::Key_F10);
+    });
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSettings").toInt(), 1);
     QCOMPARE(m_env->scalar("SELECT DisplayName FROM vcSettings").toString(), QString("OTHER"));
     QCOMPARE(m_env->scalar("SELECT DisplayName FROM vcSubDatabases").toString(), QString("SUB3"));
@@ -635,17 +611,15 @@ void TestVWYN030::credentialsRoundTripForOrdinaryUser()
     const QString longPw = QString("x").repeated(250);
     const int id = addDatabase("CORVANE", 1, "KEEP", "SRV1", " dbo;user ", longPw);
     TfrmVWYN030 *list = openList();
-    ModalResponder modal;
     bool hidden = false;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN030A", 2, id, [&](QDialog *d) {
         hidden = d->findChild<QWidget *>("edDBPswd")->isHidden();
         // An ordinary user cannot show them.
         qobject_cast<TfrmVWYN030A *>(d)->WindowMenuCommand(SystemModeCommand);
         hidden = hidden && d->findChild<QWidget *>("edDBPswd")->isHidden();
         type(d, "edDefCO", "new");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QVERIFY(hidden);
     QCOMPARE(m_env->scalar(QString("SELECT DefCO FROM vcSettings WHERE RecID = %1").arg(id))
                  .toString(), QString("NEW"));
@@ -818,10 +792,11 @@ void TestVWYN030::subDatabases()
     QCOMPARE(messages, QStringList({"Sub-Database cannot be blank", "Please select a Module Code",
                                     "Host cannot be blank", "Duplicate Sub-Database Name Entered",
                                     "Press [F10] to DELETE"}));
-    QCOMPARE(m_env->scalar(QString("SELECT MainRecID || '|' || Suite || '|' || ModCode || '|' ||"
-                                   " DisplayName || '|' || DBHost || '|' || DBDBase || '|' ||"
-                                   " DBPswd || '|' || DBConnector FROM vcSubDatabases WHERE"
-                                   " MainRecID = %1").arg(id)).toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT MainRecID, Suite, ModCode, DisplayName,"
+                                             " DBHost, DBDBase, DBPswd, DBConnector FROM"
+                                             " vcSubDatabases WHERE MainRecID = %1 ORDER BY"
+                                             " RecID").arg(id)),
              QString("%1|CORVANE|STK|STOCK DB|SUBSRV|StockDB|s'pw|SQLNCLI11").arg(id));
 }
 
@@ -872,25 +847,24 @@ void TestVWYN030::hostileInput()
                                                  subDatabase ? sub : id);
     target.db = &cData.CorvaneCommon;
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        if (subDatabase) {
-            auto *c = new TfrmVWYN030C;
-            c->xMainRecID = id;
-            c->xSuite = "CORVANE";
-            modal.expect("TfrmVWYN030C").then([&](QDialog *d) {
-                auto *subList = qobject_cast<TfrmVWYN030C *>(d);
-                subList->Grid()->locate("RecID", sub);
-                modal.expect("TfrmVWYN030B").then([&](QDialog *b) { act(b); });
-                subList->dxUpdateClick();
-                QTest::keyClick(d, Qt::Key_Escape);
-            });
-            crv::ui::Modal::exec(c);
-            delete c;
-        } else {
-            modal.expect("TfrmVWYN030A").then([&](QDialog *d) { act(d); });
-            list->Grid()->locate("RecID", id);
-            list->dxUpdateClick();
+        if (!subDatabase) {
+            OpenInMode(list, "TfrmVWYN030A", 2, id, [&](QDialog *d) { act(d); });
+            return;
         }
+        // The sub-database list is a dialog of its own, not a list screen.
+        ModalResponder modal;
+        auto *c = new TfrmVWYN030C;
+        c->xMainRecID = id;
+        c->xSuite = "CORVANE";
+        modal.expect("TfrmVWYN030C").then([&](QDialog *d) {
+            auto *subList = qobject_cast<TfrmVWYN030C *>(d);
+            subList->Grid()->locate("RecID", sub);
+            modal.expect("TfrmVWYN030B").then([&](QDialog *b) { act(b); });
+            subList->dxUpdateClick();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        crv::ui::Modal::exec(c);
+        delete c;
     };
     const QStringList faults = crv::test::RunHostileInput(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
@@ -920,22 +894,13 @@ void TestVWYN030::roundTrip()
     // first check did not give.
     target.addValues = {{"edDisplayName", "ADDED ON PAGE TWO"}, {"edDefCO", "CO9"}, {"edDefBranch", "BR9"}, {"edDefHQBranch", "HQ9"}};
     target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
-        ModalResponder modal;
-        modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+        OpenInMode(list, "TfrmVWYN030A", mode, recId, [&](QDialog *d) {
+            ModalResponder asked;   // a delete asks first
+            if (mode == 3)
+                asked.expect("TfrmCMN004").saying("DELETE Database Settings?").click("btnYes");
             d->findChild<QTabWidget *>("pgMain")->setCurrentIndex(1);
             act(d);
         });
-        if (mode == 1) {
-            list->dxAddClick();
-            return;
-        }
-        list->Grid()->locate("RecID", recId);
-        if (mode == 2) {
-            list->dxUpdateClick();
-            return;
-        }
-        modal.expect("TfrmCMN004").saying("DELETE Database Settings?").click("btnYes");
-        list->dxDeleteClick();
     };
     target.openScreen = [&](const std::function<void(QWidget *)> &act) {
         target.openInMode(2, id, act);
@@ -1039,17 +1004,17 @@ void TestVWYN030::storedTypeAndLocation_data()
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("azure");
     QTest::addColumn<QString>("status");   // after the first F10
-    QTest::addColumn<QString>("written");  // DBType || DBLocal || DBOnAzure after saving
-    QTest::newRow("head office, local") << "H" << "Y" << "N" << "" << "HYN";
-    QTest::newRow("branch, on Azure") << "B" << "N" << "Y" << "" << "BNY";
+    QTest::addColumn<QString>("written");  // DBType|DBLocal|DBOnAzure after saving
+    QTest::newRow("head office, local") << "H" << "Y" << "N" << "" << "H|Y|N";
+    QTest::newRow("branch, on Azure") << "B" << "N" << "Y" << "" << "B|N|Y";
     // A location the user leaves alone is written back as stored: neither flag set (the
     // screen shows "On Azure"), both set, or flags in another form ('y' reads as "Y").
-    QTest::newRow("no location") << "H" << "N" << "N" << "" << "HNN";
-    QTest::newRow("both locations") << "B" << "Y" << "Y" << "" << "BYY";
-    QTest::newRow("flags in another form") << "H" << "y" << "" << "" << "Hy";
+    QTest::newRow("no location") << "H" << "N" << "N" << "" << "H|N|N";
+    QTest::newRow("both locations") << "B" << "Y" << "Y" << "" << "B|Y|Y";
+    QTest::newRow("flags in another form") << "H" << "y" << "" << "" << "H|y|";
     // A type with no button chooses none: refused until the user chooses one.
-    QTest::newRow("unknown type") << "X" << "Y" << "N" << "Select the Database Type" << "HYN";
-    QTest::newRow("empty type") << "" << "N" << "Y" << "Select the Database Type" << "HNY";
+    QTest::newRow("unknown type") << "X" << "Y" << "N" << "Select the Database Type" << "H|Y|N";
+    QTest::newRow("empty type") << "" << "N" << "Y" << "Select the Database Type" << "H|N|Y";
 }
 
 void TestVWYN030::storedTypeAndLocation()
@@ -1063,10 +1028,8 @@ void TestVWYN030::storedTypeAndLocation()
     m_env->exec(QString("UPDATE vcSettings SET DBType = '%1', DBLocal = '%2', DBOnAzure = '%3'"
                         " WHERE RecID = %4").arg(type, local, azure).arg(id));
     TfrmVWYN030 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    ModalResponder modal;
     QString refused;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN030A", 2, id, [&](QDialog *d) {
         QTest::keyClick(d, Qt::Key_F10);
         if (!d->isVisible())
             return;
@@ -1074,10 +1037,10 @@ void TestVWYN030::storedTypeAndLocation()
         QTest::mouseClick(d->findChild<QRadioButton *>("rbDBTypeHQ"), Qt::LeftButton);
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
     QCOMPARE(refused, status);
-    QCOMPARE(m_env->scalar(QString("SELECT DBType || DBLocal || DBOnAzure FROM vcSettings"
-                                   " WHERE RecID = %1").arg(id)).toString(), written);
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT DBType, DBLocal, DBOnAzure FROM vcSettings"
+                                             " WHERE RecID = %1").arg(id)), written);
 }
 
 // A stored 'y' shows as the chosen location; a click writes the pair as "Y" and "N".
@@ -1087,18 +1050,16 @@ void TestVWYN030::clickedLocationIsWritten()
     m_env->exec(QString("UPDATE vcSettings SET DBType = 'H', DBLocal = 'y', DBOnAzure = ''"
                         " WHERE RecID = %1").arg(id));
     TfrmVWYN030 *list = openList();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    ModalResponder modal;
     bool localShown = false;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN030A", 2, id, [&](QDialog *d) {
         localShown = d->findChild<QRadioButton *>("rbDBLocal")->isChecked();
         QTest::mouseClick(d->findChild<QRadioButton *>("rbDBOnAzure"), Qt::LeftButton);
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QVERIFY(localShown);
-    QCOMPARE(m_env->scalar(QString("SELECT DBLocal || '|' || DBOnAzure FROM vcSettings"
-                                   " WHERE RecID = %1").arg(id)).toString(), QString("N|Y"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT DBLocal, DBOnAzure FROM vcSettings"
+                                             " WHERE RecID = %1").arg(id)), QString("N|Y"));
 }
 
 void TestVWYN030::screenshots()
@@ -1114,8 +1075,7 @@ void TestVWYN030::screenshots()
     list->Frame()->resize(1000, 420);
     QTest::qWait(50);
     QVERIFY(SaveScreenshot(list->Frame(), folder, "vwyn030.png"));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN030A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN030A", 1, 0, [&](QDialog *d) {
         QTest::qWait(50);
         QVERIFY(SaveScreenshot(d, folder, "vwyn030a.png"));
         d->findChild<QTabWidget *>("pgMain")->setCurrentIndex(1);
@@ -1123,8 +1083,8 @@ void TestVWYN030::screenshots()
         QVERIFY(SaveScreenshot(d, folder, "vwyn030a-paths.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     list->Grid()->locate("RecID", id);
+    ModalResponder modal;
     modal.expect("TfrmVWYN030C").then([&](QDialog *c) {
         QTest::qWait(50);
         QVERIFY(SaveScreenshot(c, folder, "vwyn030c.png"));

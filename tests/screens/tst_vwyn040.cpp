@@ -7,6 +7,7 @@
 #include "support/PrintedPdf.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/Dispatcher.h"
 #include "app/ScreenRegistry.h"
@@ -173,11 +174,11 @@ void TestVWYN040::addStoresTheRowWithDefaults()
     QTest::keyClick(list->Grid()->view(), Qt::Key_Insert);
     QCOMPARE(modal.shown("TfrmVWYN040A").size(), 1);
     QCOMPARE(focusAtStart, QString("edModCode"));
-    QCOMPARE(m_env->scalar("SELECT Suite || '|' || ModCode || '|' || ModName || '|' || MonthEnd"
-                           " || Display || Swop || ProcessGL || '|' || AccessNo || '|' ||"
-                           " ParamNo || '|' || EXEName || '|' || TimeOut FROM vcModules")
-                 .toString(),
-             QString("CORVANE|GL|GENERAL LEDGER|NYNN|0|0||30"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT Suite, ModCode, ModName, MonthEnd, Display, Swop,"
+                                     " ProcessGL, AccessNo, ParamNo, EXEName, TimeOut FROM"
+                                     " vcModules ORDER BY RecID"),
+             QString("CORVANE|GL|GENERAL LEDGER|N|Y|N|N|0|0||30"));
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
@@ -273,13 +274,12 @@ void TestVWYN040::sameCodeInAnotherSuiteAndSwopWithoutExe()
 {
     addModule("RETAIL", "DEB", "DEBTORS");
     TfrmVWYN040 *list = openList();
-    ModalResponder modal;
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+    // Swop clear: no EXE name needed.
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN040A", 1, 0, [&](QDialog *d) {
         type(d, "edModCode", "DEB");
         type(d, "edModName", "DEBTORS");
-        QTest::keyClick(d, Qt::Key_F10);   // swop clear: no EXE name needed
     });
-    list->dxAddClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcModules WHERE ModCode = 'DEB'").toInt(), 2);
 }
 
@@ -287,18 +287,16 @@ void TestVWYN040::untouchedSaveKeepsDisplayN()
 {
     const int id = addModule("CORVANE", "STK", "STOCK'S ITEMS", "N");
     TfrmVWYN040 *list = openList();
-    ModalResponder modal;
     bool displayChecked = true;
     bool codeReadOnly = false;
     QString focused;
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN040A", 2, id, [&](QDialog *d) {
         displayChecked = d->findChild<QAbstractButton *>("chkDisplay")->isChecked();
         codeReadOnly = edit(d, "edModCode")->isReadOnly();
         focused = d->focusWidget() ? d->focusWidget()->parentWidget()->objectName() : "";
         QCOMPARE(edit(d, "edModName")->text(), QString("STOCK'S ITEMS"));
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QVERIFY(!displayChecked);
     QVERIFY(codeReadOnly);
     QCOMPARE(focused, QString("edModName"));
@@ -314,8 +312,10 @@ void TestVWYN040::deleteMode()
     addModule("CORVANE", "DEB", "DEBTORS");
     const int id = addModule("CORVANE", "STK", "STOCK");
     addModule("RETAIL", "STK", "STOCK");
-    const QString rows = "SELECT GROUP_CONCAT(Suite || ModCode, ',') FROM (SELECT * FROM"
-                         " vcModules ORDER BY RecID)";
+    const auto rows = [] {
+        return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                       "SELECT Suite, ModCode FROM vcModules ORDER BY RecID");
+    };
     TfrmVWYN040 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -326,12 +326,12 @@ void TestVWYN040::deleteMode()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar(rows).toString(), QString("CORVANEDEB,CORVANESTK,RETAILSTK"));
+    QCOMPARE(rows(), QString("CORVANE|DEB\nCORVANE|STK\nRETAIL|STK"));
 
     modal.expect("TfrmVWYN040A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     // The row chosen went; the other of its suite and its twin in another suite stay.
-    QCOMPARE(m_env->scalar(rows).toString(), QString("CORVANEDEB,RETAILSTK"));
+    QCOMPARE(rows(), QString("CORVANE|DEB\nRETAIL|STK"));
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
@@ -362,12 +362,9 @@ void TestVWYN040::changeRelocatesAndToolbarCommandsMove()
     list->HandleToolbarCommand(128);    // no restore on this screen: nothing happens
 
     list->HandleToolbarCommand(132);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
-        type(d, "edModName", "CHANGED");
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxUpdateClick();
+    QVERIFY(!TryInMode(list, "TfrmVWYN040A", 2, third, [](QDialog *d) {
+                 type(d, "edModName", "CHANGED");
+             }).stillOpen);
     QCOMPARE(grid->focusedValue("RecID").toInt(), third);
     QCOMPARE(grid->focusedValue("ModName").toString(), QString("CHANGED"));
 }
@@ -400,13 +397,9 @@ void TestVWYN040::longListCommandsSeeEveryRow()
 
     // A change relocates to its row after the list is read again.
     list->HandleToolbarCommand(129);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
-        type(d, "edModName", "CHANGED");
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    QVERIFY(grid->locate("RecID", lastId));
-    list->dxUpdateClick();
+    QVERIFY(!TryInMode(list, "TfrmVWYN040A", 2, lastId, [](QDialog *d) {
+                 type(d, "edModName", "CHANGED");
+             }).stillOpen);
     QCOMPARE(grid->focusedValue("RecID").toInt(), lastId);
     QCOMPARE(grid->focusedValue("ModName").toString(), QString("CHANGED"));
     QCOMPARE(grid->focusedRow(), Rows - 1);
@@ -693,13 +686,11 @@ void TestVWYN040::suiteChangeReachesLaterScreens()
     QCOMPARE(combo2->currentCode(), QString("RETAIL"));
     QCOMPARE(again->Grid()->displayText(0, "ModCode"), QString("POS"));
     // A maintenance screen opened now takes the new suite.
-    ModalResponder modal;
     QString suiteShown;
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+    OpenInMode(again, "TfrmVWYN040A", 1, 0, [&](QDialog *d) {
         suiteShown = edit(d, "edSuite")->text();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    again->dxAddClick();
     QCOMPARE(suiteShown, QString("RETAIL"));
 }
 
@@ -711,22 +702,24 @@ void TestVWYN040::failedSaveStaysOpenWithTheEntries()
                           "BEGIN SELECT RAISE(ABORT, 'no room for modules'); END"),
              qPrintable(trigger.lastError().text()));
     TfrmVWYN040 *list = openList();
-    ModalResponder modal;
     bool stillOpen = false;
     QString kept;
-    modal.expect("Error").saying("SQL Error\nno room for modules").accept();
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+    QList<crv::test::ShownDialog> errors;
+    OpenInMode(list, "TfrmVWYN040A", 1, 0, [&](QDialog *d) {
         type(d, "edModCode", "STK");
         type(d, "edModName", "STOCK");
-        QTest::keyClick(d, Qt::Key_F10);
+        {
+            ModalResponder modal;   // the error F10 raises
+            modal.expect("Error").saying("SQL Error\nno room for modules").accept();
+            QTest::keyClick(d, Qt::Key_F10);
+            errors = modal.shown("Error");
+        }
         stillOpen = d->isVisible();
         kept = edit(d, "edModCode")->text() + "/" + edit(d, "edModName")->text();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(stillOpen);
     QCOMPARE(kept, QString("STK/STOCK"));
-    const QList<crv::test::ShownDialog> errors = modal.shown("Error");
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().field("text").contains("no room for modules"),
              qPrintable(errors.first().field("text")));
@@ -736,25 +729,27 @@ void TestVWYN040::failedDuplicateCheckClaimsNoDuplicate()
 {
     TfrmVWYN040 *list = openList();
     QSqlQuery rename(cData.CorvaneCommon.db());
-    ModalResponder modal;
-    modal.expect("TfrmCMN001")
-        .saying("SQL Error on : vcModules\nno such table: vcModules")
-        .accept();
     SaveAttempt attempt;
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+    QList<crv::test::ShownDialog> errors;
+    OpenInMode(list, "TfrmVWYN040A", 1, 0, [&](QDialog *d) {
         type(d, "edModCode", "STK");
         type(d, "edModName", "STOCK");
         // The duplicate test's SELECT fails: the table is gone for a moment.
         QVERIFY2(rename.exec("ALTER TABLE vcModules RENAME TO vcModulesGone"),
                  qPrintable(rename.lastError().text()));
-        attempt = PressSave(d);
+        {
+            ModalResponder modal;   // the error F10 raises
+            modal.expect("TfrmCMN001")
+                .saying("SQL Error on : vcModules\nno such table: vcModules")
+                .accept();
+            attempt = PressSave(d);
+            errors = modal.shown("TfrmCMN001");
+        }
         QVERIFY(rename.exec("ALTER TABLE vcModulesGone RENAME TO vcModules"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
-    QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
-    QVERIFY(QStringList(modal.shown("TfrmCMN001").first().fields.values()).join("|")
-                .contains("SLC-004"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(QStringList(errors.first().fields.values()).join("|").contains("SLC-004"));
     // Still refused, but the status bar does not claim a duplicate that was never found.
     QVERIFY(attempt.stillOpen);
     QVERIFY2(!attempt.status.contains("Duplicate"), qPrintable(attempt.status));
@@ -955,20 +950,18 @@ void TestVWYN040::screenshots()
     addModule("CORVANE", "GL", "GENERAL LEDGER");
     TfrmVWYN040 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), dir, "VWYN040.png"));
-    ModalResponder modal;
+    const int focused = list->Grid()->focusedValue("RecID").toInt();
     for (int mode : {2, 3}) {
-        modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+        OpenInMode(list, "TfrmVWYN040A", mode, focused, [&](QDialog *d) {
             QVERIFY(SaveScreenshot(d, dir, QString("VWYN040A-%1.png").arg(mode)));
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        list->OpenMaintenance(mode);
     }
-    modal.expect("TfrmVWYN040A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN040A", 1, 0, [&](QDialog *d) {
         QTest::keyClick(d, Qt::Key_F10);
         QVERIFY(SaveScreenshot(d, dir, "VWYN040A-refused.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->OpenMaintenance(1);
 }
 
 QTEST_MAIN(TestVWYN040)

@@ -6,6 +6,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -117,10 +118,10 @@ int TestVWYN110::addTxTp(const QString &suite, const QString &mod, const QString
 
 QString TestVWYN110::row(int id) const
 {
-    return m_env->scalar(QString("SELECT Suite || '|' || ModCode || '|' || TxTp || '|' ||"
-                                 " TxTpDesc || '|' || DrCr || ApplyTax || AllowDiscount ||"
-                                 " AllowGL || '|' || TxTpType || '|' || NumRange FROM vcSysTxTp"
-                                 " WHERE RecID = %1").arg(id)).toString();
+    return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                   QString("SELECT Suite, ModCode, TxTp, TxTpDesc, DrCr, ApplyTax,"
+                                           " AllowDiscount, AllowGL, TxTpType, NumRange FROM"
+                                           " vcSysTxTp WHERE RecID = %1").arg(id));
 }
 
 TfrmVWYN110 *TestVWYN110::openList()
@@ -210,7 +211,7 @@ void TestVWYN110::addWithEnterInTheRange()
     QCOMPARE(focusAtStart, QString("edTxTp"));
     QVERIFY(debit);
     const int id = m_env->scalar("SELECT MAX(RecID) FROM vcSysTxTp").toInt();
-    QCOMPARE(row(id), QString("CORVANE|STK|GRN|Goods Received|CYNN|X|123456789"));
+    QCOMPARE(row(id), QString("CORVANE|STK|GRN|Goods Received|C|Y|N|N|X|123456789"));
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
@@ -272,16 +273,15 @@ void TestVWYN110::acceptedEntries()
     addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
     TfrmVWYN110 *list = openList();
     choose(list, "cmbModules", module);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN110A", 1, 0, [&](QDialog *d) {
         type(d, "edTxTp", code);
         type(d, "edTxTpDesc", "ACCEPTED");
         chooseUsage(d, usage);
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
+    QVERIFY(attempt.opened);
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     const int id = m_env->scalar("SELECT MAX(RecID) FROM vcSysTxTp").toInt();
-    QCOMPARE(row(id), QString("CORVANE|%1|%2|ACCEPTED|DNNN|%3|0").arg(module, code, usage));
+    QCOMPARE(row(id), QString("CORVANE|%1|%2|ACCEPTED|D|N|N|N|%3|0").arg(module, code, usage));
 }
 
 // Esc while the Usage list is open closes the list; the window and what was typed stay.
@@ -289,10 +289,8 @@ void TestVWYN110::escInTheOpenUsageListClosesTheListOnly()
 {
     const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
     TfrmVWYN110 *list = openList();
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
     bool stayed = false;
-    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN110A", 2, id, [&](QDialog *d) {
         type(d, "edTxTpDesc", "ISSUE TO PRODUCTION");
         auto *usage = d->findChild<QComboBox *>("cmbTxTpType");
         usage->setFocus();
@@ -304,9 +302,8 @@ void TestVWYN110::escInTheOpenUsageListClosesTheListOnly()
         if (stayed)
             QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
     QVERIFY(stayed);
-    QCOMPARE(row(id), QString("CORVANE|STK|ISS|ISSUE TO PRODUCTION|DYNY|N|5000"));
+    QCOMPARE(row(id), QString("CORVANE|STK|ISS|ISSUE TO PRODUCTION|D|Y|N|Y|N|5000"));
 }
 
 void TestVWYN110::changeNeverTouchesSuiteModuleOrCode()
@@ -314,12 +311,10 @@ void TestVWYN110::changeNeverTouchesSuiteModuleOrCode()
     addTxTp("CORVANE", "STK", "AAA", "FIRST");
     const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
     TfrmVWYN110 *list = openList();
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
     QString shown;
     QString colour;
     QString focused;
-    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN110A", 2, id, [&](QDialog *d) {
         shown = edit(d, "edTxTp")->text() + "|" + edit(d, "edTxTpDesc")->text() + "|"
                 + (d->findChild<QRadioButton *>("rbDebit")->isChecked() ? "D" : "C") + "|"
                 + d->findChild<crv::ui::LookupCombo *>("cmbTxTpType")->currentText() + "|"
@@ -331,13 +326,12 @@ void TestVWYN110::changeNeverTouchesSuiteModuleOrCode()
         type(d, "edTxTpDesc", "ISSUE TO PRODUCTION");
         d->findChild<QRadioButton *>("rbCredit")->click();
         d->findChild<QAbstractButton *>("chkApplyTax")->click();
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(shown, QString("ISS|ISSUE|D|N - NUMBERING ONLY|5000"));
     QCOMPARE(colour, QString("#fffae6"));
     QCOMPARE(focused, QString("edTxTpDesc"));
-    QCOMPARE(row(id), QString("CORVANE|STK|ISS|ISSUE TO PRODUCTION|CNNY|N|5000"));
+    QCOMPARE(row(id), QString("CORVANE|STK|ISS|ISSUE TO PRODUCTION|C|N|N|Y|N|5000"));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
 }
 
@@ -346,8 +340,6 @@ void TestVWYN110::deleteSkipsValidation()
     addTxTp("CORVANE", "STK", "ADJ", "ADJUST");
     const int id = addTxTp("CORVANE", "STK", "OLD", "", "");
     addTxTp("RETAIL", "STK", "OLD", "", "");
-    const QString rows = "SELECT GROUP_CONCAT(Suite || TxTp, ',') FROM (SELECT * FROM vcSysTxTp"
-                         " ORDER BY RecID)";
     TfrmVWYN110 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -359,7 +351,9 @@ void TestVWYN110::deleteSkipsValidation()
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
     // The row chosen went; the other of its module and its twin in another suite stay.
-    QCOMPARE(m_env->scalar(rows).toString(), QString("CORVANEADJ,RETAILOLD"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT Suite, TxTp FROM vcSysTxTp ORDER BY RecID"),
+             QString("CORVANE|ADJ\nRETAIL|OLD"));
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
@@ -456,10 +450,9 @@ void TestVWYN110::syncCopiesIntoEveryCompanyDatabase()
     for (const char *db : {Server::CompanyDb1, Server::CompanyDb2}) {
         crv::sql::Connection company("verify");
         QVERIFY(company.open(m_env->server()->connectionString(db)));
-        QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(ModCode || TxTp || DefSeqNo, ',') FROM"
-                               " (SELECT * FROM SYSTxTp ORDER BY ModCode)", &company)
-                     .toString(),
-                 QString("DEBINV0,STKISS5000"));
+        QCOMPARE(crv::test::SelectedRows(&company, "SELECT ModCode, TxTp, DefSeqNo FROM SYSTxTp"
+                                                   " ORDER BY ModCode, TxTp"),
+                 QString("DEB|INV|0\nSTK|ISS|5000"));
     }
 }
 
@@ -504,13 +497,10 @@ void TestVWYN110::screenshots()
     const int id = addTxTp("CORVANE", "STK", "ISS", "ISSUE", "N", 5000);
     TfrmVWYN110 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN110.png"));
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN110A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN110A", 2, id, [&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, folder, "VWYN110A.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
 }
 
 QTEST_MAIN(TestVWYN110)

@@ -7,6 +7,7 @@
 #include "support/PictureFixtures.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -213,9 +214,9 @@ void TestVWYN140::addStoresThePictureOnTheNewRowOnly()
     QVERIFY(shownInView);
     const int id = m_env->scalar("SELECT MAX(RecID) FROM vcSysImages").toInt();
     QVERIFY(id != other);
-    QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || CO || '|' || Branch || '|' || "
-                                   "ImageCode || '|' || ImageName FROM vcSysImages "
-                                   "WHERE RecID = %1").arg(id)).toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT Suite, CO, Branch, ImageCode, ImageName"
+                                             " FROM vcSysImages WHERE RecID = %1").arg(id)),
              QString("CORVANE|ACME||LOGO|Company logo"));
     QCOMPARE(picture(id), m_png);        // the file's own bytes
     QCOMPARE(picture(other), m_jpeg);    // the other suite's row is untouched
@@ -228,33 +229,30 @@ void TestVWYN140::savingOneRowChangesOnlyItsOwnPicture()
     const int theirs = addRow("RETAIL", "ACME", "LOGO", m_jpeg);
     TfrmVWYN140 *list = openList();
     const QString file = writeFile("new.png", m_png);
-    list->Grid()->locate("RecID", mine);
-    ModalResponder modal;
     QString colour;
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
+    SaveAttempt attempt = TryInMode(list, "TfrmVWYN140A", 2, mine, [&](QDialog *d) {
         auto *code = d->findChild<crv::ui::LabeledEdit *>("edImageCode");
         QVERIFY(code->isReadOnly());
         colour = code->color().name();
         QVERIFY(d->findChild<crv::ui::ImageView *>("Image1")->isShown());
-        pick(modal, file);
+        ModalResponder files;
+        pick(files, file);
         d->findChild<crv::ui::NavBar *>("dxNavBar1")->click("dxUploadImage");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(colour, QString("#fffae6"));
     QCOMPARE(picture(mine), m_png);
     QCOMPARE(picture(theirs), m_jpeg);
 
     // A changed company keeps the picture on its row.
-    list->Grid()->locate("RecID", mine);
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
+    attempt = TryInMode(list, "TfrmVWYN140A", 2, mine, [&](QDialog *d) {
         type(d, "edCO", "zeta");
         type(d, "edBranch", "b1");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
-    QCOMPARE(m_env->scalar(QString("SELECT CO || '|' || Branch || '|' || Suite FROM vcSysImages "
-                                   "WHERE RecID = %1").arg(mine)).toString(),
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT CO, Branch, Suite FROM vcSysImages"
+                                             " WHERE RecID = %1").arg(mine)),
              QString("ZETA|B1|CORVANE"));
     QCOMPARE(picture(mine), m_png);
     QCOMPARE(picture(theirs), m_jpeg);
@@ -267,20 +265,19 @@ void TestVWYN140::failedInsertWritesNoPicture()
     refuse("trgNoNewImages", "BEFORE INSERT");
     TfrmVWYN140 *list = openList();
     const QString file = writeFile("logo.png", m_png);
-    ModalResponder modal;
-    modal.expect("Error").saying("SQL Error\nimages locked").accept();
     bool stayedOpen = false;
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN140A", 1, 0, [&](QDialog *d) {
         type(d, "edImageCode", "LOGO");
         type(d, "edImageName", "Logo");
         type(d, "edCO", "ACME");
+        ModalResponder modal;   // the file picker and the error F10 raises
+        modal.expect("Error").saying("SQL Error\nimages locked").accept();
         pick(modal, file);
         QTest::keyClick(d, Qt::Key_Insert);
         QTest::keyClick(d, Qt::Key_F10);
         stayedOpen = d->isVisible();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(stayedOpen);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysImages").toInt(), 1);
     QCOMPARE(picture(other), m_jpeg);
@@ -291,21 +288,21 @@ void TestVWYN140::failedPictureWriteStaysOnTheSavedRow()
     refuse("trgNoPictures", "BEFORE UPDATE OF ImageData");
     TfrmVWYN140 *list = openList();
     const QString file = writeFile("logo.png", m_png);
-    ModalResponder modal;
     QString errorNo;
-    modal.expect("TfrmCMN001")
-        .saying("SQL Error on Table: vcSysImages :-\nimages locked")
-        .then([&](QDialog *d) {
-            errorNo = d->findChild<QLabel *>("lblErrorNo")->text();
-            d->reject();
-        });
     bool stayedOpen = false;
     bool codeLocked = false;
     int rowsAfterFirstTry = -1;
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN140A", 1, 0, [&](QDialog *d) {
         type(d, "edImageCode", "LOGO");
         type(d, "edImageName", "Logo");
         type(d, "edCO", "ACME");
+        ModalResponder modal;   // the file picker and the error the first F10 raises
+        modal.expect("TfrmCMN001")
+            .saying("SQL Error on Table: vcSysImages :-\nimages locked")
+            .then([&](QDialog *e) {
+                errorNo = e->findChild<QLabel *>("lblErrorNo")->text();
+                e->reject();
+            });
         pick(modal, file);
         QTest::keyClick(d, Qt::Key_Insert);
         QTest::keyClick(d, Qt::Key_F10);
@@ -316,7 +313,6 @@ void TestVWYN140::failedPictureWriteStaysOnTheSavedRow()
         type(d, "edImageName", "Logo again");
         QTest::keyClick(d, Qt::Key_F10);   // saves the same row, now with its picture
     });
-    list->dxAddClick();
     QCOMPARE(errorNo, QString("999999"));
     QVERIFY(stayedOpen);
     QVERIFY(codeLocked);
@@ -346,21 +342,19 @@ void TestVWYN140::pickingLeavesThePicture()
     const QString metafile = writeFile("chart.wmf", QByteArray("\xD7\xCD\xC6\x9A\0\0", 6)
                                                         + QByteArray(200, '\x01'));
     TfrmVWYN140 *list = openList();
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
     QByteArray held;
     QString shownStatus;
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN140A", 2, id, [&](QDialog *d) {
+        ModalResponder files;
         if (how == "cancel")
-            modal.expect("OpenDialog").reject();
+            files.expect("OpenDialog").reject();
         else
-            pick(modal, how == "missing" ? m_images.filePath("nothing.jpg") : metafile);
+            pick(files, how == "missing" ? m_images.filePath("nothing.jpg") : metafile);
         QTest::keyClick(d, Qt::Key_Insert);
         held = d->findChild<crv::ui::ImageView *>("Image1")->pictureBytes();
         shownStatus = qobject_cast<TfrmVWYN140A *>(d)->StatusText();
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(held, m_jpeg);
     QCOMPARE(shownStatus, status);
     QCOMPARE(picture(id), m_jpeg);
@@ -371,14 +365,12 @@ void TestVWYN140::nameWithoutExtensionTakesJpg()
     const int id = addRow("CORVANE", "ACME", "LOGO");
     writeFile("photo.JPG", m_jpeg);
     TfrmVWYN140 *list = openList();
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
-        pick(modal, m_images.filePath("photo"));
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN140A", 2, id, [&](QDialog *d) {
+        ModalResponder files;
+        pick(files, m_images.filePath("photo"));
         QTest::keyClick(d, Qt::Key_Insert);
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(picture(id), m_jpeg);
     QCOMPARE(list->Grid()->focusedValue("Loaded").toString(), QString("Y"));
 }
@@ -389,8 +381,7 @@ void TestVWYN140::clearImageStoresAnEmptyPicture()
     TfrmVWYN140 *list = openList();
     QCOMPARE(list->Grid()->focusedValue("Loaded").toString(), QString("Y"));
     QVERIFY(list->Grid()->focusedValue("RecID").toInt() == id);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN140A", 2, id, [&](QDialog *d) {
         // Del in an edit deletes a character; elsewhere it clears the picture.
         edit(d, "edImageName")->setFocus();
         edit(d, "edImageName")->setCursorPosition(0);
@@ -398,11 +389,11 @@ void TestVWYN140::clearImageStoresAnEmptyPicture()
         QVERIFY(d->findChild<crv::ui::ImageView *>("Image1")->hasPicture());
         QTest::keyClick(d, Qt::Key_Delete);
         QVERIFY(!d->findChild<crv::ui::ImageView *>("Image1")->hasPicture());
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
-    QCOMPARE(m_env->scalar(QString("SELECT ImageName || '|' || DATALENGTH(ImageData) FROM "
-                                   "vcSysImages WHERE RecID = %1").arg(id)).toString(),
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT ImageName, DATALENGTH(ImageData) FROM"
+                                             " vcSysImages WHERE RecID = %1").arg(id)),
              QString("OGO picture|0"));
     QCOMPARE(m_env->scalar(QString("SELECT CASE WHEN DATALENGTH(ImageData) > 100 THEN 'Y' "
                                    "ELSE 'N' END FROM vcSysImages WHERE RecID = %1").arg(id))
@@ -415,22 +406,16 @@ void TestVWYN140::shortPicturesAreNotShown()
     const int ten = addRow("CORVANE", "ACME", "TEN", QByteArray(10, '\x01'));
     const int eleven = addRow("CORVANE", "ACME", "ELEVEN", QByteArray(11, '\x01'));
     TfrmVWYN140 *list = openList();
-    ModalResponder modal;
     bool tenHeld = true;
     QString elevenText;
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
-        tenHeld = d->findChild<crv::ui::ImageView *>("Image1")->hasPicture();
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->Grid()->locate("RecID", ten);
-    list->dxUpdateClick();
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
-        auto *view = d->findChild<crv::ui::ImageView *>("Image1");
-        elevenText = view->hasPicture() && !view->isShown() ? view->pictureLabel()->text() : "";
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->Grid()->locate("RecID", eleven);
-    list->dxUpdateClick();
+    QVERIFY(!TryInMode(list, "TfrmVWYN140A", 2, ten, [&](QDialog *d) {
+                 tenHeld = d->findChild<crv::ui::ImageView *>("Image1")->hasPicture();
+             }).stillOpen);
+    QVERIFY(!TryInMode(list, "TfrmVWYN140A", 2, eleven, [&](QDialog *d) {
+                 auto *view = d->findChild<crv::ui::ImageView *>("Image1");
+                 elevenText = view->hasPicture() && !view->isShown()
+                                  ? view->pictureLabel()->text() : "";
+             }).stillOpen);
     QVERIFY(!tenHeld);
     QCOMPARE(elevenText, crv::ui::ImageView::unreadableText());
     // Saved untouched, both keep their stored bytes.
@@ -458,9 +443,9 @@ void TestVWYN140::deleteMode()
     QCOMPARE(view, QString(DeleteModeView));
     QVERIFY(!uploadEnabled);
     // The row chosen went; the other of its suite and its twin in another suite stay.
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID, ',') FROM (SELECT RecID FROM vcSysImages"
-                           " ORDER BY RecID)").toString(),
-             QString("%1,%2").arg(keep).arg(other));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT RecID FROM vcSysImages ORDER BY RecID"),
+             QString("%1\n%2").arg(keep).arg(other));
     QCOMPARE(picture(keep), m_jpeg);
     QCOMPARE(picture(other), m_png);
 }
@@ -561,19 +546,14 @@ void TestVWYN140::screenshots()
     addRow("ACCOUNTS", "BETA", "LOGO", QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(300, 1));
     TfrmVWYN140 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN140.png"));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
-        QVERIFY(SaveScreenshot(d, folder, "VWYN140A.png"));
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->Grid()->locate("RecID", id);
-    list->dxUpdateClick();
-    modal.expect("TfrmVWYN140A").then([&](QDialog *d) {
-        QVERIFY(SaveScreenshot(d, folder, "VWYN140A-unreadable.png"));
-        QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->Grid()->locate("RecID", id + 2);
-    list->dxUpdateClick();
+    const auto shoot = [&](int recId, const QString &file) {
+        OpenInMode(list, "TfrmVWYN140A", 2, recId, [&](QDialog *d) {
+            QVERIFY(SaveScreenshot(d, folder, file));
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+    };
+    shoot(id, "VWYN140A.png");
+    shoot(id + 2, "VWYN140A-unreadable.png");
 }
 
 QTEST_MAIN(TestVWYN140)
