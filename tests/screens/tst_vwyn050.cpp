@@ -6,6 +6,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/CommonRoutines.h"
@@ -130,6 +131,11 @@ private:
         loadLevel(parms, "rbCompany");
         return screen;
     }
+    /// What the common database gives for a SELECT, as the shared reader shows it.
+    static QString rows(const QString &select)
+    {
+        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
+    }
     static QString StatusText(QDialog *d)
     {
         return qobject_cast<TMaintScreen *>(d)->StatusText();
@@ -152,19 +158,16 @@ void TestVWYN050::accessCounterProposesAndMovesOn()
 {
     addModule("STK", 0, 0);
     TListScreen *list = open("VWYN050");
-    ModalResponder modal;
     QString proposed;
     QString heading;
-    modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
-        proposed = edit(d, "edAccessNo")->text();
-        heading = d->findChild<QLabel *>("lblModule")->text();
-        QCOMPARE(edit(d, "edDefaultValue")->text(), QString("Y"));
-        type(d, "edSortKey", "a1");
-        type(d, "edAccessName", "Price override");
-        type(d, "edDefaultValue", "");
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxAddClick();
+    QVERIFY(!TryInMode(list, "TfrmVWYN050A", 1, 0, [&](QDialog *d) {
+                 proposed = edit(d, "edAccessNo")->text();
+                 heading = d->findChild<QLabel *>("lblModule")->text();
+                 QCOMPARE(edit(d, "edDefaultValue")->text(), QString("Y"));
+                 type(d, "edSortKey", "a1");
+                 type(d, "edAccessName", "Price override");
+                 type(d, "edDefaultValue", "");
+             }).stillOpen);
     QCOMPARE(proposed, QString("1"));
     QCOMPARE(heading, QString("STK - MODULE STK  - [CORVANE]"));
     QCOMPARE(counter("AccessNo", "STK"), 1);
@@ -172,25 +175,19 @@ void TestVWYN050::accessCounterProposesAndMovesOn()
     QCOMPARE(list->Grid()->focusedValue("SortKey").toString(), QString("A1"));
 
     m_env->exec("UPDATE vcModules SET AccessNo = 7");
-    modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
-        proposed = edit(d, "edAccessNo")->text();
-        type(d, "edSortKey", "B");
-        type(d, "edAccessNo", "25");
-        type(d, "edAccessName", "Typed over");
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxAddClick();
+    const auto add = [&](const QString &sortKey, const QString &number, const QString &name) {
+        return !TryInMode(list, "TfrmVWYN050A", 1, 0, [&](QDialog *d) {
+                    proposed = edit(d, "edAccessNo")->text();
+                    type(d, "edSortKey", sortKey);
+                    type(d, "edAccessNo", number);
+                    type(d, "edAccessName", name);
+                }).stillOpen;
+    };
+    QVERIFY(add("B", "25", "Typed over"));
     QCOMPARE(proposed, QString("8"));
     QCOMPARE(counter("AccessNo", "STK"), 25);
     // A lower number typed keeps the counter.
-    modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
-        proposed = edit(d, "edAccessNo")->text();
-        type(d, "edSortKey", "C");
-        type(d, "edAccessNo", "3");
-        type(d, "edAccessName", "Lower");
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxAddClick();
+    QVERIFY(add("C", "3", "Lower"));
     QCOMPARE(proposed, QString("26"));
     QCOMPARE(counter("AccessNo", "STK"), 25);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysAccess").toInt(), 3);
@@ -204,17 +201,18 @@ void TestVWYN050::accessCounterUpdateFailureRollsBack()
                           "BEGIN SELECT RAISE(ABORT, 'counter locked'); END"),
              qPrintable(trigger.lastError().text()));
     TListScreen *list = open("VWYN050");
-    ModalResponder modal;
-    modal.expect("Error").saying("SQL Error\ncounter locked").accept();
     bool stillOpen = false;
-    modal.expect("TfrmVWYN050A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN050A", 1, 0, [&](QDialog *d) {
         type(d, "edSortKey", "A");
         type(d, "edAccessName", "Blocked");
-        QTest::keyClick(d, Qt::Key_F10);
+        {
+            ModalResponder modal;   // the error the refused counter update shows
+            modal.expect("Error").saying("SQL Error\ncounter locked").accept();
+            QTest::keyClick(d, Qt::Key_F10);
+        }
         stillOpen = d->isVisible();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QVERIFY(stillOpen);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysAccess").toInt(), 0);
     QCOMPARE(counter("AccessNo", "STK"), 4);
@@ -258,19 +256,15 @@ void TestVWYN050::parametersNeedALoadedLevel()
     QVERIFY(!list->Extracted());
     loadLevel(list, "rbCompany");
     QVERIFY(list->Extracted());
-    ModalResponder modal;
     QString proposed;
-    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN060A", 1, 0, [&](QDialog *d) {
         proposed = edit(d, "edParmNo")->text();
         QCOMPARE(edit(d, "edParmType")->text(), QString("Company Parameters"));
         type(d, "edDispSeq", "1");
         type(d, "edParmName", "Company name");
         choose(d, "cmbFieldType", "E");
-        QTest::keyClick(d, Qt::Key_F10);
-        QCOMPARE(StatusText(d), QString("Please Enter the Parameter Number"));
-        QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
+    QCOMPARE(attempt.status, QString("Please Enter the Parameter Number"));
     QCOMPARE(proposed, QString("0"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysParmControl").toInt(), 0);
 }
@@ -280,10 +274,9 @@ void TestVWYN050::parameterCounterAndComboHelpers()
     addModule("STK", 0, 14);
     auto *list = qobject_cast<TfrmVWYN060 *>(open("VWYN060"));
     loadLevel(list, "rbModule", "STK");
-    ModalResponder modal;
     QString proposed;
     QStringList testItems;
-    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN060A", 1, 0, [&](QDialog *d) {
         proposed = edit(d, "edParmNo")->text();
         type(d, "edDispSeq", "A");
         type(d, "edParmName", "Allow returns");
@@ -310,14 +303,14 @@ void TestVWYN050::parameterCounterAndComboHelpers()
         d->findChild<QPushButton *>("btncmbLoad")->click();
         QVERIFY(!StatusText(d).isEmpty());
         d->findChild<QPlainTextEdit *>("memSQLString")->setPlainText("2#Y - YES#N - NO#");
-        QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxAddClick();
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(proposed, QString("15"));
     QCOMPARE(testItems, QStringList({"Y - YES", "N - NO"}));
     QCOMPARE(counter("ParamNo", "STK"), 15);
-    QCOMPARE(m_env->scalar("SELECT ParmType || ModCode || ':' || ParmNo || FieldType || RunSQL"
-                           " FROM vcSysParmControl").toString(), QString("MSTK:15CN"));
+    QCOMPARE(rows("SELECT ParmType, ModCode, ParmNo, FieldType, RunSQL FROM vcSysParmControl"
+                  " ORDER BY RecID"),
+             QString("M|STK|15|C|N"));
 }
 
 void TestVWYN050::parameterSavesOnceOnF10InTheDefault()
@@ -325,8 +318,7 @@ void TestVWYN050::parameterSavesOnceOnF10InTheDefault()
     addModule("STK", 0, 0);
     auto *list = qobject_cast<TfrmVWYN060 *>(open("VWYN060"));
     loadLevel(list, "rbBranch");
-    ModalResponder modal;
-    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN060A", 1, 0, [](QDialog *d) {
         type(d, "edDispSeq", "1");
         type(d, "edParmNo", "7");
         type(d, "edParmName", "Branch name");
@@ -336,10 +328,9 @@ void TestVWYN050::parameterSavesOnceOnF10InTheDefault()
         type(d, "edDefaultValue", "X");
         QTest::keyClick(def, Qt::Key_F10);
     });
-    list->dxAddClick();
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysParmControl").toInt(), 1);
     // Tab out of the default value saves a valid entry.
-    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN060A", 1, 0, [](QDialog *d) {
         type(d, "edDispSeq", "2");
         type(d, "edParmNo", "8");
         type(d, "edParmName", "Second");
@@ -348,7 +339,6 @@ void TestVWYN050::parameterSavesOnceOnF10InTheDefault()
         def->setFocus();
         QTest::keyClick(def, Qt::Key_Tab);
     });
-    list->dxAddClick();
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysParmControl").toInt(), 2);
     QCOMPARE(list->Grid()->focusedValue("DispSeq").toString(), QString("2"));
 }
@@ -426,9 +416,8 @@ void TestVWYN050::parameterWindowFitsASmallScreen()
     // with every helper shown the status bar, where each message appears, must stay on it.
     auto *list = qobject_cast<TfrmVWYN060 *>(open("VWYN060"));
     loadLevel(list, "rbCompany");
-    ModalResponder modal;
     QList<int> heights;
-    modal.expect("TfrmVWYN060A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN060A", 1, 0, [&](QDialog *d) {
         heights << d->height();
         choose(d, "cmbFieldType", "C");
         choose(d, "cmbRunSQL", "Y");
@@ -439,7 +428,6 @@ void TestVWYN050::parameterWindowFitsASmallScreen()
         heights << d->height() << d->minimumSizeHint().height();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QCOMPARE(heights.size(), 5);
     for (int h : heights)
         QVERIFY2(h <= 680, qPrintable(QString::number(h)));
@@ -479,9 +467,8 @@ void TestVWYN050::exportErrorsNameTheirRoutine()
 void TestVWYN050::versionPartsAndStamps()
 {
     TListScreen *list = open("VWYN070");
-    ModalResponder modal;
     QString preview;
-    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN070A", 1, 0, [&](QDialog *d) {
         QCOMPARE(d->findChild<QLabel *>("lblSuite")->text(), QString("Suite : CORVANE"));
         type(d, "edPgmName", "CRVPOS");
         type(d, "edDescription", "Point of sale");
@@ -491,12 +478,13 @@ void TestVWYN050::versionPartsAndStamps()
         preview = edit(d, "edVersion")->text();
         QTest::keyClick(edit(d, "edDay"), Qt::Key_Return);
     });
-    list->dxAddClick();
     QCOMPARE(preview, QString("15.3.41"));
-    QCOMPARE(m_env->scalar("SELECT Version || '|' || LastPCName FROM vcVersions").toString(),
+    QCOMPARE(rows("SELECT Version, LastPCName FROM vcVersions ORDER BY RecID"),
              QString("15.03.41|") + gComputerName);
     QStringList parts;
-    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
+    m_env->exec("UPDATE vcVersions SET LastUpd = '2000/01/01', LastPCName = 'OTHER'");
+    OpenInMode(list, "TfrmVWYN070A", 2, ListedRecId(list, "PgmName", "CRVPOS"),
+               [&](QDialog *d) {
         parts << edit(d, "edRelease")->text() << edit(d, "edWeek")->text()
               << edit(d, "edDay")->text();
         QCOMPARE(FocusedField(d), QString("edRelease"));
@@ -509,11 +497,8 @@ void TestVWYN050::versionPartsAndStamps()
         type(d, "edWeek", "4");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    m_env->exec("UPDATE vcVersions SET LastUpd = '2000/01/01', LastPCName = 'OTHER'");
-    list->dxUpdateClick();
     QCOMPARE(parts, QStringList({"15", "03", "41"}));
-    QCOMPARE(m_env->scalar("SELECT Version || '|' || LastUpd || '|' || LastPCName FROM"
-                           " vcVersions").toString(),
+    QCOMPARE(rows("SELECT Version, LastUpd, LastPCName FROM vcVersions ORDER BY RecID"),
              QString("15.04.41|%1|%2").arg(ServerDateString(0), gComputerName));
     // The same program in another suite is a duplicate.
     gCurrentSuite = "RETAIL";
@@ -536,9 +521,9 @@ void TestVWYN050::menuEntriesKeepTheirDatabaseAndIndex()
                 " DisplayName, DefDBName) VALUES (1, 'STK', 'Stock', 'STK.EXE', 2, 'Stock',"
                 " 'Gone Database')");
     TListScreen *list = open("VWYN080");
-    ModalResponder modal;
+    const int id = m_env->scalar("SELECT RecID FROM vcMainMenu").toInt();
     QString shown;
-    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN080A", 2, id, [&](QDialog *d) {
         shown = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbDefDB")->currentText();
         // The index stops at the last picture.
         for (int i = 0; i < 28; ++i)
@@ -546,11 +531,10 @@ void TestVWYN050::menuEntriesKeepTheirDatabaseAndIndex()
         QVERIFY(!d->findChild<QLabel *>("Image1")->pixmap().isNull());
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
     QCOMPARE(shown, QString());   // a database no longer listed is kept, not wiped
-    QCOMPARE(m_env->scalar("SELECT ImageIndex || '|' || DefDBName FROM vcMainMenu").toString(),
+    QCOMPARE(rows("SELECT ImageIndex, DefDBName FROM vcMainMenu ORDER BY RecID"),
              QString("22|Gone Database"));
-    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN080A", 2, id, [&](QDialog *d) {
         choose(d, "cmbDefDB", "Head Office - Live");
         choose(d, "cmbSuite", "RETAIL");
         QCOMPARE(AppDriver::Find<QComboBox>(d, "cmbModules")->count(), 0);
@@ -558,16 +542,14 @@ void TestVWYN050::menuEntriesKeepTheirDatabaseAndIndex()
         choose(d, "cmbModules", "STK");
         QTest::keyClick(d, Qt::Key_F10);
     });
-    list->dxUpdateClick();
     QCOMPARE(gCurrentSuite, QString("CORVANE"));
     QCOMPARE(m_env->scalar("SELECT DefDBName FROM vcMainMenu").toString(),
              QString("Head Office - Live"));
-    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN080A", 2, id, [&](QDialog *d) {
         shown = AppDriver::Find<crv::ui::FixedCombo>(d, "cmbDefDB")->currentText();
         choose(d, "cmbSuite", "RETAIL");
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     QCOMPARE(shown, QString("Head Office - Live"));
     QCOMPARE(gCurrentSuite, QString("RETAIL"));
     QVERIFY(TfrmVWYN080A::MenuPicture(22).width() == 32);
@@ -672,27 +654,18 @@ void TestVWYN050::menuEntryOfAnotherModuleIsNotRewritten()
     m_env->exec("INSERT INTO vcMainMenu (DispSeq, MenuCode, MenuTitle, PgmName, ImageIndex,"
                 " DisplayName, DefDBName) VALUES (2, 'STK', 'Stock', 'S.EXE', 3, 'Stock', '')");
     TListScreen *list = open("VWYN080");
-    list->Grid()->locate("DispSeq", 1);
-    ModalResponder modal;
+    const int id = m_env->scalar("SELECT RecID FROM vcMainMenu WHERE DispSeq = 1").toInt();
     const QStringList faults = crv::test::TryRefusal([&] {
-        SaveAttempt attempt;
-        modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
+        return TryInMode(list, "TfrmVWYN080A", 2, id, [](QDialog *d) {
             QCOMPARE(AppDriver::Find<QComboBox>(d, "cmbModules")->currentIndex(), -1);
             type(d, "edMenuTitle", "Changed");
-            attempt = PressSave(d);
-            QTest::keyClick(d, Qt::Key_Escape);
         });
-        list->dxUpdateClick();
-        return attempt;
     }, "Please Select the Module Code", "cmbModules", {"vcMainMenu"});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     // Chosen, the module is written.
-    list->Grid()->locate("DispSeq", 1);
-    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
-        choose(d, "cmbModules", "STK");
-        QVERIFY(!PressSave(d).stillOpen);
-    });
-    list->dxUpdateClick();
+    QVERIFY(!TryInMode(list, "TfrmVWYN080A", 2, id, [](QDialog *d) {
+                 choose(d, "cmbModules", "STK");
+             }).stillOpen);
     QCOMPARE(m_env->scalar("SELECT MenuCode FROM vcMainMenu WHERE DispSeq = 1").toString(),
              QString("STK"));
 }
@@ -706,23 +679,15 @@ void TestVWYN050::versionsOfAnotherFormStayAndCanBeDeleted()
                 " ('CORVANE', 'GL', 'Ledger', '15.03.41.2', '', ''),"
                 " ('RETAIL', 'GL2', 'Ledger', '01.01.01', '', '')");
     TListScreen *list = open("VWYN070");
-    ModalResponder modal;
-    list->Grid()->locate("PgmName", "GL");
-    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
-        type(d, "edDescription", "General ledger");
-        QVERIFY(!PressSave(d).stillOpen);
-    });
-    list->dxUpdateClick();
-    QCOMPARE(m_env->scalar("SELECT Version || '|' || Description FROM vcVersions"
-                           " WHERE PgmName = 'GL'").toString(),
+    QVERIFY(!TryInMode(list, "TfrmVWYN070A", 2, ListedRecId(list, "PgmName", "GL"),
+                       [](QDialog *d) { type(d, "edDescription", "General ledger"); })
+                 .stillOpen);
+    QCOMPARE(rows("SELECT Version, Description FROM vcVersions WHERE PgmName = 'GL'"),
              QString("15.03.41.2|General ledger"));
-    list->Grid()->locate("PgmName", "POS");
-    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
-        QVERIFY(!PressSave(d).stillOpen);
-    });
-    list->dxDeleteClick();
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(PgmName || Version, ',') FROM vcVersions")
-                 .toString(), QString("GL15.03.41.2,GL201.01.01"));
+    QVERIFY(!TryInMode(list, "TfrmVWYN070A", 3, ListedRecId(list, "PgmName", "POS"),
+                       [](QDialog *) {}).stillOpen);
+    QCOMPARE(rows("SELECT PgmName, Version FROM vcVersions ORDER BY RecID"),
+             QString("GL|15.03.41.2\nGL2|01.01.01"));
 }
 
 void TestVWYN050::versionPartBounds_data()
@@ -749,15 +714,9 @@ void TestVWYN050::versionPartBounds()
     m_env->exec("INSERT INTO vcVersions (Suite, PgmName, Description, Version, LastUpd,"
                 " LastPCName) VALUES ('CORVANE', 'POS', 'Tills', '01.02.03', '', '')");
     TListScreen *list = open("VWYN070");
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN070A").then([&](QDialog *d) {
-        type(d, part, typed);
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
-    list->dxUpdateClick();
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN070A", 2,
+                                          ListedRecId(list, "PgmName", "POS"),
+                                          [&](QDialog *d) { type(d, part, typed); });
     const QString version = m_env->scalar("SELECT Version FROM vcVersions").toString();
     if (stored.isEmpty()) {
         QVERIFY(attempt.stillOpen);
@@ -774,13 +733,11 @@ void TestVWYN050::versionPartBounds()
 void TestVWYN050::suiteCodeStartsEmptyOnAdd()
 {
     TListScreen *list = open("VWYN100");
-    ModalResponder modal;
     QString shown = "?";
-    modal.expect("TfrmVWYN100A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN100A", 1, 0, [&](QDialog *d) {
         shown = edit(d, "edSuite")->text();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QCOMPARE(shown, QString());
 }
 
@@ -954,14 +911,8 @@ void TestVWYN050::menuDeleteSkipsTheChecks()
                 " DisplayName, DefDBName) VALUES (0, 'OLD', '', '', 0, '', '')");
     const int id = m_env->scalar("SELECT MAX(RecID) FROM vcMainMenu").toInt();
     list->BuildGrid();
-    QVERIFY(list->Grid()->locate("RecID", id));
-    ModalResponder modal;
-    modal.expect("TfrmVWYN080A").then([&](QDialog *d) {
-        QVERIFY(!PressSave(d).stillOpen);
-    });
-    list->dxDeleteClick();
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(MenuCode, ',') FROM vcMainMenu").toString(),
-             QString("STK"));
+    QVERIFY(!TryInMode(list, "TfrmVWYN080A", 3, id, [](QDialog *) {}).stillOpen);
+    QCOMPARE(rows("SELECT MenuCode FROM vcMainMenu ORDER BY RecID"), QString("STK"));
 }
 
 void TestVWYN050::escInAnOpenListClosesTheListOnly_data()
@@ -987,9 +938,8 @@ void TestVWYN050::escInAnOpenListClosesTheListOnly()
     const QString table = list == "VWYN060" ? "vcSysParmControl" : "vcMainMenu";
     if (combo == "cmbTest")     // the test combo is shown for a combo box with its values
         m_env->exec("UPDATE vcSysParmControl SET FieldType = 'C', SQLString = '2#Y - YES#N - NO#'");
-    ModalResponder modal;
     bool stayed = false;
-    modal.expect(QString("TfrmVWYN%1A").arg(list.mid(4))).then([&](QDialog *d) {
+    OpenInMode(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), 2, id, [&](QDialog *d) {
         type(d, column == "ParmName" ? "edParmName" : "edMenuTitle", "Typed");
         if (combo == "cmbTest")
             d->findChild<QAbstractButton *>("btncmbLoad")->click();
@@ -999,7 +949,6 @@ void TestVWYN050::escInAnOpenListClosesTheListOnly()
         else if (d->isVisible())
             QTest::keyClick(d, Qt::Key_Escape);
     });
-    screen->dxUpdateClick();
     QVERIFY(stayed);
     QCOMPARE(m_env->scalar(QString("SELECT %1 FROM %2 WHERE RecID = %3").arg(column, table)
                                .arg(id)).toString(), QString("Typed"));
@@ -1025,15 +974,8 @@ void TestVWYN050::lowestNumbersAccepted()
     const int id = screen->Grid()->focusedValue("RecID").toInt();
     m_env->exec(QString("UPDATE %1 SET %2 = 7").arg(column.section('.', 0, 0),
                                                     column.section('.', 1)));
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect(QString("TfrmVWYN%1A").arg(list.mid(4))).then([&](QDialog *d) {
-        type(d, field, "1");
-        attempt = PressSave(d);
-        if (attempt.stillOpen)
-            QTest::keyClick(d, Qt::Key_Escape);
-    });
-    screen->dxUpdateClick();
+    const SaveAttempt attempt = TryInMode(screen, QString("TfrmVWYN%1A").arg(list.mid(4)), 2, id,
+                                          [&](QDialog *d) { type(d, field, "1"); });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(m_env->scalar(QString("SELECT %2 FROM %1 WHERE RecID = %3")
                                .arg(column.section('.', 0, 0), column.section('.', 1))
@@ -1101,15 +1043,12 @@ void TestVWYN050::screenshots()
         if (auto *parms = qobject_cast<TfrmVWYN060 *>(list))
             loadLevel(parms, "rbCompany");
         SaveScreenshot(list->Frame(), folder, QString(code) + ".png");
-        ModalResponder modal;
-        modal.expect(QString("TfrmVWYN%1A").arg(QString(code).mid(4))).then([&](QDialog *d) {
+        const bool listed = list->Grid()->rowCount() > 0;
+        OpenInMode(list, QString("TfrmVWYN%1A").arg(QString(code).mid(4)), listed ? 2 : 1,
+                   listed ? list->Grid()->focusedValue("RecID").toInt() : 0, [&](QDialog *d) {
             SaveScreenshot(d, folder, QString(code) + "A.png");
             QTest::keyClick(d, Qt::Key_Escape);
         });
-        if (list->Grid()->rowCount() > 0)
-            list->dxUpdateClick();
-        else
-            list->dxAddClick();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -41,6 +42,11 @@ using crv::test::ModalResponder;
 namespace {
 
 using Values = QMap<QString, QString>;
+
+// The run intervals of a service, and when it last started and ran.
+const char *const kIntervals =
+    "RunInterval0, RunInterval1, RunInterval2, RunInterval3, RunInterval4";
+const char *const kRunIndicators = "SvrStartDate, SvrStartTime, SvrLastRunDate, SvrLastRunTime";
 
 void tick(QWidget *d, const QString &name, bool on)
 {
@@ -112,10 +118,12 @@ private:
     int addService(const Values &values);
     int addLine(const QString &svrName, const QString &cat, const QString &co,
                 const QString &branch);
-    QString row(int recId, const QString &columns) const
+    // The values of a service's columns (a list for a SELECT) as "|"-separated text.
+    static QString row(int recId, const QString &columns)
     {
-        return m_env->scalar(QString("SELECT %1 FROM vcServices WHERE RecID = %2")
-                                 .arg(columns).arg(recId)).toString();
+        return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                       QString("SELECT %1 FROM vcServices WHERE RecID = %2")
+                                           .arg(columns).arg(recId));
     }
     // Opens the maintenance screen of a row (mode 2, 3) or a new one (mode 1) and runs act.
     void openMaint(int mode, int recId, const std::function<void(QDialog *)> &act);
@@ -283,22 +291,17 @@ void TestVWYN090::addStoresEveryColumn()
     QVERIFY(functionsShown);
     QCOMPARE(category, QString("ALL - All Services"));
     const int id = m_env->scalar("SELECT RecID FROM vcServices").toInt();
-    QCOMPARE(row(id, "Suite || '|' || SvrCatCode || '|' || SvrName || '|' || SvrType"),
-             QString("CORVANE|ALL|HEAD OFFICE|H"));
-    QCOMPARE(row(id, "RunInterval0 || ',' || RunInterval1 || ',' || RunInterval2 || ',' || "
-                     "RunInterval3 || ',' || RunInterval4"),
-             QString("45,0,45,45,45"));
-    QCOMPARE(row(id, "LocDBUser || '|' || LocDBPswd || '|' || LocDBConnector || '|' || "
-                     "RemDBPort || '|' || RemDBOnAzure || '|' || LocDBOnAzure"),
+    QCOMPARE(row(id, "Suite, SvrCatCode, SvrName, SvrType"), QString("CORVANE|ALL|HEAD OFFICE|H"));
+    QCOMPARE(row(id, kIntervals), QString("45|0|45|45|45"));
+    QCOMPARE(row(id, "LocDBUser, LocDBPswd, LocDBConnector, RemDBPort, RemDBOnAzure,"
+                     " LocDBOnAzure"),
              QString("sa|Pa'ss|MSOLEDBSQL|3306|Y|N"));
-    QCOMPARE(row(id, "StartTime || '-' || EndTime || '|' || AutoStart"),
-             QString("06:30:00-22:00:05|Y"));
-    QCOMPARE(row(id, "AppType || '|' || AppID || '|' || AppName || '|' || AppActive || '|' || "
-                     "FTPPassword || '|' || FTPPort"),
+    QCOMPARE(row(id, "StartTime, EndTime, AutoStart"), QString("06:30:00|22:00:05|Y"));
+    QCOMPARE(row(id, "AppType, AppID, AppName, AppActive, FTPPassword, FTPPort"),
              QString("SF|9999999999|Shop|N|ftp-secret|21"));
-    QCOMPARE(row(id, "VReportPath || VImagePath || VTempPath || VSQLPath || VSyncPath || "
-                     "SvrStartDate || SvrStartTime || SvrLastRunDate || SvrLastRunTime"),
-             QString());
+    QCOMPARE(row(id, QString("VReportPath, VImagePath, VTempPath, VSQLPath, VSyncPath, ")
+                         + kRunIndicators),
+             QString("||||||||"));
     QCOMPARE(openList()->Grid()->rowCount(), 1);
 }
 
@@ -407,8 +410,8 @@ void TestVWYN090::acceptedEntries()
         QTest::keyClick(d, Qt::Key_F10);
         QVERIFY2(!d->isVisible(), qPrintable(svc(d)->StatusText()));
     });
-    QCOMPARE(m_env->scalar("SELECT SvrType || '|' || DefBranch || '|' || RemDBPort "
-                           "FROM vcServices").toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon, "SELECT SvrType, DefBranch, RemDBPort"
+                                                            " FROM vcServices ORDER BY RecID"),
              stored);
 }
 
@@ -542,14 +545,13 @@ void TestVWYN090::interCompanySavesNoConnectionsAndSkipsDuplicateTest()
     }
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices WHERE SvrName = 'INTER'").toInt(), 2);
     const int id = m_env->scalar("SELECT MIN(RecID) FROM vcServices").toInt();
-    QCOMPARE(row(id, "RunInterval0 || RunInterval2 || RunInterval3 || RunInterval4"),
-             QString("0000"));
-    QCOMPARE(row(id, "DefCO || DefBranch || StartTime || EndTime || LocDBHost || LocDBUser || "
-                     "LocDBPswd || RemDBHost || RemDBUser || RemDBPswd || LocDBConnector || "
-                     "RemDBConnector"),
-             QString());
-    QCOMPARE(row(id, "AutoStart || RemDBOnAzure || '|' || RemDBPort || '|' || SvrStartMacID"),
-             QString("NY|1433|00-11-22-33-44-55"));
+    QCOMPARE(row(id, "RunInterval0, RunInterval2, RunInterval3, RunInterval4"),
+             QString("0|0|0|0"));
+    QCOMPARE(row(id, "DefCO, DefBranch, StartTime, EndTime, LocDBHost, LocDBUser, LocDBPswd,"
+                     " RemDBHost, RemDBUser, RemDBPswd, LocDBConnector, RemDBConnector"),
+             QString("|||||||||||"));
+    QCOMPARE(row(id, "AutoStart, RemDBOnAzure, RemDBPort, SvrStartMacID"),
+             QString("N|Y|1433|00-11-22-33-44-55"));
 }
 
 void TestVWYN090::duplicateOnChangeAndUnchangedSave()
@@ -598,15 +600,12 @@ void TestVWYN090::changeRewritesIntervalsButNotRunInterval1()
     });
     QVERIFY(credentialsHidden);
     QCOMPARE(start, QString("08:00:00"));
-    QCOMPARE(row(id, "RunInterval0 || ',' || RunInterval1 || ',' || RunInterval2 || ',' || "
-                     "RunInterval3 || ',' || RunInterval4"),
-             QString("90,7,90,90,90"));
+    QCOMPARE(row(id, kIntervals), QString("90|7|90|90|90"));
     // Hidden credentials and untouched columns are written back as they were.
-    QCOMPARE(row(id, "LocDBPswd || RemDBPswd || FTPPassword || OAuthConsumerSecret"),
-             QString("LocPw!1RemPw!2FtpPw!3OAuthSecret!4"));
-    QCOMPARE(row(id, "SvrStartDate || '|' || SvrLastRunTime || '|' || VReportPath || '|' || "
-                     "StartTime || EndTime"),
-             QString("2026/01/02|10:00:00|C:\\R\\|08:00:0017:30:00"));
+    QCOMPARE(row(id, "LocDBPswd, RemDBPswd, FTPPassword, OAuthConsumerSecret"),
+             QString("LocPw!1|RemPw!2|FtpPw!3|OAuthSecret!4"));
+    QCOMPARE(row(id, "SvrStartDate, SvrLastRunTime, VReportPath, StartTime, EndTime"),
+             QString("2026/01/02|10:00:00|C:\\R\\|08:00:00|17:30:00"));
 }
 
 void TestVWYN090::serviceTypeLayoutAndCcallcTexts()
@@ -666,13 +665,13 @@ void TestVWYN090::resetRunIndicators()
     Values two = indicators;
     two["SvrName"] = "TWO";
     const int other = addService(two);
-    const QString all = "SvrStartDate || SvrStartTime || SvrLastRunDate || SvrLastRunTime";
+    const QString stamps = "2026/01/02|08:00:01|2026/01/03|09:00:00";
     QString shown;
     openMaint(2, id, [&](QDialog *d) {
         ModalResponder prompt;
         prompt.expect("TfrmCMN004").click("btnNo");
         d->findChild<QAbstractButton *>("btnResetStart")->click();
-        QCOMPARE(row(id, all), QString("2026/01/0208:00:012026/01/0309:00:00"));
+        QCOMPARE(row(id, kRunIndicators), stamps);
         prompt.expect("TfrmCMN004").click("btnYes");
         d->findChild<QAbstractButton *>("btnResetStart")->click();
         const auto asked = prompt.shown("TfrmCMN004");
@@ -683,8 +682,8 @@ void TestVWYN090::resetRunIndicators()
         shown = edit(d, "edSvrStartDate")->text() + edit(d, "edSvrStartTime")->text();
     });   // left with Esc
     QCOMPARE(shown, QString());
-    QCOMPARE(row(id, all), QString());
-    QCOMPARE(row(other, all), QString("2026/01/0208:00:012026/01/0309:00:00"));
+    QCOMPARE(row(id, kRunIndicators), QString("|||"));
+    QCOMPARE(row(other, kRunIndicators), stamps);
 
     // A service being added has RecID 0: nothing changes.
     openMaint(1, 0, [&](QDialog *d) {
@@ -692,7 +691,7 @@ void TestVWYN090::resetRunIndicators()
         prompt.expect("TfrmCMN004").click("btnYes");
         d->findChild<QAbstractButton *>("btnResetStart")->click();
     });
-    QCOMPARE(row(other, all), QString("2026/01/0208:00:012026/01/0309:00:00"));
+    QCOMPARE(row(other, kRunIndicators), stamps);
 }
 
 void TestVWYN090::macButton_data()
@@ -779,9 +778,9 @@ void TestVWYN090::deleteTakesTheLinesAlong()
     });
     QCOMPARE(view, QString(DeleteModeView));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 2);
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID) FROM (SELECT RecID FROM vcServicesIC "
-                           "ORDER BY RecID)").toString(),
-             QString("%1,%2,%3").arg(keptOther).arg(keptName).arg(keptSuite));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT RecID FROM vcServicesIC ORDER BY RecID"),
+             QString("%1\n%2\n%3").arg(keptOther).arg(keptName).arg(keptSuite));
 
     // Two services sharing suite, category and name share their lines: they stay.
     const int twin = addService({{"SvrName", "OTHER"}, {"SvrType", "I"}});
@@ -832,11 +831,11 @@ void TestVWYN090::renameTakesTheLinesAlong()
         QVERIFY2(!d->isVisible(), qPrintable(svc(d)->StatusText()));
     });
     QCOMPARE(row(inter, "SvrName"), QString("INTER2"));
-    QCOMPARE(m_env->scalar(QString("SELECT GROUP_CONCAT(SvrName || '/' || SvrCatCode) FROM "
-                                   "(SELECT * FROM vcServicesIC WHERE RecID IN (%1, %2, %3) "
-                                   "ORDER BY RecID)").arg(a).arg(b).arg(otherCategory))
-                 .toString(),
-             QString("INTER2/ALL,INTER2/ALL,INTER/POS"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT SvrName, SvrCatCode FROM vcServicesIC"
+                                             " WHERE RecID IN (%1, %2, %3) ORDER BY RecID")
+                                         .arg(a).arg(b).arg(otherCategory)),
+             QString("INTER2|ALL\nINTER2|ALL\nINTER|POS"));
     // The renamed service shows its lines again.
     openMaint(2, inter, [&](QDialog *d) { QCOMPARE(svc(d)->LinesGrid()->rowCount(), 2); });
 
@@ -897,23 +896,26 @@ void TestVWYN090::failedInterCompanySaveKeepsTheEntries()
                           "BEGIN SELECT RAISE(ABORT, 'no room for services'); END"),
              qPrintable(trigger.lastError().text()));
     TfrmVWYN090 *list = openList();
-    ModalResponder modal;
-    modal.expect("QMessageBox").accept();
     bool stillOpen = false;
     QString kept;
-    modal.expect("TfrmVWYN090A").then([&](QDialog *d) {
+    qsizetype errors = 0;
+    OpenInMode(list, "TfrmVWYN090A", 1, 0, [&](QDialog *d) {
         fillValid(d, "INTER", "I");
         type(d, "edLocDBUser", "locuser");
         type(d, "edRemDBDBase", "remdb");
-        QTest::keyClick(d, Qt::Key_F10);
+        {
+            ModalResponder modal;   // the message the refused write shows
+            modal.expect("QMessageBox").accept();
+            QTest::keyClick(d, Qt::Key_F10);
+            errors = modal.shown("QMessageBox").size();
+        }
         stillOpen = d->isVisible();
         kept = edit(d, "edLocDBHost")->text() + "|" + edit(d, "edRemDBHost")->text() + "|"
                + edit(d, "edLocDBUser")->text() + "|" + edit(d, "edRemDBDBase")->text() + "|"
                + edit(d, "edRunInterval0")->text();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
-    QCOMPARE(modal.shown("QMessageBox").size(), 1);
+    QCOMPARE(errors, 1);
     QVERIFY(stillOpen);
     QCOMPARE(kept, QString("lochost|remhost|locuser|remdb|60"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcServices").toInt(), 0);

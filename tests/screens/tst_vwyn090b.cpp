@@ -4,6 +4,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -23,6 +24,9 @@
 using crv::test::ModalResponder;
 
 namespace {
+
+// When the service last started and ran, as a line records it.
+const char *const kRunIndicators = "SvrStartDate, SvrStartTime, SvrLastRunDate, SvrLastRunTime";
 
 TfrmVWYN090B *line(QDialog *d)
 {
@@ -64,10 +68,12 @@ private:
               const QString &svrName = "INTER", const QString &cat = "ALL");
     int addLine(const QString &svrName, const QString &co, const QString &branch,
                 const QString &extra = QString());
-    QString row(int recId, const QString &columns) const
+    // The values of a line's columns (a list for a SELECT) as "|"-separated text.
+    static QString row(int recId, const QString &columns)
     {
-        return m_env->scalar(QString("SELECT %1 FROM vcServicesIC WHERE RecID = %2")
-                                 .arg(columns).arg(recId)).toString();
+        return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                       QString("SELECT %1 FROM vcServicesIC WHERE RecID = %2")
+                                           .arg(columns).arg(recId));
     }
     void fillValid(QDialog *d, const QString &co, const QString &branch)
     {
@@ -148,14 +154,12 @@ void TestVWYN090B::addStoresTheLine()
     });
     QCOMPARE(caption, QString("Server Settings : Inter-Company"));
     const int id = m_env->scalar("SELECT RecID FROM vcServicesIC").toInt();
-    QCOMPARE(row(id, "Suite || '|' || SvrName || '|' || SvrCatCode || '|' || CO || '|' || "
-                     "Branch || '|' || RunInterval0 || RunInterval1 || RunInterval2 || "
-                     "RunInterval3 || RunInterval4"),
-             QString("CORVANE|INTER|ALL|C1||300000"));
-    QCOMPARE(row(id, "SvrStartDate || SvrStartTime || SvrLastRunDate || SvrLastRunTime"),
-             QString());
-    QCOMPARE(row(id, "LocDBPswd || '|' || LocDBConnector || '|' || StartTime || '-' || EndTime"),
-             QString("new-pw|MSOLEDBSQL|00:00:00-23:59:59"));
+    QCOMPARE(row(id, "Suite, SvrName, SvrCatCode, CO, Branch, RunInterval0, RunInterval1,"
+                     " RunInterval2, RunInterval3, RunInterval4"),
+             QString("CORVANE|INTER|ALL|C1||30|0|0|0|0"));
+    QCOMPARE(row(id, kRunIndicators), QString("|||"));
+    QCOMPARE(row(id, "LocDBPswd, LocDBConnector, StartTime, EndTime"),
+             QString("new-pw|MSOLEDBSQL|00:00:00|23:59:59"));
 }
 
 void TestVWYN090B::refusedEntries_data()
@@ -295,10 +299,12 @@ void TestVWYN090B::duplicateLineRefusedOtherServiceAccepted()
 void TestVWYN090B::unchangedSaveKeepsPathNameAndAzure()
 {
     const int id = addLine("INTER", "C1", "B1");
-    const QString before = row(id, "SvrLocation || '|' || SvrEXEName || '|' || LocDBOnAzure || "
-                                   "RemDBOnAzure || '|' || LocDBPswd || RemDBPswd || '|' || "
-                                   "RunInterval1 || '|' || SvrStartDate || SvrLastRunDate || '|' "
-                                   "|| LocDBConnector || RemDBConnector || StartTime || EndTime");
+    const QString kept = "SvrLocation, SvrEXEName, LocDBOnAzure, RemDBOnAzure, LocDBPswd,"
+                         " RemDBPswd, RunInterval1, SvrStartDate, SvrLastRunDate,"
+                         " LocDBConnector, RemDBConnector, StartTime, EndTime";
+    const QString before = row(id, kept);
+    QCOMPARE(before, QString("C:\\Svc\\|SVC.EXE|Y|N|Line-Pw|Rem-Pw|4|2026/02/02|2026/02/03|"
+                             "MySQL|MSOLEDBSQL|06:00:00|18:00:00"));
     bool hidden = false;
     open(2, id, [&](QDialog *d) {
         hidden = !d->findChild<QWidget *>("edLocDBPswd")->isVisible();
@@ -308,11 +314,7 @@ void TestVWYN090B::unchangedSaveKeepsPathNameAndAzure()
         QVERIFY(!d->isVisible());
     }, "INTER", "POS");
     QVERIFY(hidden);
-    QCOMPARE(row(id, "SvrLocation || '|' || SvrEXEName || '|' || LocDBOnAzure || RemDBOnAzure || "
-                     "'|' || LocDBPswd || RemDBPswd || '|' || RunInterval1 || '|' || "
-                     "SvrStartDate || SvrLastRunDate || '|' || LocDBConnector || RemDBConnector"
-                     " || StartTime || EndTime"),
-             before);
+    QCOMPARE(row(id, kept), before);
     // The service's current category is written into the line.
     QCOMPARE(row(id, "SvrCatCode"), QString("POS"));
 }
@@ -326,7 +328,8 @@ void TestVWYN090B::deleteMode()
         QTest::keyClick(d, Qt::Key_F10);
         QVERIFY(!d->isVisible());
     });
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(RecID) FROM vcServicesIC").toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT RecID FROM vcServicesIC ORDER BY RecID"),
              QString::number(other));
 }
 
@@ -335,8 +338,7 @@ void TestVWYN090B::resetRunIndicators()
     const int id = addLine("INTER", "C1", "B1", "SvrStartTime = '06:00:01', "
                                                 "SvrLastRunTime = '07:00:00'");
     const int other = addLine("INTER", "C2", "");
-    const QString all = "SvrStartDate || SvrStartTime || SvrLastRunDate || SvrLastRunTime";
-    const QString kept = row(other, all);
+    const QString kept = row(other, kRunIndicators);
     open(2, id, [&](QDialog *d) {
         QCOMPARE(edit(d, "edSvrStartDate")->text(), QString("2026/02/02"));
         ModalResponder prompt;
@@ -345,14 +347,14 @@ void TestVWYN090B::resetRunIndicators()
         QCOMPARE(edit(d, "edSvrStartDate")->text() + edit(d, "edSvrStartTime")->text(),
                  QString());
     });   // left with Esc: the reset stays
-    QCOMPARE(row(id, all), QString());
-    QCOMPARE(row(other, all), kept);
+    QCOMPARE(row(id, kRunIndicators), QString("|||"));
+    QCOMPARE(row(other, kRunIndicators), kept);
     open(1, 0, [&](QDialog *d) {   // a new line: RecID 0, nothing changes
         ModalResponder prompt;
         prompt.expect("TfrmCMN004").click("btnYes");
         d->findChild<QAbstractButton *>("btnResetStart")->click();
     });
-    QCOMPARE(row(other, all), kept);
+    QCOMPARE(row(other, kRunIndicators), kept);
 }
 
 void TestVWYN090B::macFailureIsNeverStored()

@@ -5,6 +5,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -162,9 +163,9 @@ void TestVWYN160::addStoresUpperCodeInTheListsSuite()
     QCOMPARE(modal.shown("TfrmVWYN160A").size(), 1);
     QCOMPARE(focusAtStart, QString("edCode"));
     // Added under the list's suite (ACCOUNTS, its first), not the program's (CORVANE).
-    QCOMPARE(m_env->scalar("SELECT Suite || '|' || Code || '|' || Details || '|' || DBConnector"
-                           " || '|' || DBUser || '|' || DBPswd || '|' || DBOnAzure"
-                           " FROM vcControl").toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT Suite, Code, Details, DBConnector, DBUser, DBPswd,"
+                                     " DBOnAzure FROM vcControl ORDER BY RecID"),
              QString("ACCOUNTS|CLOUDSVR|cloud.example.com|MSOLEDBSQL|cloudadmin|S3cret|Y"));
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
@@ -216,15 +217,12 @@ void TestVWYN160::twoRowsWithTheSameCode()
 {
     addRow("ACCOUNTS", "SMTP", "mail one");
     TfrmVWYN160 *list = openList();
-    ModalResponder modal;
-    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
-        type(d, "edCode", "SMTP");
-        type(d, "edDetails", "mail two");
-        chooseDriver(d, "SQLOLEDB.1");
-        type(d, "edDBUser", "sa");   // an empty password is allowed
-        QTest::keyClick(d, Qt::Key_F10);
-    });
-    list->dxAddClick();
+    QVERIFY(!TryInMode(list, "TfrmVWYN160A", 1, 0, [](QDialog *d) {
+                 type(d, "edCode", "SMTP");
+                 type(d, "edDetails", "mail two");
+                 chooseDriver(d, "SQLOLEDB.1");
+                 type(d, "edDBUser", "sa");   // an empty password is allowed
+             }).stillOpen);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcControl WHERE Code = 'SMTP'").toInt(), 2);
     QCOMPARE(list->Grid()->rowCount(), 2);
 }
@@ -258,9 +256,9 @@ void TestVWYN160::changeNeverTouchesCodeOrSuite()
     QVERIFY(codeReadOnly);
     QCOMPARE(codeColour, QString("#fffae6"));   // Windows colour 15137535
     QCOMPARE(focused, QString("edDetails"));
-    QCOMPARE(m_env->scalar(QString("SELECT Suite || '|' || Code || '|' || Details || '|' ||"
-                                   " DBOnAzure FROM vcControl WHERE RecID = %1").arg(id))
-                 .toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT Suite, Code, Details, DBOnAzure"
+                                             " FROM vcControl WHERE RecID = %1").arg(id)),
              QString("ACCOUNTS|CLOUDSVR|new.host|Y"));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
 }
@@ -289,18 +287,11 @@ void TestVWYN160::demoRowsSaveUnchanged()
         const QString code =
             m_env->scalar(QString("SELECT Code FROM vcControl WHERE RecID = %1").arg(id))
                 .toString();
-        QVERIFY(list->Grid()->locate("RecID", id));
-        ModalResponder modal;
-        QString refusal;
-        modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
-            QTest::keyClick(d, Qt::Key_F10);
-            if (d->isVisible()) {
-                refusal = qobject_cast<TMaintScreen *>(d)->StatusText();
-                QTest::keyClick(d, Qt::Key_Escape);
-            }
-        });
-        list->dxUpdateClick();
-        QCOMPARE(modal.shown("TfrmVWYN160A").size(), 1);
+        int opened = 0;
+        const SaveAttempt attempt = TryInMode(list, "TfrmVWYN160A", 2, id,
+                                              [&](QDialog *) { ++opened; });
+        QCOMPARE(opened, 1);
+        const QString refusal = attempt.stillOpen ? attempt.status : QString();
         QVERIFY2(refusal.isEmpty(), qPrintable(code + ": " + refusal));
     }
 }
@@ -310,8 +301,10 @@ void TestVWYN160::deleteMode()
     addRow("ACCOUNTS", "CLOUDSVR", "cloud");
     const int id = addRow("ACCOUNTS", "SMTP", "mail");
     addRow("CORVANE", "SMTP", "mail");
-    const QString rows = "SELECT GROUP_CONCAT(Suite || Code, ',') FROM (SELECT * FROM vcControl"
-                         " ORDER BY RecID)";
+    const auto rows = [] {
+        return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                       "SELECT Suite, Code FROM vcControl ORDER BY RecID");
+    };
     TfrmVWYN160 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;
@@ -322,12 +315,12 @@ void TestVWYN160::deleteMode()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QCOMPARE(view, QString(DeleteModeView));
-    QCOMPARE(m_env->scalar(rows).toString(), QString("ACCOUNTSCLOUDSVR,ACCOUNTSSMTP,CORVANESMTP"));
+    QCOMPARE(rows(), QString("ACCOUNTS|CLOUDSVR\nACCOUNTS|SMTP\nCORVANE|SMTP"));
 
     modal.expect("TfrmVWYN160A").then([&](QDialog *d) { QTest::keyClick(d, Qt::Key_F10); });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     // The row chosen went; the other of its suite and its twin in another suite stay.
-    QCOMPARE(m_env->scalar(rows).toString(), QString("ACCOUNTSCLOUDSVR,CORVANESMTP"));
+    QCOMPARE(rows(), QString("ACCOUNTS|CLOUDSVR\nCORVANE|SMTP"));
     QCOMPARE(list->Grid()->rowCount(), 1);
 }
 
@@ -336,10 +329,8 @@ void TestVWYN160::escInTheOpenDriverListClosesTheListOnly()
 {
     const int id = addRow("ACCOUNTS", "SMTP", "mail");
     TfrmVWYN160 *list = openList();
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
     bool stayed = false;
-    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN160A", 2, id, [&](QDialog *d) {
         type(d, "edDetails", "mail server");
         stayed = crv::test::EscClosesTheListOnly(d, "cmbDBConnector");
         if (stayed)
@@ -347,7 +338,6 @@ void TestVWYN160::escInTheOpenDriverListClosesTheListOnly()
         else if (d->isVisible())
             QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
     QVERIFY(stayed);
     QCOMPARE(m_env->scalar(QString("SELECT Details FROM vcControl WHERE RecID = %1").arg(id))
                  .toString(), QString("mail server"));
@@ -360,20 +350,21 @@ void TestVWYN160::passwordIsMaskedAndKeptOutOfTheErrorFile()
                           "BEGIN SELECT RAISE(ABORT, 'control rows locked'); END"),
              qPrintable(trigger.lastError().text()));
     TfrmVWYN160 *list = openList();
-    ModalResponder modal;
-    modal.expect("Error").saying("SQL Error\ncontrol rows locked").accept();
     int echo = -1;
-    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN160A", 1, 0, [&](QDialog *d) {
         echo = edit(d, "edDBPswd")->echoMode();
         type(d, "edCode", "SMTP");
         type(d, "edDetails", "mail");
         chooseDriver(d, "SQLOLEDB.1");
         type(d, "edDBUser", "sa");
         type(d, "edDBPswd", "Very'Secret9");
-        QTest::keyClick(d, Qt::Key_F10);
+        {
+            ModalResponder modal;   // the error the refused write shows
+            modal.expect("Error").saying("SQL Error\ncontrol rows locked").accept();
+            QTest::keyClick(d, Qt::Key_F10);
+        }
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxAddClick();
     QCOMPARE(echo, int(QLineEdit::Password));
     QFile dump(gExePath + "CMNSQLError.TXT");
     QVERIFY(dump.open(QIODevice::ReadOnly));
@@ -434,13 +425,10 @@ void TestVWYN160::screenshots()
     addRow("ACCOUNTS", "SMTP", "mail.example.com");
     TfrmVWYN160 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN160.png"));
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN160A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN160A", 2, id, [&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, folder, "VWYN160A.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
 }
 
 QTEST_MAIN(TestVWYN160)

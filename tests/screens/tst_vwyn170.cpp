@@ -4,6 +4,7 @@
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "MaintChecks.h"
 
@@ -151,10 +152,10 @@ void TestVWYN170::addWithoutIndicatorAndTheSameUserTwice()
         choose(d, "cmbSvrCategory", "ALL");
     });
     QVERIFY(!attempt.stillOpen);
-    QCOMPARE(m_env->scalar("SELECT GROUP_CONCAT(LogCode || '|' || LogField || '|' || LogIndicator"
-                           " || '|' || SvrCatCode, ';') FROM vcSysLogs ORDER BY RecID")
-                 .toString(),
-             QString("CLERK1|TILL||POS;CLERK1||2|ALL"));
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     "SELECT LogCode, LogField, LogIndicator, SvrCatCode"
+                                     " FROM vcSysLogs ORDER BY RecID"),
+             QString("CLERK1|TILL||POS\nCLERK1||2|ALL"));
     QCOMPARE(list->Grid()->rowCount(), 2);
     QCOMPARE(list->Grid()->displayText(0, "LogIndicator"), QString());
 }
@@ -226,8 +227,9 @@ void TestVWYN170::changeKeepsTheUserCode()
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
     // "7" is no item: the indicator combo shows no choice.
     QCOMPARE(shown, QString("CLERK|OLD|-1|ALL"));
-    QCOMPARE(m_env->scalar(QString("SELECT LogCode || '|' || LogField || '|' || LogIndicator"
-                                   " FROM vcSysLogs WHERE RecID = %1").arg(id)).toString(),
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT LogCode, LogField, LogIndicator"
+                                             " FROM vcSysLogs WHERE RecID = %1").arg(id)),
              QString("CLERK|NEW|1"));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
 }
@@ -315,13 +317,10 @@ void TestVWYN170::screenshots()
     const int id = addRow("MANAGER", "", "0", "ALL");
     TfrmVWYN170 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN170.png"));
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN170A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN170A", 2, id, [&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, folder, "VWYN170A.png"));
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
 }
 
 QTEST_MAIN(TestVWYN170)

@@ -5,6 +5,7 @@
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "MaintChecks.h"
 
@@ -107,9 +108,10 @@ int TestVWYN171::addRow(const QString &code, const QString &password, const QStr
 
 QString TestVWYN171::storedRow(int id)
 {
-    return m_env->scalar(QString("SELECT LogCode || '|' || LogField || '|' || LogIndicator || '|'"
-                                 " || LogDate || '|' || SvrCatCode FROM vcSysStats"
-                                 " WHERE RecID = %1").arg(id)).toString();
+    return crv::test::SelectedRows(&cData.CorvaneCommon,
+                                   QString("SELECT LogCode, LogField, LogIndicator, LogDate,"
+                                           " SvrCatCode FROM vcSysStats WHERE RecID = %1")
+                                       .arg(id));
 }
 
 TfrmVWYN171 *TestVWYN171::openList()
@@ -318,14 +320,9 @@ void TestVWYN171::changeOfARowWithAStrayUserCode()
     const int id = addStoredRow({"000", ScrambleText("PW"), "", ScrambleText("2026/12/31"),
                                  ScrambleText("ALL")});
     TfrmVWYN171 *list = openList();
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
-    SaveAttempt attempt;
-    modal.expect("TfrmVWYN171A").then([&](QDialog *d) {
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN171A", 2, id, [](QDialog *d) {
         type(d, "edLogField", "NEWPW");
-        attempt = PressSave(d);
     });
-    list->dxUpdateClick();
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(storedRow(id), QStringList({"000", ScrambleText("NEWPW"), "",
                                          ScrambleText("2026/12/31"), ScrambleText("ALL")})
@@ -412,9 +409,7 @@ void TestVWYN171::screenshots()
     addRow("MANAGER", "PW", "2", "2027/06/30", "ALL");
     TfrmVWYN171 *list = openList();
     QVERIFY(SaveScreenshot(list->Frame(), folder, "VWYN171.png"));
-    list->Grid()->locate("RecID", id);
-    ModalResponder modal;
-    modal.expect("TfrmVWYN171A").then([&](QDialog *d) {
+    OpenInMode(list, "TfrmVWYN171A", 2, id, [&](QDialog *d) {
         QVERIFY(SaveScreenshot(d, folder, "VWYN171A.png"));
         auto *date = d->findChild<crv::ui::DateEdit *>("edLogDate");
         date->showCalendar();
@@ -423,7 +418,6 @@ void TestVWYN171::screenshots()
         date->hideCalendar();
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    list->dxUpdateClick();
 }
 
 QTEST_MAIN(TestVWYN171)
