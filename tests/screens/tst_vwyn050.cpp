@@ -131,11 +131,6 @@ private:
         loadLevel(parms, "rbCompany");
         return screen;
     }
-    /// What the common database gives for a SELECT, as the shared reader shows it.
-    static QString rows(const QString &select)
-    {
-        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
-    }
     static QString StatusText(QDialog *d)
     {
         return qobject_cast<TMaintScreen *>(d)->StatusText();
@@ -308,8 +303,9 @@ void TestVWYN050::parameterCounterAndComboHelpers()
     QCOMPARE(proposed, QString("15"));
     QCOMPARE(testItems, QStringList({"Y - YES", "N - NO"}));
     QCOMPARE(counter("ParamNo", "STK"), 15);
-    QCOMPARE(rows("SELECT ParmType, ModCode, ParmNo, FieldType, RunSQL FROM vcSysParmControl"
-                  " ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT ParmType, ModCode, ParmNo, FieldType, RunSQL FROM"
+                          " vcSysParmControl"
+                          " ORDER BY RecID"),
              QString("M|STK|15|C|N"));
 }
 
@@ -479,7 +475,7 @@ void TestVWYN050::versionPartsAndStamps()
         QTest::keyClick(edit(d, "edDay"), Qt::Key_Return);
     });
     QCOMPARE(preview, QString("15.3.41"));
-    QCOMPARE(rows("SELECT Version, LastPCName FROM vcVersions ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT Version, LastPCName FROM vcVersions ORDER BY RecID"),
              QString("15.03.41|") + gComputerName);
     QStringList parts;
     m_env->exec("UPDATE vcVersions SET LastUpd = '2000/01/01', LastPCName = 'OTHER'");
@@ -498,7 +494,7 @@ void TestVWYN050::versionPartsAndStamps()
         QTest::keyClick(d, Qt::Key_F10);
     });
     QCOMPARE(parts, QStringList({"15", "03", "41"}));
-    QCOMPARE(rows("SELECT Version, LastUpd, LastPCName FROM vcVersions ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT Version, LastUpd, LastPCName FROM vcVersions ORDER BY RecID"),
              QString("15.04.41|%1|%2").arg(ServerDateString(0), gComputerName));
     // The same program in another suite is a duplicate.
     gCurrentSuite = "RETAIL";
@@ -532,7 +528,7 @@ void TestVWYN050::menuEntriesKeepTheirDatabaseAndIndex()
         QTest::keyClick(d, Qt::Key_F10);
     });
     QCOMPARE(shown, QString());   // a database no longer listed is kept, not wiped
-    QCOMPARE(rows("SELECT ImageIndex, DefDBName FROM vcMainMenu ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT ImageIndex, DefDBName FROM vcMainMenu ORDER BY RecID"),
              QString("22|Gone Database"));
     OpenInMode(list, "TfrmVWYN080A", 2, id, [&](QDialog *d) {
         choose(d, "cmbDefDB", "Head Office - Live");
@@ -682,11 +678,11 @@ void TestVWYN050::versionsOfAnotherFormStayAndCanBeDeleted()
     QVERIFY(!TryInMode(list, "TfrmVWYN070A", 2, ListedRecId(list, "PgmName", "GL"),
                        [](QDialog *d) { type(d, "edDescription", "General ledger"); })
                  .stillOpen);
-    QCOMPARE(rows("SELECT Version, Description FROM vcVersions WHERE PgmName = 'GL'"),
+    QCOMPARE(SelectedRows("SELECT Version, Description FROM vcVersions WHERE PgmName = 'GL'"),
              QString("15.03.41.2|General ledger"));
     QVERIFY(!TryInMode(list, "TfrmVWYN070A", 3, ListedRecId(list, "PgmName", "POS"),
                        [](QDialog *) {}).stillOpen);
-    QCOMPARE(rows("SELECT PgmName, Version FROM vcVersions ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT PgmName, Version FROM vcVersions ORDER BY RecID"),
              QString("GL|15.03.41.2\nGL2|01.01.01"));
 }
 
@@ -912,7 +908,7 @@ void TestVWYN050::menuDeleteSkipsTheChecks()
     const int id = m_env->scalar("SELECT MAX(RecID) FROM vcMainMenu").toInt();
     list->BuildGrid();
     QVERIFY(!TryInMode(list, "TfrmVWYN080A", 3, id, [](QDialog *) {}).stillOpen);
-    QCOMPARE(rows("SELECT MenuCode FROM vcMainMenu ORDER BY RecID"), QString("STK"));
+    QCOMPARE(SelectedRows("SELECT MenuCode FROM vcMainMenu ORDER BY RecID"), QString("STK"));
 }
 
 void TestVWYN050::escInAnOpenListClosesTheListOnly_data()

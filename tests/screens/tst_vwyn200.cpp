@@ -63,11 +63,6 @@ private slots:
 
 private:
     TfrmVWYN200 *openList();
-    /// The rows of a SELECT on the common database, NULL shown (never dropped).
-    static QString rows(const QString &select)
-    {
-        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
-    }
     int addCurrency(const QString &suite, const QString &code, const QString &name,
                     const QString &factor = "N", int numCode = 710);
     /// Answers the prompt with Yes and runs the import; returns the dialogs shown.
@@ -177,7 +172,7 @@ void TestVWYN200::importNamesTheSuiteItWritesTo()
         .click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
     QCOMPARE(modal.shown("TfrmCMN004").size(), 1);
-    QCOMPARE(rows("SELECT Suite, CCYCode FROM vcSysCurrencyMst ORDER BY Suite, CCYCode"),
+    QCOMPARE(SelectedRows("SELECT Suite, CCYCode FROM vcSysCurrencyMst ORDER BY Suite, CCYCode"),
              QString("RETAIL|EUR\nRETAIL|USD\nRETAIL|ZAR"));
     QCOMPARE(list->Grid()->rowCount(), 3);
 }
@@ -245,7 +240,7 @@ void TestVWYN200::deleteRunsTheChecks()
     QCOMPARE(attempt.kind, QString("Error"));
     attempt = TryInMode(list, "TfrmVWYN200A", 3, one, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(rows("SELECT Suite, CCYCode FROM vcSysCurrencyMst ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT Suite, CCYCode FROM vcSysCurrencyMst ORDER BY RecID"),
              QString("CORVANE|XXX\nRETAIL|XAA"));
 }
 
@@ -272,7 +267,7 @@ void TestVWYN200::updateKeepsTheSuiteOfTheRow()
         type(d, "edCCYName", "south african rand");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(rows(QString("SELECT Suite, CCYName FROM vcSysCurrencyMst WHERE RecID = %1")
+    QCOMPARE(SelectedRows(QString("SELECT Suite, CCYName FROM vcSysCurrencyMst WHERE RecID = %1")
                       .arg(id)),
              QString("CORVANE|SOUTH AFRICAN RAND"));
 }
@@ -291,13 +286,13 @@ void TestVWYN200::importTwiceUpdatesAndResetsTheFactor()
     const QString corvane = "SELECT CCYCode, CCYName, CCYFactor, CCYSymbol, CCYNumCode FROM"
                             " vcSysCurrencyMst WHERE Suite = 'CORVANE' ORDER BY CCYCode";
     const QString expected = "EUR|EURO|N|€|978\nZAR|SOUTH AFRICAN RAND|N|R|710";
-    QCOMPARE(rows(corvane), expected);
+    QCOMPARE(SelectedRows(corvane), expected);
     QCOMPARE(list->Grid()->rowCount(), 2);
     runImport(list, modal);
-    QCOMPARE(rows(corvane), expected);
+    QCOMPARE(SelectedRows(corvane), expected);
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCurrencyMst").toInt(), 3);
     // Rows of other suites are never touched.
-    QCOMPARE(rows("SELECT CCYName, CCYFactor FROM vcSysCurrencyMst WHERE Suite = 'RETAIL'"),
+    QCOMPARE(SelectedRows("SELECT CCYName, CCYFactor FROM vcSysCurrencyMst WHERE Suite = 'RETAIL'"),
              QString("EURO OF RETAIL|Y"));
     QCOMPARE(modal.shown("TfrmCMN001").size(), 0);
 }
@@ -356,7 +351,7 @@ void TestVWYN200::importGoesOnAfterAFailedWrite()
     QVERIFY2(all.contains("200-002") && all.contains("SQL Error on Command: ")
                  && all.contains("euro refused") && all.contains("TfrmVWYN200"),
              qPrintable(all));
-    QCOMPARE(rows("SELECT CCYCode FROM vcSysCurrencyMst ORDER BY RecID"), QString("ZAR"));
+    QCOMPARE(SelectedRows("SELECT CCYCode FROM vcSysCurrencyMst ORDER BY RecID"), QString("ZAR"));
     QCOMPARE(list->StatusText(), QString("Currency code importation complete."));
 }
 

@@ -61,11 +61,6 @@ private slots:
 
 private:
     TfrmVWYN201 *openList();
-    /// The rows of a SELECT on the common database, NULL shown (never dropped).
-    static QString rows(const QString &select)
-    {
-        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
-    }
     int addCountry(const QString &suite, int numCode, const QString &code2, const QString &name);
 
     crv::os::TFakeLocaleSource m_locales;
@@ -159,8 +154,9 @@ void TestVWYN201::existingNumericCodeIsRefused()
     // The same number in another suite is no duplicate.
     const SaveAttempt saved = TryInMode(list, "TfrmVWYN201A", 1, 0, fill("426"));
     QVERIFY(!saved.stillOpen);
-    QCOMPARE(rows("SELECT Code2, Code3, CountryName, Currency, PhoneCode FROM vcSysCountryMst"
-                  " WHERE Suite = 'CORVANE' AND NumCode = 426"),
+    QCOMPARE(SelectedRows("SELECT Code2, Code3, CountryName, Currency, PhoneCode FROM"
+                          " vcSysCountryMst"
+                          " WHERE Suite = 'CORVANE' AND NumCode = 426"),
              QString("XZ|XZZ|NOWHERE||0"));
 }
 
@@ -183,8 +179,8 @@ void TestVWYN201::changeLocksTheCodesAndKeepsTheSuite()
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
     QCOMPARE(modal.shown("TfrmVWYN201A").size(), 1);
     QCOMPARE(locked, QStringList({"edCode2", "edCode3", "edNumCode"}));
-    QCOMPARE(rows(QString("SELECT Suite, NumCode, Code2, NativeName, Currency FROM"
-                          " vcSysCountryMst WHERE RecID = %1").arg(id)),
+    QCOMPARE(SelectedRows(QString("SELECT Suite, NumCode, Code2, NativeName, Currency FROM"
+                                  " vcSysCountryMst WHERE RecID = %1").arg(id)),
              QString("CORVANE|710|ZA|SUID-AFRIKA|ZAR"));
 }
 
@@ -198,7 +194,7 @@ void TestVWYN201::untouchedCurrencyAndNativeNameStay()
     const int other = addCountry("RETAIL", 862, "VE", "OTHER");
     const QString row = "SELECT Suite, CountryName, NativeName, Currency, PhoneCode FROM"
                         " vcSysCountryMst WHERE RecID = %1";
-    const QString otherBefore = rows(row.arg(other));
+    const QString otherBefore = SelectedRows(row.arg(other));
     TfrmVWYN201 *list = openList();
     QString native;
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN201A", 2, id, [&](QDialog *d) {
@@ -207,8 +203,8 @@ void TestVWYN201::untouchedCurrencyAndNativeNameStay()
     });
     QVERIFY(!attempt.stillOpen);
     QCOMPARE(native, QString("Venezuela"));
-    QCOMPARE(rows(row.arg(id)), QString("CORVANE|VENEZUELA|Venezuela|VES|58"));
-    QCOMPARE(rows(row.arg(other)), otherBefore);
+    QCOMPARE(SelectedRows(row.arg(id)), QString("CORVANE|VENEZUELA|Venezuela|VES|58"));
+    QCOMPARE(SelectedRows(row.arg(other)), otherBefore);
 }
 
 void TestVWYN201::refusedEntries_data()
@@ -271,7 +267,7 @@ void TestVWYN201::deleteRunsTheChecks()
     QCOMPARE(attempt.kind, QString("Error"));
     attempt = TryInMode(list, "TfrmVWYN201A", 3, one, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(rows("SELECT Suite, Code2 FROM vcSysCountryMst ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT Suite, Code2 FROM vcSysCountryMst ORDER BY RecID"),
              QString("CORVANE|XX\nRETAIL|XA"));
 }
 
@@ -286,7 +282,7 @@ void TestVWYN201::codesKeepTheirFullLength()
         type(d, "edCountryName", "N");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(rows("SELECT Code2, Code3 FROM vcSysCountryMst"), QString("XZ|XZZ"));
+    QCOMPARE(SelectedRows("SELECT Code2, Code3 FROM vcSysCountryMst"), QString("XZ|XZZ"));
 }
 
 void TestVWYN201::phoneCodeBoundedByItsColumn_data()
@@ -353,8 +349,9 @@ void TestVWYN201::importKeepsTheHighestLocaleOfACountry()
     list->dxPopulateCodesClick();
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Country code importation complete."));
-    QCOMPARE(rows("SELECT NumCode, Code2, Code3, CountryName, NativeName, Currency, PhoneCode"
-                  " FROM vcSysCountryMst WHERE Suite = 'CORVANE' ORDER BY NumCode"),
+    QCOMPARE(SelectedRows("SELECT NumCode, Code2, Code3, CountryName, NativeName, Currency,"
+                          " PhoneCode"
+                          " FROM vcSysCountryMst WHERE Suite = 'CORVANE' ORDER BY NumCode"),
              QString("426|LS|LSO|LESOTHO|||266\n710|ZA|ZAF|SOUTH AFRICA|South Africa|ZAR|27"));
     QCOMPARE(m_env->scalar("SELECT CountryName FROM vcSysCountryMst WHERE Suite = 'RETAIL'")
                  .toString(),
@@ -364,8 +361,8 @@ void TestVWYN201::importKeepsTheHighestLocaleOfACountry()
     m_env->exec("UPDATE vcSysCountryMst SET NativeName = 'Lesotho typed' WHERE Code2 = 'LS'");
     m_env->exec("UPDATE vcSysCountryMst SET NativeName = 'Typed' WHERE Code2 = 'ZA'");
     list->dxPopulateCodesClick();
-    QCOMPARE(rows("SELECT Code2, NativeName FROM vcSysCountryMst WHERE Suite = 'CORVANE'"
-                  " ORDER BY NumCode"),
+    QCOMPARE(SelectedRows("SELECT Code2, NativeName FROM vcSysCountryMst WHERE Suite = 'CORVANE'"
+                          " ORDER BY NumCode"),
              QString("LS|Lesotho typed\nZA|South Africa"));
 }
 
@@ -434,7 +431,7 @@ void TestVWYN201::importEndedByAnErrorKeepsTheRowsBefore()
     const QList<crv::test::ShownDialog> errors = modal.shown("TfrmCMN001");
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().fields.values().join('\n').contains("Lesotho refused"));
-    QCOMPARE(rows("SELECT Code2 FROM vcSysCountryMst ORDER BY RecID"), QString("ZA"));
+    QCOMPARE(SelectedRows("SELECT Code2 FROM vcSysCountryMst ORDER BY RecID"), QString("ZA"));
     QVERIFY(m_env->exec("UPDATE vcSysCountryMst SET PhoneCode = 27 WHERE Code2 = 'ZA'"));
 }
 

@@ -53,11 +53,6 @@ private slots:
 
 private:
     TfrmVWYN202 *openList();
-    /// The rows of a SELECT on the common database, NULL shown (never dropped).
-    static QString rows(const QString &select)
-    {
-        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
-    }
     int addLanguage(const QString &suite, const QString &code1, const QString &country,
                     const QString &name);
 
@@ -140,7 +135,7 @@ void TestVWYN202::addNewCountryCancelledLeavesNoCountry()
     QVERIFY(attempt.stillOpen);
     QCOMPARE(attempt.status, QString("Please enter the language culture name. Example: en-ZA"));
     QCOMPARE(attempt.focused, QString("cmbCountryCode"));
-    QCOMPARE(rows("SELECT CountryCode, CultureName FROM vcSysLanguageMst ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT CountryCode, CultureName FROM vcSysLanguageMst ORDER BY RecID"),
              QString("XK|en-XK"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysCountryMst").toInt(), 1);
 }
@@ -181,8 +176,8 @@ void TestVWYN202::storedCountryMissingFromTheComboIsKept()
     });
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return);
     QCOMPARE(modal.shown("TfrmVWYN202A").size(), 1);
-    QCOMPARE(rows(QString("SELECT Suite, CountryCode, CultureName, NativeName FROM"
-                          " vcSysLanguageMst WHERE RecID = %1").arg(id)),
+    QCOMPARE(SelectedRows(QString("SELECT Suite, CountryCode, CultureName, NativeName FROM"
+                                  " vcSysLanguageMst WHERE RecID = %1").arg(id)),
              QString("CORVANE|GB|en-GB|English"));
 }
 
@@ -279,7 +274,7 @@ void TestVWYN202::codesKeepTheirFullLength()
         choose(d, "cmbCountryCode", "ZA");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(rows("SELECT Code1, Code2, CultureName FROM vcSysLanguageMst ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT Code1, Code2, CultureName FROM vcSysLanguageMst ORDER BY RecID"),
              QString("afx|afr|afx-ZA"));
 }
 
@@ -324,9 +319,9 @@ void TestVWYN202::importMakesOneRowPerCulture()
     list->dxPopulateCodesClick();
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
-    QCOMPARE(rows("SELECT CultureName, Code1, Code2, LanguageName, NativeName, AbbrName,"
-                  " CountryCode, CultureCode FROM vcSysLanguageMst WHERE Suite = 'CORVANE'"
-                  " ORDER BY CultureName"),
+    QCOMPARE(SelectedRows("SELECT CultureName, Code1, Code2, LanguageName, NativeName, AbbrName,"
+                          " CountryCode, CultureCode FROM vcSysLanguageMst WHERE Suite = 'CORVANE'"
+                          " ORDER BY CultureName"),
              QString("af-ZA|af|afr|Afrikaans (South Africa)||ENZ|ZA|0436\n"
                      "en-ZA|en|eng|English (South Africa)|English|ENZ|ZA|9C09"));
     QCOMPARE(m_env->scalar("SELECT LanguageName FROM vcSysLanguageMst WHERE Suite = 'RETAIL'")
@@ -351,8 +346,9 @@ void TestVWYN202::importKeepsWhatTheLocaleLacks()
     modal.expect("TfrmCMN004").saying(kImportPrompt).click("btnYes");
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
-    QCOMPARE(rows(QString("SELECT Code1, Code2, LanguageName, NativeName, AbbrName, CountryCode,"
-                          " CultureCode FROM vcSysLanguageMst WHERE RecID = %1").arg(id)),
+    QCOMPARE(SelectedRows(QString("SELECT Code1, Code2, LanguageName, NativeName, AbbrName,"
+                                  " CountryCode,"
+                                  " CultureCode FROM vcSysLanguageMst WHERE RecID = %1").arg(id)),
              QString("st|sot|Sesotho (South Africa)|Sesotho (typed)|SOT|ZA|0430"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLanguageMst").toInt(), 1);
 }

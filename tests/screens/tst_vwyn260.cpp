@@ -67,15 +67,11 @@ private:
                         .arg(keyType, host));
         return m_env->scalar("SELECT MAX(RecID) FROM vcUpgrade_Settings").toInt();
     }
-    static QString stored(const QString &select)
-    {
-        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
-    }
     QString row(int id)
     {
-        return stored(QString("SELECT KeyType, Host, [User], Pswd, Port, TargetFolder,"
-                              " MainExeFolder, DBUpgradeFolder, ServicesFolder"
-                              " FROM vcUpgrade_Settings WHERE RecID = %1").arg(id));
+        return SelectedRows(QString("SELECT KeyType, Host, [User], Pswd, Port, TargetFolder,"
+                                    " MainExeFolder, DBUpgradeFolder, ServicesFolder"
+                                    " FROM vcUpgrade_Settings WHERE RecID = %1").arg(id));
     }
     static QRadioButton *radio(QDialog *d, const QString &name)
     {
@@ -171,7 +167,7 @@ void TestVWYN260::deleteRunsNoChecks()
     TListScreen *list = open("VWYN260");
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN260A", 3, id, [](QDialog *) {});
     QVERIFY(!attempt.stillOpen);
-    QCOMPARE(stored("SELECT RecID FROM vcUpgrade_Settings ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT RecID FROM vcUpgrade_Settings ORDER BY RecID"),
              QString::number(other));
 }
 
@@ -439,7 +435,7 @@ void TestVWYN260::cabDeleteLine()
     modal.expect("TfrmCMN004").saying("DELETE Line ?").click("btnYes");
     QTest::keyClick(list->Grid()->view(), Qt::Key_Delete);
     QVERIFY(modal.shown().at(1).field("memTitle").contains("Upgrade Files"));
-    QCOMPARE(stored("SELECT CABFileName FROM vcUpgrade_CABFiles ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT CABFileName FROM vcUpgrade_CABFiles ORDER BY RecID"),
              QString("A.CAB"));
     QCOMPARE(cabNames(list), QString("A.CAB"));
 }

@@ -71,10 +71,6 @@ private:
     {
         return qobject_cast<TListScreen *>(m_app->Open(code, code));
     }
-    static QString stored(const QString &select)
-    {
-        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
-    }
     int recId(const QString &table, const QString &where)
     {
         return m_env->scalar("SELECT RecID FROM " + table + " WHERE " + where).toInt();
@@ -216,7 +212,7 @@ void TestVWYN270::categoryOfADeletedBankStaysWithIt()
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(shown, QString("GONE"));
-    QCOMPARE(stored("SELECT BankCode, Description FROM vcBankSTMCats ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT BankCode, Description FROM vcBankSTMCats ORDER BY RecID"),
              QString("GONE|Bank fees\nABSA|Absa fees"));
 }
 
@@ -235,7 +231,7 @@ void TestVWYN270::bankChangeKeepsTheCodeAndQuotes()
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QVERIFY(keyLocked);
     QCOMPARE(focused, QString("edBankName"));
-    QCOMPARE(stored(QString("SELECT BankCode, BankName FROM vcBankMaster WHERE RecID = %1")
+    QCOMPARE(SelectedRows(QString("SELECT BankCode, BankName FROM vcBankMaster WHERE RecID = %1")
                         .arg(id)),
              QString("FNB|O'Brien's Bank"));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);
@@ -414,8 +410,8 @@ void TestVWYN270::subCategoryComboListsEveryRow()
         type(d, "edSubCatCode", "ANNUAL");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(stored("SELECT BankCode, CatCode, Description FROM vcBankSTMCats"
-                    " WHERE SubCatCode = 'ANNUAL'"),
+    QCOMPARE(SelectedRows("SELECT BankCode, CatCode, Description FROM vcBankSTMCats"
+                          " WHERE SubCatCode = 'ANNUAL'"),
              QString("FNB|FEES|Monthly fee"));
 }
 
@@ -452,7 +448,7 @@ void TestVWYN270::subCategoryRowChangedThroughTheCategoryList()
     TListScreen *list = open("VWYN271");
     SaveAttempt attempt = TryInMode(list, "TfrmVWYN271A", 2, sub, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(stored(row), QString("FNB|FEES|MONTHLY|Monthly fee"));
+    QCOMPARE(SelectedRows(row), QString("FNB|FEES|MONTHLY|Monthly fee"));
     attempt = TryInMode(list, "TfrmVWYN271A", 2, sub, [](QDialog *d) {
         QLineEdit *description = edit(d, "edDescription");
         description->setFocus();
@@ -460,7 +456,7 @@ void TestVWYN270::subCategoryRowChangedThroughTheCategoryList()
         QTest::keyClicks(description, " (bank)");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(stored(row), QString("FNB|FEES|MONTHLY|Monthly fee (bank)"));
+    QCOMPARE(SelectedRows(row), QString("FNB|FEES|MONTHLY|Monthly fee (bank)"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcBankSTMCats WHERE SubCatCode = ''").toInt(), 1);
 }
 
@@ -478,12 +474,12 @@ void TestVWYN270::subCategoryWithoutBankChangedAndDeleted()
         type(d, "edDescription", "Loose");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(stored(QString("SELECT BankCode, CatCode, Description FROM vcBankSTMCats"
-                            " WHERE RecID = %1").arg(id)),
+    QCOMPARE(SelectedRows(QString("SELECT BankCode, CatCode, Description FROM vcBankSTMCats"
+                                  " WHERE RecID = %1").arg(id)),
              QString("||Loose"));
     attempt = TryInMode(list, "TfrmVWYN272A", 3, id, [](QDialog *) {});
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(stored("SELECT SubCatCode FROM vcBankSTMCats ORDER BY RecID"), QString("\nODD"));
+    QCOMPARE(SelectedRows("SELECT SubCatCode FROM vcBankSTMCats ORDER BY RecID"), QString("\nODD"));
 }
 
 void TestVWYN270::codesKeepTheirFullLength_data()
@@ -550,8 +546,8 @@ void TestVWYN270::dashedCodesRoundTrip()
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     const int id = recId("vcBankSTMTxTp", "1 = 1");
-    QCOMPARE(stored("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode"
-                    " FROM vcBankSTMTxTp ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode"
+                          " FROM vcBankSTMTxTp ORDER BY RecID"),
              QString("FNB|CARD-FEES|ATM-FEE|Card fees|EFT-IN"));
     // Reopened, every combo shows its stored code.
     QStringList codes;
@@ -570,8 +566,9 @@ void TestVWYN270::mappingWithoutBanksSavesBlanks()
                 type(d, "edStmTranType", "DR");
                 type(d, "edStmTranRef", "REF");
             }).stillOpen);
-    QCOMPARE(stored("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode, StmTranType"
-                    " FROM vcBankSTMTxTp ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode,"
+                          " StmTranType"
+                          " FROM vcBankSTMTxTp ORDER BY RecID"),
              QString("|||||DR"));
 }
 
@@ -597,8 +594,8 @@ void TestVWYN270::mappingChangeWritesTypeAndReferenceOnly()
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QCOMPARE(focused, QString("edStmTranType"));
     QCOMPARE(enabled, QStringList({"off", "off", "off", "off"}));
-    QCOMPARE(stored(QString("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode,"
-                            " StmTranType, StmTranRef FROM vcBankSTMTxTp WHERE RecID = %1")
+    QCOMPARE(SelectedRows(QString("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode,"
+                                  " StmTranType, StmTranRef FROM vcBankSTMTxTp WHERE RecID = %1")
                         .arg(id)),
              QString("FNB|FEES||Stored|ZZZ|CR|NEWREF"));
 }
@@ -626,8 +623,8 @@ void TestVWYN270::mappingBankChangeEmptiesSubCategories()
         type(d, "edStmTranRef", "REF");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(stored("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode"
-                    " FROM vcBankSTMTxTp ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT BankCode, CatCode, SubCatCode, Description, SourceCode"
+                          " FROM vcBankSTMTxTp ORDER BY RecID"),
              QString("ABSA|CARD||Card|"));
 }
 
@@ -647,8 +644,8 @@ void TestVWYN270::layoutsShowInBothListsAndAreNotChecked()
         type(d, "edFldLen", "7");
     });
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QCOMPARE(stored("SELECT BankCode, FldNo, FldStart, FldEnd, FldLen FROM vcBankSTMTemplHdr"
-                    " ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT BankCode, FldNo, FldStart, FldEnd, FldLen FROM vcBankSTMTemplHdr"
+                          " ORDER BY RecID"),
              QString("FNB|0|40|30|7"));
     TListScreen *details = open("VWYN276");
     QCOMPARE(details->Grid()->rowCount(), 1);

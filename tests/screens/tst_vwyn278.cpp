@@ -109,18 +109,14 @@ private:
         });
         list->SelectDatabase();
     }
-    static QString stored(const QString &select)
-    {
-        return crv::test::SelectedRows(&cData.CorvaneCommon, select);
-    }
     static QString fields()
     {
-        return stored("SELECT TemplateCode, SeqNo, ColDesc, ColName FROM vcCSVTemplateFields"
-                      " ORDER BY RecID");
+        return SelectedRows("SELECT TemplateCode, SeqNo, ColDesc, ColName FROM vcCSVTemplateFields"
+                            " ORDER BY RecID");
     }
     static QString templates()
     {
-        return stored("SELECT TemplateCode FROM vcCSVTemplateCodes ORDER BY RecID");
+        return SelectedRows("SELECT TemplateCode FROM vcCSVTemplateCodes ORDER BY RecID");
     }
 };
 
@@ -210,8 +206,8 @@ void TestVWYN278::addWithoutDatabase()
     }, "frmVWYN278B");
     QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
     QVERIFY(!comboShown);
-    QCOMPARE(stored("SELECT TemplateCode, TemplateName, LinkedTable FROM vcCSVTemplateCodes"
-                    " ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT TemplateCode, TemplateName, LinkedTable FROM vcCSVTemplateCodes"
+                          " ORDER BY RecID"),
              QString("STOCK|Stock import|"));
     QCOMPARE(list->Grid()->focusedValue("TemplateCode").toString(), QString("STOCK"));
 }
@@ -232,8 +228,8 @@ void TestVWYN278::changeWithoutDatabaseKeepsLinkedTable()
     // Ctrl+Enter changes the template.
     QTest::keyClick(list->Grid()->view(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(modal.shown().size(), 1);
-    QCOMPARE(stored(QString("SELECT TemplateName, LinkedTable FROM vcCSVTemplateCodes"
-                            " WHERE RecID = %1").arg(id)),
+    QCOMPARE(SelectedRows(QString("SELECT TemplateName, LinkedTable FROM vcCSVTemplateCodes"
+                                  " WHERE RecID = %1").arg(id)),
              QString("Renamed|ZImport"));
     // The list comes back to the changed row.
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), id);

@@ -138,6 +138,11 @@ void ScreenTest::OpenInMode(TListScreen *list, const QString &maintClass, int mo
     list->OpenMaintenance(mode);    // as Add, Update and Delete do
 }
 
+QString ScreenTest::SelectedRows(const QString &select)
+{
+    return crv::test::SelectedRows(&cData.CorvaneCommon, select);
+}
+
 int ScreenTest::ListedRecId(TListScreen *list, const QString &column, const QString &key)
 {
     if (!list->Grid()->locate(column, key))
