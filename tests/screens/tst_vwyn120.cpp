@@ -33,10 +33,9 @@ using crv::test::ModalResponder;
 
 namespace {
 
-const QString kColumns = "UpdCode || '|' || FTPHost || '|' || FTPPort || '|' || FTPUser || '|' "
-                         "|| FTPPswd || '|' || FTPPath || '|' || DownloadPath || '|' || "
-                         "TempEXEPath || '|' || OldEXEPath || '|' || DBModsPath || '|' || "
-                         "LiveEXEPath || '|' || WinRARPath || '|' || LastVersion";
+const QString kColumns = "UpdCode, FTPHost, FTPPort, FTPUser, FTPPswd, FTPPath, DownloadPath,"
+                         " TempEXEPath, OldEXEPath, DBModsPath, LiveEXEPath, WinRARPath,"
+                         " LastVersion";
 
 } // namespace
 
@@ -77,8 +76,8 @@ private:
                const QString &folders = "D1|T1|O1|DB1|L1|W1|V1");
     QString row(int recId) const
     {
-        return m_env->scalar("SELECT " + kColumns + " FROM vcUpgradeSettings WHERE RecID = "
-                             + QString::number(recId)).toString();
+        return SelectedRows("SELECT " + kColumns + " FROM vcUpgradeSettings WHERE RecID = "
+                            + QString::number(recId));
     }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     /// Every row of the table, each value as text, by RecID.
@@ -257,8 +256,8 @@ void TestVWYN120::mappedSyncPath()
     QTest::keyClick(w, Qt::Key_F10);
     settle();
     QVERIFY(windows().isEmpty());
-    QCOMPARE(m_env->scalar("SELECT UpdCode || '|' || TempEXEPath || '|' || FTPPort || '|' || "
-                           "DBModsPath FROM vcUpgradeSettings").toString(),
+    QCOMPARE(SelectedRows("SELECT UpdCode, TempEXEPath, FTPPort, DBModsPath"
+                          " FROM vcUpgradeSettings ORDER BY RecID"),
              "NETWORK|" + stored + "|2121|DBM");
 }
 

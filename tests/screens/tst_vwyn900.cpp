@@ -3,6 +3,7 @@
 
 #include "support/ModalResponder.h"
 #include "support/ScreenTest.h"
+#include "support/StoredRows.h"
 
 #include "core/Globals.h"
 #include "data/DataModules.h"
@@ -67,6 +68,7 @@ private:
     void runWindow(ModalResponder &modal, const QString &table, int svrRecID,
                    const std::function<void(TfrmVWYN900 *)> &act);
     QVariant company(const QString &db, const QString &sql);
+    QString companyRows(const QString &db, const QString &select);
     bool companyExec(const QString &db, const QString &sql);
     bool refuseInserts(const QString &db, const QString &table, const QString &why);
     void addDatabase(int seq, const QString &name, const QString &dbase,
@@ -116,6 +118,14 @@ QVariant TestVWYN900::company(const QString &db, const QString &sql)
     if (!conn.open(m_env->server()->connectionString(db)))
         return QVariant();
     return m_env->scalar(sql, &conn);
+}
+
+QString TestVWYN900::companyRows(const QString &db, const QString &select)
+{
+    crv::sql::Connection conn("verify");
+    if (!conn.open(m_env->server()->connectionString(db)))
+        return QStringLiteral("<cannot open ") + db + QLatin1Char('>');
+    return crv::test::SelectedRows(&conn, select);
 }
 
 bool TestVWYN900::companyExec(const QString &db, const QString &sql)
@@ -194,10 +204,9 @@ void TestVWYN900::syncAllUpdatesInsertsAndLeavesOtherRows()
     QCOMPARE(messageOf(modal.shown("TfrmCMN003")), QString("ALL Databases have been updated"));
     for (const QString &db : CompanyDbs) {
         QCOMPARE(company(db, "SELECT COUNT(*) FROM SYSTxTp WHERE ModCode = 'STK'").toInt(), 2);
-        QCOMPARE(company(db, "SELECT TxTpDesc || '|' || DrCr || ApplyTax || AllowDiscount ||"
-                             " AllowGL || TxTpType || '|' || DefSeqNo FROM SYSTxTp"
-                             " WHERE TxTp = 'INV'").toString(),
-                 QString("Stock Invoice's|DYNYN|1000"));
+        QCOMPARE(companyRows(db, "SELECT TxTpDesc, DrCr, ApplyTax, AllowDiscount, AllowGL,"
+                                 " TxTpType, DefSeqNo FROM SYSTxTp WHERE TxTp = 'INV'"),
+                 QString("Stock Invoice's|D|Y|N|Y|N|1000"));
         QCOMPARE(company(db, "SELECT COUNT(*) FROM SYSTxTp WHERE ModCode = 'POS'").toInt(), 0);
     }
     QCOMPARE(company("COMPA", "SELECT TxTpDesc FROM SYSTxTp WHERE TxTp = 'XXX'").toString(),
@@ -320,7 +329,7 @@ void TestVWYN900::changedSourceReachesTheNextSync()
     });
     QCOMPARE(modal.shown("TfrmCMN003").size(), 3);
     for (const QString &db : CompanyDbs) {
-        QCOMPARE(company(db, "SELECT TxTpDesc || '|' || DefSeqNo FROM SYSTxTp").toString(),
+        QCOMPARE(companyRows(db, "SELECT TxTpDesc, DefSeqNo FROM SYSTxTp"),
                  QString("Second|7"));
     }
 }
@@ -393,9 +402,8 @@ void TestVWYN900::appSettingsMatchedByIdAndPlatform()
     runWindow(modal, "AppSettings", svc, [&](TfrmVWYN900 *w) { QTest::keyClick(w, Qt::Key_F10); });
     for (const QString &db : CompanyDbs) {
         QCOMPARE(company(db, "SELECT COUNT(*) FROM SysAppSettings").toInt(), 1);
-        QCOMPARE(company(db, "SELECT AppID || '|' || AppName || '|' || Platform || '|' ||"
-                             " FTPPassword || '|' || FTPPort || '|' || OAuthConsumerSecret"
-                             " FROM SysAppSettings").toString(),
+        QCOMPARE(companyRows(db, "SELECT AppID, AppName, Platform, FTPPassword, FTPPort,"
+                                 " OAuthConsumerSecret FROM SysAppSettings"),
                  QString("9876543210|Web Shop|WC|ftp'pw|21|cs_1"));
     }
     // Another platform for the same application is a second row.

@@ -129,12 +129,8 @@ int TestUntouchedSave::addRow(const QString &values)
 
 QString TestUntouchedSave::row(int id) const
 {
-    return m_env
-        ->scalar(QString("SELECT Suite || '|' || Code || '|' || COALESCE(Owner, '<NULL>') || '|'"
-                         " || Name || '|' || COALESCE(Note, '<NULL>') || '|' || Flag || '|'"
-                         " || Cnt || '|' || Small || '|' || Usage FROM tstKept WHERE RecID = %1")
-                     .arg(id))
-        .toString();
+    return SelectedRows(QString("SELECT Suite, Code, Owner, Name, Note, Flag, Cnt, Small, Usage"
+                                " FROM tstKept WHERE RecID = %1").arg(id));
 }
 
 QString TestUntouchedSave::column(int id, const QString &name) const
