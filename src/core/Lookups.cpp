@@ -21,6 +21,17 @@ bool given(const QString &filter)
     return !filter.trimmed().isEmpty();
 }
 
+// A list read on its own or, with a filter given, only the rows whose column holds it.
+QString filteredBy(const QString &select, const char *column, const QString &filter,
+                   const QString &orderBy)
+{
+    QString sql = select;
+    if (given(filter))
+        sql += QStringLiteral(" WHERE [") + QLatin1String(column) + QStringLiteral("] = ")
+               + SqlQuote(filter);
+    return sql + orderBy;
+}
+
 QString suite()
 {
     return SqlQuote(gCurrentSuite);
@@ -70,22 +81,14 @@ const ComboTable kComboTables[] = {
              + QStringLiteral(" ORDER BY [SvrCatCode] ");
      }},
     {"VCCOMPANY", false, [](const QString &filter1, const QString &) {
-         const QString f1 = SqlQuote(filter1);
-         QString sql =
-             QStringLiteral("SELECT [CO], [COName] FROM vcCompany WITH (NOLOCK) ");
-         if (given(filter1))
-             sql += QStringLiteral(" WHERE [CODBDBase] = ") + f1;
-         sql += QStringLiteral(" ORDER BY [CO] ");
-         return sql;
+         return filteredBy(
+             QStringLiteral("SELECT [CO], [COName] FROM vcCompany WITH (NOLOCK) "),
+             "CODBDBase", filter1, QStringLiteral(" ORDER BY [CO] "));
      }},
     {"VCBRANCH", false, [](const QString &filter1, const QString &) {
-         const QString f1 = SqlQuote(filter1);
-         QString sql =
-             QStringLiteral("SELECT [Branch], [BRName] FROM vcBranch WITH (NOLOCK) ");
-         if (given(filter1))
-             sql += QStringLiteral(" WHERE [CO] = ") + f1;
-         sql += QStringLiteral(" ORDER BY [Branch]");
-         return sql;
+         return filteredBy(
+             QStringLiteral("SELECT [Branch], [BRName] FROM vcBranch WITH (NOLOCK) "),
+             "CO", filter1, QStringLiteral(" ORDER BY [Branch]"));
      }},
     {"VCMODULES", false, [](const QString &filter1, const QString &filter2) {
          QString sql =
@@ -157,13 +160,9 @@ const ComboTable kComboTables[] = {
              + QStringLiteral(" ORDER BY [BankCode]");
      }},
     {"VCBANKSTMCATS", false, [](const QString &filter1, const QString &) {
-         const QString f1 = SqlQuote(filter1);
-         QString sql =
-             QStringLiteral("SELECT [CatCode], [Description] FROM vcBankSTMCats WITH (NOLOCK) ");
-         if (given(filter1))
-             sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
-         sql += QStringLiteral(" ORDER BY [CatCode]");
-         return sql;
+         return filteredBy(
+             QStringLiteral("SELECT [CatCode], [Description] FROM vcBankSTMCats WITH (NOLOCK) "),
+             "BankCode", filter1, QStringLiteral(" ORDER BY [CatCode]"));
      }},
     {"VCBANKSTMSUBCATS", false, [](const QString &filter1, const QString &filter2) {
          const QString f1 = SqlQuote(filter1);
@@ -188,44 +187,28 @@ const ComboTable kComboTables[] = {
          return sql;
      }},
     {"VCBANKSTMSOURCE", false, [](const QString &filter1, const QString &) {
-         const QString f1 = SqlQuote(filter1);
-         QString sql =
+         return filteredBy(
              QStringLiteral("SELECT [SourceCode], [Description] FROM vcBankSTMSource WITH "
-                            "(NOLOCK) ");
-         if (given(filter1))
-             sql += QStringLiteral(" WHERE [BankCode] = ") + f1;
-         sql += QStringLiteral(" ORDER BY [SourceCode]");
-         return sql;
+                            "(NOLOCK) "),
+             "BankCode", filter1, QStringLiteral(" ORDER BY [SourceCode]"));
      }},
     {"VCCSVTEMPLATECODES", false, [](const QString &filter1, const QString &) {
-         const QString f1 = SqlQuote(filter1);
-         QString sql =
+         return filteredBy(
              QStringLiteral("SELECT [TemplateCode], [TemplateName] FROM vcCSVTemplateCodes "
-                            "WITH (NOLOCK) ");
-         if (given(filter1))
-             sql += QStringLiteral(" WHERE [TemplateCode] = ") + f1;
-         sql += QStringLiteral(" ORDER BY [TemplateCode]");
-         return sql;
+                            "WITH (NOLOCK) "),
+             "TemplateCode", filter1, QStringLiteral(" ORDER BY [TemplateCode]"));
      }},
     {"VCCSVTEMPLATEFIELDS", false, [](const QString &filter1, const QString &) {
-         const QString f1 = SqlQuote(filter1);
-         QString sql =
+         return filteredBy(
              QStringLiteral("SELECT [ColName], [ColDesc] FROM vcCSVTemplateFields WITH "
-                            "(NOLOCK) ");
-         if (given(filter1))
-             sql += QStringLiteral(" WHERE [TemplateCode] = ") + f1;
-         sql += QStringLiteral(" ORDER BY [TemplateCode]");
-         return sql;
+                            "(NOLOCK) "),
+             "TemplateCode", filter1, QStringLiteral(" ORDER BY [TemplateCode]"));
      }},
     {"VCSYSDEVICES", false, [](const QString &filter1, const QString &) {
-         const QString f1 = SqlQuote(filter1);
-         QString sql =
+         return filteredBy(
              QStringLiteral("SELECT [DeviceCode], [DeviceName] FROM vcSysDevices WITH "
-                            "(NOLOCK) ");
-         if (given(filter1))
-             sql += QStringLiteral(" WHERE [DeviceCode] = ") + f1;
-         sql += QStringLiteral(" ORDER BY [DeviceCode], [DeviceName]");
-         return sql;
+                            "(NOLOCK) "),
+             "DeviceCode", filter1, QStringLiteral(" ORDER BY [DeviceCode], [DeviceName]"));
      }},
     {"vcSysCurrencyMst", true, [](const QString &, const QString &) {
          return QStringLiteral("SELECT [CCYCode], [CCYName] FROM vcSysCurrencyMst WITH (NOLOCK)")
@@ -236,14 +219,10 @@ const ComboTable kComboTables[] = {
              + QStringLiteral(" ORDER BY [CountryName]");
      }},
     {"vcSysLanguageMst", true, [](const QString &filter1, const QString &) {
-         const QString f1 = SqlQuote(filter1);
-         QString sql =
+         return filteredBy(
              QStringLiteral("SELECT [CultureCode], [LanguageName] FROM vcSysLanguageMst WITH "
-                            "(NOLOCK)");
-         if (given(filter1))
-             sql += QStringLiteral(" WHERE [CountryCode] = ") + f1;
-         sql += QStringLiteral(" ORDER BY [Code1]");
-         return sql;
+                            "(NOLOCK)"),
+             "CountryCode", filter1, QStringLiteral(" ORDER BY [Code1]"));
      }},
     {"vcSysPaymentMethods", true, [](const QString &, const QString &) {
          return QStringLiteral("SELECT [MethodID], [Description] FROM vcSysPaymentMethods WITH "
