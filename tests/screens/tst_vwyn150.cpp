@@ -4,9 +4,9 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
-
-#include "MaintChecks.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -33,7 +33,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN150 : public crv::test::MaintScreenTest
+class TestVWYN150 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
@@ -640,7 +640,8 @@ void TestVWYN150::numbersAtTheirBounds()
     const SaveAttempt attempt = TryInMode(open(list), of.maint, 1, 0,
                                           [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     if (!message.isEmpty()) {
-        QCOMPARE(Refusal(attempt, message, entries.last().section('=', 0, 0)), QString());
+        QCOMPARE(crv::test::RefusalFaults(attempt, message, entries.last().section('=', 0, 0)),
+                 QStringList());
         QCOMPARE(crv::test::TableRows(&cData.CorvaneCommon, of.table), before);
         return;
     }

@@ -4,10 +4,9 @@
 #include "support/AppDriver.h"
 #include "support/HostileInput.h"
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
 #include "support/StoredRows.h"
-
-#include "MaintChecks.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
@@ -29,7 +28,7 @@
 using crv::test::AppDriver;
 using crv::test::ModalResponder;
 
-class TestVWYN171 : public crv::test::MaintScreenTest
+class TestVWYN171 : public crv::test::ScreenTest
 {
     Q_OBJECT
 

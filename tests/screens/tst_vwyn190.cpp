@@ -2,9 +2,9 @@
 // user drives them.
 
 #include "support/ModalResponder.h"
+#include "support/Refusals.h"
 #include "support/ScreenTest.h"
-
-#include "MaintChecks.h"
+#include "support/StoredRows.h"
 
 #include "app/ScreenRegistry.h"
 #include "core/CloudControl.h"
@@ -25,7 +25,7 @@
 using crv::test::ModalResponder;
 using crv::test::ShownDialog;
 
-class TestVWYN190 : public crv::test::MaintScreenTest
+class TestVWYN190 : public crv::test::ScreenTest
 {
     Q_OBJECT
 
