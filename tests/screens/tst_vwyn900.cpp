@@ -67,6 +67,7 @@ private:
     /// Runs the window for a source; act drives it while it is on screen.
     void runWindow(ModalResponder &modal, const QString &table, int svrRecID,
                    const std::function<void(TfrmVWYN900 *)> &act);
+    std::unique_ptr<crv::sql::Connection> openCompany(const QString &db);
     QVariant company(const QString &db, const QString &sql);
     QString companyRows(const QString &db, const QString &select);
     bool companyExec(const QString &db, const QString &sql);
@@ -112,37 +113,41 @@ void TestVWYN900::addTxTp(const QString &suite, const QString &mod, const QStrin
                             .arg(suite, mod, tp, crv::sql::SqlQuoteN(desc)).arg(numRange)));
 }
 
+// A connection of the test's own to a company database; null when it would not open.
+std::unique_ptr<crv::sql::Connection> TestVWYN900::openCompany(const QString &db)
+{
+    auto conn = std::make_unique<crv::sql::Connection>("verify");
+    if (!conn->open(m_env->server()->connectionString(db)))
+        return nullptr;
+    return conn;
+}
+
 QVariant TestVWYN900::company(const QString &db, const QString &sql)
 {
-    crv::sql::Connection conn("verify");
-    if (!conn.open(m_env->server()->connectionString(db)))
-        return QVariant();
-    return m_env->scalar(sql, &conn);
+    const auto conn = openCompany(db);
+    return conn ? m_env->scalar(sql, conn.get()) : QVariant();
 }
 
 QString TestVWYN900::companyRows(const QString &db, const QString &select)
 {
-    crv::sql::Connection conn("verify");
-    if (!conn.open(m_env->server()->connectionString(db)))
-        return QStringLiteral("<cannot open ") + db + QLatin1Char('>');
-    return crv::test::SelectedRows(&conn, select);
+    const auto conn = openCompany(db);
+    return conn ? crv::test::SelectedRows(conn.get(), select)
+                : QStringLiteral("<cannot open ") + db + QLatin1Char('>');
 }
 
 bool TestVWYN900::companyExec(const QString &db, const QString &sql)
 {
-    crv::sql::Connection conn("verify");
-    if (!conn.open(m_env->server()->connectionString(db)))
-        return false;
-    return m_env->exec(sql, &conn);
+    const auto conn = openCompany(db);
+    return conn && m_env->exec(sql, conn.get());
 }
 
 bool TestVWYN900::refuseInserts(const QString &db, const QString &table, const QString &why)
 {
     // A server-side refusal in the engine's own trigger language, past the T-SQL translator.
-    crv::sql::Connection conn("verify");
-    if (!conn.open(m_env->server()->connectionString(db)))
+    const auto conn = openCompany(db);
+    if (!conn)
         return false;
-    QSqlQuery q(conn.db());
+    QSqlQuery q(conn->db());
     const bool ok = q.exec(QString("CREATE TRIGGER trgNo BEFORE INSERT ON %1 BEGIN SELECT"
                                    " RAISE(ABORT, '%2'); END").arg(table, why));
     if (!ok)
