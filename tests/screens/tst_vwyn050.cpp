@@ -303,9 +303,8 @@ void TestVWYN050::parameterCounterAndComboHelpers()
     QCOMPARE(proposed, QString("15"));
     QCOMPARE(testItems, QStringList({"Y - YES", "N - NO"}));
     QCOMPARE(counter("ParamNo", "STK"), 15);
-    QCOMPARE(SelectedRows("SELECT ParmType, ModCode, ParmNo, FieldType, RunSQL FROM"
-                          " vcSysParmControl"
-                          " ORDER BY RecID"),
+    QCOMPARE(SelectedRows("SELECT ParmType, ModCode, ParmNo, FieldType, RunSQL"
+                          " FROM vcSysParmControl ORDER BY RecID"),
              QString("M|STK|15|C|N"));
 }
 

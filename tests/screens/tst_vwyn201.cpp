@@ -154,9 +154,8 @@ void TestVWYN201::existingNumericCodeIsRefused()
     // The same number in another suite is no duplicate.
     const SaveAttempt saved = TryInMode(list, "TfrmVWYN201A", 1, 0, fill("426"));
     QVERIFY(!saved.stillOpen);
-    QCOMPARE(SelectedRows("SELECT Code2, Code3, CountryName, Currency, PhoneCode FROM"
-                          " vcSysCountryMst"
-                          " WHERE Suite = 'CORVANE' AND NumCode = 426"),
+    QCOMPARE(SelectedRows("SELECT Code2, Code3, CountryName, Currency, PhoneCode"
+                          " FROM vcSysCountryMst WHERE Suite = 'CORVANE' AND NumCode = 426"),
              QString("XZ|XZZ|NOWHERE||0"));
 }
 
@@ -350,8 +349,8 @@ void TestVWYN201::importKeepsTheHighestLocaleOfACountry()
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Country code importation complete."));
     QCOMPARE(SelectedRows("SELECT NumCode, Code2, Code3, CountryName, NativeName, Currency,"
-                          " PhoneCode"
-                          " FROM vcSysCountryMst WHERE Suite = 'CORVANE' ORDER BY NumCode"),
+                          " PhoneCode FROM vcSysCountryMst WHERE Suite = 'CORVANE'"
+                          " ORDER BY NumCode"),
              QString("426|LS|LSO|LESOTHO|||266\n710|ZA|ZAF|SOUTH AFRICA|South Africa|ZAR|27"));
     QCOMPARE(m_env->scalar("SELECT CountryName FROM vcSysCountryMst WHERE Suite = 'RETAIL'")
                  .toString(),

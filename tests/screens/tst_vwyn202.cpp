@@ -347,8 +347,8 @@ void TestVWYN202::importKeepsWhatTheLocaleLacks()
     list->dxPopulateCodesClick();
     QCOMPARE(list->StatusText(), QString("Language codes importation complete."));
     QCOMPARE(SelectedRows(QString("SELECT Code1, Code2, LanguageName, NativeName, AbbrName,"
-                                  " CountryCode,"
-                                  " CultureCode FROM vcSysLanguageMst WHERE RecID = %1").arg(id)),
+                                  " CountryCode, CultureCode FROM vcSysLanguageMst"
+                                  " WHERE RecID = %1").arg(id)),
              QString("st|sot|Sesotho (South Africa)|Sesotho (typed)|SOT|ZA|0430"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcSysLanguageMst").toInt(), 1);
 }
