@@ -140,6 +140,9 @@ void TfrmVWYN290B::FormShow()
         for (QAction *action : std::as_const(m_functions))
             action->setEnabled(false);
     }
+    // The stored number and name belong together as read, even when the customer has since
+    // left the master: an untouched save keeps them.
+    m_customer->MarkShown();
     FocusField(QStringLiteral("cmbModules"));
 }
 
@@ -161,7 +164,9 @@ bool TfrmVWYN290B::ExtractData()
 bool TfrmVWYN290B::ValidateData()
 {
     ShowStatus(QStringLiteral("Info"), QString());
-    if (Text(QStringLiteral("edCustID")).toInt() == 0) {
+    // A number typed and saved without leaving the field is looked up here; one that names
+    // no customer is no customer.
+    if (Text(QStringLiteral("edCustID")).toInt() == 0 || !m_customer->NameMatches()) {
         ShowStatus(QStringLiteral("Error"), QStringLiteral("Select the Customer"));
         FocusField(QStringLiteral("edCustID"));
         return false;

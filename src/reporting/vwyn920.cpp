@@ -242,6 +242,7 @@ void TCustomerEntry::PickCustomer()
     if (picker->xCustID != 0) {
         m_number->setText(QString::number(picker->xCustID));
         m_name->setText(picker->xName);
+        MarkShown();
     }
     delete picker;
 }
@@ -250,12 +251,33 @@ void TCustomerEntry::NumberExit()
 {
     if (CustID() == 0)
         PickCustomer();
+    LookUp();
+}
+
+void TCustomerEntry::MarkShown()
+{
+    m_matched = m_number->text();
+    m_known = true;
+}
+
+bool TCustomerEntry::NameMatches()
+{
+    if (m_number->text() != m_matched)
+        LookUp();
+    return m_known;
+}
+
+void TCustomerEntry::LookUp()
+{
+    m_matched = m_number->text();
     const int custId = CustID();
-    // No customer (every customer, on the report form): no name either.
-    if (custId == 0)
-        m_name->clear();
-    else if (LoadCustomer(custId))
+    // No customer (every customer, on the report form): no name either. A number that names
+    // no customer keeps no name either: never one customer's number beside another's name.
+    m_known = custId == 0 || LoadCustomer(custId);
+    if (custId != 0 && m_known)
         m_name->setText(gParamS[1]);
+    else
+        m_name->clear();
 }
 
 bool TCustomerEntry::eventFilter(QObject *watched, QEvent *event)

@@ -70,13 +70,24 @@ public:
     /// Leaving the number.
     void NumberExit();
     int CustID() const;
+    /// The number and the name as they now stand belong together (the row as read).
+    void MarkShown();
+    /// Whether the name shown is the shown number's: a number typed since the last pick,
+    /// look-up or MarkShown() is looked up now, and one that names no customer empties the
+    /// name and gives false.
+    bool NameMatches();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void LookUp();
+
     crv::ui::LabeledEdit *m_number;
     crv::ui::LabeledEdit *m_name;
+    // The number text the name was last decided for, and whether it named a customer.
+    QString m_matched;
+    bool m_known = true;
     QString m_program;
     QWidget *m_owner;
 };

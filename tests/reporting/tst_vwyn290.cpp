@@ -98,6 +98,8 @@ private slots:
     void lineSmallImageShowsNoPicture();
     void lineExitAsks();
     void lineCustomerPicker();
+    void lineUnknownCustomerKeepsNoName_data();
+    void lineUnknownCustomerKeepsNoName();
     void lineHostileInput_data();
     void lineHostileInput();
     void lineRoundTrip();
@@ -1027,6 +1029,55 @@ void TestVWYN290::lineExitAsks()
     delete line;
     QCOMPARE(modal.shown().value(1).field("memMessage").trimmed(), QString("ABORT Changes ?"));
     QCOMPARE(cloud("SELECT TaskID FROM vcSysUpgradeDet").toString(), QString("T1"));
+}
+
+// A customer number that names no customer never stands beside another customer's name:
+// refused at F10, whether the user left the field first or not, and the row keeps what it had.
+void TestVWYN290::lineUnknownCustomerKeepsNoName_data()
+{
+    QTest::addColumn<bool>("leaveField");
+    QTest::newRow("typed, Tab, F10") << true;
+    QTest::newRow("typed, F10 at once") << false;
+}
+
+void TestVWYN290::lineUnknownCustomerKeepsNoName()
+{
+    QFETCH(bool, leaveField);
+    openList();
+    const int recId = addLine("CORVANE", 5, "T1");
+    QVERIFY(m_env->exec("INSERT INTO CustMst (CustID, Name) VALUES (9, 'Zulu Traders')",
+                        m_config.get()));
+    const QStringList before = rowsOf("vcSysUpgradeDet");
+    bool drove = false;
+    withLine(2, 5, recId, [&](QDialog *d) {
+        QCOMPARE(edit(d, "edCustName")->text(), QString("Acme"));
+        QLineEdit *number = edit(d, "edCustID");
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_End);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClicks(number, "99");
+        if (leaveField) {
+            QTest::keyClick(number, Qt::Key_Tab);
+            QTRY_COMPARE(edit(d, "edCustName")->text(), QString());
+        }
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(d->isVisible());
+        QCOMPARE(qobject_cast<TfrmVWYN290B *>(d)->StatusText(), QString("Select the Customer"));
+        QCOMPARE(FocusedField(d), QString("edCustID"));
+        QCOMPARE(edit(d, "edCustName")->text(), QString());
+        QCOMPARE(rowsOf("vcSysUpgradeDet"), before);
+        // A number that names a customer brings that customer's name, even without a Tab.
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClick(number, Qt::Key_Backspace);
+        QTest::keyClicks(number, "9");
+        QTest::keyClick(d, Qt::Key_F10);
+        QVERIFY(!d->isVisible());
+        drove = true;
+    });
+    QVERIFY(drove);
+    QCOMPARE(cloud(QString("SELECT CONCAT(CustID, '|', CustName) FROM vcSysUpgradeDet WHERE"
+                           " RecID = %1").arg(recId)).toString(),
+             QString("9|Zulu Traders"));
 }
 
 void TestVWYN290::lineCustomerPicker()
