@@ -926,8 +926,9 @@ void TestVWYN290::lineDuplicateTaskId()
     // Another suite's line with the same number does not count.
     QCOMPARE(add(6, "T2"), QString());
     QCOMPARE(cloud("SELECT COUNT(*) FROM vcSysUpgradeDet WHERE Suite = 'CORVANE'").toInt(), 3);
+    // The number was typed and saved without leaving the field: the save looked its name up.
     QCOMPARE(cloud("SELECT CustName FROM vcSysUpgradeDet WHERE ReleaseID = 6 AND TaskID = 'T1'"
-                   " AND Suite = 'CORVANE'").toString(), QString(""));
+                   " AND Suite = 'CORVANE'").toString(), QString("Acme Stores"));
     QCOMPARE(cloud("SELECT ModCode FROM vcSysUpgradeDet WHERE ReleaseID = 6 AND TaskID = 'T1'")
                  .toString(), QString("STK"));
 }
@@ -1210,6 +1211,9 @@ void TestVWYN290::lineRefusedEntries_data()
         << 1 << 0 << QStringList{"edTaskID=T9", "edCustID=1"} << "" << "";
     QTest::newRow("add: customer at nine digits")
         << 1 << 0 << QStringList{"edTaskID=T9", "edCustID=999999999"} << "" << "";
+    QTest::newRow("add: customer the master lacks")
+        << 1 << 0 << QStringList{"edTaskID=T9", "edCustID=12"} << "Select the Customer"
+        << "edCustID";
     QTest::newRow("add: nothing else is checked")
         << 1 << 0 << QStringList{"edCustID=7"} << "" << "";
     QTest::newRow("change: stored line without a customer")
@@ -1233,6 +1237,8 @@ void TestVWYN290::lineRefusedEntries()
     openList();
     const int id = addLine("CORVANE", 5, "T1");
     addLine("RETAIL", 5, "T1");
+    QVERIFY(m_env->exec("INSERT INTO CustMst (CustID, Name) VALUES (1, 'First'),"
+                        " (999999999, 'Nines')", m_config.get()));
     cloudExec(QString("UPDATE vcSysUpgradeDet SET CustID = %1 WHERE RecID = %2")
                   .arg(storedCustomer).arg(id));
     const QStringList before = rowsOf("vcSysUpgradeDet");
