@@ -185,6 +185,33 @@ void TfrmVWYN400A::ValidateReport(const QString &report)
     Query2.close();
 }
 
+bool TfrmVWYN400A::ReportListed()
+{
+    // The list joins the definitions to vcSysReports on suite and report name: a definition
+    // of any other report would be stored out of the user's reach, neither shown, changed nor
+    // deleted. The comparison is the join's own.
+    const QString report = Text(QStringLiteral("edReport"));
+    Query2.close();
+    Query2.setSql(QStringLiteral("SELECT [RepName] FROM vcSysReports WITH (NOLOCK)")
+                  + QStringLiteral(" WHERE [Suite] = ") + SqlQuoteN(xSuite)
+                  + QStringLiteral("   AND [RepName] = ") + SqlQuoteN(report));
+    if (!Query2.open()) {
+        ShowSystemError(QStringLiteral("900018"),
+                        QStringLiteral("SQL Error on Table: vcSysReports") + QChar(13)
+                            + Query2.lastError(),
+                        Spec().code, QStringLiteral("ValidateReport"));
+        return false;
+    }
+    const bool listed = !Query2.isEmpty();
+    Query2.close();
+    if (!listed) {
+        ShowStatus(QStringLiteral("Error"),
+                   QStringLiteral("Report NOT FOUND in System Reports : ") + report.trimmed());
+        FocusField(QStringLiteral("edReport"));
+    }
+    return listed;
+}
+
 void TfrmVWYN400A::OpenBrowse()
 {
     TfrmVWYN401 browse(this);
@@ -208,6 +235,16 @@ void TfrmVWYN400A::dxSaveClick()
     });
     if (yes)
         TMaintScreen::dxSaveClick();
+}
+
+bool TfrmVWYN400A::ValidateData()
+{
+    if (!TMaintScreen::ValidateData())
+        return false;
+    // A definition left on the report it had is not moved out of reach by this save.
+    if (xFunction == 3 || (xFunction == 2 && Text(QStringLiteral("edReport")) == xReport))
+        return true;
+    return ReportListed();
 }
 
 bool TfrmVWYN400A::Reported(bool ok)

@@ -29,6 +29,7 @@ public:
 
 protected:
     void FormShow() override;
+    bool ValidateData() override;
     bool InsertRecord() override;
     bool UpdateRecord() override;
     bool DeleteRecord() override;
@@ -39,6 +40,9 @@ protected:
 
 private:
     void ValidateReport(const QString &report);
+    /// Whether the typed report is one of the row's suite's system reports, the only ones the
+    /// list shows a definition beside; says so and focuses the report when not.
+    bool ReportListed();
     bool Reported(bool ok);
 
     crv::sql::Query Query2;

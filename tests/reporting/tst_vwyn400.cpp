@@ -215,6 +215,15 @@ private:
         emit combo->activated(i);
     }
     // Opens the maintenance screen on a row directly (a renamed row may leave the list).
+    // Makes each name a system report of CORVANE on the side's database: a definition may be
+    // saved only for a report its list can show it beside.
+    void addSystemReports(bool local, const QStringList &names)
+    {
+        for (const QString &name : names)
+            QVERIFY2(side(local)->exec("INSERT INTO vcSysReports (Suite, RepName, Description)"
+                                       " VALUES ('CORVANE', ?, 'Typed')", {name}),
+                     qPrintable(name));
+    }
     void withMaint(bool local, int mode, int id, const std::function<void(QDialog *)> &act)
     {
         ModalResponder modal;
@@ -544,6 +553,16 @@ void TestVWYN400::definitionSaveAsked_data()
     QTest::newRow("add: 81 typed, 80 kept")
         << 1 << r80 + "X" << true << "" << before + "\nCORVANE|" + r80;
     QTest::newRow("add, answered No") << 1 << "REP2" << false << "" << before;
+    // The list shows a definition beside its report of the same suite only: one for a report
+    // the suite lacks would be out of reach, so it is refused by name.
+    QTest::newRow("add: a report the suite lacks")
+        << 1 << "NOPE" << true << "Report NOT FOUND in System Reports : NOPE" << before;
+    QTest::newRow("add: another suite's report")
+        << 1 << "REP9" << true << "Report NOT FOUND in System Reports : REP9" << before;
+    QTest::newRow("add: the report in another letter case, as the list joins")
+        << 1 << "rep2" << true << "" << before + "\nCORVANE|rep2";
+    QTest::newRow("change: to a report the suite lacks")
+        << 2 << " NOPE" << true << "Report NOT FOUND in System Reports : NOPE" << before;
     QTest::newRow("change") << 2 << "REP2" << true << ""
                             << "CORVANE|REP2\nCORVANE|REP2\nRETAIL|REP1";
     QTest::newRow("change: report emptied") << 2 << "" << true << noReport << before;
@@ -566,6 +585,8 @@ void TestVWYN400::definitionSaveAsked()
     addDefinition(true, "CORVANE", "REP1");
     addDefinition(true, "CORVANE", "REP2");
     addDefinition(true, "RETAIL", "REP1");
+    QVERIFY(m_env->exec(QString("INSERT INTO vcSysReports (Suite, RepName, Description) VALUES"
+                                " ('CORVANE', '%1', 'Longest name')").arg(QString(80, 'R'))));
     TfrmVWYN400 *list = openList(true);
     QVERIFY(list->Grid()->locate("RecID", 1));
     ModalResponder modal;
@@ -896,6 +917,10 @@ void TestVWYN400::hostileDefinition()
     const int id = addDefinition(local, "CORVANE", "REP1");
     const int other = addDefinition(local, "CORVANE", "REP1");
     QVERIFY(other > id);
+    QStringList typed;
+    for (const crv::test::HostileValue &value : crv::test::HostileValues(80))
+        typed << crv::test::ExpectedEditText(value.text, 80, false);
+    addSystemReports(local, typed);
     crv::test::HostileTarget t;
     t.db = side(local);
     t.table = "vcAutoReports";
@@ -963,6 +988,12 @@ void TestVWYN400::roundTrip()
     QVERIFY(list);
     const int id = addDefinition(local, "CORVANE", "REP1", "Kept");
     addDefinition(local, "CORVANE", "REP1");
+    // The values the round trip types into the report edit.
+    QStringList typed;
+    for (int n = 0; n < 40; ++n)
+        typed << QString("RT%1").arg(n) << QString(QChar(u'A' + n % 26)).repeated(3);
+    typed.removeDuplicates();
+    addSystemReports(local, typed);
     crv::test::RoundTripTarget target;
     target.db = side(local);
     target.table = "vcAutoReports";
