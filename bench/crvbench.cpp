@@ -852,11 +852,20 @@ struct Goal
 /// The goal of one line of a figure, from the table of figures.
 const Goal &goal(const char *figure, const char *key);
 
+/// The lines whose goal was missed, for the summary and the exit status.
+QStringList &missedGoals()
+{
+    static QStringList missed;
+    return missed;
+}
+
 /// One line of a figure: ours (median, best..worst), the references, the goal and whether it
 /// is met.
 void line(const QString &figure, const QString &ours, const QString &refs, const Goal &goal,
           bool met)
 {
+    if (!met)
+        missedGoals() << figure.trimmed() + QStringLiteral(" (goal ") + goal.shown() + u')';
     say(QStringLiteral("%1 %2 | %3 | goal %4  %5")
             .arg(figure.leftJustified(38), ours.rightJustified(26), refs.leftJustified(44),
                  goal.shown(), met ? QStringLiteral("ok") : QStringLiteral("MISSED")));
@@ -1366,6 +1375,14 @@ int runAll(const Options &o)
     for (const Figure &f : figures())
         if (!f.onModules && runs(f))
             measure(f, QString());
+    // A missed goal fails the run, as any check does, after every figure was printed.
+    if (!missedGoals().isEmpty()) {
+        say(QStringLiteral("crvbench: %1 goal(s) MISSED: %2")
+                .arg(missedGoals().size())
+                .arg(missedGoals().join(QStringLiteral("; "))));
+        return 1;
+    }
+    say(QStringLiteral("crvbench: every goal met"));
     return 0;
 }
 

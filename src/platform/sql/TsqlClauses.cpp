@@ -11,7 +11,7 @@ namespace crv::sql::tsql {
 
 namespace {
 
-// Words after which a name is no alias (clause keywords).
+// Clause keywords: such a word after a table name starts the next clause; it is no alias.
 bool isClauseWord(const SqlToken &t)
 {
     static const QSet<QString> words = {

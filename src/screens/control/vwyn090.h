@@ -51,7 +51,8 @@ public:
     void dxAddClick() { OpenServiceLine(1); }
     void dxUpdateClick() { OpenServiceLine(2); }
     void dxDeleteClick() { OpenServiceLine(3); }
-    /// "System to DB." (F5): copies the application settings into the company databases.
+    /// "System to DB." (F5): writes this service's application settings into SysAppSettings
+    /// of every company database (the row of its AppID and platform, updated or added).
     void dxSyncToDBClick();
 
     crv::ui::DataGrid *LinesGrid() const { return m_lines->Grid(); }

@@ -72,11 +72,11 @@ struct TListSpec
     QString caption;            ///< window caption when it differs from the panel text
     /// Help context of the status bar's help button; 0: no button.
     int helpContext = 0;
-    QString table;              ///< table named in errors ("vcModules")
-    QString selectSql;          ///< "SELECT * FROM vcModules WITH (NOLOCK)"
+    QString table;              ///< table named in errors, e.g. "vcModules"
+    QString selectSql;          ///< e.g. "SELECT * FROM vcModules WITH (NOLOCK)"
     /// Filter on the current suite, followed by the quoted suite; empty: every row.
     QString suiteWhere = QStringLiteral(" WHERE Suite = ");
-    QString orderBy;            ///< " ORDER BY ModCode "
+    QString orderBy;            ///< e.g. " ORDER BY ModCode "; empty: no order
     QString keyField = QStringLiteral("RecID");
     QList<crv::ui::GridColumn> columns;
     TScreenDb db = TScreenDb::Common;
