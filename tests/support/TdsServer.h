@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TdsRules.h"
+#include "TdsTls.h"
 
 /// A small TDS 7.4 server on 127.0.0.1 that stands in for SQL Server in tests: pre-login
 /// without TLS, log-in, SQL batches, RPC (sp_executesql, sp_prepexec, sp_prepare, sp_execute,
@@ -67,8 +68,10 @@ public:
         QString application;
         bool accepted = false;
     };
-    /// How the server answers the client's encryption request in the pre-login.
-    enum class Encryption { NotSupported, On };
+    /// How the server answers the client's encryption request in the pre-login: no
+    /// encryption; encryption offered, the handshake then broken off; or encryption offered
+    /// and the whole session served over TLS with a certificate of the server's own.
+    enum class Encryption { NotSupported, On, Tls };
     /// What answers a new connection: a TDS server, a peer that closes it at once, or a web
     /// server (another service on the port).
     enum class Greeting { Tds, CloseAtOnce, Http };
@@ -88,8 +91,17 @@ public:
     /// Log-ins succeed only with this user and password; an empty user: any (the default).
     void setCredentials(const QString &user, const QString &password);
     /// Encryption offered in the pre-login (default NotSupported). On: the server then closes
-    /// the connection at the client's first TLS message, as a failed handshake does.
+    /// the connection at the client's first TLS message, as a failed handshake does. Tls: the
+    /// handshake completes with the certificate of certificatePem(), which a client trusts only
+    /// when told to.
     void setEncryption(Encryption encryption) { m_encryption = encryption; }
+    /// The server's self-signed certificate for 127.0.0.1 (PEM); empty before start().
+    QByteArray certificatePem() const;
+    /// Every log-in is refused with this server error (number 0: none, the default), as SQL
+    /// Server refuses an expired password (18487), one that must be changed (18488), a
+    /// locked-out (18486) or disabled (18470) log-in, an untrusted domain (18452) or a default
+    /// database that cannot be opened (4064).
+    void setLoginRefusal(int number, const QString &text = QString());
     /// Long values (max types) are sent with an unknown total length (default: known).
     void setUnknownLength(bool unknown) { m_unknownLength = unknown; }
     void setGreeting(Greeting greeting) { m_greeting = greeting; }
@@ -102,6 +114,9 @@ public:
     /// When the client hung up on a cancel the server ignored, in milliseconds since the
     /// server started (as Request::at); -1 until then, and after clearLog.
     qint64 ignoredCancelHangUpAt() const { return m_hangUpAt; }
+    /// SCOPE_IDENTITY() answers NULL, as SQL Server's does when the row was inserted by an
+    /// INSTEAD OF trigger (default: it names the identity of the request's last insert).
+    void setIdentityHidden(bool hidden) { m_identityHidden = hidden; }
     /// Learns the column types of the CREATE TABLE texts of tables made without the server.
     void addSchema(const QString &tsql);
     /// Closes every open client connection (the session is gone).
@@ -118,7 +133,7 @@ public:
 private:
     struct Client;
     void acceptLoop();
-    void serve(int socket, int number);
+    void serve(int wire, int number);
     void log(const Request &request);
 
     QString m_folder;
@@ -129,6 +144,7 @@ private:
     std::atomic<bool> m_unknownLength{false};
     std::atomic<Greeting> m_greeting{Greeting::Tds};
     std::atomic<bool> m_ignoreCancel{false};
+    std::atomic<bool> m_identityHidden{false};
     std::atomic<qint64> m_hangUpAt{-1};
     std::atomic<int> m_packetPause{0};
     QElapsedTimer m_clock;
@@ -143,4 +159,7 @@ private:
     QString m_user;
     QString m_password;
     bool m_checkCredentials = false;
+    int m_refusalNumber = 0;
+    QString m_refusalText;
+    std::unique_ptr<tds::TlsServer> m_tls;
 };
