@@ -1,6 +1,7 @@
 // Numbers through the SQL Server path (ODBC, FreeTDS) into the TDS test server: a value a
 // column cannot hold is refused with SQL Server's own error, as a literal, as text and bound,
-// for every integer and decimal type; values at the limits are taken whole.
+// for every integer and decimal type; values at the limits are taken whole. And text into
+// binary columns as SQL Server's conversion chart allows it.
 #include "platform/sql/Connection.h"
 #include "support/EmbeddedServer.h"
 #include "support/TdsServer.h"
@@ -15,7 +16,7 @@ const char *kDb = "NumbersTest";
 const char *kSchema =
     "CREATE TABLE Nums (RecID int IDENTITY(1,1) NOT NULL PRIMARY KEY, I int NULL, "
     "S smallint NULL, T tinyint NULL, B bigint NULL, D decimal(18,2) NULL, "
-    "N numeric(5,2) NULL, D0 decimal NULL)";
+    "N numeric(5,2) NULL, D0 decimal NULL, Pic image NULL, Bin varbinary(max) NULL)";
 
 } // namespace
 
@@ -29,6 +30,8 @@ private slots:
     void outOfRangeIsRefused();
     void limitsAreTaken_data();
     void limitsAreTaken();
+    void textIntoBinaryFollowsTheChart_data();
+    void textIntoBinaryFollowsTheChart();
 
 private:
     EmbeddedServer m_embedded;
@@ -213,6 +216,48 @@ void TstSqlServerNumbers::limitsAreTaken()
                                              : v.toString(),
              column == "N" || column == "D" ? QString::number(stored.toDouble(), 'f', 2)
                                             : stored);
+}
+
+void TstSqlServerNumbers::textIntoBinaryFollowsTheChart_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QVariantList>("binds");
+    QTest::addColumn<int>("number");   // 0: taken
+    QTest::addColumn<QString>("text");
+    QTest::newRow("varchar into image") << "INSERT INTO Nums (Pic) VALUES ('')" << QVariantList{}
+                                        << 0 << QString();
+    QTest::newRow("nvarchar into image")
+        << "INSERT INTO Nums (Pic) VALUES (N'')" << QVariantList{} << 206
+        << "Operand type clash: nvarchar is incompatible with image";
+    QTest::newRow("bound text into image")
+        << "INSERT INTO Nums (Pic) VALUES (?)" << QVariantList{QString("x")} << 206
+        << "Operand type clash: nvarchar is incompatible with image";
+    QTest::newRow("binary constant into image")
+        << "INSERT INTO Nums (Pic) VALUES (0x)" << QVariantList{} << 0 << QString();
+    QTest::newRow("bound bytes into image")
+        << "INSERT INTO Nums (Pic) VALUES (?)" << QVariantList{QByteArray("\x01\x02", 2)} << 0
+        << QString();
+    QTest::newRow("varchar into varbinary")
+        << "INSERT INTO Nums (Bin) VALUES ('')" << QVariantList{} << 257
+        << "Implicit conversion from data type varchar to varbinary(max) is not allowed. Use "
+           "the CONVERT function to run this query.";
+}
+
+void TstSqlServerNumbers::textIntoBinaryFollowsTheChart()
+{
+    QFETCH(QString, statement);
+    QFETCH(QVariantList, binds);
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    const bool ok = m_conn.exec(statement, binds);
+    if (number == 0) {
+        QVERIFY2(ok, qPrintable(m_conn.lastError()));
+        return;
+    }
+    QVERIFY(!ok);
+    const QString first = m_conn.lastError().section('\n', 0, 0);
+    QCOMPARE(first.section(" (SQLSTATE ", 0, 0), "[FreeTDS][SQL Server]" + text);
+    QVERIFY2(first.endsWith(QString(", native error %1)").arg(number)), qPrintable(first));
 }
 
 QTEST_GUILESS_MAIN(TstSqlServerNumbers)
