@@ -83,6 +83,18 @@ QString TdsServer::host() const
     return QStringLiteral("127.0.0.1,%1").arg(m_port);
 }
 
+QString TdsServer::connectionString(const QString &database, int connectTimeout) const
+{
+    crv::sql::ConnectionString cs;
+    cs.set(QStringLiteral("Provider Name"), QStringLiteral("SQL Server"));
+    cs.set(QStringLiteral("Server"), host());
+    cs.set(QStringLiteral("Database"), database);
+    cs.set(QStringLiteral("User ID"), QStringLiteral("u"));
+    cs.set(QStringLiteral("Password"), QStringLiteral("p"));
+    cs.set(QStringLiteral("Connect Timeout"), QString::number(connectTimeout));
+    return cs.toString();
+}
+
 void TdsServer::setCredentials(const QString &user, const QString &password)
 {
     QMutexLocker lock(&m_mutex);

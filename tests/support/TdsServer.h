@@ -87,6 +87,9 @@ public:
     quint16 port() const { return m_port; }
     /// "127.0.0.1,<port>": the host of a connection string.
     QString host() const;
+    /// The program's connection string for a database of this server (user "u", password
+    /// "p", which any log-in takes unless setCredentials() says otherwise).
+    QString connectionString(const QString &database, int connectTimeout = 5) const;
 
     /// Log-ins succeed only with this user and password; an empty user: any (the default).
     void setCredentials(const QString &user, const QString &password);

@@ -286,17 +286,9 @@ QString connectFailure(const OdbcConnection &odbc, const QString &server, const 
     QList<OdbcDiagnostic> answered, driver;
     for (const OdbcDiagnostic &d : odbc.diagnostics())
         (fromServer(d) ? answered : driver) << d;
-    auto text = [](const QList<OdbcDiagnostic> &list) {
-        QStringList lines;
-        for (const OdbcDiagnostic &d : list)
-            lines << QStringLiteral("%1 (SQLSTATE %2, native error %3)")
-                         .arg(d.text, d.state)
-                         .arg(d.native);
-        return lines.join(QLatin1Char('\n'));
-    };
     const QString driverText = odbc.error();
     if (!answered.isEmpty())
-        return text(answered + driver);
+        return diagnosticsText(answered + driver);
     const bool encrypt = tls.encryption != TlsSettings::Encryption::Off;
     const int seconds = std::min(timeoutSeconds, 5);
     const ServerName name = splitServerName(server);

@@ -118,13 +118,10 @@ void TstSqlServerConnect::cleanup()
 
 QString TstSqlServerConnect::connectionString(const QString &server, int timeout) const
 {
-    crv::sql::ConnectionString cs;
-    cs.set("Provider Name", "SQL Server");
+    // The test server's string, with another server named in it.
+    crv::sql::ConnectionString cs =
+        crv::sql::ConnectionString::parse(m_tds->connectionString(kDb, timeout));
     cs.set("Server", server);
-    cs.set("Database", kDb);
-    cs.set("User ID", "u");
-    cs.set("Password", "p");
-    cs.set("Connect Timeout", QString::number(timeout));
     return cs.toString();
 }
 

@@ -53,14 +53,7 @@ void TstSqlServerNumbers::initTestCase()
     crv::sql::TlsSettings tls;
     tls.encryption = crv::sql::TlsSettings::Encryption::Off;
     Connection::setTlsSettings(tls);
-    crv::sql::ConnectionString cs;
-    cs.set("Provider Name", "SQL Server");
-    cs.set("Server", m_tds->host());
-    cs.set("Database", kDb);
-    cs.set("User ID", "u");
-    cs.set("Password", "p");
-    cs.set("Connect Timeout", "5");
-    QVERIFY2(m_conn.open(cs.toString()), qPrintable(m_conn.lastError()));
+    QVERIFY2(m_conn.open(m_tds->connectionString(kDb)), qPrintable(m_conn.lastError()));
     QCOMPARE(m_conn.engine(), crv::sql::Engine::SqlServer);
 }
 
