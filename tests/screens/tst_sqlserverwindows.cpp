@@ -11,6 +11,7 @@
 #include "core/CloudControl.h"
 #include "core/Globals.h"
 #include "data/DataModules.h"
+#include "data/SqlBatch.h"
 #include "platform/ui/DataGrid.h"
 #include "reporting/vwyn290.h"
 #include "reporting/vwyn290a.h"
@@ -39,6 +40,8 @@ private slots:
     void cleanup();
     void newReleaseHeaderAndTaskLine();
     void releaseHeaderWithoutItsIdentityIsReported();
+    void taskLinePictureWithoutItsIdentityIsReported();
+    void batchIdentityIsTheLastInsertsOwn();
     void systemImageAddedWithItsPicture();
     void untouchedUnicodeTextKeepsItsCharacters();
 
@@ -189,7 +192,7 @@ void TestSqlServerWindows::releaseHeaderWithoutItsIdentityIsReported()
     serveCloudAsSqlServer(8);
     auto *list = qobject_cast<TfrmVWYN290 *>(m_app->Open("VWYN290", "VWYN290"));
     QVERIFY(list);
-    m_tds->setIdentityHidden(true);
+    m_tds->setIdentityHidden("vcSysUpgradeHdr");
     m_tds->clearLog();
     ModalResponder modal;
     // The form closes by itself after the message (it may close before it is seen).
@@ -200,7 +203,7 @@ void TestSqlServerWindows::releaseHeaderWithoutItsIdentityIsReported()
                 "its task lines.")
         .click("btnClose");
     list->OpenMaintenance(1);
-    m_tds->setIdentityHidden(false);
+    m_tds->setIdentityHidden({});
     QCOMPARE(modal.shown("TfrmCMN001").size(), 1);
     QCOMPARE(modal.shown("TfrmCMN001").value(0).field("lblRoutine"), QString("FormShow"));
     QVERIFY(!QApplication::activeModalWidget());
@@ -217,6 +220,85 @@ void TestSqlServerWindows::releaseHeaderWithoutItsIdentityIsReported()
     QCOMPARE(headers.size(), 1);
     QCOMPARE(headers.first().first().toInt(), 9);
     QCOMPARE(list->Grid()->rowCount(), 1);
+}
+
+void TestSqlServerWindows::taskLinePictureWithoutItsIdentityIsReported()
+{
+    // A task line added with a picture, its RecID not given back: the line is saved, and the
+    // form says its picture was not, instead of dropping it without a word.
+    serveCloudAsSqlServer(1);
+    {
+        crv::sql::Connection cloud("SetupHeader");
+        QVERIFY(cloud.open(m_env->server()->connectionString(EmbeddedServer::ControlDb)));
+        QVERIFY(cloud.exec("INSERT INTO vcSysUpgradeHdr (Suite, ReleaseID, Version, ReleaseDate, "
+                           "Download) VALUES ('CORVANE', 3, '3.0', '2026/01/02', 'N')"));
+    }
+    const QByteArray png = crv::test::PictureFile(crv::test::QuartersImage(), "PNG");
+    const QString file = m_files.filePath("shot.png");
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(png);
+    }
+    auto *list = qobject_cast<TfrmVWYN290 *>(m_app->Open("VWYN290", "VWYN290"));
+    QVERIFY(list);
+    m_tds->setIdentityHidden("vcSysUpgradeDet");
+    ModalResponder modal;
+    modal.expect("TfrmVWYN290A").then([&](QDialog *d) {
+        ModalResponder lineModal;
+        lineModal.expect("TfrmVWYN290B").then([&](QDialog *line) {
+            choose(line, "cmbModules", "STK");
+            type(line, "edTaskID", "T-31");
+            type(line, "edCustID", "7");
+            QTest::keyClick(line, Qt::Key_Tab);
+            QTest::keyClick(line, Qt::Key_F5);
+            QTest::keyClick(line, Qt::Key_F10);
+        });
+        lineModal.expect("Upload Image").then([&](QDialog *picker) {
+            picker->findChild<QLineEdit *>("fileNameEdit")->setText(file);
+            picker->done(QDialog::Accepted);
+        });
+        lineModal.expect("TfrmCMN001")
+            .saying("SQL Error on Table: vcSysUpgradeDet :-\nThe task line was saved without "
+                    "its picture: the database did not give its RecID back. Upload the picture "
+                    "again from the saved line.")
+            .click("btnClose");
+        QTest::keyClick(d, Qt::Key_Insert);
+        QCOMPARE(lineModal.shown().size(), 3);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    list->OpenMaintenance(2);
+    m_tds->setIdentityHidden({});
+    QCOMPARE(modal.shown().size(), 1);
+    const QList<QVariantList> lines = fileRows(
+        EmbeddedServer::ControlDb,
+        "SELECT ReleaseID, TaskID, DATALENGTH(Images) FROM vcSysUpgradeDet");
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().at(0).toInt(), 3);
+    QCOMPARE(lines.first().at(1).toString(), QString("T-31"));
+    QVERIFY(lines.first().at(2).toInt() == 0);
+}
+
+void TestSqlServerWindows::batchIdentityIsTheLastInsertsOwn()
+{
+    // A batch of two inserts whose second row's identity does not come back: the batch's
+    // identity is unknown (0), never the first row's.
+    serveCommonAsSqlServer();
+    const auto shown = qScopeGuard([&] { m_tds->setIdentityHidden({}); });
+    for (const bool hidden : {true, false}) {
+        m_tds->setIdentityHidden(hidden ? "vcSysVATCodes" : "");
+        AddSQL(QString("INSERT INTO vcSysImages (Suite, CO, ImageCode, ImageName, ImageData) "
+                       "VALUES (N'CORVANE', N'CO%1', N'X', N'x', 0x)").arg(int(hidden)),
+               "NEW");
+        AddSQL(QString("INSERT INTO vcSysVATCodes (Suite, VATCode, VATDesc) VALUES (N'CORVANE', "
+                       "N'Z%1', N'z')").arg(int(hidden)));
+        QVERIFY2(cData.cmn_ExecSQL(), qPrintable(cData.CorvaneCommon.lastError()));
+        const qint64 vat = m_env->scalar(QString("SELECT RecID FROM vcSysVATCodes WHERE "
+                                                 "VATCode = 'Z%1'").arg(int(hidden)))
+                               .toLongLong();
+        QVERIFY(vat > 0);
+        QCOMPARE(LastBatchIdentity(cData.CorvaneCommon), hidden ? 0 : vat);
+    }
 }
 
 void TestSqlServerWindows::systemImageAddedWithItsPicture()

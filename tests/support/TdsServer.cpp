@@ -108,6 +108,12 @@ QByteArray TdsServer::certificatePem() const
     return m_tls ? m_tls->certificatePem() : QByteArray();
 }
 
+void TdsServer::setIdentityHidden(const QString &table)
+{
+    QMutexLocker lock(&m_mutex);
+    m_identityHidden = table;
+}
+
 void TdsServer::setLoginRefusal(int number, const QString &text)
 {
     QMutexLocker lock(&m_mutex);
@@ -360,11 +366,21 @@ void TdsServer::serve(int wire, int number)
             static const QRegularExpression scopeIdentityCall(
                 QStringLiteral("\\bSCOPE_IDENTITY\\(\\)"),
                 QRegularExpression::CaseInsensitiveOption);
-            if (m_identityHidden)
-                text.replace(scopeIdentityCall, QStringLiteral("NULL"));
-            else if (const QRegularExpressionMatch m = identityAlone.match(part);
-                     m.hasMatch() && scopeIdentity != 0)
-                text = QStringLiteral("SELECT %1%2").arg(scopeIdentity).arg(m.captured(1));
+            QString hiddenTable;
+            {
+                QMutexLocker lock(&m_mutex);
+                hiddenTable = m_identityHidden;
+            }
+            const bool hiddenInsert =
+                !hiddenTable.isEmpty()
+                && part.contains(QRegularExpression(
+                    QStringLiteral("\\bINSERT\\s+INTO\\s+(\\[?dbo\\]?\\.)?\\[?%1\\b")
+                        .arg(QRegularExpression::escape(hiddenTable)),
+                    QRegularExpression::CaseInsensitiveOption));
+            if (hiddenInsert || identityAlone.match(part).hasMatch())
+                text.replace(scopeIdentityCall, scopeIdentity != 0
+                                                    ? QString::number(scopeIdentity)
+                                                    : QStringLiteral("NULL"));
             // A narrow literal holds what the database's code page holds.
             text = narrowLiterals(text);
             ServerError refused;
@@ -381,7 +397,7 @@ void TdsServer::serve(int wire, int number)
                 done(out, doneToken, kDoneError | moreBit);
                 continue;
             }
-            if (handle && sqlite3_last_insert_rowid(handle) != 0)
+            if (handle && !hiddenInsert && sqlite3_last_insert_rowid(handle) != 0)
                 scopeIdentity = sqlite3_last_insert_rowid(handle);
             if (part.contains(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
                 addSchema(part);

@@ -117,9 +117,10 @@ public:
     /// When the client hung up on a cancel the server ignored, in milliseconds since the
     /// server started (as Request::at); -1 until then, and after clearLog.
     qint64 ignoredCancelHangUpAt() const { return m_hangUpAt; }
-    /// SCOPE_IDENTITY() answers NULL, as SQL Server's does when the row was inserted by an
-    /// INSTEAD OF trigger (default: it names the identity of the request's last insert).
-    void setIdentityHidden(bool hidden) { m_identityHidden = hidden; }
+    /// Inserts into table are made by an INSTEAD OF trigger: SCOPE_IDENTITY() does not name
+    /// their rows (it stays NULL, or names an earlier insert of the same request), as on SQL
+    /// Server. Empty (the default): none.
+    void setIdentityHidden(const QString &table);
     /// Learns the column types of the CREATE TABLE texts of tables made without the server.
     void addSchema(const QString &tsql);
     /// Closes every open client connection (the session is gone).
@@ -147,7 +148,6 @@ private:
     std::atomic<bool> m_unknownLength{false};
     std::atomic<Greeting> m_greeting{Greeting::Tds};
     std::atomic<bool> m_ignoreCancel{false};
-    std::atomic<bool> m_identityHidden{false};
     std::atomic<qint64> m_hangUpAt{-1};
     std::atomic<int> m_packetPause{0};
     QElapsedTimer m_clock;
@@ -162,6 +162,7 @@ private:
     QString m_user;
     QString m_password;
     bool m_checkCredentials = false;
+    QString m_identityHidden;
     int m_refusalNumber = 0;
     QString m_refusalText;
     std::unique_ptr<tds::TlsServer> m_tls;
