@@ -56,6 +56,8 @@ private:
     QList<QVariantList> fileRows(const QString &database, const QString &select) const;
     /// The texts of the statements the client sent that contain what.
     QStringList sent(const QString &what) const;
+    /// A picture file for a file dialog to pick; empty when it could not be written.
+    QString pictureFile(const QString &name, const QByteArray &bytes);
 
     std::unique_ptr<TdsServer> m_tds;
     QTemporaryDir m_files;
@@ -129,6 +131,14 @@ QStringList TestSqlServerWindows::sent(const QString &what) const
         if (r.text.contains(what, Qt::CaseInsensitive))
             out << r.text;
     return out;
+}
+
+QString TestSqlServerWindows::pictureFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(m_files.filePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return f.fileName();
 }
 
 void TestSqlServerWindows::newReleaseHeaderAndTaskLine()
@@ -234,12 +244,8 @@ void TestSqlServerWindows::taskLinePictureWithoutItsIdentityIsReported()
                            "Download) VALUES ('CORVANE', 3, '3.0', '2026/01/02', 'N')"));
     }
     const QByteArray png = crv::test::PictureFile(crv::test::QuartersImage(), "PNG");
-    const QString file = m_files.filePath("shot.png");
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(png);
-    }
+    const QString file = pictureFile("shot.png", png);
+    QVERIFY(!file.isEmpty());
     auto *list = qobject_cast<TfrmVWYN290 *>(m_app->Open("VWYN290", "VWYN290"));
     QVERIFY(list);
     m_tds->setIdentityHidden("vcSysUpgradeDet");
@@ -309,12 +315,8 @@ void TestSqlServerWindows::systemImageAddedWithItsPicture()
     serveCommonAsSqlServer();
     gImagePath = m_files.path() + "/";
     const QByteArray png = crv::test::PictureFile(crv::test::QuartersImage(), "PNG");
-    const QString file = m_files.filePath("logo.png");
-    {
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(png);
-    }
+    const QString file = pictureFile("logo.png", png);
+    QVERIFY(!file.isEmpty());
     auto *list = qobject_cast<TfrmVWYN140 *>(m_app->Open("VWYN140", "System Images - Browse"));
     QVERIFY(list);
     m_tds->clearLog();
