@@ -94,14 +94,15 @@ QHash<const crv::sql::Connection *, qint64> &batchIdentities()
 /// Runs an INSERT and keeps the identity it gave, read as SCOPE_IDENTITY() in the same
 /// server batch: the only place where it names the row of this insert, not one a trigger or
 /// a later batch made. The embedded engine's last-insert id, read at once, is the same thing.
+/// An identity that does not come back is 0 (unknown), never an earlier insert's.
 bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &statement,
                                const QVariantList &binds, qint64 *identity)
 {
+    *identity = 0;
     if (connection.engine() == crv::sql::Engine::Embedded) {
         if (!connection.exec(statement, binds))
             return false;
-        if (const qint64 id = connection.lastInsertedRowId())
-            *identity = id;
+        *identity = connection.lastInsertedRowId();
         return true;
     }
     QStringList columns;

@@ -188,6 +188,20 @@ void TfrmVWYN290A::NewRelease()
     sReleaseID = 0;
     if (gData.rem_ExecSQL(1)) {
         xRecID = slc_GetLastRecID(gData.RemoteDB);
+        if (xRecID <= 0) {
+            // The header is stored, but this form does not know which row it is: its task
+            // lines and version would go under RecID and release 0. The list shows the new
+            // header, to be opened from there.
+            m_headerUnknown = true;
+            ShowSystemError(QStringLiteral("999999"),
+                            QStringLiteral("SQL Error on Table: vcSysUpgradeHdr :-\r")
+                                + QStringLiteral("The new release header was saved, but the "
+                                                 "database did not give its RecID back. Open "
+                                                 "it from the list to add its task lines."),
+                            kHeaderCode, QStringLiteral("FormShow"));
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+            return;
+        }
         crv::sql::Query q(&gData.RemoteDB);
         q.setSql(QStringLiteral("SELECT ReleaseID FROM vcSysUpgradeHdr WITH (NOLOCK)"
                                 " WHERE RecID = ")
@@ -333,7 +347,7 @@ void TfrmVWYN290A::reject()
 
 void TfrmVWYN290A::done(int result)
 {
-    if (!m_saved) {
+    if (!m_saved && !m_headerUnknown) {
         m_saved = true;
         RunGuarded(kHeaderCode, QStringLiteral("FormClose"), [this] { SaveHeader(); });
     }

@@ -68,6 +68,9 @@ private:
     bool sPDFLoaded = false;
     bool m_shown = false;
     bool m_saved = false;
+    /// The new header was inserted but its RecID could not be read: nothing is written under
+    /// a RecID or release number the form did not get.
+    bool m_headerUnknown = false;
     int sReleaseID = 0;
     /// Version, release date and download flag as read: an untouched one is written back as
     /// the row holds it.

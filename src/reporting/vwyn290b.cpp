@@ -213,8 +213,16 @@ bool TfrmVWYN290B::InsertRecord()
 {
     if (!TPlainMaintScreen::InsertRecord())
         return false;
-    // A picture chosen while adding goes to the new row.
-    if (Image1->hasPicture() && NewRecID() != 0)
+    // A picture chosen while adding goes to the new row; a row the database did not name is
+    // said to have none, never guessed.
+    if (Image1->hasPicture() && NewRecID() <= 0)
+        ShowSystemError(QStringLiteral("999999"),
+                        QStringLiteral("SQL Error on Table: vcSysUpgradeDet :-\r")
+                            + QStringLiteral("The task line was saved without its picture: the "
+                                             "database did not give its RecID back. Upload "
+                                             "the picture again from the saved line."),
+                        kLineCode, QStringLiteral("dxSaveClick"));
+    else if (Image1->hasPicture())
         WriteRowBlob(gData.RemoteDB, QStringLiteral("vcSysUpgradeDet"), QStringLiteral("Images"),
                      NewRecID(), Image1->pictureBytes(), kLineCode,
                      QStringLiteral("dxSaveClick"));

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <thread>
 
 namespace tds {
@@ -134,7 +135,8 @@ QVariant decodeValue(quint8 type, int scale, const QByteArray &b)
     };
     switch (type) {
     case kIntN: case 0x30: case 0x34: case 0x38: case 0x7F:
-        return QVariant(le(int(b.size())));
+        // A bigint stays one; the smaller kinds are ints, as the rules tell them apart.
+        return b.size() == 8 ? QVariant(le(8)) : QVariant(int(le(int(b.size()))));
     case kBitN: case 0x32:
         return QVariant(b.at(0) != 0);
     case kFltN: case 0x3E: case 0x3B:
@@ -450,6 +452,13 @@ int decimalBytes(int precision)
 
 } // namespace
 
+/// A value of an integer column: the engine may hold a number put there with a fraction,
+/// which SQL Server cuts off (toward zero) as it stores it.
+static qint64 wholeOf(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Double ? qint64(std::trunc(v.toDouble())) : v.toLongLong();
+}
+
 ServerError writeResult(Writer &w, const QStringList &columns, const QList<QVariantList> &rows,
                         int identityColumn, bool unknownLength, const QStringList &types,
                         QStringList *sent)
@@ -528,11 +537,11 @@ ServerError writeResult(Writer &w, const QStringList &columns, const QList<QVari
             switch (kinds.at(c)) {
             case Kind::Int:
                 if (null) { w.u8(0); break; }
-                w.u8(4); w.u32(quint32(qint32(v.toLongLong())));
+                w.u8(4); w.u32(quint32(qint32(wholeOf(v))));
                 break;
             case Kind::BigInt:
                 if (null) { w.u8(0); break; }
-                w.u8(8); w.u64(quint64(v.toLongLong()));
+                w.u8(8); w.u64(quint64(wholeOf(v)));
                 break;
             case Kind::Float: {
                 if (null) { w.u8(0); break; }

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <climits>
+
 using crv::sql::SqlToken;
 using crv::sql::SqlTokens;
 using crv::sql::TsqlTranslator;
@@ -147,12 +149,27 @@ struct Given
     QVariant value;
 };
 
+/// The type SQL Server gives a constant: int while a whole number fits in int, numeric for a
+/// larger one or one with a decimal point, float with an exponent, varbinary for 0x....
+QString constantType(const QString &number)
+{
+    if (number.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return QStringLiteral("varbinary");
+    if (number.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return QStringLiteral("float");
+    if (number.contains(QLatin1Char('.')))
+        return QStringLiteral("numeric");
+    bool ok = false;
+    const qlonglong n = number.toLongLong(&ok);
+    return ok && n >= INT_MIN && n <= INT_MAX ? QStringLiteral("int") : QStringLiteral("numeric");
+}
+
 Given givenOf(const SqlTokens &t, const QVariantList &binds)
 {
-    if (t.size() == 2 && (t[0].isOp("-") || t[0].isOp("+")) && t[1].kind == SqlToken::Number)
-        return {t[1].text.contains(QLatin1Char('.')) ? QStringLiteral("numeric")
-                                                     : QStringLiteral("int"),
-                t[0].text + t[1].text};
+    if (t.size() == 2 && (t[0].isOp("-") || t[0].isOp("+")) && t[1].kind == SqlToken::Number) {
+        const QString number = (t[0].isOp("-") ? QStringLiteral("-") : QString()) + t[1].text;
+        return {constantType(number), number};
+    }
     if (t.size() != 1)
         return {};
     const SqlToken &v = t[0];
@@ -160,9 +177,7 @@ Given givenOf(const SqlTokens &t, const QVariantList &binds)
         return {v.national ? QStringLiteral("nvarchar") : QStringLiteral("varchar"),
                 v.stringValue()};
     if (v.kind == SqlToken::Number)
-        return {v.text.contains(QLatin1Char('.')) ? QStringLiteral("numeric")
-                                                  : QStringLiteral("int"),
-                v.text};
+        return {constantType(v.text), v.text};
     if (v.kind != SqlToken::Param || v.ordinal < 1 || v.ordinal > binds.size())
         return {};
     const QVariant &b = binds.at(v.ordinal - 1);
@@ -175,8 +190,94 @@ Given givenOf(const SqlTokens &t, const QVariantList &binds)
     case QMetaType::QDateTime: return {QStringLiteral("datetime2"), b};
     case QMetaType::QDate: return {QStringLiteral("date"), b};
     case QMetaType::Bool: return {QStringLiteral("bit"), b};
+    // Bound as the driver binds them: 64-bit kinds as bigint, the others as int.
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::UInt: return {QStringLiteral("bigint"), b};
     default: return {QStringLiteral("int"), b};
     }
+}
+
+/// A number as decimal digits: its sign, whole part (no leading zeros) and fraction.
+struct Digits
+{
+    bool negative = false;
+    QString whole;
+    QString fraction;
+};
+
+/// Reads "12", " -3.50 ", "+7", ".5"; false for anything else (exponents, separators).
+/// A text into an integer column takes no decimal point.
+bool readDigits(const QString &text, bool point, Digits *d)
+{
+    static const QRegularExpression plain(QStringLiteral("^([-+]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = plain.match(text.trimmed());
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())
+        || (!point && text.contains(QLatin1Char('.'))))
+        return false;
+    d->negative = m.captured(1) == u"-";
+    d->whole = m.captured(2);
+    while (d->whole.startsWith(QLatin1Char('0')))
+        d->whole.remove(0, 1);
+    d->fraction = m.captured(3);
+    return true;
+}
+
+/// The digits of a value given as a number (a constant's text, or a bound number).
+Digits digitsOf(const QVariant &value)
+{
+    QString text = value.toString();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        text = QString::number(value.toDouble(), 'f', 6);
+    Digits d;
+    if (!readDigits(text, true, &d))
+        d.whole = QStringLiteral("9999999999999999999999999999999999999999"); // 1e308 and such
+    return d;
+}
+
+/// Whether the whole part fits between the integer type's limits (the fraction is cut off,
+/// as SQL Server truncates a number put into an integer column).
+bool fitsInteger(const Digits &d, const QString &type)
+{
+    const QString b = baseType(type);
+    const qlonglong low = b == u"tinyint" ? 0 : b == u"smallint" ? -32768
+                          : b == u"int" ? qlonglong(INT_MIN) : LLONG_MIN;
+    const qlonglong high = b == u"tinyint" ? 255 : b == u"smallint" ? 32767
+                           : b == u"int" ? qlonglong(INT_MAX) : LLONG_MAX;
+    if (d.whole.isEmpty())
+        return true;
+    bool ok = false;
+    const qlonglong n = (d.negative ? QStringLiteral("-") + d.whole : d.whole).toLongLong(&ok);
+    return ok && n >= low && n <= high;
+}
+
+/// Whether the number, rounded to the scale, has no more whole digits than decimal(p,s)
+/// holds (p - s).
+bool fitsDecimal(const Digits &d, const QString &type)
+{
+    int precision = 18, scale = 0;
+    static const QRegularExpression args(QStringLiteral("\\((\\d+)(?:,(\\d+))?\\)"));
+    if (const QRegularExpressionMatch m = args.match(type); m.hasMatch()) {
+        precision = m.captured(1).toInt();
+        scale = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    }
+    QString kept = d.whole + d.fraction.left(scale).leftJustified(scale, QLatin1Char('0'));
+    if (d.fraction.size() > scale && d.fraction.at(scale) >= QLatin1Char('5')) {
+        // Rounded half away from zero: carry from the last digit kept.
+        int k = int(kept.size()) - 1;
+        while (k >= 0 && kept.at(k) == QLatin1Char('9'))
+            kept[k--] = QLatin1Char('0');
+        if (k < 0)
+            kept.prepend(QLatin1Char('1'));
+        else
+            kept[k] = QChar(kept.at(k).unicode() + 1);
+    }
+    int whole = int(kept.size()) - scale;
+    for (int k = 0; k < int(kept.size()) - scale && kept.at(k) == QLatin1Char('0'); ++k)
+        --whole;
+    return whole <= precision - scale;
 }
 
 ServerError refusal(const QString &target, const Given &given)
@@ -185,12 +286,18 @@ ServerError refusal(const QString &target, const Given &given)
         return {};
     const Family to = familyOf(target);
     const bool text = given.type.endsWith(QLatin1String("char"));
-    const bool number = given.type == u"int" || given.type == u"float" || given.type == u"numeric";
+    const bool number = given.type == u"int" || given.type == u"bigint"
+                        || given.type == u"float" || given.type == u"numeric";
     const QString s = given.value.toString();
     const QString shown = baseType(target);
     switch (to) {
     case Family::Binary:
-        if (text)
+        // SQL Server's conversion chart: text becomes binary and varbinary only explicitly;
+        // varchar becomes image implicitly, nvarchar never.
+        if (text && shown == u"image" && given.type.startsWith(QLatin1Char('n')))
+            return {206, 2, QStringLiteral("Operand type clash: %1 is incompatible with image")
+                                .arg(given.type)};
+        if (text && shown != u"image")
             return {257, 3,
                     QStringLiteral("Implicit conversion from data type %1 to %2 is not allowed. "
                                    "Use the CONVERT function to run this query.")
@@ -208,15 +315,43 @@ ServerError refusal(const QString &target, const Given &given)
                                    "character string.")};
         break;
     case Family::Integer: {
-        bool ok = s.trimmed().isEmpty();
-        if (!ok)
-            s.trimmed().toLongLong(&ok);
-        if (text && !ok)
-            return {245, 1,
-                    QStringLiteral("Conversion failed when converting the %1 value '%2' to data "
-                                   "type %3.")
-                        .arg(given.type, s, shown)};
-        break;
+        if (text) {
+            Digits d;
+            if (s.trimmed().isEmpty())
+                break; // '' is 0
+            if (!readDigits(s, false, &d))
+                return {245, 1,
+                        QStringLiteral("Conversion failed when converting the %1 value '%2' to "
+                                       "data type %3.")
+                            .arg(given.type, s, shown)};
+            if (fitsInteger(d, shown))
+                break;
+            if (shown == u"bigint")
+                return {8114, 5, QStringLiteral("Error converting data type %1 to bigint.")
+                                     .arg(given.type)};
+            if (shown == u"int")
+                return {248, 1, QStringLiteral("The conversion of the %1 value '%2' overflowed "
+                                               "an int column.")
+                                    .arg(given.type, s)};
+            return {244, 1,
+                    QStringLiteral("The conversion of the %1 value '%2' overflowed an %3 column. "
+                                   "Use a larger integer column.")
+                        .arg(given.type, s,
+                             shown == u"tinyint" ? QStringLiteral("INT1")
+                                                 : QStringLiteral("INT2"))};
+        }
+        if (!number || fitsInteger(digitsOf(given.value), shown))
+            break;
+        // An int that a smaller type cannot hold names its value; anything wider is an
+        // expression.
+        if (given.type == u"int")
+            return {220, 2, QStringLiteral("Arithmetic overflow error for data type %1, "
+                                           "value = %2.")
+                                .arg(shown, s)};
+        return {8115, 2,
+                QStringLiteral("Arithmetic overflow error converting expression to data type "
+                               "%1.")
+                    .arg(shown)};
     }
     case Family::Float:
     case Family::Decimal: {
@@ -228,6 +363,16 @@ ServerError refusal(const QString &target, const Given &given)
                     QStringLiteral("Error converting data type %1 to %2.")
                         .arg(given.type, to == Family::Float ? QStringLiteral("float")
                                                              : QStringLiteral("numeric"))};
+        if (shown != u"decimal" && shown != u"numeric")
+            break;
+        Digits d = digitsOf(given.value);
+        if (text && !readDigits(s, true, &d))
+            break; // an exponent: left to the engine
+        if ((text || number) && !fitsDecimal(d, target))
+            return {8115, 2,
+                    QStringLiteral("Arithmetic overflow error converting %1 to data type "
+                                   "numeric.")
+                        .arg(given.type)};
         break;
     }
     default:
@@ -369,6 +514,38 @@ ServerError refusedConversion(const TableTypes &types, const QString &sql,
         }
     }
     return {};
+}
+
+QString narrowLiterals(const QString &sql)
+{
+    SqlTokens all;
+    if (!TsqlTranslator::tokenize(sql, all, nullptr))
+        return sql;
+    // Windows-1252 beyond Latin-1: the characters it puts at 0x80 to 0x9F.
+    static const QString extra = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    QString out;
+    bool changed = false;
+    for (const SqlToken &t : std::as_const(all)) {
+        if (t.kind != SqlToken::String || t.national) {
+            out += (t.kind == SqlToken::String ? QStringLiteral("N") : QString()) + t.text;
+            continue;
+        }
+        QString text = t.text;
+        for (int i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            const bool held = (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) || extra.contains(QChar(c));
+            if (held)
+                continue;
+            // A pair of surrogates is one character: one "?".
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+                && text.at(i + 1).isLowSurrogate())
+                text.remove(i + 1, 1);
+            text[i] = QLatin1Char('?');
+            changed = true;
+        }
+        out += text;
+    }
+    return changed ? out : sql;
 }
 
 ServerError serverError(const QString &embeddedError)

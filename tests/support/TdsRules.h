@@ -42,9 +42,15 @@ QStringList resultTypes(sqlite3 *handle, const TableTypes &types, const QString 
                         const QStringList &columns);
 
 /// The refusal SQL Server gives for a value an INSERT or UPDATE puts into a column of
-/// another type (the conversion errors 206, 241, 245, 257, 8114); none when it converts.
+/// another type (the conversion errors 206, 241, 245, 257, 8114) or one it cannot hold (the
+/// overflows 220, 244, 248, 8115); none when it converts.
 ServerError refusedConversion(const TableTypes &types, const QString &sql,
                               const QVariantList &binds);
+
+/// The text with every narrow literal ('...', not N'...') as the database's code page
+/// (Windows-1252, that of Latin1_General_CI_AS) holds it: a character it lacks becomes "?",
+/// as SQL Server stores it.
+QString narrowLiterals(const QString &sql);
 
 /// The embedded engine's error as SQL Server's number, state and text (invalid object 208,
 /// invalid column 207, duplicate key 2627, NULL into a NOT NULL column 515, truncation 2628,

@@ -60,6 +60,7 @@ TdsServer::~TdsServer()
 
 bool TdsServer::start()
 {
+    m_tls = std::make_unique<TlsServer>();
     m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listen < 0)
         return false;
@@ -82,12 +83,42 @@ QString TdsServer::host() const
     return QStringLiteral("127.0.0.1,%1").arg(m_port);
 }
 
+QString TdsServer::connectionString(const QString &database, int connectTimeout) const
+{
+    crv::sql::ConnectionString cs;
+    cs.set(QStringLiteral("Provider Name"), QStringLiteral("SQL Server"));
+    cs.set(QStringLiteral("Server"), host());
+    cs.set(QStringLiteral("Database"), database);
+    cs.set(QStringLiteral("User ID"), QStringLiteral("u"));
+    cs.set(QStringLiteral("Password"), QStringLiteral("p"));
+    cs.set(QStringLiteral("Connect Timeout"), QString::number(connectTimeout));
+    return cs.toString();
+}
+
 void TdsServer::setCredentials(const QString &user, const QString &password)
 {
     QMutexLocker lock(&m_mutex);
     m_user = user;
     m_password = password;
     m_checkCredentials = !user.isEmpty();
+}
+
+QByteArray TdsServer::certificatePem() const
+{
+    return m_tls ? m_tls->certificatePem() : QByteArray();
+}
+
+void TdsServer::setIdentityHidden(const QString &table)
+{
+    QMutexLocker lock(&m_mutex);
+    m_identityHidden = table;
+}
+
+void TdsServer::setLoginRefusal(int number, const QString &text)
+{
+    QMutexLocker lock(&m_mutex);
+    m_refusalNumber = number;
+    m_refusalText = text.isEmpty() ? QStringLiteral("Login failed for user.") : text;
 }
 
 void TdsServer::dropConnections()
@@ -155,16 +186,20 @@ void TdsServer::acceptLoop()
     }
 }
 
-void TdsServer::serve(int fd, int number)
+void TdsServer::serve(int wire, int number)
 {
     quint8 type = 0;
     QByteArray body;
     std::unique_ptr<crv::sql::Connection> db;
+    // The session's messages: on the connection itself, or in the clear from its TLS session.
+    int fd = wire;
+    std::unique_ptr<TlsSession> tls;
     auto finish = [&] {
         db.reset();
+        tls.reset();
         QMutexLocker lock(&m_mutex);
-        std::erase(m_sockets, fd);
-        ::close(fd);
+        std::erase(m_sockets, wire);
+        ::close(wire);
     };
 
     if (m_greeting == Greeting::CloseAtOnce)
@@ -181,7 +216,8 @@ void TdsServer::serve(int fd, int number)
     if (!readMessage(fd, &type, &body) || type != kPreLogin)
         return finish();
     {
-        const quint8 enc = m_encryption == Encryption::On ? 1 : 2;
+        const Encryption offered = m_encryption;
+        const quint8 enc = offered == Encryption::NotSupported ? 2 : 1;
         Writer w;
         const quint8 options[][2] = {{0, 6}, {1, 1}, {2, 1}, {3, 0}, {4, 1}};
         int offset = 5 * 5 + 1;
@@ -200,10 +236,16 @@ void TdsServer::serve(int fd, int number)
         w.u8(0);
         if (!sendMessage(fd, kReply, w.data))
             return finish();
-        if (enc == 1) {
+        if (offered == Encryption::On) {
             // The client's TLS hello: a server that cannot complete the handshake hangs up.
             readMessage(fd, &type, &body);
             return finish();
+        }
+        if (offered == Encryption::Tls) {
+            tls = m_tls->accept(wire);
+            if (!tls)
+                return finish();
+            fd = tls->plain();
         }
     }
 
@@ -234,10 +276,16 @@ void TdsServer::serve(int fd, int number)
     }
     Writer w;
     QString failure;
+    int refusal = 0;
     {
         QMutexLocker lock(&m_mutex);
-        if (m_checkCredentials && (login.user != m_user || login.password != m_password))
+        if (m_refusalNumber != 0) {
+            refusal = m_refusalNumber;
+            failure = m_refusalText;
+        } else if (m_checkCredentials
+                   && (login.user != m_user || login.password != m_password)) {
             failure = QStringLiteral("Login failed for user '%1'.").arg(login.user);
+        }
     }
     if (failure.isEmpty()) {
         db = std::make_unique<crv::sql::Connection>(QStringLiteral("tds%1").arg(number));
@@ -252,7 +300,9 @@ void TdsServer::serve(int fd, int number)
         m_logins << login;
     }
     if (!failure.isEmpty()) {
-        error(w, failure.startsWith(QLatin1String("Login failed")) ? 18456 : 4060, failure, 14);
+        if (refusal == 0)
+            refusal = failure.startsWith(QLatin1String("Login failed")) ? 18456 : 4060;
+        error(w, refusal, failure, 14);
         done(w, kDone, kDoneError);
         sendMessage(fd, kReply, w.data);
         return finish();
@@ -289,6 +339,9 @@ void TdsServer::serve(int fd, int number)
     auto run = [&](Writer &out, const QString &sql, const QVariantList &binds, quint8 doneToken,
                    bool more) {
         const QStringList parts = splitStatements(sql);
+        // The request is one scope: SCOPE_IDENTITY() names the last identity any of its
+        // statements gave, though the engine runs each statement as a batch of its own.
+        qint64 scopeIdentity = 0;
         for (int i = 0; i < parts.size(); ++i) {
             const bool last = i == parts.size() - 1;
             const quint16 moreBit = (!last || more) ? kDoneMore : 0;
@@ -306,11 +359,37 @@ void TdsServer::serve(int fd, int number)
             text.replace(identityLine, QStringLiteral(";\n\\1"));
             if (text.contains(QLatin1String("@@SPID"), Qt::CaseInsensitive))
                 text = QStringLiteral("SELECT %1").arg(50 + number);
+            static const QRegularExpression identityAlone(
+                QStringLiteral(
+                    "^\\s*SELECT\\s+SCOPE_IDENTITY\\(\\)(\\s+AS\\s+\\w+)?\\s*;?\\s*$"),
+                QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression scopeIdentityCall(
+                QStringLiteral("\\bSCOPE_IDENTITY\\(\\)"),
+                QRegularExpression::CaseInsensitiveOption);
+            QString hiddenTable;
+            {
+                QMutexLocker lock(&m_mutex);
+                hiddenTable = m_identityHidden;
+            }
+            const bool hiddenInsert =
+                !hiddenTable.isEmpty()
+                && part.contains(QRegularExpression(
+                    QStringLiteral("\\bINSERT\\s+INTO\\s+(\\[?dbo\\]?\\.)?\\[?%1\\b")
+                        .arg(QRegularExpression::escape(hiddenTable)),
+                    QRegularExpression::CaseInsensitiveOption));
+            if (hiddenInsert || identityAlone.match(part).hasMatch())
+                text.replace(scopeIdentityCall, scopeIdentity != 0
+                                                    ? QString::number(scopeIdentity)
+                                                    : QStringLiteral("NULL"));
+            // A narrow literal holds what the database's code page holds.
+            text = narrowLiterals(text);
             ServerError refused;
             {
                 QMutexLocker lock(&m_mutex);
                 refused = refusedConversion(m_types, text, binds);
             }
+            if (handle)
+                sqlite3_set_last_insert_rowid(handle, 0);
             if (!refused.isError() && !db->select(text, binds, columns, rows))
                 refused = serverError(db->lastError());
             if (refused.isError()) {
@@ -318,6 +397,8 @@ void TdsServer::serve(int fd, int number)
                 done(out, doneToken, kDoneError | moreBit);
                 continue;
             }
+            if (handle && !hiddenInsert && sqlite3_last_insert_rowid(handle) != 0)
+                scopeIdentity = sqlite3_last_insert_rowid(handle);
             if (part.contains(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
                 addSchema(part);
             if (!columns.isEmpty()) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TdsRules.h"
+#include "TdsTls.h"
 
 /// A small TDS 7.4 server on 127.0.0.1 that stands in for SQL Server in tests: pre-login
 /// without TLS, log-in, SQL batches, RPC (sp_executesql, sp_prepexec, sp_prepare, sp_execute,
@@ -67,8 +68,10 @@ public:
         QString application;
         bool accepted = false;
     };
-    /// How the server answers the client's encryption request in the pre-login.
-    enum class Encryption { NotSupported, On };
+    /// How the server answers the client's encryption request in the pre-login: no
+    /// encryption; encryption offered, the handshake then broken off; or encryption offered
+    /// and the whole session served over TLS with a certificate of the server's own.
+    enum class Encryption { NotSupported, On, Tls };
     /// What answers a new connection: a TDS server, a peer that closes it at once, or a web
     /// server (another service on the port).
     enum class Greeting { Tds, CloseAtOnce, Http };
@@ -84,12 +87,24 @@ public:
     quint16 port() const { return m_port; }
     /// "127.0.0.1,<port>": the host of a connection string.
     QString host() const;
+    /// The program's connection string for a database of this server (user "u", password
+    /// "p", which any log-in takes unless setCredentials() says otherwise).
+    QString connectionString(const QString &database, int connectTimeout = 5) const;
 
     /// Log-ins succeed only with this user and password; an empty user: any (the default).
     void setCredentials(const QString &user, const QString &password);
     /// Encryption offered in the pre-login (default NotSupported). On: the server then closes
-    /// the connection at the client's first TLS message, as a failed handshake does.
+    /// the connection at the client's first TLS message, as a failed handshake does. Tls: the
+    /// handshake completes with the certificate of certificatePem(), which a client trusts only
+    /// when told to.
     void setEncryption(Encryption encryption) { m_encryption = encryption; }
+    /// The server's self-signed certificate for 127.0.0.1 (PEM); empty before start().
+    QByteArray certificatePem() const;
+    /// Every log-in is refused with this server error (number 0: none, the default), as SQL
+    /// Server refuses an expired password (18487), one that must be changed (18488), a
+    /// locked-out (18486) or disabled (18470) log-in, an untrusted domain (18452) or a default
+    /// database that cannot be opened (4064).
+    void setLoginRefusal(int number, const QString &text = QString());
     /// Long values (max types) are sent with an unknown total length (default: known).
     void setUnknownLength(bool unknown) { m_unknownLength = unknown; }
     void setGreeting(Greeting greeting) { m_greeting = greeting; }
@@ -102,6 +117,10 @@ public:
     /// When the client hung up on a cancel the server ignored, in milliseconds since the
     /// server started (as Request::at); -1 until then, and after clearLog.
     qint64 ignoredCancelHangUpAt() const { return m_hangUpAt; }
+    /// Inserts into table are made by an INSTEAD OF trigger: SCOPE_IDENTITY() does not name
+    /// their rows (it stays NULL, or names an earlier insert of the same request), as on SQL
+    /// Server. Empty (the default): none.
+    void setIdentityHidden(const QString &table);
     /// Learns the column types of the CREATE TABLE texts of tables made without the server.
     void addSchema(const QString &tsql);
     /// Closes every open client connection (the session is gone).
@@ -118,7 +137,7 @@ public:
 private:
     struct Client;
     void acceptLoop();
-    void serve(int socket, int number);
+    void serve(int wire, int number);
     void log(const Request &request);
 
     QString m_folder;
@@ -143,4 +162,8 @@ private:
     QString m_user;
     QString m_password;
     bool m_checkCredentials = false;
+    QString m_identityHidden;
+    int m_refusalNumber = 0;
+    QString m_refusalText;
+    std::unique_ptr<tds::TlsServer> m_tls;
 };

@@ -387,8 +387,13 @@ QString OdbcConnection::state() const
 
 QString OdbcConnection::error() const
 {
+    return diagnosticsText(m_diagnostics);
+}
+
+QString diagnosticsText(const QList<OdbcDiagnostic> &diagnostics)
+{
     QStringList lines;
-    for (const OdbcDiagnostic &d : m_diagnostics)
+    for (const OdbcDiagnostic &d : diagnostics)
         lines << QStringLiteral("%1 (SQLSTATE %2, native error %3)")
                      .arg(d.text, d.state)
                      .arg(d.native);

@@ -116,6 +116,9 @@ private:
 /// "};" cannot be written at all: empty with ok false.
 QString freetdsBraced(const QString &value, bool *ok = nullptr);
 
+/// Diagnostics as one text: "message (SQLSTATE xxxxx, native error n)" per record.
+QString diagnosticsText(const QList<OdbcDiagnostic> &diagnostics);
+
 /// True when a diagnostic means the session is gone: by its SQLSTATE (class 08) first; a
 /// specific other state never is; a generic one (HY000, 01000) or none is judged by its text.
 bool isConnectionLost(const QString &state, const QString &text);

@@ -18,7 +18,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace crv::sql {
 
@@ -62,19 +69,23 @@ QMutex &freetdsConfigLock()
     return lock;
 }
 
-/// True when a failed connect reached something and broke off before the log-in was answered:
-/// the driver then reports only that the connection failed, whatever the cause.
-bool brokeOffEarly(const OdbcConnection &odbc)
+/// True for a diagnostic the server sent: a server message number (the driver's own messages
+/// are numbered 20000 to 20999, or carry none).
+bool fromServer(const OdbcDiagnostic &d)
 {
-    for (const OdbcDiagnostic &d : odbc.diagnostics()) {
-        if (d.native == 20009 || d.native == 18456 || d.native == 4060)
-            return false; // no server there, or the log-in itself was refused
-    }
-    return true;
+    return d.native > 0 && (d.native < 20000 || d.native > 20999);
 }
 
-/// What answered a pre-login of our own at the server's address.
-enum class Greeting { Unknown, NotTds, NoEncryption, Encryption };
+/// What a pre-login of our own found at the server's address.
+enum class Greeting {
+    Unknown,      ///< not asked (a named instance without a port), or no telling
+    Unresolved,   ///< the host name is not known
+    Refused,      ///< nothing listens on the port
+    Silent,       ///< no answer before the deadline (the host drops the connection)
+    NotTds,       ///< something answered that is not SQL Server
+    NoEncryption, ///< SQL Server, offering no encryption
+    Encryption    ///< SQL Server, offering encryption
+};
 
 /// The parts of a server name: "host", "host,port", "host\\INSTANCE", "host\\INSTANCE,port".
 struct ServerName
@@ -103,33 +114,128 @@ ServerName splitServerName(const QString &server)
     return n;
 }
 
+using ProbeClock = std::chrono::steady_clock;
+
+/// Milliseconds left until the deadline (0 when it has passed).
+int msLeft(ProbeClock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ProbeClock::now());
+    return int(std::max<qint64>(0, left.count()));
+}
+
+/// The addresses of host:port; false with *silent set when the lookup did not end before the
+/// deadline. A name lookup cannot be interrupted: it runs on a thread of its own, which is
+/// left to end alone when the deadline comes first.
+bool lookUp(const QString &host, const QString &port, ProbeClock::time_point deadline,
+            std::vector<sockaddr_storage> *addresses, bool *silent)
+{
+    *silent = false;
+    struct Lookup
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool ok = false;
+        std::vector<sockaddr_storage> found;
+    };
+    const auto lookup = std::make_shared<Lookup>();
+    const auto resolve = [lookup](const std::string &h, const std::string &p, int flags) {
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        hints.ai_flags = flags;
+        addrinfo *list = nullptr;
+        std::vector<sockaddr_storage> found;
+        const bool ok = ::getaddrinfo(h.c_str(), p.c_str(), &hints, &list) == 0;
+        for (addrinfo *a = ok ? list : nullptr; a; a = a->ai_next) {
+            sockaddr_storage s{};
+            std::memcpy(&s, a->ai_addr, std::min<size_t>(a->ai_addrlen, sizeof(s)));
+            found.push_back(s);
+        }
+        if (list)
+            ::freeaddrinfo(list);
+        const std::lock_guard lock(lookup->mutex);
+        lookup->ok = ok && !found.empty();
+        lookup->found = std::move(found);
+        lookup->done = true;
+        lookup->ended.notify_all();
+    };
+    const std::string h = host.toStdString();
+    const std::string p = port.toStdString();
+    // An address written as such needs no lookup.
+    resolve(h, p, AI_NUMERICHOST | AI_NUMERICSERV);
+    if (!lookup->ok) {
+        lookup->done = false;
+        std::thread(resolve, h, p, AI_NUMERICSERV).detach();
+    }
+    std::unique_lock lock(lookup->mutex);
+    if (!lookup->ended.wait_until(lock, deadline, [&] { return lookup->done; })) {
+        *silent = true;
+        return false;
+    }
+    *addresses = lookup->found;
+    return lookup->ok;
+}
+
+/// A connection to one of the addresses, made without blocking and given up at the deadline;
+/// -1 with *greeting Refused or Silent (or Unknown for other failures).
+int connectBefore(const std::vector<sockaddr_storage> &addresses,
+                  ProbeClock::time_point deadline, Greeting *greeting)
+{
+    *greeting = Greeting::Unknown;
+    bool refused = false;
+    bool silent = false;
+    for (const sockaddr_storage &address : addresses) {
+        const socklen_t length = address.ss_family == AF_INET6 ? sizeof(sockaddr_in6)
+                                                               : sizeof(sockaddr_in);
+        const int fd = ::socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            continue;
+        int error = 0;
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), length) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd p{fd, POLLOUT, 0};
+                const int ready = ::poll(&p, 1, msLeft(deadline));
+                socklen_t size = sizeof(error);
+                if (ready <= 0)
+                    error = ETIMEDOUT;
+                else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                    error = errno;
+            }
+        }
+        if (error == 0)
+            return fd;
+        ::close(fd);
+        refused = refused || error == ECONNREFUSED;
+        silent = silent || error == ETIMEDOUT;
+        if (msLeft(deadline) == 0)
+            break;
+    }
+    *greeting = refused ? Greeting::Refused : silent ? Greeting::Silent : Greeting::Unknown;
+    return -1;
+}
+
 /// Sends a TDS pre-login to the server and reads its answer, to tell after a failed connect
-/// whether a SQL Server answered at all and whether it offers encryption. Waits at most
-/// seconds for each step.
+/// whether anything listens there, whether a SQL Server answered, and whether it offers
+/// encryption. The name lookup, the connect and the answer together take no longer than
+/// seconds.
 Greeting greet(const QString &server, bool encrypt, int seconds)
 {
     // A named instance without a port: the Browser service knows the port, not we.
     const ServerName name = splitServerName(server);
     if (name.host.isEmpty() || (!name.instance.isEmpty() && name.port.isEmpty()))
         return Greeting::Unknown;
-    const QString host = name.host;
+    const auto deadline = ProbeClock::now() + std::chrono::seconds(std::max(1, seconds));
     const QString port = name.port.isEmpty() ? QStringLiteral("1433") : name.port;
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    if (::getaddrinfo(host.toUtf8().constData(), port.toUtf8().constData(), &hints, &found) != 0)
-        return Greeting::Unknown;
-    int fd = -1;
-    for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
-        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    ::freeaddrinfo(found);
+    std::vector<sockaddr_storage> addresses;
+    bool silent = false;
+    if (!lookUp(name.host, port, deadline, &addresses, &silent))
+        return silent ? Greeting::Silent : Greeting::Unresolved;
+    Greeting failed = Greeting::Unknown;
+    const int fd = connectBefore(addresses, deadline, &failed);
     if (fd < 0)
-        return Greeting::Unknown;
+        return failed;
     // Pre-login: VERSION and ENCRYPTION, then the terminator and their data.
     const unsigned char body[] = {0x00, 0x00, 0x0B, 0x00, 0x06, 0x01, 0x00, 0x11, 0x00, 0x01,
                                   0xFF, 0x0B, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -138,14 +244,12 @@ Greeting greet(const QString &server, bool encrypt, int seconds)
     QByteArray packet(reinterpret_cast<const char *>(header), sizeof(header));
     packet.append(reinterpret_cast<const char *>(body), sizeof(body));
     QByteArray reply;
+    // A fresh connection's send buffer takes a packet this small at once.
     if (::send(fd, packet.constData(), size_t(packet.size()), MSG_NOSIGNAL) == packet.size()) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                  until - std::chrono::steady_clock::now())
-                                  .count();
             pollfd p{fd, POLLIN, 0};
-            if (left <= 0 || ::poll(&p, 1, int(left)) <= 0)
+            const int left = msLeft(deadline);
+            if (left <= 0 || ::poll(&p, 1, left) <= 0)
                 break;
             char buffer[512];
             const ssize_t n = ::recv(fd, buffer, sizeof(buffer), 0);
@@ -170,6 +274,67 @@ Greeting greet(const QString &server, bool encrypt, int seconds)
         return quint8(options[offset]) == 2 ? Greeting::NoEncryption : Greeting::Encryption;
     }
     return Greeting::NotTds;
+}
+
+/// The message of a failed connect. A server that answered the log-in has said why (a refused
+/// log-in, a database that cannot be opened, an expired password): its words lead. Otherwise
+/// the driver says only that the connection failed, so a pre-login of our own at the address
+/// tells what answered there, if anything.
+QString connectFailure(const OdbcConnection &odbc, const QString &server, const TlsSettings &tls,
+                       int timeoutSeconds)
+{
+    QList<OdbcDiagnostic> answered, driver;
+    for (const OdbcDiagnostic &d : odbc.diagnostics())
+        (fromServer(d) ? answered : driver) << d;
+    const QString driverText = odbc.error();
+    if (!answered.isEmpty())
+        return diagnosticsText(answered + driver);
+    const bool encrypt = tls.encryption != TlsSettings::Encryption::Off;
+    const int seconds = std::min(timeoutSeconds, 5);
+    const ServerName name = splitServerName(server);
+    const QString port = name.port.isEmpty() ? QStringLiteral("1433") : name.port;
+    switch (greet(server, encrypt, seconds)) {
+    case Greeting::Unresolved:
+        return QStringLiteral("The host \"%1\" of SQL Server \"%2\" is not known: check the "
+                              "server name. (%3)")
+            .arg(name.host, server, driverText);
+    case Greeting::Refused:
+        return QStringLiteral("Nothing answered at host \"%1\", port %2: no SQL Server listens "
+                              "there (the connection was refused). Check the server name and "
+                              "port, and that SQL Server runs. (%3)")
+            .arg(name.host, port, driverText);
+    case Greeting::Silent:
+        return QStringLiteral("Nothing answered at host \"%1\", port %2 within %3 s: the host "
+                              "may be down, or a firewall drops the connection. (%4)")
+            .arg(name.host, port)
+            .arg(seconds)
+            .arg(driverText);
+    case Greeting::NotTds:
+        return QStringLiteral("Nothing that speaks SQL Server's protocol answered at \"%1\": "
+                              "the port may be wrong, or another service listens there. (%2)")
+            .arg(server, driverText);
+    case Greeting::NoEncryption:
+        if (tls.encryption == TlsSettings::Encryption::Require)
+            return QStringLiteral("SQL Server \"%1\" offers no encryption, and "
+                                  "Encryption=require allows no connection without it. See "
+                                  "docs/configuration.md, \"SQL Server with a self-signed "
+                                  "certificate\". (%2)")
+                .arg(server, driverText);
+        break;
+    case Greeting::Encryption:
+        // SQL Server answered and offered encryption, and the connection broke off before
+        // the server said a word about the log-in: the handshake failed.
+        if (encrypt)
+            return QStringLiteral("The encrypted connection to SQL Server \"%1\" failed: the "
+                                  "server's certificate could not be verified, or TLS failed. "
+                                  "See docs/configuration.md, \"SQL Server with a self-signed "
+                                  "certificate\". (%2)")
+                .arg(server, driverText);
+        break;
+    case Greeting::Unknown:
+        break;
+    }
+    return driverText;
 }
 
 } // namespace
@@ -315,30 +480,7 @@ bool Connection::openSqlServer(const QString &user, const QString &password, int
     }
     if (!ok) {
         takeOdbcError();
-        // The driver says only that the connection failed: ask the address ourselves what
-        // answers there, so that the message names what happened.
-        const bool encrypt = tls.encryption != TlsSettings::Encryption::Off;
-        const Greeting greeting = brokeOffEarly(*m_odbc)
-                                      ? greet(m_server, encrypt, std::min(timeoutSeconds, 5))
-                                      : Greeting::Unknown;
-        if (greeting == Greeting::NotTds)
-            m_lastError = QStringLiteral("Nothing that speaks SQL Server's protocol answered at "
-                                         "\"%1\": the port may be wrong, or another service "
-                                         "listens there. (%2)")
-                              .arg(m_server, m_lastError);
-        else if (greeting == Greeting::NoEncryption
-                 && tls.encryption == TlsSettings::Encryption::Require)
-            m_lastError = QStringLiteral("SQL Server \"%1\" offers no encryption, and "
-                                         "Encryption=require allows no connection without it. "
-                                         "See docs/configuration.md, \"SQL Server with a "
-                                         "self-signed certificate\". (%2)")
-                              .arg(m_server, m_lastError);
-        else if (greeting == Greeting::Encryption && encrypt)
-            m_lastError = QStringLiteral("The encrypted connection to SQL Server \"%1\" failed: "
-                                         "the server's certificate could not be verified, or "
-                                         "TLS failed. See docs/configuration.md, \"SQL Server "
-                                         "with a self-signed certificate\". (%2)")
-                              .arg(m_server, m_lastError);
+        m_lastError = connectFailure(*m_odbc, m_server, tls, timeoutSeconds);
         const QString error = m_lastError;
         const QString state = m_lastState;
         close();

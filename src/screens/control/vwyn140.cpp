@@ -177,9 +177,11 @@ void TfrmVWYN140A::FormShow()
 
 QString TfrmVWYN140A::ColumnLiteral(const QString &column) const
 {
-    // The row starts with an empty picture; the picture itself follows by RecID.
+    // The row starts with an empty picture, written as a binary constant: a text literal
+    // depends on the server converting text into image, which SQL Server does for varchar
+    // only and never for nvarchar. The picture itself follows by RecID, bound as binary.
     if (column == QLatin1String("ImageData"))
-        return QStringLiteral("''");
+        return QStringLiteral("0x");
     return TMaintScreen::ColumnLiteral(column);
 }
 
