@@ -281,8 +281,7 @@ public:
                 m_end = m_bytes.data() + start;
                 qsizetype replaced = 0;
                 append(crv::os::encodeCodePage(text, m_codePage, &replaced));
-                if (replaced > 0)
-                    ++m_replacedValues;
+                m_replaced += int(replaced);
                 return;
             }
             *out++ = char(b);
@@ -356,8 +355,8 @@ public:
     }
 
     static constexpr qsizetype FlushBytes = 4 * 1024 * 1024;
-    /// Cells written so far with a character the code page lacks.
-    int replacedValues() const { return m_replacedValues; }
+    /// Characters written so far as "?" because the code page lacks them.
+    int replacedCharacters() const { return m_replaced; }
 
 private:
     /// Room for n more bytes at the cursor; the cursor itself stays where it is.
@@ -375,7 +374,7 @@ private:
     const QString &m_codePage;
     QByteArray m_bytes;
     char *m_end = nullptr;
-    int m_replacedValues = 0;
+    int m_replaced = 0;
 };
 
 } // namespace
@@ -468,16 +467,12 @@ QString ResourceReplacementNote(const QList<ResourceFileResult> &results,
 {
     QStringList tables;
     for (const ResourceFileResult &r : results) {
-        if (r.status == ResourceFileResult::Status::Written && r.replacedValues > 0)
-            tables << QStringLiteral("%1 (%2 %3)")
-                          .arg(r.table)
-                          .arg(r.replacedValues)
-                          .arg(r.replacedValues == 1 ? QStringLiteral("value")
-                                                     : QStringLiteral("values"));
+        if (r.status == ResourceFileResult::Status::Written && r.replacedCharacters > 0)
+            tables << QStringLiteral("%1 in %2").arg(r.replacedCharacters).arg(r.table);
     }
     if (tables.isEmpty())
         return QString();
-    return QStringLiteral("characters outside %1 were written as \"?\" in %2")
+    return QStringLiteral("characters outside %1 were written as \"?\": %2")
         .arg(codePage, tables.join(QStringLiteral(", ")));
 }
 
@@ -619,16 +614,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         text += formatLine(table, fields, row) + QStringLiteral("\r\n");
     qsizetype replaced = 0;
     const QByteArray bytes = crv::os::encodeCodePage(text, m_codePage, &replaced);
-    if (replaced > 0) {
-        // Told by value: each one the code page could not keep whole.
-        for (const QVariantList &row : rows) {
-            for (const QString &column : table.columns) {
-                crv::os::encodeCodePage(valueText(table, column, fields, row), m_codePage,
-                                        &replaced);
-                result.replacedValues += replaced > 0 ? 1 : 0;
-            }
-        }
-    }
+    result.replacedCharacters = int(replaced);
     // Replace the file whole or not at all: a failed write leaves the earlier file.
     if (!crv::os::WriteFileChecked(result.path, bytes, &result.error))
         return record(result);
@@ -667,7 +653,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
     QString slowText;     // lines of a code page that does not keep ASCII
     QStringList fieldNames;
     int replacedBefore = 0; // the buffer's count when this file started
-    int slowReplaced = 0;   // cells of slowText with a character the code page lacks
+    int slowReplaced = 0;   // characters of slowText the code page lacks
 
     auto cellText = [this](Kind kind, const QVariant &v) {
         if (isNullValue(v))
@@ -708,7 +694,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         result.rows = 0;
         buffer.clear();
         slowText.clear();
-        replacedBefore = buffer.replacedValues();
+        replacedBefore = buffer.replacedCharacters();
         slowReplaced = 0;
         file.reset();
         cells.clear();
@@ -762,7 +748,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
                 const QString cell = cellText(cells[k].kind, row.value(cells[k].index));
                 qsizetype replaced = 0;
                 crv::os::encodeCodePage(cell, m_codePage, &replaced);
-                slowReplaced += replaced > 0 ? 1 : 0;
+                slowReplaced += int(replaced);
                 slowText += cell;
             }
             slowText += table.trailingSeparator ? QStringLiteral("|\r\n")
@@ -826,7 +812,7 @@ ResourceFileResult ResourceFileWriter::write(const ResourceTable &table,
         fileError();
         return record(result);
     }
-    result.replacedValues = buffer.replacedValues() - replacedBefore + slowReplaced;
+    result.replacedCharacters = buffer.replacedCharacters() - replacedBefore + slowReplaced;
     result.status = ResourceFileResult::Status::Written;
     return record(result);
 }
