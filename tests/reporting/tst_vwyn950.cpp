@@ -679,6 +679,11 @@ void TestVWYN950::noProgramToOpenSaysWhereTheFileIs()
     modal.expect("QMessageBox").accept().repeatedly();
     auto viewer = openViewer();
     const QString pdfFolder = QDir::toNativeSeparators(WorkingFolder("PDF"));
+    const auto notOpened = [](const QString &what, const QString &file) {
+        return what + " was written to " + QDir::toNativeSeparators(file)
+               + ", but it could not be opened: no program on this computer opens it. Open it "
+                 "from its folder with a program that reads it.";
+    };
 
     viewer->btnLocation->click();
     QCOMPARE(modal.shown("QMessageBox").size(), 1);
@@ -690,10 +695,7 @@ void TestVWYN950::noProgramToOpenSaysWhereTheFileIs()
     const QString pdf = viewer->sPDFLocation;
     QVERIFY(QFileInfo(pdf).isFile());
     QCOMPARE(modal.shown("QMessageBox").size(), 2);
-    QCOMPARE(modal.shown("QMessageBox").at(1).message(),
-             "The PDF was written to " + QDir::toNativeSeparators(pdf)
-                 + ", but it could not be opened: no program on this computer opens it. Open "
-                   "it from its folder with a program that reads it.");
+    QCOMPARE(modal.shown("QMessageBox").at(1).message(), notOpened("The PDF", pdf));
 
     viewer->btnLocation->click();
     QCOMPARE(modal.shown("QMessageBox").size(), 3);
@@ -709,10 +711,7 @@ void TestVWYN950::noProgramToOpenSaysWhereTheFileIs()
     const QString sheet = shell.calls().at(3).path;
     QVERIFY(QFileInfo(sheet).isFile());
     QCOMPARE(modal.shown("QMessageBox").size(), 4);
-    QCOMPARE(modal.shown("QMessageBox").at(3).message(),
-             "The spreadsheet was written to " + QDir::toNativeSeparators(sheet)
-                 + ", but it could not be opened: no program on this computer opens it. Open "
-                   "it from its folder with a program that reads it.");
+    QCOMPARE(modal.shown("QMessageBox").at(3).message(), notOpened("The spreadsheet", sheet));
     for (const crv::test::ShownDialog &d : modal.shown("QMessageBox"))
         QCOMPARE(d.title, QString("CORVANE : Software Setup Module"));
 }
