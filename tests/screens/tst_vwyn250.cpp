@@ -364,6 +364,8 @@ void TestVWYN250::lineBreakingValueKeepsTheOldFile()
     QCOMPARE(readAll(folder("CORVANE") + "vcSysTxTp.TXT"), QByteArray("CORVANE|OLD|KEPT\r\n"));
     QVERIFY(screen->StatusText() != QString("Resource Files Exported"));
     QVERIFY2(screen->StatusText().contains("vcSysTxTp"), qPrintable(screen->StatusText()));
+    // The failure is also shown whole in the window, not only as far as the panel reaches.
+    QCOMPARE(screen->OutcomeText(), screen->StatusText());
 }
 
 // The files stay in windows-1252, which the suite's programs read; the closing message names
