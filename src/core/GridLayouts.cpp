@@ -3,11 +3,12 @@
 #include "core/FileNames.h"
 #include "core/Globals.h"
 #include "core/MachineConfig.h"
+#include "platform/os/Paths.h"
+#include "platform/os/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace GridLayouts {
 
@@ -32,18 +33,20 @@ QString Load(const QString &screenId)
 bool Save(const QString &screenId, const QString &layout, QString *error)
 {
     const QString path = File(screenId);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *error = QStringLiteral("The folder of %1 cannot be made")
-                     .arg(QDir::toNativeSeparators(path));
-        return false;
+    // Beside the settings, and like them readable by their owner only: the folder of all
+    // layouts and each account's folder in it.
+    const QString userFolder = QFileInfo(path).absolutePath();
+    for (const QString &folder : {QFileInfo(userFolder).absolutePath(), userFolder}) {
+        if (!crv::os::makeOwnerOnlyFolder(folder)) {
+            *error = QStringLiteral("The folder %1 cannot be made")
+                         .arg(QDir::toNativeSeparators(folder));
+            return false;
+        }
     }
-    // Written aside and put in place at once: a failed write leaves the kept layout whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(layout.toUtf8()) < 0 || !file.commit()) {
-        *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    // Replaced whole or not at all, synced, never through a link: a failed write leaves the
+    // kept layout whole and says so.
+    return crv::os::WriteFileChecked(path, layout.toUtf8(), error,
+                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 bool Remove(const QString &screenId, QString *error)

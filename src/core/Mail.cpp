@@ -235,9 +235,11 @@ bool ComposePlainEMail(const TPlainMail &mail, const QDateTime &now,
 }
 
 bool SendPlainEMail(const crv::mail::SmtpSettings &settings, const TPlainMail &mail,
-                    QString *error, const std::function<void()> &pending)
+                    QString *error, const std::function<void()> &pending, bool *notConnected)
 {
     QString why;
+    if (notConnected)
+        *notConnected = false;
     auto finish = [&](bool ok) {
         if (error)
             *error = ok ? QString() : why;
@@ -266,6 +268,8 @@ bool SendPlainEMail(const crv::mail::SmtpSettings &settings, const TPlainMail &m
         pending();
     if (!client.send(message.from.address, envelope, bytes)) {
         why = client.lastError();
+        if (notConnected)
+            *notConnected = client.connectionFailed();
         return finish(false);
     }
     return finish(true);

@@ -66,7 +66,9 @@ bool ComposePlainEMail(const TPlainMail &mail, const QDateTime &now,
                        crv::mail::MailMessage *message, QString *error);
 
 /// Sends a typed message with the given settings; false with *error set (never holding the
-/// password). `pending` (when set) runs once before the connection is made and once more
-/// right before the message goes, so that the window can repaint.
+/// password), and *notConnected (when given) true when no mail server could be reached.
+/// `pending` (when set) runs once before the connection is made and once more right before
+/// the message goes, so that the window can repaint.
 bool SendPlainEMail(const crv::mail::SmtpSettings &settings, const TPlainMail &mail,
-                    QString *error, const std::function<void()> &pending = {});
+                    QString *error, const std::function<void()> &pending = {},
+                    bool *notConnected = nullptr);

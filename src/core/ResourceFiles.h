@@ -56,17 +56,18 @@ struct ResourceFileResult
     QString path;
     Status status = Status::Failed;
     int rows = 0;
-    /// Values written with characters the code page lacks, each of them as "?".
-    int replacedValues = 0;
+    /// Characters the code page lacks, each written as one "?" (a character beyond the BMP
+    /// too): the number of "?" in the file that the data did not hold.
+    int replacedCharacters = 0;
     QString error;
     bool queryFailed = false; ///< the SELECT failed (error holds the engine's text)
 
     bool ok() const { return status != Status::Failed; }
 };
 
-/// Which files had values with characters the code page lacks (written as "?"), for the
-/// closing message of an export: "characters outside windows-1252 were written as \"?\" in
-/// vcSysTxTp (1 value), vcLockAppTimers (2 values)"; empty when no value had any.
+/// Which files had characters the code page lacks, and how many "?" each got in their place,
+/// for the closing message of an export: "characters outside windows-1252 were written as
+/// \"?\": 14 in vcModules, 2 in vcLockAppTimers"; empty when no value had any.
 QString ResourceReplacementNote(const QList<ResourceFileResult> &results,
                                 const QString &codePage);
 

@@ -272,10 +272,18 @@ bool TSettings::Load(const QString &path, QString *error)
 
 bool TSettings::Save(const QString &path, QString *error) const
 {
+    auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
     crv::os::IniFile ini;
-    // Keep what the administrator wrote around the values (comments, order).
-    if (QFileInfo(path).isFile())
-        ini.load(path);
+    // Keep what the administrator wrote around the values (comments, order): a file that is
+    // there but cannot be read is not replaced by one without those lines.
+    QString readError;
+    if (QFileInfo(path).isFile() && !ini.load(path, &readError))
+        return fail(readError + (readError.endsWith(u'.') ? QString() : QStringLiteral("."))
+                    + QStringLiteral(" The settings were not saved."));
     for (const QString &code : ini.keys(QStringLiteral("Accounts"))) {
         if (!m_accounts.contains(code))
             ini.remove(QStringLiteral("Accounts"), code);
@@ -302,15 +310,17 @@ bool TSettings::Save(const QString &path, QString *error) const
     ini.setValue("Mail", "ReleaseNotesRecipient", mailRecipient);
     ini.setValue("Files", "CodePage", codePage);
 
+    QByteArray bytes;
+    QString encodeError;
+    if (!ini.toBytes(&bytes, &encodeError))
+        return fail(QStringLiteral("Cannot write %1: %2. The settings were not saved.")
+                        .arg(QDir::toNativeSeparators(path), encodeError));
     const QString folder = QFileInfo(path).absolutePath();
-    if (!crv::os::makeOwnerOnlyFolder(folder)) {
-        if (error)
-            *error = QStringLiteral("Cannot create the folder %1.")
-                         .arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
+    if (!crv::os::makeOwnerOnlyFolder(folder))
+        return fail(QStringLiteral("Cannot create the folder %1.")
+                        .arg(QDir::toNativeSeparators(folder)));
     // Owner-only before a single secret is written.
-    if (!crv::os::WriteFileChecked(path, ini.toBytes(), error,
+    if (!crv::os::WriteFileChecked(path, bytes, error,
                                    QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
     crv::os::setOwnerOnly(path);

@@ -21,7 +21,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+
+#include <fcntl.h>
 
 using crv::sql::SchemaKind;
 
@@ -241,17 +246,23 @@ public:
         return dir.path();
     }
 
-    // Moves a finished file to its place; never replaces a file.
+    // Moves a finished file to its place; never replaces a file, nor a link (dangling or not),
+    // and never copies: a copy would be written through a link that stands in the place.
     bool moveIntoPlace(const QString &from, const QString &to, QString *error)
     {
-        if (QFileInfo::exists(to)) {
-            *error = QStringLiteral("%1 appeared while the set-up ran").arg(native(to));
+        if (crv::os::isSymbolicLink(to)) {
+            *error = crv::os::linkRefusal(to);
             return false;
         }
-        QFile file(from);
-        if (!file.rename(to)) {
-            *error = QStringLiteral("cannot move %1 to %2: %3")
-                         .arg(native(from), native(to), file.errorString());
+        if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                        QFile::encodeName(to).constData(), RENAME_NOREPLACE)
+            != 0) {
+            const int moveError = errno;
+            *error = moveError == EEXIST
+                         ? QStringLiteral("%1 appeared while the set-up ran").arg(native(to))
+                         : QStringLiteral("cannot move %1 to %2: %3")
+                               .arg(native(from), native(to),
+                                    QString::fromLocal8Bit(std::strerror(moveError)));
             return false;
         }
         m_moved << to;
@@ -342,15 +353,32 @@ int setUp()
     // suite's installation leaves it.
     const QString resources = ResourceFileWriter::resourceRoot();
 
+    // A file that is missing is written; one whose place holds a link to nothing would be
+    // written where the link points, outside these folders: the run is refused before it
+    // makes anything.
+    QStringList links;
+    const auto missingFile = [&links](const QString &path) {
+        if (QFileInfo::exists(path))
+            return false;
+        if (crv::os::isSymbolicLink(path))
+            links << crv::os::linkRefusal(path);
+        return true;
+    };
     QList<const DemoDatabase *> missing;
     for (const DemoDatabase &d : kDatabases) {
-        if (QFileInfo::exists(QDir(server).filePath(QLatin1String(d.name) + QStringLiteral(".db"))))
+        if (!missingFile(QDir(server).filePath(QLatin1String(d.name) + QStringLiteral(".db"))))
             out() << "Database kept: " << d.name << "\n";
         else
             missing << &d;
     }
-    const bool writeSettings = !QFileInfo::exists(settingsPath);
-    const bool writeConfig = !QFileInfo::exists(config);
+    const bool writeSettings = missingFile(settingsPath);
+    const bool writeConfig = missingFile(config);
+    if (!links.isEmpty()) {
+        for (const QString &link : std::as_const(links))
+            err() << "crvWYN-demo: " << link << "\n";
+        err() << "crvWYN-demo: nothing was set up.\n";
+        return 1;
+    }
     const bool makeResources = !QFileInfo(resources).isDir();
     if (!writeSettings)
         out() << "Settings file kept: " << settingsPath

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -726,15 +727,34 @@ void TfrmVWYN950::btnPDFClick()
     PrintTo(QStringLiteral("Writing the PDF"), [this](QString *error) {
         return crv::report::writePdf(m_document, sPDFLocation, error);
     });
-    crv::os::shellOpenFile(sPDFLocation);
+    OpenWrittenFile(sPDFLocation, QStringLiteral("The PDF"));
+}
+
+void TfrmVWYN950::OpenWrittenFile(const QString &file, const QString &what)
+{
+    if (crv::os::shellOpenFile(file))
+        return;
+    crv::ui::Modal::warning(this, AppTitle,
+                            QStringLiteral("%1 was written to %2, but it could not be opened: "
+                                           "no program on this computer opens it. Open it from "
+                                           "its folder with a program that reads it.")
+                                .arg(what, QDir::toNativeSeparators(file)));
 }
 
 void TfrmVWYN950::btnLocationClick()
 {
-    if (!sPDFLocation.trimmed().isEmpty())
-        crv::os::shellShowInFolder(sPDFLocation);
-    else
-        crv::os::shellOpenFolder(WorkingFolder(QStringLiteral("PDF")));
+    const bool pdf = !sPDFLocation.trimmed().isEmpty();
+    const QString folder = pdf ? QFileInfo(sPDFLocation).absolutePath()
+                               : WorkingFolder(QStringLiteral("PDF"));
+    if (pdf ? crv::os::shellShowInFolder(sPDFLocation) : crv::os::shellOpenFolder(folder))
+        return;
+    crv::ui::Modal::warning(
+        this, AppTitle,
+        QStringLiteral("The folder %1 could not be opened: no file manager is set up on this "
+                       "computer.")
+                .arg(QDir::toNativeSeparators(folder))
+            + (pdf ? QStringLiteral(" The PDF is %1.").arg(QDir::toNativeSeparators(sPDFLocation))
+                   : QString()));
 }
 
 // ---- mail ------------------------------------------------------------------------------------

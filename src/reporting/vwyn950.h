@@ -193,6 +193,9 @@ private:
     void ShowZoom();
     void UpdatePreviewKeys();
     void CloseQueries();
+    /// Opens a file the viewer wrote with the desktop's program for it; where none opens it,
+    /// says where the file is and that it could not be opened (what: "The PDF" ...).
+    void OpenWrittenFile(const QString &file, const QString &what);
     QToolButton *addButton(const QString &name, const QString &hint, const QIcon &icon,
                            void (TfrmVWYN950::*handler)());
 

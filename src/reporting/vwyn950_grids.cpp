@@ -11,7 +11,6 @@
 #include "core/cmn005.h"
 #include "data/DataModules.h"
 #include "data/SqlBatch.h"
-#include "platform/os/Shell.h"
 #include "platform/sql/TsqlTranslator.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/OfficeStatusBar.h"
@@ -201,5 +200,5 @@ void TfrmVWYN950::btnGridExcelClick()
     if (!m_grids[ActiveDataset()]->exportToXlsx(path, &error))
         throw EViewerError(QStringLiteral("999-99"), error);
     if (QFileInfo::exists(path))
-        crv::os::shellOpenFile(path);
+        OpenWrittenFile(path, QStringLiteral("The spreadsheet"));
 }

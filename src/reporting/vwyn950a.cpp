@@ -135,25 +135,32 @@ void TfrmVWYN950A::Send_Statement()
     mail.attachmentFile = edAttachment->text();
     QString error;
     bool sent = false;
+    bool notConnected = false;
     // Without a host there is nothing to connect to.
     if (!settings.host.isEmpty()) {
         SetScreenCursor(QStringLiteral("BUSY"));
         sent = SendPlainEMail(settings, mail, &error,
-                              [] { crv::ui::Modal::processPendingEvents(); });
+                              [] { crv::ui::Modal::processPendingEvents(); }, &notConnected);
         SetScreenCursor(QStringLiteral("RESET"));
     }
     if (!sent) {
-        // The dialog names the host, or says where to set one; its log field points at the
-        // mail account settings.
+        // The dialog names the host, or says where to set one, and why the mail did not go:
+        // a server that could not be reached, or the cause the mail code found (a recipient
+        // the server refused, an address that is none, a failed log-in). Its log field points
+        // at the mail account settings.
         ResetStatusPanel(StatusBar1, 1);
         gLogMessage = QStringLiteral("Company Parameters: [56]/[57]/[58]/[59]");
-        ShowSystemError(QStringLiteral("000A-01"),
-                        settings.host.isEmpty()
-                            ? MailServerNotSetUpText()
-                            : QStringLiteral("Failed to Connect to to the Mail Server")
-                                  + QStringLiteral("\r\n") + QStringLiteral("Host : ")
-                                  + settings.host,
-                        MailCode, QStringLiteral("Send_Statement"));
+        const QString eol = QStringLiteral("\r\n");
+        QString text;
+        if (settings.host.isEmpty())
+            text = MailServerNotSetUpText();
+        else if (notConnected)
+            text = QStringLiteral("Failed to Connect to to the Mail Server") + eol
+                   + QStringLiteral("Host : ") + settings.host + eol + error;
+        else
+            text = QStringLiteral("The mail was not sent") + eol + error;
+        ShowSystemError(QStringLiteral("000A-01"), text, MailCode,
+                        QStringLiteral("Send_Statement"));
         // What was typed stays for another try.
         return;
     }

@@ -189,13 +189,17 @@ void TestDemo::accountsSetAtOnceAllLand()
 
 void TestDemo::noWriteThroughLinks_data()
 {
-    QTest::addColumn<QString>("link");   // in the configuration folder
+    QTest::addColumn<QString>("link");   // below the home folder
     QTest::addColumn<bool>("dangling");  // the link's target does not exist
     QTest::addColumn<QStringList>("args");
     QTest::newRow("settings file, new account")
-        << "crvWYN.conf" << false << QStringList{"--account", "CLERK"};
+        << "config/corvane/crvWYN.conf" << false << QStringList{"--account", "CLERK"};
     QTest::newRow("machine configuration, dangling, set-up")
-        << "MSHelp16.cnf" << true << QStringList();
+        << "config/corvane/MSHelp16.cnf" << true << QStringList();
+    QTest::newRow("settings file, dangling, set-up")
+        << "config/corvane/crvWYN.conf" << true << QStringList();
+    QTest::newRow("database, dangling, set-up")
+        << "data/corvane/server/CORVANEHQ.db" << true << QStringList();
 }
 
 void TestDemo::noWriteThroughLinks()
@@ -206,9 +210,11 @@ void TestDemo::noWriteThroughLinks()
     QTemporaryDir home;
     const QString config = home.path() + "/config/corvane";
     const QString elsewhere = home.path() + "/elsewhere";
+    const QString linkPath = home.path() + "/" + link;
     QVERIFY(QDir().mkpath(config));
+    QVERIFY(QDir().mkpath(QFileInfo(linkPath).absolutePath()));
     QVERIFY(QDir().mkpath(elsewhere));
-    const QString target = elsewhere + "/" + link;
+    const QString target = elsewhere + "/" + QFileInfo(link).fileName();
     if (!dangling) {
         TSettings settings;
         settings.AddAccount("SETUP", "1234");
@@ -216,16 +222,19 @@ void TestDemo::noWriteThroughLinks()
         QVERIFY2(settings.Save(target, &error), qPrintable(error));
     }
     const QByteArray before = readAll(target);
-    QVERIFY(QFile::link(target, config + "/" + link));
+    QVERIFY(QFile::link(target, linkPath));
 
     const Run run = runDemo(home.path(), config, args, "5678\n");
     QVERIFY2(run.exitCode == 1, qPrintable(run.out + run.err));
-    QVERIFY2(run.err.contains("Cannot write " + config + "/" + link
+    QVERIFY2(run.err.contains("Cannot write " + linkPath
                               + ": it is a symbolic link, and links are not written through; "
                                 "put the file itself in its place\n"),
              qPrintable(run.err));
+    // Nothing was written where the link points, and the link stays a link.
     QCOMPARE(readAll(target), before);
-    QVERIFY(QFileInfo(config + "/" + link).isSymLink());
+    QCOMPARE(QDir(elsewhere).entryList(QDir::Files | QDir::Hidden).size(), dangling ? 0 : 1);
+    QVERIFY(QFileInfo(linkPath).isSymLink());
+    QVERIFY(!run.out.contains("password"));
 }
 
 QTEST_GUILESS_MAIN(TestDemo)

@@ -8,6 +8,20 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// The bytes of a document, which must be writable.
+QByteArray written(const crv::os::IniFile &ini)
+{
+    QByteArray bytes;
+    QString error;
+    if (!ini.toBytes(&bytes, &error))
+        return "<refused: " + error.toUtf8() + ">";
+    return bytes;
+}
+
+} // namespace
+
 class TestConfig : public QObject
 {
     Q_OBJECT
@@ -22,6 +36,8 @@ private slots:
     void iniSetValueKeepsOtherLines();
     void iniRewriteKeepsBytes_data();
     void iniRewriteKeepsBytes();
+    void iniValueOutsideTheCodePage_data();
+    void iniValueOutsideTheCodePage();
 
     void x86FolderWins();
     void onlyPlainProgramFiles();
@@ -171,11 +187,11 @@ void TestConfig::iniSetValueKeepsOtherLines()
     ini.setValue("a", "y", "20");
     ini.setValue("A", "W", "new");
     ini.setValue("C", "K", " edge ");
-    QCOMPARE(ini.toBytes(),
+    QCOMPARE(written(ini),
              QByteArray("; note\r\n[A]\r\nX=1\r\ny=20\r\nW=new\r\n\r\n[B]\r\nZ=3\r\n\r\n[C]\r\n"
                         "K=\" edge \"\r\n"));
     crv::os::IniFile back;
-    back.parse(ini.toBytes());
+    back.parse(written(ini));
     QCOMPARE(back.value("C", "K"), QString(" edge "));
 }
 
@@ -218,7 +234,65 @@ void TestConfig::iniRewriteKeepsBytes()
     ini.parse(content);
     if (!key.isEmpty())
         ini.setValue(QStringLiteral("A"), key, QStringLiteral("2"));
-    QCOMPARE(ini.toBytes(), expected);
+    QCOMPARE(written(ini), expected);
+}
+
+void TestConfig::iniValueOutsideTheCodePage_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("expected"); // empty: refused
+
+    const QByteArray cp1252("; Caf\xE9\r\n[Mail]\r\nHost=smtp\r\n");
+    const QByteArray utf8("; Caf\xC3\xA9\r\n[Mail]\r\nHost=smtp\r\n");
+    const QString lodz = QString::fromUtf8("\xC5\x81\xC3\xB3d\xC5\xBA-2024");
+    QTest::newRow("windows-1252 file, value it lacks")
+        << cp1252 << "Mail" << "Password" << lodz << QByteArray();
+    QTest::newRow("windows-1252 file, key it lacks")
+        << cp1252 << "Accounts" << QString::fromUtf8("\xC5\x81UKASZ") << "hash" << QByteArray();
+    QTest::newRow("windows-1252 file, emoji")
+        << cp1252 << "Mail" << "FromName" << QString::fromUtf8("Notes \xF0\x9F\x93\x9D")
+        << QByteArray();
+    QTest::newRow("windows-1252 file, value it holds")
+        << cp1252 << "Mail" << "Password" << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC")
+        << cp1252 + "Password=Caf\xE9 \x80\r\n";
+    QTest::newRow("UTF-8 file") << utf8 << "Mail" << "Password" << lodz
+                                << utf8 + "Password=" + lodz.toUtf8() + "\r\n";
+    QTest::newRow("new file") << QByteArray() << "Mail" << "Password" << lodz
+                              << "[Mail]\r\nPassword=" + lodz.toUtf8() + "\r\n";
+}
+
+void TestConfig::iniValueOutsideTheCodePage()
+{
+    // A file that is not UTF-8 stays in its code page; a value that code page cannot hold is
+    // refused rather than written as another value.
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, expected);
+    crv::os::IniFile ini;
+    ini.parse(content);
+    ini.setValue(section, key, value);
+    QByteArray bytes = "untouched";
+    QString error;
+    const bool ok = ini.toBytes(&bytes, &error);
+    if (expected.isEmpty()) {
+        QVERIFY(!ok);
+        QVERIFY(bytes.isEmpty());
+        QCOMPARE(error, QStringLiteral("[%1] %2 holds characters that windows-1252 cannot hold, "
+                                       "the code page of the file (it is not UTF-8); save the "
+                                       "file as UTF-8 to keep such a value")
+                            .arg(section, key));
+        return;
+    }
+    QVERIFY2(ok, qPrintable(error));
+    QCOMPARE(bytes, expected);
+    crv::os::IniFile back;
+    back.parse(bytes);
+    QCOMPARE(back.value(section, key), value);
 }
 
 void TestConfig::x86FolderWins()

@@ -1,6 +1,7 @@
 // Resource text files: bytes of every table's file, folder rules, refused suite codes,
 // whole-or-nothing writes and the per-file report.
 #include "core/ResourceFiles.h"
+#include "platform/os/CodePageText.h"
 
 #include "support/EmbeddedServer.h"
 #include "support/FileRights.h"
@@ -587,7 +588,8 @@ void TestResourceFiles::streamedMatchesRowsWrite()
         {4, "CORVANE", -9000000000LL, Null, "", 0.0, "\u0080", QString::fromUtf8("\u00a0")},
     };
     const ResourceTable &vat = *FindResourceTable("vcSysVATCodes");
-    for (const QString codePage : {"windows-1252", "windows-1251", "ISO-8859-15"}) {
+    // IBM037 (EBCDIC) moves ASCII too, which takes the streamed write's other path.
+    for (const QString codePage : {"windows-1252", "windows-1251", "ISO-8859-15", "IBM037"}) {
         QTemporaryDir dir;
         crv::sql::Connection db("Scratch");
         QString error;
@@ -595,11 +597,21 @@ void TestResourceFiles::streamedMatchesRowsWrite()
         ResourceFileWriter writer("CORVANE");
         writer.setCodePage(codePage);
         writer.setDecimalSeparator(",");
-        QVERIFY(writer.write(vat, fields, rows).ok());
+        const ResourceFileResult fromRows = writer.write(vat, fields, rows);
+        QVERIFY(fromRows.ok());
         const QByteArray expected = readAll(m_root + "CORVANE/vcSysVATCodes.TXT");
         const ResourceFileResult r = writer.write(vat, db, "SELECT * FROM Scratch");
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(readAll(r.path), expected);
+        // Both count what the export message tells: the "?" put in the file for characters
+        // the code page lacks (the rows hold no "?" of their own), each one, not the values.
+        // A lacking character becomes the byte of an ASCII "?", which IBM037 also gives the
+        // SUB character (U+001A) one row holds.
+        const int own = codePage == QLatin1String("IBM037") ? 1 : 0;
+        const int questionMarks = int(expected.count('?')) - own;
+        QVERIFY2(questionMarks > 3, qPrintable(codePage + ": " + QString::number(questionMarks)));
+        QCOMPARE(fromRows.replacedCharacters, questionMarks);
+        QCOMPARE(r.replacedCharacters, fromRows.replacedCharacters);
     }
 
     // Thousands of lines (several buffers) come out the same too, and so do values longer

@@ -1,6 +1,7 @@
 #include "core/MachineConfig.h"
 #include "core/Settings.h"
 #include "platform/os/Paths.h"
+#include "support/FileRights.h"
 #include "support/FullDisk.h"
 
 #include <QDir>
@@ -22,6 +23,10 @@ private slots:
     void saveAndLoadOwnerOnly();
     void fullDiskKeepsTheSettings();
     void oversizeFileRefused();
+    void unreadableFileIsNotReplaced_data();
+    void unreadableFileIsNotReplaced();
+    void valueOutsideTheFilesCodePage_data();
+    void valueOutsideTheFilesCodePage();
     void passwords_data();
     void passwords();
     void hashesAreSaltedAndNotClear();
@@ -148,6 +153,112 @@ void TestSettings::oversizeFileRefused()
     QCOMPARE(error, "The configuration file " + QDir::toNativeSeparators(m_path)
                         + " is larger than 1 MB; it is not read.");
     QVERIFY(loaded.AccountCodes().isEmpty());
+}
+
+void TestSettings::unreadableFileIsNotReplaced_data()
+{
+    QTest::addColumn<bool>("oversize"); // else the file may not be read
+    QTest::newRow("larger than 1 MB") << true;
+    QTest::newRow("no right to read it") << false;
+}
+
+void TestSettings::unreadableFileIsNotReplaced()
+{
+    // The administrator's other lines are only kept when the file can be read first: a save
+    // that cannot read it fails and leaves it as it was.
+    QFETCH(bool, oversize);
+    QString error;
+    QVERIFY2(sample().Save(m_path, &error), qPrintable(error));
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("; kept by hand " + QByteArray(oversize ? 2 * 1024 * 1024 : 10, 'x') + "\r\n");
+    }
+    const QByteArray before = [this] {
+        QFile f(m_path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    TSettings changed = sample();
+    changed.AddAccount("THIRD", "9999");
+    bool saved;
+    {
+        WithoutRootFileRights asUser;
+        if (!oversize)
+            QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
+        saved = changed.Save(m_path, &error);
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QVERIFY(!saved);
+    const QString name = QDir::toNativeSeparators(m_path);
+    QCOMPARE(error, oversize ? "The configuration file " + name
+                                   + " is larger than 1 MB; it is not read. The settings were "
+                                     "not saved."
+                             : "The configuration file " + name
+                                   + " cannot be read: Permission denied. The settings were not "
+                                     "saved.");
+    QFile f(m_path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+void TestSettings::valueOutsideTheFilesCodePage_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("mail password") << "Mail" << "Password";
+    QTest::newRow("account code") << "Accounts" << QString::fromUtf8("\xC5\x81UKASZ");
+}
+
+void TestSettings::valueOutsideTheFilesCodePage()
+{
+    // A file kept in windows-1252 by its administrator (a comment with an accent) stays so: a
+    // value it cannot hold is refused, never written as another password or account.
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QString error;
+    QVERIFY2(sample().Save(m_path, &error), qPrintable(error));
+    QByteArray before;
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before = "; Caf\xE9\r\n" + file.readAll();
+    }
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(before), before.size());
+    }
+    const QString lodz = QString::fromUtf8("\xC5\x81\xC3\xB3d\xC5\xBA-2024");
+    TSettings changed;
+    QVERIFY2(changed.Load(m_path, &error), qPrintable(error));
+    if (section == "Mail")
+        changed.mailPassword = lodz;
+    else
+        changed.AddAccount(key, "1234");
+    QVERIFY(!changed.Save(m_path, &error));
+    QCOMPARE(error, QStringLiteral("Cannot write %1: [%2] %3 holds characters that windows-1252 "
+                                   "cannot hold, the code page of the file (it is not UTF-8); "
+                                   "save the file as UTF-8 to keep such a value. The settings "
+                                   "were not saved.")
+                        .arg(QDir::toNativeSeparators(m_path), section, key));
+    QVERIFY(!error.contains(lodz));
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+
+    // Saved as UTF-8, the file takes it and gives it back.
+    file.close();
+    const QString text = QString::fromLatin1(before);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    TSettings utf8;
+    QVERIFY2(utf8.Load(m_path, &error), qPrintable(error));
+    utf8.mailPassword = lodz;
+    QVERIFY2(utf8.Save(m_path, &error), qPrintable(error));
+    TSettings back;
+    QVERIFY2(back.Load(m_path, &error), qPrintable(error));
+    QCOMPARE(back.mailPassword, lodz);
 }
 
 void TestSettings::passwords_data()

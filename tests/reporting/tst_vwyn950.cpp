@@ -137,6 +137,7 @@ private slots:
     void ctrlPPrintsThenCloses_data();
     void ctrlPPrintsThenCloses();
     void pdfCommandAndFolder();
+    void noProgramToOpenSaysWhereTheFileIs();
     void outputTypeNames_data();
     void outputTypeNames();
     void dataGridAlternates();
@@ -665,6 +666,54 @@ void TestVWYN950::pdfCommandAndFolder()
     QCOMPARE(shell.calls().size(), 3);
     QCOMPARE(shell.calls().at(2).action, crv::os::ShellAction::ShowInFolder);
     QCOMPARE(shell.calls().at(2).path, pdf);
+}
+
+void TestVWYN950::noProgramToOpenSaysWhereTheFileIs()
+{
+    // A desktop without a program for PDFs, spreadsheets or folders: the file is written, and
+    // the user is told where it is and that it could not be opened, not left with nothing.
+    addItems(3);
+    addReport(kRep, listTemplate(), "SELECT Code, Name, Qty FROM RepItems");
+    crv::os::ShellRecorder shell(false);
+    ModalResponder modal;
+    modal.expect("QMessageBox").accept().repeatedly();
+    auto viewer = openViewer();
+    const QString pdfFolder = QDir::toNativeSeparators(WorkingFolder("PDF"));
+    const auto notOpened = [](const QString &what, const QString &file) {
+        return what + " was written to " + QDir::toNativeSeparators(file)
+               + ", but it could not be opened: no program on this computer opens it. Open it "
+                 "from its folder with a program that reads it.";
+    };
+
+    viewer->btnLocation->click();
+    QCOMPARE(modal.shown("QMessageBox").size(), 1);
+    QCOMPARE(modal.shown("QMessageBox").at(0).message(),
+             "The folder " + pdfFolder + " could not be opened: no file manager is set up on "
+                                         "this computer.");
+
+    viewer->btnPDF->click();
+    const QString pdf = viewer->sPDFLocation;
+    QVERIFY(QFileInfo(pdf).isFile());
+    QCOMPARE(modal.shown("QMessageBox").size(), 2);
+    QCOMPARE(modal.shown("QMessageBox").at(1).message(), notOpened("The PDF", pdf));
+
+    viewer->btnLocation->click();
+    QCOMPARE(modal.shown("QMessageBox").size(), 3);
+    QCOMPARE(modal.shown("QMessageBox").at(2).message(),
+             "The folder " + QDir::toNativeSeparators(QFileInfo(pdf).absolutePath())
+                 + " could not be opened: no file manager is set up on this computer. The PDF "
+                   "is " + QDir::toNativeSeparators(pdf) + ".");
+
+    viewer->btnDataGrid->click();
+    viewer->btnDataGrid->click();
+    viewer->btnGridExcel1->click();
+    QCOMPARE(shell.calls().size(), 4);
+    const QString sheet = shell.calls().at(3).path;
+    QVERIFY(QFileInfo(sheet).isFile());
+    QCOMPARE(modal.shown("QMessageBox").size(), 4);
+    QCOMPARE(modal.shown("QMessageBox").at(3).message(), notOpened("The spreadsheet", sheet));
+    for (const crv::test::ShownDialog &d : modal.shown("QMessageBox"))
+        QCOMPARE(d.title, QString("CORVANE : Software Setup Module"));
 }
 
 void TestVWYN950::outputTypeNames_data()

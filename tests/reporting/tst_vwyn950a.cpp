@@ -47,6 +47,8 @@ private slots:
     void headerInjectionAddsNoHeader();
     void serverWithoutStartTlsFails();
     void serverDownKeepsTheForm();
+    void failureNamesItsCause_data();
+    void failureNamesItsCause();
     void noMailServerSaysWhereToSetIt();
     void escapeCancels();
     void screenshot();
@@ -321,8 +323,11 @@ void TestVWYN950A::serverDownKeepsTheForm()
     QCOMPARE(error.field("lblPrgName"), QString("VWYN950A"));
     QCOMPARE(error.field("lblRoutine"), QString("Send_Statement"));
     QCOMPARE(error.field("lblLogMsg"), QString("Company Parameters: [56]/[57]/[58]/[59]"));
-    QCOMPARE(error.field("edMessage"),
-             QString("\nFailed to Connect to to the Mail Server\nHost : 127.0.0.1"));
+    // The words for a server that cannot be reached, then the cause.
+    const QString message = error.field("edMessage");
+    QVERIFY2(message.startsWith("\nFailed to Connect to to the Mail Server\nHost : 127.0.0.1\n"
+                                "Failed to connect to 127.0.0.1 port 9 "),
+             qPrintable(message));
     for (const QString &text : error.fields)
         QVERIFY(!text.contains(kPassword));
     QVERIFY(gLogMessage.isEmpty());
@@ -332,6 +337,49 @@ void TestVWYN950A::serverDownKeepsTheForm()
     QCOMPARE(form->memMailBody->toPlainText(), QString("Typed with care"));
     QCOMPARE(form->edToAddress->text(), QString("ann@example.com"));
     QVERIFY(form->StatusText() != "EMail Sent");
+}
+
+void TestVWYN950A::failureNamesItsCause_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("message"); // of the error dialog
+    QTest::newRow("recipient the server refuses")
+        << "refuse@example.com"
+        << "\nThe mail was not sent\nrefuse@example.com: 550 5.1.1 <refuse@example.com>: "
+           "Recipient address rejected: User unknown";
+    QTest::newRow("no address at all")
+        << "ann at example dot com"
+        << "\nThe mail was not sent\nInvalid e-mail address: ann at example dot com";
+}
+
+void TestVWYN950A::failureNamesItsCause()
+{
+    // The server was reached (or need not be): the dialog says why the mail did not go, not
+    // that the server could not be reached.
+    QFETCH(QString, to);
+    QFETCH(QString, message);
+    SmtpTestServer server;
+    QString skip;
+    SmtpTestOptions options{true, kUser, kPassword};
+    options.refuseRecipients = {"refuse@example.com"};
+    if (!server.start(options, &skip))
+        QSKIP(qPrintable(skip));
+    SetSmtpTrustFile(server.caFile());
+    useServer(server.port());
+    auto form = openForm();
+    type(form.get(), "edToAddress", to);
+    const QList<crv::test::ShownDialog> shown = pressSend(form.get(), 1);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).field("lblErrorNo"), QString("000A-01"));
+    QCOMPARE(shown.at(0).field("edMessage"), message);
+    for (const QString &text : shown.at(0).fields)
+        QVERIFY(!text.contains(kPassword));
+    QCOMPARE(server.messageCount(), 0);
+    if (to.contains(' '))
+        QCOMPARE(server.authAttempts(), QStringList()); // not even connected
+    QVERIFY(form->isVisible());
+    QVERIFY(!form->Sent());
+    QCOMPARE(form->edToAddress->text(), to);
 }
 
 void TestVWYN950A::noMailServerSaysWhereToSetIt()

@@ -868,7 +868,7 @@ void TestVWYN040::exportTellsOfCharactersTheCodePageLacks()
     list->dxExportCSVClick();
     QCOMPARE(list->StatusText(),
              QString("Export to CSV File Complete; characters outside windows-1252 were written "
-                     "as \"?\" in vcModules (2 values)"));
+                     "as \"?\": 3 in vcModules"));
     QCOMPARE(gStatusKind[1], QString("Warn"));
     QFile file(resourceFile("CORVANE", "vcModules.TXT"));
     QVERIFY(file.open(QIODevice::ReadOnly));

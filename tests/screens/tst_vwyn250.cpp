@@ -7,6 +7,7 @@
 #include "app/ScreenRegistry.h"
 #include "core/Globals.h"
 #include "data/DataModules.h"
+#include "platform/ui/OfficeStatusBar.h"
 #include "screens/control/vwyn250.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -361,30 +364,85 @@ void TestVWYN250::lineBreakingValueKeepsTheOldFile()
     QCOMPARE(readAll(folder("CORVANE") + "vcSysTxTp.TXT"), QByteArray("CORVANE|OLD|KEPT\r\n"));
     QVERIFY(screen->StatusText() != QString("Resource Files Exported"));
     QVERIFY2(screen->StatusText().contains("vcSysTxTp"), qPrintable(screen->StatusText()));
+    // The failure is also shown whole in the window, not only as far as the panel reaches.
+    QCOMPARE(screen->OutcomeText(), screen->StatusText());
 }
 
 // The files stay in windows-1252, which the suite's programs read; the closing message names
-// the tables whose values lost characters to "?", and how many values.
+// the tables whose values lost characters to "?", and how many "?" each file got: one value
+// of many such characters counts each of them. The message is read whole in the window at the
+// size it opens with.
 void TestVWYN250::charactersTheCodePageLacksAreTold()
 {
     QVERIFY(m_env->exec("UPDATE vcLockAppTimers SET Description = N'Point of sale \u00e9 \u4e2d'"
                         " WHERE PgmName = 'CRVSTK'"));
     QVERIFY(m_env->exec("UPDATE vcModules SET ModName = N'STOCK \u2713', EXEName = N'\u4e2d.EXE'"
                         " WHERE ModCode = 'STK'"));
-    QVERIFY(m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = N'Invoice \u20ac' WHERE TxTp = 'INV'"));
+    QVERIFY(m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = N'Invoice \u20ac \u53d1\u7968\u4e2d"
+                        "\u6587\u5b57 \U0001F4DD' WHERE TxTp = 'INV'"));
     TfrmVWYN250 *screen = open();
     QVERIFY(screen);
+    const QSize opened = screen->size();
     ModalResponder modal;
     runExport(screen, modal);
-    QCOMPARE(screen->StatusText(),
-             QString("Resource Files Exported; characters outside windows-1252 were written as "
-                     "\"?\" in vcModules (2 values), vcLockAppTimers (1 value)"));
+    const QString expected = "Resource Files Exported; characters outside windows-1252 were "
+                             "written as \"?\": 2 in vcModules, 6 in vcSysTxTp, 1 in "
+                             "vcLockAppTimers";
+    QCOMPARE(screen->StatusText(), expected);
     QCOMPARE(gStatusKind[1], QString("Warn"));
     QCOMPARE(readAll(folder("CORVANE") + "vcLockAppTimers.TXT"),
              QByteArray("crvPOS|Till|10|\r\nCRVSTK|Point of sale \xe9 ?|0|\r\n"));
     QCOMPARE(readAll(folder("CORVANE") + "vcModules.TXT"),
              QByteArray("CORVANE|DEB|D\xc9" "BITEURS \x80|0|N|Y|N||0|15|N\r\n"
                         "CORVANE|STK|STOCK ?|12|Y|N|Y|?.EXE|4|30|Y\r\n"));
+
+    // Each count is the number of "?" its file got, and no file got one the message leaves
+    // out (the fixture's rows hold no "?" of their own).
+    static const QRegularExpression counted(QStringLiteral("(\\d+) in (\\w+)"));
+    QMap<QString, int> told;
+    for (auto it = counted.globalMatch(expected); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        told.insert(m.captured(2), m.captured(1).toInt());
+    }
+    QCOMPARE(told.size(), 3);
+    const QStringList files = QDir(folder("CORVANE")).entryList({"*.TXT"}, QDir::Files);
+    QVERIFY(files.size() >= 10);
+    for (const QString &file : files) {
+        const QString table = QFileInfo(file).completeBaseName();
+        QCOMPARE(int(readAll(folder("CORVANE") + file).count('?')), told.value(table, 0));
+    }
+
+    // Whole in the window at its opening size, and in the status panel's tip.
+    QCOMPARE(screen->size(), opened);
+    auto *outcome = screen->findChild<QLabel *>("lblOutcome");
+    QVERIFY(outcome);
+    QCOMPARE(screen->OutcomeText(), expected);
+    QVERIFY(outcome->isVisible());
+    // Every line of the wrapped text fits the label, and no word is wider than the label.
+    const QRect room = outcome->contentsRect();
+    const QRect needed = outcome->fontMetrics().boundingRect(
+        QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, expected);
+    QVERIFY2(needed.height() <= room.height() && needed.width() <= room.width(),
+             qPrintable(QString("needs %1x%2, has %3x%4").arg(needed.width()).arg(needed.height())
+                            .arg(room.width()).arg(room.height())));
+    const QRect inScreen(outcome->mapTo(screen, QPoint(0, 0)), outcome->size());
+    QVERIFY2(screen->rect().contains(inScreen),
+             qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(inScreen.x()).arg(inScreen.y())
+                            .arg(inScreen.width()).arg(inScreen.height())
+                            .arg(screen->width()).arg(screen->height())));
+    auto *status = screen->findChild<crv::ui::OfficeStatusBar *>();
+    QVERIFY(status);
+    QCOMPARE(status->toolTip(), expected);
+
+    // The next run that goes plainly takes the message away again.
+    QVERIFY(m_env->exec("UPDATE vcLockAppTimers SET Description = N'Point of sale'"));
+    QVERIFY(m_env->exec("UPDATE vcModules SET ModName = N'STOCK', EXEName = N'STK.EXE'"));
+    QVERIFY(m_env->exec("UPDATE vcSysTxTp SET TxTpDesc = N'Invoice' WHERE TxTp = 'INV'"));
+    ModalResponder again;
+    runExport(screen, again);
+    QCOMPARE(screen->StatusText(), QString("Resource Files Exported"));
+    QCOMPARE(screen->OutcomeText(), QString());
+    QVERIFY(!outcome->isVisible());
 }
 
 void TestVWYN250::suiteLeavingTheFolderIsRefused()

@@ -233,6 +233,7 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
                       const QByteArray &message)
 {
     m_lastError.clear();
+    m_notConnected = false;
     QString error;
     if (!validate(&error)) {
         m_lastError = error;
@@ -332,6 +333,11 @@ bool SmtpClient::send(const QString &from, const QStringList &recipients,
         return true;
 
     m_lastError = QString::fromUtf8(errorBuffer[0] ? errorBuffer : api.easyStrerror(result));
+    // Nothing answered: the host was not found, nobody listens, or the wait for the greeting
+    // ran out.
+    m_notConnected = result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT
+                     || (result == CURLE_OPERATION_TIMEDOUT && transcript.exchanges.size() == 1
+                         && transcript.exchanges.first().reply.isEmpty());
     // The server's own words to the command it refused explain it better than curl's summary
     // does; the reply to the QUIT that follows a failure explains nothing.
     if (const Exchange *refused = transcript.refused()) {

@@ -43,12 +43,17 @@ public:
     /// lastError() set on failure. The error text never holds the password.
     bool send(const QString &from, const QStringList &recipients, const QByteArray &message);
     QString lastError() const { return m_lastError; }
+    /// True when the last send failed because no server could be reached (no such host,
+    /// nothing listening, no greeting in time); false when a server answered, and for
+    /// failures found before connecting.
+    bool connectionFailed() const { return m_notConnected; }
     /// Called now and then while the exchange runs (for example to keep a window painted).
     void setProgressHandler(std::function<void()> handler) { m_progress = std::move(handler); }
 
 private:
     SmtpSettings m_settings;
     QString m_lastError;
+    bool m_notConnected = false;
     std::function<void()> m_progress;
 };
 

@@ -15,6 +15,15 @@
 
 namespace crv::os {
 
+namespace {
+std::function<void()> g_beforeFileLock;
+}
+
+void FileLock::setBeforeLockHook(std::function<void()> hook)
+{
+    g_beforeFileLock = std::move(hook);
+}
+
 FileLock::FileLock(const QString &path) : m_path(path) {}
 
 FileLock::~FileLock()
@@ -48,6 +57,8 @@ bool FileLock::lock(QString *error, int timeoutMs)
                                   .arg(QDir::toNativeSeparators(lockPath(m_path)))
                             : QString::fromLocal8Bit(std::strerror(openError)));
         }
+        if (g_beforeFileLock)
+            g_beforeFileLock();
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The holder before us removes the file as it lets go: a lock on a file that is no
             // longer under this name holds off nobody.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace crv::os {
 
 /// Holds off other writers of a file for one read-modify-write: an exclusive flock() on
@@ -24,6 +26,10 @@ public:
     bool isLocked() const { return m_fd >= 0; }
     /// "<path>.lock".
     static QString lockPath(const QString &path);
+    /// Called by lock() after it opened the lock file and before it locks it, where another
+    /// program may remove the file and lock a new one; the tests make that happen here. Empty:
+    /// nothing is called.
+    static void setBeforeLockHook(std::function<void()> hook);
 
 private:
     QString m_path;

@@ -1,9 +1,10 @@
 #include "platform/os/IniFile.h"
 
+#include "platform/os/CodePageText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace crv::os {
 
@@ -97,26 +98,41 @@ void IniFile::parse(const QByteArray &bytes)
     }
 }
 
-QByteArray IniFile::toBytes() const
+bool IniFile::toBytes(QByteArray *out, QString *error) const
 {
     const QByteArray eol = m_crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    QStringEncoder cp1252("windows-1252");
-    QStringEncoder &encoder = m_utf8 ? utf8 : cp1252;
-    QByteArray out;
+    static const QString cp1252 = QStringLiteral("windows-1252");
+    QByteArray bytes;
     if (m_bom)
-        out = "\xEF\xBB\xBF";
+        bytes = "\xEF\xBB\xBF";
+    QString section;
     for (int i = 0; i < m_lines.size(); ++i) {
         const Line &line = m_lines.at(i);
-        if (!line.raw.isNull())
-            out += line.raw;
-        else
-            out += encoder.isValid() ? QByteArray(encoder.encode(line.text))
-                                     : line.text.toLatin1();
+        if (line.isHeader)
+            section = line.text.trimmed();
+        if (!line.raw.isNull()) {
+            bytes += line.raw;
+        } else if (m_utf8) {
+            bytes += line.text.toUtf8();
+        } else {
+            qsizetype replaced = 0;
+            bytes += encodeCodePage(line.text, cp1252, &replaced);
+            if (replaced > 0) {
+                out->clear();
+                if (error)
+                    *error = QStringLiteral("%1 %2 holds characters that %3 cannot hold, the "
+                                            "code page of the file (it is not UTF-8); save the "
+                                            "file as UTF-8 to keep such a value")
+                                 .arg(section, line.text.left(line.text.indexOf(u'=')).trimmed(),
+                                      cp1252);
+                return false;
+            }
+        }
         // A line that was the last one without a line end gets one when lines follow it.
-        out += line.end.isEmpty() && i + 1 < m_lines.size() ? eol : line.end;
+        bytes += line.end.isEmpty() && i + 1 < m_lines.size() ? eol : line.end;
     }
-    return out;
+    *out = bytes;
+    return true;
 }
 
 int IniFile::findLine(const QString &section, const QString &key) const

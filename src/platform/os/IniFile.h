@@ -24,8 +24,11 @@ public:
     bool load(const QString &path, QString *error = nullptr);
     /// Parses bytes: UTF-8 (with or without BOM) when valid, else windows-1252.
     void parse(const QByteArray &bytes);
-    /// Writes the document back in its encoding and line ends.
-    QByteArray toBytes() const;
+    /// Writes the document back in its encoding and line ends. A file that is not UTF-8 stays
+    /// in windows-1252, as programs that read it in that code page expect: a value set with a
+    /// character the code page lacks cannot be written (it would read back as another value),
+    /// and then out is left empty and false returned, error naming the section and key.
+    bool toBytes(QByteArray *out, QString *error = nullptr) const;
 
     /// The value of a key, or the default when the section or key is missing.
     QString value(const QString &section, const QString &key,

@@ -28,7 +28,7 @@ QString systemError(int error)
 
 // A writer that followed a link would change a file outside the folder it was given (or create
 // one where a dangling link points); the link is left as it is and the write refused.
-const QString &linkRefusal()
+const QString &linkReason()
 {
     static const QString text = QStringLiteral("it is a symbolic link, and links are not written "
                                                "through; put the file itself in its place");
@@ -42,13 +42,18 @@ mode_t ownerGroupOtherMode(QFileDevice::Permissions permissions)
     return mode_t((((p >> 12) & 7) << 6) | (((p >> 4) & 7) << 3) | (p & 7));
 }
 
+} // namespace
+
 bool isSymbolicLink(const QString &path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-} // namespace
+QString linkRefusal(const QString &path)
+{
+    return cannotWrite(path, linkReason());
+}
 
 SafeFile::SafeFile(const QString &path, QFileDevice::Permissions permissions)
     : m_path(path), m_permissions(permissions), m_file(path)
@@ -75,9 +80,12 @@ bool SafeFile::open()
     m_error.clear();
     m_done = false;
     if (isSymbolicLink(m_path))
-        return fail(linkRefusal());
+        return fail(linkReason());
     if (!m_file.open(QIODevice::WriteOnly))
         return fail(m_file.errorString());
+    // Looked at again: a link put there since would now be followed at the commit.
+    if (isSymbolicLink(m_path))
+        return fail(linkReason());
     if (m_permissions.toInt() != 0 && !m_file.setPermissions(m_permissions))
         return fail(m_file.errorString());
     return true;
@@ -127,7 +135,7 @@ StagedFile::StagedFile(const QString &path, QFileDevice::Permissions permissions
     : m_path(path), m_permissions(permissions)
 {
     if (isSymbolicLink(path)) {
-        fail(linkRefusal());
+        fail(linkReason());
         return;
     }
     // A name of our own beside the target, so that the final rename stays on one disk.
@@ -156,7 +164,7 @@ bool StagedFile::fail(const QString &reason)
 bool StagedFile::commit()
 {
     if (isSymbolicLink(m_path))
-        return fail(linkRefusal());
+        return fail(linkReason());
     if (m_staging.isEmpty())
         return fail(QStringLiteral("no file was written"));
     const QByteArray staging = QFile::encodeName(m_staging);

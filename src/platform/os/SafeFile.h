@@ -83,6 +83,12 @@ private:
     QString m_error;
 };
 
+/// True when path itself is a symbolic link, whether or not what it points to exists.
+bool isSymbolicLink(const QString &path);
+/// Why a writer refuses a path that is a symbolic link: "Cannot write <path>: it is a symbolic
+/// link, and links are not written through; put the file itself in its place".
+QString linkRefusal(const QString &path);
+
 /// Writes data to path as a whole (see SafeFile); false with error naming the file, and the
 /// earlier file kept, when it cannot be written.
 bool WriteFileChecked(const QString &path, const QByteArray &data, QString *error = nullptr,

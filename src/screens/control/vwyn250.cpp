@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -78,6 +79,17 @@ TfrmVWYN250::TfrmVWYN250(QWidget *parent)
     body->addWidget(dxNavBar1, 0);
     outer->addLayout(body, 1);
 
+    // The closing message of a run that did not go plainly, whole and wrapped: the status
+    // panel shows only what fits its width.
+    lblOutcome = new QLabel(this);
+    lblOutcome->setObjectName(QStringLiteral("lblOutcome"));
+    lblOutcome->setWordWrap(true);
+    lblOutcome->setTextFormat(Qt::PlainText);
+    lblOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblOutcome->setContentsMargins(10, 0, 10, 6);
+    lblOutcome->hide();
+    outer->addWidget(lblOutcome);
+
     StatusBar1 = CreateScreenStatusBar(this, kExportCode, QStringLiteral("Export Resource Files"));
     outer->addWidget(StatusBar1);
 
@@ -123,6 +135,19 @@ void TfrmVWYN250::showStatus(const QString &kind, const QString &text)
     SetStatusMessage(kind, text, StatusBar1, 1);
 }
 
+void TfrmVWYN250::showOutcome(const QString &kind, const QString &text)
+{
+    showStatus(kind, text);
+    StatusBar1->setToolTip(text);
+    lblOutcome->setText(text);
+    lblOutcome->show();
+}
+
+QString TfrmVWYN250::OutcomeText() const
+{
+    return lblOutcome->isVisible() ? lblOutcome->text() : QString();
+}
+
 QString TfrmVWYN250::StatusText() const
 {
     return StatusPanelMessage(StatusBar1, 1);
@@ -137,6 +162,9 @@ void TfrmVWYN250::dxExportClick()
                                   + suite))
             return;
         ResetStatusPanel(StatusBar1, 1);
+        StatusBar1->setToolTip(QString());
+        lblOutcome->clear();
+        lblOutcome->hide();
         // Folder and rows follow the suite current now, so they always belong together.
         ResourceFileWriter writer(suite);
         if (!writer.isValid()) {
@@ -176,12 +204,12 @@ void TfrmVWYN250::dxExportClick()
             if (note.isEmpty())
                 showStatus(QStringLiteral("Msg"), QStringLiteral("Resource Files Exported"));
             else
-                showStatus(QStringLiteral("Warn"),
-                           QStringLiteral("Resource Files Exported; ") + note);
+                showOutcome(QStringLiteral("Warn"),
+                            QStringLiteral("Resource Files Exported; ") + note);
         } else {
-            showStatus(QStringLiteral("Error"),
-                       QStringLiteral("Resource Files NOT Exported: ")
-                           + writer.failures().join(QStringLiteral("; ")));
+            showOutcome(QStringLiteral("Error"),
+                        QStringLiteral("Resource Files NOT Exported: ")
+                            + writer.failures().join(QStringLiteral("; ")));
         }
     });
 }

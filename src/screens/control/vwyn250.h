@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class ResourceFileWriter;
 
 namespace crv::ui {
@@ -44,6 +45,9 @@ public:
     /// The resource folder of the suite shown when the screen opened.
     QString Path() const { return sPath; }
     QString StatusText() const;
+    /// The closing message shown whole in the window (a warning or failure); empty when the
+    /// run went plainly or has not run.
+    QString OutcomeText() const;
     QSize sizeHint() const override { return {560, 260}; }
 
 protected:
@@ -56,6 +60,8 @@ private:
     bool runExport(const QStringList &tables, const QString &startMessage,
                    const QString &endMessage, const QString &routine);
     void showStatus(const QString &kind, const QString &text);
+    /// A closing message: in the status panel, and whole in the window and the panel's tip.
+    void showOutcome(const QString &kind, const QString &text);
 
     QString sPath;
     QString sTextFile;
@@ -68,4 +74,5 @@ private:
     QList<QCheckBox *> m_checks;
     crv::ui::NavBar *dxNavBar1 = nullptr;
     crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
+    QLabel *lblOutcome = nullptr;
 };
