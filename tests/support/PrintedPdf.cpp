@@ -1,9 +1,11 @@
 #include "support/PrintedPdf.h"
 
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/GridPrint.h"
 #include "support/ModalResponder.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -27,6 +29,20 @@ void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile, int *previe
             *previewPages = static_cast<crv::ui::GridPrintPreview *>(d)->pageCount();
         d->findChild<QAbstractButton *>(QStringLiteral("btnPrint"))->click();
     });
+}
+
+bool PrintNamesToPdf(const QStringList &names, const QString &title, const QString &pdfFile)
+{
+    crv::ui::DataGrid grid;
+    grid.setColumns({crv::ui::GridColumn{"Code", "Code"},
+                     crv::ui::GridColumn{"Name", "Native Name"}});
+    QList<QVariantList> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows.append({i + 1, names.at(i)});
+    grid.setRows({"Code", "Name"}, rows);
+    ModalResponder modal;
+    AnswerPrintToPdf(modal, pdfFile);
+    return crv::ui::PrintGrid(&grid, nullptr, title) && QFile::exists(pdfFile);
 }
 
 PdfBytes::PdfBytes(const QByteArray &data) : m_data(data), m_buffer(&m_data)

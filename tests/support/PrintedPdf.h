@@ -18,6 +18,11 @@ class ModalResponder;
 void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile,
                       int *previewPages = nullptr);
 
+/// Prints a list of names (columns "Code", numbered from 1, and "Native Name") under title
+/// into pdfFile as a user does: the list's print button, the print dialog, the preview's
+/// Print. False when the print did not go through.
+bool PrintNamesToPdf(const QStringList &names, const QString &title, const QString &pdfFile);
+
 /// PDF bytes read with QtPdf; the bytes live as long as the document.
 class PdfBytes
 {

@@ -723,8 +723,12 @@ QByteArray writeCMap(const std::map<int, QString> &map)
                      "endcodespacerange\n";
     QList<QByteArray> lines;
     for (const auto &[c, text] : map) {
+        // A reader takes up to 512 bytes per glyph; a cluster is far shorter.
+        qsizetype length = qMin<qsizetype>(text.size(), 128);
+        if (length < text.size() && text.at(length - 1).isHighSurrogate())
+            --length;
         QByteArray target;
-        for (const QChar ch : text.left(128)) {
+        for (const QChar ch : text.left(length)) {
             char buf[2];
             qToBigEndian<quint16>(ch.unicode(), buf);
             target += QByteArray(buf, 2).toHex().toUpper();

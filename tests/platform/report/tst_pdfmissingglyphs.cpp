@@ -5,9 +5,6 @@
 
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRender.h"
-#include "platform/ui/DataGrid.h"
-#include "platform/ui/GridPrint.h"
-#include "support/ModalResponder.h"
 #include "support/PrintedPdf.h"
 
 #include <QApplication>
@@ -97,18 +94,9 @@ void TestPdfMissingGlyphs::reportShowsEmptyBoxes()
 
 void TestPdfMissingGlyphs::printedListShowsEmptyBoxes()
 {
-    crv::ui::DataGrid grid;
-    grid.setColumns({crv::ui::GridColumn{"Code", "Code"},
-                     crv::ui::GridColumn{"Name", "Native Name"}});
-    QList<QVariantList> rows;
-    for (int i = 0; i < kTexts.size(); ++i)
-        rows.append({i + 1, kTexts.at(i)});
-    grid.setRows({"Code", "Name"}, rows);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("list.pdf"));
-    crv::test::ModalResponder modal;
-    crv::test::AnswerPrintToPdf(modal, file);
-    QVERIFY(crv::ui::PrintGrid(&grid, nullptr, QStringLiteral("Languages")));
+    QVERIFY(crv::test::PrintNamesToPdf(kTexts, QStringLiteral("Languages"), file));
     const QImage image = crv::test::PopplerPage(file, 1, kDpi);
     QVERIFY(!image.isNull());
     QVERIFY2(crv::test::LargestBlackSquare(image) < kSolidLimit,

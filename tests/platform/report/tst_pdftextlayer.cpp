@@ -166,21 +166,13 @@ void TestPdfTextLayer::reportReadsBackAsStored()
 
 void TestPdfTextLayer::printedListReadsBackAsStored()
 {
-    crv::ui::DataGrid grid;
-    grid.setColumns({crv::ui::GridColumn{"Code", "Code"},
-                     crv::ui::GridColumn{"Name", "Native Name"}});
-    QList<QVariantList> rows;
-    int code = 0;
+    QStringList names;
     for (const Sample &sample : samples())
-        rows.append({++code, sample.text});
-    rows.append({++code, payNote()});
-    grid.setRows({"Code", "Name"}, rows);
-
+        names.append(sample.text);
+    names.append(payNote());
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("list.pdf"));
-    crv::test::ModalResponder modal;
-    crv::test::AnswerPrintToPdf(modal, file);
-    QVERIFY(crv::ui::PrintGrid(&grid, nullptr, QStringLiteral("Languages ✅ 見本")));
+    QVERIFY(crv::test::PrintNamesToPdf(names, QStringLiteral("Languages ✅ 見本"), file));
     const std::optional<QString> read = crv::test::PopplerText(file);
     QVERIFY(read);
     verifyReadBack(*read);
