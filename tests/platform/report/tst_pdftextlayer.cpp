@@ -125,6 +125,10 @@ ReportDocument sampleReport()
         add(sample.text, 6, false);
         add(sample.text, 6, true);
     }
+    doc.pages.append(page);
+    // The note on a page of its own: every page's text is mended.
+    page = ReportPage();
+    y = 10;
     add(payNote(), 120, false);
     doc.pages.append(page);
     return doc;
@@ -137,6 +141,7 @@ class TestPdfTextLayer : public QObject
     Q_OBJECT
 
 private slots:
+    void reportReadsBackAsStored_data();
     void reportReadsBackAsStored();
     void printedListReadsBackAsStored();
     void previewWritesNoFile();
@@ -144,12 +149,27 @@ private slots:
     void localeDataPrintsWithRealGlyphs();
 };
 
+void TestPdfTextLayer::reportReadsBackAsStored_data()
+{
+    QTest::addColumn<bool>("printer");
+    QTest::newRow("Print to PDF") << false;
+    QTest::newRow("printed on a PDF printer") << true;
+}
+
 void TestPdfTextLayer::reportReadsBackAsStored()
 {
+    QFETCH(bool, printer);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("report.pdf"));
     QString error;
-    QVERIFY2(writePdf(sampleReport(), file, &error), qPrintable(error));
+    if (printer) {
+        QPrinter pdfPrinter(QPrinter::HighResolution);
+        pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+        pdfPrinter.setOutputFileName(file);
+        QVERIFY2(printDocument(sampleReport(), pdfPrinter, &error), qPrintable(error));
+    } else {
+        QVERIFY2(writePdf(sampleReport(), file, &error), qPrintable(error));
+    }
     const std::optional<QString> read = crv::test::PopplerText(file);
     QVERIFY(read);
     verifyReadBack(*read);
@@ -159,9 +179,9 @@ void TestPdfTextLayer::reportReadsBackAsStored()
     QFile pdf(file);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     crv::test::PdfBytes bytes(pdf.readAll());
-    QCOMPARE(bytes.document().pageCount(), 1);
-    const QString own = bytes.document().getAllText(0).text();
-    verifyReadBack(own);
+    QCOMPARE(bytes.document().pageCount(), 2);
+    verifyReadBack(bytes.document().getAllText(0).text() + u'\n'
+                   + bytes.document().getAllText(1).text());
 }
 
 void TestPdfTextLayer::printedListReadsBackAsStored()
