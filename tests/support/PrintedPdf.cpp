@@ -1,11 +1,17 @@
 #include "support/PrintedPdf.h"
 
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/GridPrint.h"
 #include "support/ModalResponder.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace crv::test {
 
@@ -25,10 +31,78 @@ void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile, int *previe
     });
 }
 
+bool PrintNamesToPdf(const QStringList &names, const QString &title, const QString &pdfFile)
+{
+    crv::ui::DataGrid grid;
+    grid.setColumns({crv::ui::GridColumn{"Code", "Code"},
+                     crv::ui::GridColumn{"Name", "Native Name"}});
+    QList<QVariantList> rows;
+    for (int i = 0; i < names.size(); ++i)
+        rows.append({i + 1, names.at(i)});
+    grid.setRows({"Code", "Name"}, rows);
+    ModalResponder modal;
+    AnswerPrintToPdf(modal, pdfFile);
+    return crv::ui::PrintGrid(&grid, nullptr, title) && QFile::exists(pdfFile);
+}
+
 PdfBytes::PdfBytes(const QByteArray &data) : m_data(data), m_buffer(&m_data)
 {
     m_buffer.open(QIODevice::ReadOnly);
     m_document.load(&m_buffer);
+}
+
+std::optional<QString> PopplerText(const QString &pdfFile)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfFile, QStringLiteral("-")});
+    if (!reader.waitForFinished(120000) || reader.exitStatus() != QProcess::NormalExit
+        || reader.exitCode() != 0) {
+        qWarning("pdftotext %s: %s %s", qPrintable(pdfFile), qPrintable(reader.errorString()),
+                 reader.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+QImage PopplerPage(const QString &pdfFile, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("page"));
+    QProcess painter;
+    painter.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-r"),
+                   QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                   QStringLiteral("-l"), QString::number(page), QStringLiteral("-singlefile"),
+                   pdfFile, base});
+    if (!painter.waitForFinished(120000) || painter.exitStatus() != QProcess::NormalExit
+        || painter.exitCode() != 0) {
+        qWarning("pdftoppm %s: %s %s", qPrintable(pdfFile), qPrintable(painter.errorString()),
+                 painter.readAllStandardError().constData());
+        return {};
+    }
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+int LargestBlackSquare(const QImage &image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // side[x]: the largest black square whose bottom right corner is (x, y).
+    QList<int> above(grey.width() + 1, 0);
+    QList<int> side(grey.width() + 1, 0);
+    int largest = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        side[0] = 0;
+        for (int x = 0; x < grey.width(); ++x) {
+            side[x + 1] = line[x] < 64
+                              ? 1 + std::min({above.at(x), above.at(x + 1), side.at(x)})
+                              : 0;
+            largest = std::max(largest, side.at(x + 1));
+        }
+        std::swap(above, side);
+    }
+    return largest;
 }
 
 } // namespace crv::test

@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QPdfDocument>
+#include <QImage>
 #include <QString>
+
+#include <optional>
 
 namespace crv::test {
 
@@ -14,6 +17,11 @@ class ModalResponder;
 /// given, gets the pages the preview showed.
 void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile,
                       int *previewPages = nullptr);
+
+/// Prints a list of names (columns "Code", numbered from 1, and "Native Name") under title
+/// into pdfFile as a user does: the list's print button, the print dialog, the preview's
+/// Print. False when the print did not go through.
+bool PrintNamesToPdf(const QStringList &names, const QString &title, const QString &pdfFile);
 
 /// PDF bytes read with QtPdf; the bytes live as long as the document.
 class PdfBytes
@@ -30,5 +38,17 @@ private:
     QBuffer m_buffer;
     QPdfDocument m_document;
 };
+
+/// The text poppler's pdftotext reads from a PDF file (UTF-8, pages one after another): a
+/// reader that is not ours. Empty when the reader could not run or read the file; the
+/// caller fails then.
+std::optional<QString> PopplerText(const QString &pdfFile);
+
+/// One page (from 1) as poppler's pdftoppm paints it, in grey at dpi. Null when it could not.
+QImage PopplerPage(const QString &pdfFile, int page, int dpi);
+
+/// The side in pixels of the largest square of image that is black throughout (grey level
+/// below 64): text strokes give a few pixels, a filled box a whole glyph's height.
+int LargestBlackSquare(const QImage &image);
 
 } // namespace crv::test

@@ -1,6 +1,7 @@
 #include "platform/report/ReportRender.h"
 
 #include "platform/os/SafeFile.h"
+#include "platform/report/PdfTextLayer.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -120,7 +121,9 @@ void renderPage(QPainter &painter, const ReportDocument &document, int page,
 
 bool writePdf(const ReportDocument &document, QIODevice *device, QString *error)
 {
-    QPdfWriter writer(device);
+    QBuffer drawn;
+    drawn.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&drawn);
     writer.setResolution(600);
     writer.setTitle(document.title);
     writer.setCreator(QStringLiteral("crvWYN"));
@@ -142,14 +145,17 @@ bool writePdf(const ReportDocument &document, QIODevice *device, QString *error)
         renderPage(painter, document, page, target);
     }
     painter.end();
-    return true;
+    return WriteMendedPdf(drawn.data(), DrawnTexts(document), device, error);
 }
 
 bool writePdf(const ReportDocument &document, const QString &fileName, QString *error)
 {
     // Owner-only, as the working folders it goes to.
     crv::os::SafeFile file(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!file.open() || !writePdf(document, file.device(), error) || !file.commit()) {
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    if (!file.open() || !writePdf(document, &pdf, error) || !file.write(pdf.data())
+        || !file.commit()) {
         if (error && file.failed())
             *error = file.errorString();
         return false;
@@ -192,7 +198,7 @@ bool printDocument(const ReportDocument &document, QPrinter &printer, QString *e
         renderPage(painter, document, page, target);
     }
     painter.end();
-    return true;
+    return MendPrintedPdf(&printer, DrawnTexts(document), error);
 }
 
 bool printDocument(const ReportDocument &document, const QString &printerName, QString *error)

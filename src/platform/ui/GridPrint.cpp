@@ -1,5 +1,6 @@
 #include "platform/ui/GridPrint.h"
 
+#include "platform/report/PdfTextLayer.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Modal.h"
@@ -95,6 +96,19 @@ qreal layOut(QTextLayout &layout, qreal width, Qt::Alignment align)
     return height;
 }
 
+// Every text of a list with the font it prints in, for the PDF's text layer.
+QList<crv::report::DrawnText> printedTexts(const GridPrintTable &table)
+{
+    QStringList cells;
+    for (const QList<GridPrintCell> &row : table.rows) {
+        for (const GridPrintCell &cell : row)
+            cells.append(cell.text);
+    }
+    return crv::report::DrawnTexts(cells, {printFont(kBodyPoints, false)})
+           + crv::report::DrawnTexts(table.headings + QStringList{table.title},
+                                     {printFont(kBodyPoints, true)});
+}
+
 class TablePrinter
 {
 public:
@@ -121,6 +135,7 @@ public:
             paintRow(laidOut, false);
         }
         m_painter.end();
+        crv::report::MendPrintedPdf(m_printer, printedTexts(m_table));
     }
 
 private:
