@@ -161,7 +161,8 @@ void TestSupport::rowsReadAsTheyAreWritten()
     QCOMPARE(StoredRows::fromText(parsed.text()), parsed);
 }
 
-void TestSupport::refusalOfUnreadTablesIsAFault()
+// What a window shows that refused a save with "Enter the Name" on edName.
+static crv::test::ScreenTest::SaveAttempt refusedOnName()
 {
     crv::test::ScreenTest::SaveAttempt refused;
     refused.opened = true;
@@ -169,6 +170,12 @@ void TestSupport::refusalOfUnreadTablesIsAFault()
     refused.status = "Enter the Name";
     refused.kind = "Error";
     refused.focused = "edName";
+    return refused;
+}
+
+void TestSupport::refusalOfUnreadTablesIsAFault()
+{
+    const crv::test::ScreenTest::SaveAttempt refused = refusedOnName();
     QStringList faults;
     {
         crv::test::ObservedReadFailures observed;
@@ -191,12 +198,7 @@ void TestSupport::refusalOfUnreadTablesIsAFault()
 
 void TestSupport::refusalNamesItsFocus()
 {
-    crv::test::ScreenTest::SaveAttempt refused;
-    refused.opened = true;
-    refused.stillOpen = true;
-    refused.status = "Enter the Name";
-    refused.kind = "Error";
-    refused.focused = "edName";
+    const crv::test::ScreenTest::SaveAttempt refused = refusedOnName();
     QVERIFY(crv::test::RefusalFaults(refused, "Enter the Name", "edName").isEmpty());
     const QStringList none = crv::test::RefusalFaults(refused, "Enter the Name", "");
     QCOMPARE(none.size(), 1);
