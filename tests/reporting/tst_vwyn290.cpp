@@ -128,7 +128,7 @@ private:
     // Every row of a cloud table, each column as text, in RecID order.
     QStringList rowsOf(const QString &table) const
     {
-        return crv::test::TableRows(m_cloud.get(), table).split('\n', Qt::SkipEmptyParts);
+        return crv::test::TableRows(m_cloud.get(), table).lines();
     }
     void cloudExec(const QString &sql) const
     {
@@ -1221,7 +1221,7 @@ void TestVWYN290::lineRefusedEntries_data()
     QTest::newRow("change: its own task number is no duplicate")
         << 2 << 7 << QStringList{"edTaskID=T7"} << "" << "";
     QTest::newRow("delete: stored line without a customer")
-        << 3 << 0 << QStringList{} << "Select the Customer" << "";
+        << 3 << 0 << QStringList{} << "Select the Customer" << "dxSave";
     QTest::newRow("delete: line with a customer") << 3 << 7 << QStringList{} << "" << "";
 }
 

@@ -865,8 +865,8 @@ void TestVWYN950::gridLayoutsSavedRestoredDeleted()
                                         " GridSettings) VALUES (%1, 'kept')").arg(row),
                                 &gData.Corvane));
         }
-        const QString kept = crv::test::SelectedRows(&gData.Corvane, others);
-        QCOMPARE(kept.count('\n'), 2);
+        const auto kept = crv::test::SelectedRows(&gData.Corvane, others);
+        QCOMPARE(kept.size(), 3);
         modal.expect("TfrmCMN005").key(Qt::Key_F9);
         viewer->btnGridCustom1->click();
         QCOMPARE(m_env->scalar(countRows, &gData.Corvane).toInt(), 0);

@@ -80,7 +80,7 @@ private:
                     const QString &user = "dbuser", const QString &pswd = "dbpw");
     int addSub(int mainId, const QString &name);
     /// Every sub-database row as text, in RecID order.
-    QString subRows() const;
+    crv::test::StoredRows subRows() const;
     static QString status(QDialog *d) { return qobject_cast<TMaintScreen *>(d)->StatusText(); }
     /// Opens the sub-database window in a mode on a sub-database of the company database
     /// mainId (through its list) and runs act while it is on screen.
@@ -133,7 +133,7 @@ int TestVWYN030::addDatabase(const QString &suite, int seq, const QString &name,
                                  " DisplayName = '%2'").arg(suite, name)).toInt();
 }
 
-QString TestVWYN030::subRows() const
+crv::test::StoredRows TestVWYN030::subRows() const
 {
     return crv::test::TableRows(&cData.CorvaneCommon, "vcSubDatabases");
 }
@@ -524,7 +524,7 @@ void TestVWYN030::copyRefusedUntilRenamedKeepsHiddenCredentials()
                                      "SELECT DBUser, DBPswd, DBHost, DBType, DefCO, DBConnector,"
                                      " SvrCatCode, VReportPath FROM vcSettings WHERE"
                                      " DisplayName = 'THE COPY'"),
-             QString("copy'user|c0py;pw |SRV1|H|CO1|SQLNCLI11|HQ|C:\\Reports"));
+             QString("copy'user|c0py;pw |SRV1|H|CO1|SQLNCLI11|HQ|C:\\\\Reports"));
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), source);
 }
 
@@ -946,7 +946,7 @@ void TestVWYN030::subDatabaseDeletedMeanwhile()
     addSub(id, "FIRST SUB");
     const int sub = addSub(id, "SECOND SUB");
     TfrmVWYN030 *list = openList();
-    QString after;
+    crv::test::StoredRows after;
     SaveAttempt attempt;
     openSubDatabase(list, id, mode, sub, [&](QDialog *b) {
         if (mode == 2)
@@ -986,7 +986,7 @@ void TestVWYN030::subDatabaseUntouchedKeepsOddValues()
     const int sub = addSub(id, "SECOND SUB");
     QVERIFY(m_env->exec(QString("UPDATE vcSubDatabases SET %1 WHERE RecID = %2")
                             .arg(stored).arg(sub)));
-    const QString before = subRows();
+    const auto before = subRows();
     TfrmVWYN030 *list = openList();
     SaveAttempt attempt;
     openSubDatabase(list, id, 2, sub, [&](QDialog *b) {

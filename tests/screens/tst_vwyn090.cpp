@@ -119,7 +119,7 @@ private:
     int addLine(const QString &svrName, const QString &cat, const QString &co,
                 const QString &branch);
     // The values of a service's columns (a list for a SELECT) as "|"-separated text.
-    static QString row(int recId, const QString &columns)
+    static crv::test::StoredRows row(int recId, const QString &columns)
     {
         return crv::test::SelectedRows(&cData.CorvaneCommon,
                                        QString("SELECT %1 FROM vcServices WHERE RecID = %2")
@@ -514,7 +514,7 @@ void TestVWYN090::numberBounds()
     QFETCH(QString, typed);
     QFETCH(QString, message);
     const int id = addService({});
-    const QString was = row(id, column);
+    const auto was = row(id, column);
     SaveAttempt attempt;
     openMaint(2, id, [&](QDialog *d) {
         type(d, field, typed);
@@ -523,7 +523,10 @@ void TestVWYN090::numberBounds()
     QCOMPARE(attempt.stillOpen, !message.isEmpty());
     if (attempt.stillOpen)
         QCOMPARE(attempt.status, message);
-    QCOMPARE(row(id, column), message.isEmpty() ? typed : was);
+    if (message.isEmpty())
+        QCOMPARE(row(id, column), typed);
+    else
+        QCOMPARE(row(id, column), was);
 }
 
 void TestVWYN090::interCompanySavesNoConnectionsAndSkipsDuplicateTest()
@@ -605,7 +608,7 @@ void TestVWYN090::changeRewritesIntervalsButNotRunInterval1()
     QCOMPARE(row(id, "LocDBPswd, RemDBPswd, FTPPassword, OAuthConsumerSecret"),
              QString("LocPw!1|RemPw!2|FtpPw!3|OAuthSecret!4"));
     QCOMPARE(row(id, "SvrStartDate, SvrLastRunTime, VReportPath, StartTime, EndTime"),
-             QString("2026/01/02|10:00:00|C:\\R\\|08:00:00|17:30:00"));
+             QString("2026/01/02|10:00:00|C:\\\\R\\\\|08:00:00|17:30:00"));
 }
 
 void TestVWYN090::serviceTypeLayoutAndCcallcTexts()
@@ -884,7 +887,7 @@ void TestVWYN090::demoServiceSavesUnchanged()
             if (d->isVisible())
                 refusal = svc(d)->StatusText();
         });
-        QVERIFY2(refusal.isEmpty(), qPrintable(row(id, "SvrName") + ": " + refusal));
+        QVERIFY2(refusal.isEmpty(), qPrintable(row(id, "SvrName").text() + ": " + refusal));
     }
 }
 

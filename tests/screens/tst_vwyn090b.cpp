@@ -69,7 +69,7 @@ private:
     int addLine(const QString &svrName, const QString &co, const QString &branch,
                 const QString &extra = QString());
     // The values of a line's columns (a list for a SELECT) as "|"-separated text.
-    static QString row(int recId, const QString &columns)
+    static crv::test::StoredRows row(int recId, const QString &columns)
     {
         return crv::test::SelectedRows(&cData.CorvaneCommon,
                                        QString("SELECT %1 FROM vcServicesIC WHERE RecID = %2")
@@ -302,8 +302,8 @@ void TestVWYN090B::unchangedSaveKeepsPathNameAndAzure()
     const QString kept = "SvrLocation, SvrEXEName, LocDBOnAzure, RemDBOnAzure, LocDBPswd,"
                          " RemDBPswd, RunInterval1, SvrStartDate, SvrLastRunDate,"
                          " LocDBConnector, RemDBConnector, StartTime, EndTime";
-    const QString before = row(id, kept);
-    QCOMPARE(before, QString("C:\\Svc\\|SVC.EXE|Y|N|Line-Pw|Rem-Pw|4|2026/02/02|2026/02/03|"
+    const auto before = row(id, kept);
+    QCOMPARE(before, QString("C:\\\\Svc\\\\|SVC.EXE|Y|N|Line-Pw|Rem-Pw|4|2026/02/02|2026/02/03|"
                              "MySQL|MSOLEDBSQL|06:00:00|18:00:00"));
     bool hidden = false;
     open(2, id, [&](QDialog *d) {
@@ -338,7 +338,7 @@ void TestVWYN090B::resetRunIndicators()
     const int id = addLine("INTER", "C1", "B1", "SvrStartTime = '06:00:01', "
                                                 "SvrLastRunTime = '07:00:00'");
     const int other = addLine("INTER", "C2", "");
-    const QString kept = row(other, kRunIndicators);
+    const auto kept = row(other, kRunIndicators);
     open(2, id, [&](QDialog *d) {
         QCOMPARE(edit(d, "edSvrStartDate")->text(), QString("2026/02/02"));
         ModalResponder prompt;

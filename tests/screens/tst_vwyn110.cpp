@@ -71,7 +71,7 @@ private:
     void addModule(const QString &suite, const QString &code, const QString &name);
     int addTxTp(const QString &suite, const QString &mod, const QString &tp,
                 const QString &desc, const QString &usage = "S", int range = 0);
-    QString row(int id) const;
+    crv::test::StoredRows row(int id) const;
     QString resourceFile(const QString &suite) const
     {
         return m_env->driveRoot() + "/Corvane/DBMods/DBResources/" + suite + "/vcSysTxTp.TXT";
@@ -116,7 +116,7 @@ int TestVWYN110::addTxTp(const QString &suite, const QString &mod, const QString
     return m_env->scalar("SELECT MAX(RecID) FROM vcSysTxTp").toInt();
 }
 
-QString TestVWYN110::row(int id) const
+crv::test::StoredRows TestVWYN110::row(int id) const
 {
     return crv::test::SelectedRows(&cData.CorvaneCommon,
                                    QString("SELECT Suite, ModCode, TxTp, TxTpDesc, DrCr, ApplyTax,"

@@ -74,7 +74,7 @@ private:
     QList<TfrmVWYN120 *> windows() const;
     int addRow(const QString &code, const QString &host, int port = 21,
                const QString &folders = "D1|T1|O1|DB1|L1|W1|V1");
-    QString row(int recId) const
+    crv::test::StoredRows row(int recId) const
     {
         return SelectedRows("SELECT " + kColumns + " FROM vcUpgradeSettings WHERE RecID = "
                             + QString::number(recId));
@@ -182,8 +182,9 @@ void TestVWYN120::ftpRowRoundTrip()
     settle();
     QVERIFY(windows().isEmpty());
     const int id = m_env->scalar("SELECT MAX(RecID) FROM vcUpgradeSettings").toInt();
-    const QString stored = "FTP|ftp.example.com|2121|upd|O'Secret|/pub/corvane|C:\\Dl|C:\\Tmp|"
-                           "C:\\Old|C:\\DBM|C:\\Sync|C:\\RAR|5.01.02";
+    // Backslashes doubled, as the rows are written.
+    const QString stored = "FTP|ftp.example.com|2121|upd|O'Secret|/pub/corvane|C:\\\\Dl|"
+                           "C:\\\\Tmp|C:\\\\Old|C:\\\\DBM|C:\\\\Sync|C:\\\\RAR|5.01.02";
     QCOMPARE(row(id), stored);
 
     // Read back into the same edits; saved untouched, the row stays as it was.
@@ -223,7 +224,7 @@ void TestVWYN120::networkRowKeepsItsFtpColumnsOnChange()
     settle();
     QVERIFY(windows().isEmpty());
     QCOMPARE(row(id),
-             QString("NETWORK|10.0.0.5|21|usr|pw|\\\\srv2\\upd|*.CAB|S:\\|SUB|DBMODS|LIVE|"
+             QString("NETWORK|10.0.0.5|21|usr|pw|\\\\\\\\srv2\\\\upd|*.CAB|S:\\\\|SUB|DBMODS|LIVE|"
                      "RAR|5.1"));
 }
 
@@ -258,7 +259,7 @@ void TestVWYN120::mappedSyncPath()
     QVERIFY(windows().isEmpty());
     QCOMPARE(SelectedRows("SELECT UpdCode, TempEXEPath, FTPPort, DBModsPath"
                           " FROM vcUpgradeSettings ORDER BY RecID"),
-             "NETWORK|" + stored + "|2121|DBM");
+             "NETWORK|" + crv::test::StoredRows::textOf(stored) + "|2121|DBM");
 }
 
 void TestVWYN120::refusedEntries_data()

@@ -145,7 +145,7 @@ private:
             act(open(code));
     }
     // The boxes in RecID order, a line "section|number|type|total section" each.
-    static QString boxes()
+    static crv::test::StoredRows boxes()
     {
         return crv::test::SelectedRows(&cData.CorvaneCommon,
                                        "SELECT SectionCode, VATBoxNo, VATType, SectionTotal FROM"
@@ -636,7 +636,7 @@ void TestVWYN150::numbersAtTheirBounds()
     QFETCH(QString, stored);
     QFETCH(QString, message);
     const ListOf of = kLists.value(list);
-    const QString before = crv::test::TableRows(&cData.CorvaneCommon, of.table);
+    const auto before = crv::test::TableRows(&cData.CorvaneCommon, of.table);
     const SaveAttempt attempt = TryInMode(open(list), of.maint, 1, 0,
                                           [&](QDialog *d) { crv::test::EnterValues(d, entries); });
     if (!message.isEmpty()) {
@@ -670,7 +670,7 @@ void TestVWYN150::deleteTakesItsRowAlone()
     const int section = addEveryRow();
     addSection("A", "O");       // a second section "A": its boxes are shown too
     const ListOf of = kLists.value(list);
-    const QString before = crv::test::TableRows(&cData.CorvaneCommon, of.table);
+    const auto before = crv::test::TableRows(&cData.CorvaneCommon, of.table);
     int id = 0;
     QString view;
     SaveAttempt deleted;

@@ -259,7 +259,7 @@ void TestVWYN170::deleteRemovesTheRow()
 {
     addRow("CLERK", "F", "2", "POS");
     const int id = addRow("CLERK", "G", "1", "ALL");
-    const QString before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysLogs");
+    const auto before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysLogs");
     TfrmVWYN170 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;

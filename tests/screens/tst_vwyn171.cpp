@@ -58,7 +58,7 @@ private:
                const QString &date, const QString &category);
     /// A row holding the texts as they are.
     int addStoredRow(const QStringList &stored);
-    QString storedRow(int id);
+    crv::test::StoredRows storedRow(int id);
     static crv::ui::LookupCombo *combo(QWidget *d, const char *name)
     {
         return d->findChild<crv::ui::LookupCombo *>(name);
@@ -105,7 +105,7 @@ int TestVWYN171::addRow(const QString &code, const QString &password, const QStr
                          ScrambleText(date), ScrambleText(category)});
 }
 
-QString TestVWYN171::storedRow(int id)
+crv::test::StoredRows TestVWYN171::storedRow(int id)
 {
     return crv::test::SelectedRows(&cData.CorvaneCommon,
                                    QString("SELECT LogCode, LogField, LogIndicator, LogDate,"
@@ -333,7 +333,7 @@ void TestVWYN171::deleteNeedsNoValidEntries()
     addRow("CLERK", "PW", "1", "2026/12/31", "POS");
     // Garbage a peer might have left: nothing in it passes the checks.
     const int id = addStoredRow({"", "XYZ", "", "12", "066   041"});
-    const QString before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysStats");
+    const auto before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysStats");
     TfrmVWYN171 *list = openList();
     list->Grid()->locate("RecID", id);
     ModalResponder modal;

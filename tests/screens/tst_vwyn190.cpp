@@ -56,13 +56,13 @@ private:
         return qobject_cast<TfrmVWYN190 *>(m_app->Open("VWYN190", "SQL Driver Information"));
     }
     // Drivers in RecID order, a line "code|description" each.
-    static QString drivers(crv::sql::Connection *db)
+    static crv::test::StoredRows drivers(crv::sql::Connection *db)
     {
         return crv::test::SelectedRows(db, "SELECT SQLDriver, Description FROM vcSysSQLDrivers"
                                            " ORDER BY RecID");
     }
-    QString cloudDrivers() { return drivers(m_cloud.get()); }
-    QString localDrivers() { return drivers(&cData.CorvaneCommon); }
+    crv::test::StoredRows cloudDrivers() { return drivers(m_cloud.get()); }
+    crv::test::StoredRows localDrivers() { return drivers(&cData.CorvaneCommon); }
     // Runs "Upload to Cloud" answering the prompt with yes; returns the dialogs shown.
     QList<ShownDialog> upload(TfrmVWYN190 *list, const QString &answer = "btnYes",
                               const QString &then = QString())
@@ -335,7 +335,7 @@ void TestVWYN190::deleteTakesItsRowAlone()
                         " ('A', 'a'), ('A', ''), ('B', 'b')"));
     const int id = m_env->scalar("SELECT RecID FROM vcSysSQLDrivers WHERE Description = ''")
                        .toInt();
-    const QString before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysSQLDrivers");
+    const auto before = crv::test::TableRows(&cData.CorvaneCommon, "vcSysSQLDrivers");
     const SaveAttempt attempt = TryInMode(openList(), "TfrmVWYN190A", 3, id, [](QDialog *) {});
     QVERIFY(attempt.opened);
     QVERIFY(!attempt.stillOpen);

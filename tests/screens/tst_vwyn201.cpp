@@ -193,7 +193,7 @@ void TestVWYN201::untouchedCurrencyAndNativeNameStay()
     const int other = addCountry("RETAIL", 862, "VE", "OTHER");
     const QString row = "SELECT Suite, CountryName, NativeName, Currency, PhoneCode FROM"
                         " vcSysCountryMst WHERE RecID = %1";
-    const QString otherBefore = SelectedRows(row.arg(other));
+    const auto otherBefore = SelectedRows(row.arg(other));
     TfrmVWYN201 *list = openList();
     QString native;
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN201A", 2, id, [&](QDialog *d) {

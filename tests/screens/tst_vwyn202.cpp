@@ -230,7 +230,7 @@ void TestVWYN202::refusedEntries_data()
     // Delete runs the checks on the locked fields: a stored row that fails them stays.
     QTest::newRow("delete: stored without a display name")
         << 3 << "LanguageName = ''" << QStringList()
-        << "Please enter the english name of the language." << "";
+        << "Please enter the english name of the language." << "dxSave";
 }
 
 // The checks of the language window, each refusing with its text (kind "Error") on its

@@ -182,7 +182,8 @@ void TestVWYN203::refusedEntries_data()
     // Delete runs the checks on the locked fields: a stored row that fails them stays.
     QTest::newRow("delete: stored without a description")
         << 3 << "Description = ''" << QStringList()
-        << "Please enter the description of the payment method. Example: Cash Payment" << "";
+        << "Please enter the description of the payment method. Example: Cash Payment"
+        << "dxSave";
 }
 
 // The checks of the payment method window, each refusing with its text (kind "Error") on its

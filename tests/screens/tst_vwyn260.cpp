@@ -67,7 +67,7 @@ private:
                         .arg(keyType, host));
         return m_env->scalar("SELECT MAX(RecID) FROM vcUpgrade_Settings").toInt();
     }
-    QString row(int id)
+    crv::test::StoredRows row(int id)
     {
         return SelectedRows(QString("SELECT KeyType, Host, [User], Pswd, Port, TargetFolder,"
                                     " MainExeFolder, DBUpgradeFolder, ServicesFolder"
@@ -122,11 +122,11 @@ void TestVWYN260::refusedEntries_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QStringList>("entries");   // field=value typed, or a radio clicked
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");         // empty: the screen's own choice
+    QTest::addColumn<QString>("focus");
     QTest::newRow("add: no key type") << 1 << QStringList{"edHost=h", "edPort=21"}
                                       << "Enter the Key Type" << "rbCloudLive";
     QTest::newRow("add: key type stored") << 1 << QStringList{"rbFNBDownload", "edHost=h"}
-                                          << "Duplicate Key Type Selected" << "";
+                                          << "Duplicate Key Type Selected" << "rbFNBDownload";
     QTest::newRow("add: port one above the edge")
         << 1 << QStringList{"rbLOCAL", "edPort=65536"} << "Enter a Port No. from 0 to 65535"
         << "edPort";
@@ -214,7 +214,7 @@ void TestVWYN260::ordinaryUserCannotChangeOrDeleteUploadRows()
 {
     QFETCH(int, mode);
     const int id = addSetting("UPLOAD-LIVE");
-    const QString before = row(id);
+    const auto before = row(id);
     login(crv::test::TestEnvironment::UserCode);
     TListScreen *list = open("VWYN260");
     bool locked = false;

@@ -289,8 +289,8 @@ void TestVWYN270::refusedEntries_data()
         "Enter the staement format type", "edStmtFormat");
     add("details list: layout end", "VWYN276", {"edStmtFormat=F", "edFldName=X", "edFldLen=1"},
         "Field end value cannot be zero", "edFldEnd");
-    // Change and delete run the same checks (delete with every entry locked): a stored row
-    // that fails them can be neither saved nor deleted here.
+    // Change and delete run the same checks (delete with every entry locked, the focus kept on
+    // "DELETE"): a stored row that fails them can be neither saved nor deleted here.
     const auto stored = [](const char *name, const char *code, int mode, const char *setup,
                            const char *message, const char *focus) {
         QTest::newRow(name) << code << mode << setup << QStringList() << message << focus;
@@ -298,23 +298,23 @@ void TestVWYN270::refusedEntries_data()
     stored("change: blank bank name", "VWYN270", 2, "UPDATE vcBankMaster SET BankName = ''",
            "Enter Bank Name", "edBankName");
     stored("delete: blank bank format", "VWYN270", 3, "UPDATE vcBankMaster SET StmtFormat = ''",
-           "Enter the statement format", "");
+           "Enter the statement format", "dxSave");
     stored("delete: blank category description", "VWYN271", 3,
-           "UPDATE vcBankSTMCats SET Description = ''", "Enter the Description", "");
+           "UPDATE vcBankSTMCats SET Description = ''", "Enter the Description", "dxSave");
     // A row of the menu's list (no bank, no category): only its own checks apply.
     stored("delete: blank sub-category description", "VWYN272", 3,
            "INSERT INTO vcBankSTMCats (BankCode, CatCode, SubCatCode, Description, DescAfrikaans,"
            " Details) VALUES ('', '', 'S', '', '', '')",
-           "Enter category description", "");
+           "Enter category description", "dxSave");
     stored("delete: blank source code", "VWYN273", 3, "UPDATE vcBankSTMSource SET SourceCode = ''",
-           "Enter the Source Code", "");
+           "Enter the Source Code", "dxSave");
     stored("delete: blank mapping reference", "VWYN274", 3,
            "UPDATE vcBankSTMTxTp SET StmTranRef = ''", "Enter the staement transaction reference",
-           "");
+           "dxSave");
     stored("change: layout end 0", "VWYN275", 2, "UPDATE vcBankSTMTemplHdr SET FldEnd = 0",
            "Field end value cannot be zero", "edFldEnd");
     stored("delete: layout length 0", "VWYN276", 3, "UPDATE vcBankSTMTemplHdr SET FldLen = 0",
-           "Field length value cannot be zero", "");
+           "Field length value cannot be zero", "dxSave");
 }
 
 // The checks of the bank-statement windows, each refusing with its text (kind "Error") on

@@ -109,12 +109,12 @@ private:
         });
         list->SelectDatabase();
     }
-    static QString fields()
+    static crv::test::StoredRows fields()
     {
         return SelectedRows("SELECT TemplateCode, SeqNo, ColDesc, ColName FROM vcCSVTemplateFields"
                             " ORDER BY RecID");
     }
-    static QString templates()
+    static crv::test::StoredRows templates()
     {
         return SelectedRows("SELECT TemplateCode FROM vcCSVTemplateCodes ORDER BY RecID");
     }

@@ -77,13 +77,13 @@ private:
         QTest::keyClick(list->Grid()->view(), Qt::Key_F5);
         QCOMPARE(modal.shown().size(), 1);
     }
-    static QString methods()
+    static crv::test::StoredRows methods()
     {
         return crv::test::SelectedRows(&cData.CorvaneCommon,
                                        "SELECT DelMthd, DelMthdDesc, PaidTaken FROM vcDelMthdHdr"
                                        " ORDER BY RecID");
     }
-    static QString subs()
+    static crv::test::StoredRows subs()
     {
         return crv::test::SelectedRows(&cData.CorvaneCommon,
                                        "SELECT DelMthd, DelMthdSub, Description FROM vcDelMthdDet"

@@ -78,7 +78,7 @@ private:
         return qobject_cast<TListScreen *>(m_app->Open(code, code));
     }
     QVariant cloud(const QString &sql) const { return m_env->scalar(sql, m_cloud.get()); }
-    QString cloudRows(const QString &select) const
+    crv::test::StoredRows cloudRows(const QString &select) const
     {
         return crv::test::SelectedRows(m_cloud.get(), select);
     }

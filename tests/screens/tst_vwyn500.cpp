@@ -79,7 +79,7 @@ private:
                         .arg(code, categories).arg(session));
         return m_env->scalar("SELECT MAX(RecID) FROM vcSysTSUsers").toInt();
     }
-    QString user(const QString &code)
+    crv::test::StoredRows user(const QString &code)
     {
         return crv::test::SelectedRows(
             &cData.CorvaneCommon,
@@ -190,12 +190,12 @@ void TestVWYN500::newUserGetsSessionIdPasswordAndEmptyDate()
     });
     QVERIFY(!attempt.stillOpen);
     QCOMPARE(shownBefore, QString("0"));
-    const QStringList row = user("ts01").split('|');
-    QCOMPARE(row.value(1), QString(crv::test::TestEnvironment::DefaultTsPassword));
-    QCOMPARE(row.value(3), QString("A"));
-    QCOMPARE(row.value(5), QString());
-    QCOMPARE(row.value(6), QString("1#H#"));
-    const QString session = row.value(4);
+    const crv::test::StoredRows row = user("ts01");
+    QCOMPARE(row.value(0, 1), QString(crv::test::TestEnvironment::DefaultTsPassword));
+    QCOMPARE(row.value(0, 3), QString("A"));
+    QCOMPARE(row.value(0, 5), QString());
+    QCOMPARE(row.value(0, 6), QString("1#H#"));
+    const QString session = row.value(0, 4);
     QVERIFY2(session.size() == 6 && !session.contains('0') && session.toInt() >= 213547
                  && session != "611111",
              qPrintable(session));
@@ -321,7 +321,7 @@ void TestVWYN500::categoriesStoredAndCheckedAgain()
     // own, whatever "|" its description holds.
     QCOMPARE(offered, QStringList({"B=Branch | Shops | B", "H=Head Office | H",
                                    "X=Extra | X"}));
-    QCOMPARE(user("TS05").split('|').value(6), QString("2#B#H#"));
+    QCOMPARE(user("TS05").value(0, 6), QString("2#B#H#"));
 
     // Stored as "2#H#B#" by another program: exactly those two are checked again.
     const int id = addUser("TS06", "2#H#B#");
@@ -358,7 +358,7 @@ void TestVWYN500::clickOpeningTheCategoriesTicksNothing()
     });
     QCOMPARE(shown, QString("H"));
     QVERIFY(stayed);
-    QCOMPARE(user("TS07").split('|').value(6), QString("1#H#"));
+    QCOMPARE(user("TS07").value(0, 6), QString("1#H#"));
 }
 
 void TestVWYN500::storedCategoryTexts_data()
@@ -385,7 +385,7 @@ void TestVWYN500::storedCategoryTexts()
     QFETCH(QString, checked);
     QCOMPARE(CategoryCodes(stored).join(','), codes);
     const int id = addUser("TS07", stored);
-    const QString before = user("TS07");
+    const auto before = user("TS07");
     TListScreen *list = openList();
     QString shown;
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN500A", 2, id, [&](QDialog *d) {
@@ -417,8 +417,8 @@ void TestVWYN500::storedCategoriesChangedByTheUser()
     };
     tick("TS07", "X");
     tick("TS08", "X");
-    QCOMPARE(user("TS07").split('|').value(6), QString("1#X#"));
-    QCOMPARE(user("TS08").split('|').value(6), QString("3#H#X#Q#"));
+    QCOMPARE(user("TS07").value(0, 6), QString("1#X#"));
+    QCOMPARE(user("TS08").value(0, 6), QString("3#H#X#Q#"));
 }
 
 void TestVWYN500::checkListCommands()

@@ -69,7 +69,7 @@ private:
                    const std::function<void(TfrmVWYN900 *)> &act);
     std::unique_ptr<crv::sql::Connection> openCompany(const QString &db);
     QVariant company(const QString &db, const QString &sql);
-    QString companyRows(const QString &db, const QString &select);
+    crv::test::StoredRows companyRows(const QString &db, const QString &select);
     bool companyExec(const QString &db, const QString &sql);
     bool refuseInserts(const QString &db, const QString &table, const QString &why);
     void addDatabase(int seq, const QString &name, const QString &dbase,
@@ -128,11 +128,11 @@ QVariant TestVWYN900::company(const QString &db, const QString &sql)
     return conn ? m_env->scalar(sql, conn.get()) : QVariant();
 }
 
-QString TestVWYN900::companyRows(const QString &db, const QString &select)
+crv::test::StoredRows TestVWYN900::companyRows(const QString &db, const QString &select)
 {
     const auto conn = openCompany(db);
     return conn ? crv::test::SelectedRows(conn.get(), select)
-                : QStringLiteral("<cannot open ") + db + QLatin1Char('>');
+                : crv::test::StoredRows::failed(QStringLiteral("cannot open ") + db);
 }
 
 bool TestVWYN900::companyExec(const QString &db, const QString &sql)

@@ -89,7 +89,10 @@ QStringList RefusalFaults(const ScreenTest::SaveAttempt &attempt, const QString 
         faults << QStringLiteral("message \"%1\", not \"%2\"").arg(attempt.status, message);
     if (attempt.kind != QLatin1String("Error"))
         faults << QStringLiteral("message kind \"%1\", not \"Error\"").arg(attempt.kind);
-    if (!focus.isEmpty() && attempt.focused != focus)
+    if (focus.isEmpty())
+        faults << QStringLiteral("the row names no field for the focus (it is on \"%1\")")
+                      .arg(attempt.focused);
+    else if (attempt.focused != focus)
         faults << QStringLiteral("focus on \"%1\", not \"%2\"").arg(attempt.focused, focus);
     return faults;
 }
@@ -100,11 +103,15 @@ QStringList TryRefusal(const std::function<ScreenTest::SaveAttempt()> &save,
 {
     if (!db)
         db = &cData.CorvaneCommon;
-    const QString before = TableRows(db, tables);
+    const StoredRows before = TableRows(db, tables);
     QStringList faults = RefusalFaults(save(), message, focus);
-    const QString after = TableRows(db, tables);
-    if (after != before)
-        faults << QStringLiteral("rows changed:\n%1\nnow:\n%2").arg(before, after);
+    const StoredRows after = TableRows(db, tables);
+    if (!before.isRead() || !after.isRead())
+        faults << QStringLiteral("the tables %1 could not be read: %2")
+                      .arg(tables.join(QStringLiteral(", ")),
+                           before.isRead() ? after.error() : before.error());
+    else if (after != before)
+        faults << QStringLiteral("rows changed:\n%1\nnow:\n%2").arg(before.text(), after.text());
     return faults;
 }
 

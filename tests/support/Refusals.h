@@ -48,14 +48,14 @@ void EnterValues(QWidget *window, const QStringList &entries);
 bool EscClosesTheListOnly(QWidget *window, const QString &comboName);
 
 /// What differs from a refusal by a check: the window stayed open, showing message (the
-/// whole text) as an "Error" with the focus on focus (empty focus: wherever the window
-/// leaves it). Empty when the attempt was refused so.
+/// whole text) as an "Error" with the focus on focus (an empty focus is a fault: every refusal
+/// names the field it sends the user to). Empty when the attempt was refused so.
 QStringList RefusalFaults(const ScreenTest::SaveAttempt &attempt, const QString &message,
                           const QString &focus);
 
 /// Tries a save that a check must refuse and checks the refusal whole: save tries it
-/// (ScreenTest::TryInMode); faults as RefusalFaults, and any row of the tables of db (the
-/// common database unless given) that changed.
+/// (ScreenTest::TryInMode); faults as RefusalFaults, any row of the tables of db (the
+/// common database unless given) that changed, and a table that could not be read.
 QStringList TryRefusal(const std::function<ScreenTest::SaveAttempt()> &save,
                        const QString &message, const QString &focus, const QStringList &tables,
                        crv::sql::Connection *db = nullptr);

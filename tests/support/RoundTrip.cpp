@@ -15,6 +15,8 @@
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/MaintScreen.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
@@ -499,11 +501,13 @@ bool setColumns(const RoundTripTarget &t, const QMap<QString, QString> &values)
 }
 
 // Opens the row in change mode and presses F10 with no edit; the status when the window
-// stayed open, a null string when it closed.
-QString untouchedSave(const RoundTripTarget &t)
+// stayed open, a null string when it closed. opened tells whether the window opened at all.
+QString untouchedSave(const RoundTripTarget &t, bool *opened)
 {
     QString refused;
+    *opened = false;
     t.openInMode(2, t.recId, [&](QWidget *screen) {
+        *opened = true;
         if (!pressSave(t, screen)) {
             refused = statusOf(screen);
             QTest::keyClick(screen, Qt::Key_Escape);
@@ -526,11 +530,18 @@ QStringList rowDifferences(const RoundTripTarget &t, const QStringList &columns,
     return changed;
 }
 
+// The untouched pass. Says which fields' odd values it saved; a row it cannot read, or no
+// odd value stored and saved, is a fault.
 void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStringList &faults)
 {
     const RawRow base = readRaw(t, QString::number(t.recId));
-    if (!base.ok)
+    if (!base.ok) {
+        faults << QStringLiteral("untouched pass: row %1 of %2 cannot be read")
+                      .arg(t.recId)
+                      .arg(t.table);
         return;
+    }
+    QStringList savedWith;  // the fields (or columns) whose odd values went through a save
     // Round r gives each field its r-th odd value (fields with fewer stay as they are).
     QList<QMap<QString, QString>> rounds;  // column -> literal
     QMap<QString, QString> fieldOf;         // column -> field
@@ -577,9 +588,24 @@ void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QSt
         if (!setColumns(t, values))
             return values.size() == 1;
         const Table before = readTable(t);
-        const QString refused = untouchedSave(t);
+        bool opened = false;
+        const QString refused = untouchedSave(t, &opened);
         const Table after = readTable(t);
         const QString key = QString::number(t.recId);
+        if (!opened) {
+            faults << QStringLiteral("untouched save with %1: the window did not open").arg(what);
+            return true;
+        }
+        if (!before.rows.contains(key) || !after.rows.contains(key)) {
+            faults << QStringLiteral("untouched save with %1: row %2 cannot be read: %3")
+                          .arg(what, key, before.error.isEmpty() ? after.error : before.error);
+            return true;
+        }
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            const QString field = fieldOf.value(it.key(), it.key());
+            if (!savedWith.contains(field))
+                savedWith << field;
+        }
         const QStringList changed = rowDifferences(t, before.columns, before.rows.value(key),
                                                    after.rows.value(key));
         if (!changed.isEmpty())
@@ -617,6 +643,12 @@ void untouchedPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QSt
         }
         setColumns(t, restore);
     }
+    qInfo().noquote() << QStringLiteral("untouched pass on %1: saved odd values of %2")
+                             .arg(t.table, savedWith.isEmpty()
+                                               ? QStringLiteral("no field")
+                                               : savedWith.join(QStringLiteral(", ")));
+    if (savedWith.isEmpty())
+        faults << QStringLiteral("untouched pass: no odd value was stored and saved");
 }
 
 // The single-line fields a user types into (a time edit and the choices are no such field).
@@ -626,24 +658,176 @@ bool typedField(Kind kind)
            || kind == Kind::Password || kind == Kind::Decimal || kind == Kind::Date;
 }
 
-// Keys typed inside a value: two keys, Backspace twice, Delete, Ctrl+Z.
-void typeInside(QWidget *edit, const QString &keys)
+// The fields whose rules the reference below knows whole: one line, upper case, digits only,
+// the limit (a decimal or a date edit has rules of its own).
+bool plainRuleField(Kind kind)
 {
-    QTest::keyClicks(edit, keys);
+    return kind == Kind::Text || kind == Kind::Upper || kind == Kind::Digits
+           || kind == Kind::Password;
+}
+
+// The keys a user types into a field of a kind: lower-case letters into text, a letter among
+// the digits of a number.
+QString keysFor(Kind kind)
+{
+    switch (kind) {
+    case Kind::Digits:
+    case Kind::Date:
+        return QStringLiteral("1x2");
+    case Kind::Decimal:
+        return QStringLiteral("12");
+    default:
+        return QStringLiteral("xy");
+    }
+}
+
+// What typed keys put into a field of a kind, as the keys a plain edit is given to match it:
+// upper case in an upper-case field, digits alone in a digits field (a masked field's own
+// mask refuses the rest in the plain edit too).
+QString keysAsTyped(Kind kind, const QString &keys)
+{
+    if (kind == Kind::Upper)
+        return keys.toUpper();
+    if (kind != Kind::Digits)
+        return keys;
+    QString digits;
+    for (const QChar c : keys) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    return digits;
+}
+
+// After keys typed inside a value: Backspace twice, Delete, Ctrl+Z.
+void editInside(QWidget *edit)
+{
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
 }
 
+// n keys, the pattern over and over.
+QString keysOfLength(qsizetype n, const QString &pattern)
+{
+    QString keys;
+    while (keys.size() < n)
+        keys += pattern;
+    return keys.left(n);
+}
+
+} // namespace
+
+void PasteIntoField(TFieldDef::Kind kind, int limit, QString &text, int &cursor, QString pasted)
+{
+    // One line holds what it shows: a line end closing the paste goes, the others are blanks.
+    if (pasted.endsWith(QLatin1String("\r\n")))
+        pasted.chop(2);
+    else if (pasted.endsWith(QLatin1Char('\n')) || pasted.endsWith(QLatin1Char('\r')))
+        pasted.chop(1);
+    pasted.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    pasted.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    pasted.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (kind == Kind::Upper)
+        pasted = pasted.toUpper();
+    if (kind == Kind::Digits && keysAsTyped(kind, pasted) != pasted)
+        return;     // refused whole
+    if (limit > 0) {
+        const qsizetype room = qMax<qsizetype>(0, limit - text.size());
+        if (pasted.size() > room) {
+            pasted.truncate(room);
+            if (!pasted.isEmpty() && pasted.back().isHighSurrogate())
+                pasted.chop(1);
+        }
+    }
+    text.insert(cursor, pasted);
+    cursor += int(pasted.size());
+}
+
+namespace {
+
+// The limit and paste cases of one field: keys typed past the limit, and pastes with line
+// ends (inside, closing, at the limit) and a pair of surrogates at the limit, each from the
+// same short value with the cursor inside it. The field's text and cursor after each must be
+// those of its rules (PasteIntoField; a plain edit given the keys as the field takes them).
+// One line per fault.
+QStringList limitAndPasteCases(const FieldInfo &f, QLineEdit *edit)
+{
+    QStringList faults;
+    const int limit = f.length;
+    const bool digits = f.kind == Kind::Digits;
+    const QString pattern = digits ? QStringLiteral("123456789") : QStringLiteral("abcdefghij");
+    const QString base = keysOfLength(limit > 0 ? qMax(1, limit - 3) : 6, pattern);
+    const int at = qMin(1, int(base.size()));
+    auto compare = [&](const QString &what, const QString &text, int cursor) {
+        if (edit->text() != text || edit->cursorPosition() != cursor)
+            faults << QStringLiteral("%1, %2: shows \"%3\" (cursor at %4), its rules give"
+                                     " \"%5\" (cursor at %6)")
+                          .arg(f.name, what, edit->text())
+                          .arg(edit->cursorPosition())
+                          .arg(text)
+                          .arg(cursor);
+    };
+    edit->setFocus(Qt::OtherFocusReason);
+    if (limit > 0) {
+        // Keys past the limit, lower case and letters among digits.
+        QLineEdit plain;
+        plain.setMaxLength(limit);
+        TypeIntoEdit(edit, base);
+        TypeIntoEdit(&plain, keysAsTyped(f.kind, base));
+        const QString keys = keysOfLength(limit - base.size() + 2,
+                                          digits ? QStringLiteral("9x8") : QStringLiteral("xyz"));
+        edit->setCursorPosition(at);
+        plain.setCursorPosition(at);
+        QTest::keyClicks(edit, keys);
+        QTest::keyClicks(&plain, keysAsTyped(f.kind, keys));
+        compare(QStringLiteral("\"%1\" typed at %2 into \"%3\" (limit %4)")
+                    .arg(keys).arg(at).arg(base).arg(limit),
+                plain.text(), plain.cursorPosition());
+    }
+    // Pastes, each into the short value with the cursor inside it.
+    const qsizetype room = limit > 0 ? limit - base.size() : 8;
+    const QString fill = digits ? QStringLiteral("7") : QStringLiteral("p");
+    QStringList pastes{fill + QStringLiteral("\r\n") + fill.repeated(room + 1),
+                       fill.repeated(room) + QStringLiteral("\r\n"),
+                       fill.repeated(qMax<qsizetype>(1, room - 1)) + QStringLiteral("\n"),
+                       fill + QStringLiteral("\r") + fill + QStringLiteral("\r\n")};
+    if (!digits)
+        pastes << fill.repeated(qMax<qsizetype>(0, room - 1)) + QString::fromUtf8("\xF0\x9F\x98\x80");
+    for (const QString &pasted : std::as_const(pastes)) {
+        TypeIntoEdit(edit, base);
+        edit->setCursorPosition(at);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QString text = keysAsTyped(f.kind, base);
+        int cursor = at;
+        PasteIntoField(f.kind, limit, text, cursor, pasted);
+        QString shown = pasted;
+        shown.replace(QLatin1String("\r"), QLatin1String("\\r"));
+        shown.replace(QLatin1String("\n"), QLatin1String("\\n"));
+        compare(QStringLiteral("\"%1\" pasted at %2 into \"%3\" (limit %4)")
+                    .arg(shown).arg(at).arg(base).arg(limit),
+                text, cursor);
+    }
+    return faults;
+}
+
+// The typing pass: in every single-line field the cursor goes inside the value (a value too
+// short for an inside is typed first), keys are typed as a user does, the field must read as
+// its rules give, and after F10 the row holds it; a field whose rules the reference knows
+// also gets keys past its limit and pastes. Says which fields it drove; a pass that had
+// fields to drive and drove none is a fault.
 void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStringList &faults)
 {
     const QString key = QString::number(t.recId);
+    QStringList drove, left;
     for (const FieldInfo &f : fields) {
         if (!typedField(f.kind) || t.noTyping.contains(f.name) || t.values.contains(f.name))
             continue;
         QString expected;
+        QString notDriven;
         bool done = false;
+        bool saved = false;
         t.openScreen([&](QWidget *screen) {
             // A window left open by a field with nothing to type in is closed unsaved.
             const auto leave = qScopeGuard([screen] {
@@ -651,55 +835,113 @@ void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStrin
                     QTest::keyClick(screen, Qt::Key_Escape);
             });
             auto *field = qobject_cast<crv::ui::LabeledEdit *>(fieldWidget(screen, f.name));
-            if (!field || !field->isEnabled() || field->isReadOnly())
+            if (!field || !field->isEnabled() || field->isReadOnly()) {
+                notDriven = !field ? QStringLiteral("no such edit")
+                                   : QStringLiteral("disabled or read-only");
                 return;
+            }
             QLineEdit *edit = field->lineEdit();
-            const QString start = edit->text();
-            if (start.size() < 2)
-                return;     // no inside to type in
-            const int at = int(start.size()) / 2;
-            // What a plain edit does with the same keys, limit and mask.
+            const bool ownRules = plainRuleField(f.kind) && edit->inputMask().isEmpty();
+            edit->setFocus(Qt::OtherFocusReason);
+            QString start = edit->text();
+            // What a plain edit does with the same keys, limit and mask, given as the
+            // field's rules take them.
             QLineEdit plain;
             plain.setInputMask(edit->inputMask());
             plain.setEchoMode(edit->echoMode());
             if (f.length > 0)
                 plain.setMaxLength(qMax(f.length, int(start.size())));
             plain.setText(start);
+            if (start.size() < 2) {
+                // No inside to type in: a value of the field's own keys is typed first.
+                if (!ownRules) {
+                    notDriven = QStringLiteral("a value of %1 characters and no way to type"
+                                               " another").arg(start.size());
+                    return;
+                }
+                const QString keys = f.kind == Kind::Digits ? QStringLiteral("35")
+                                                            : QStringLiteral("mn");
+                TypeIntoEdit(edit, keys);
+                TypeIntoEdit(&plain, keysAsTyped(f.kind, keys));
+                start = plain.text();
+                if (edit->text() != start)
+                    faults << QStringLiteral("typing in %1: \"%2\" typed shows \"%3\", its rules"
+                                             " give \"%4\"")
+                                  .arg(f.name, keys, edit->text(), start);
+            }
+            const int at = int(start.size()) / 2;
             plain.setCursorPosition(at);
-            edit->setFocus(Qt::OtherFocusReason);
             edit->setCursorPosition(at);
-            const bool number = f.kind == Kind::Digits || f.kind == Kind::Decimal
-                                || f.kind == Kind::Date;
-            const QString keys = number ? QStringLiteral("12") : QStringLiteral("XY");
-            typeInside(edit, keys);
-            typeInside(&plain, keys);
+            const QString keys = keysFor(f.kind);
+            const QString what = QStringLiteral("typing in %1 (\"%2\" typed in \"%3\", cursor"
+                                                " at %4)").arg(f.name, keys, start).arg(at);
+            QTest::keyClicks(edit, keys);
+            QTest::keyClicks(&plain, keysAsTyped(f.kind, keys));
             if (edit->text() != plain.text())
-                faults << QStringLiteral("typing in %1 (\"%2\", cursor at %3): shows \"%4\","
-                                         " a plain edit \"%5\"")
-                              .arg(f.name, start)
-                              .arg(at)
-                              .arg(edit->text(), plain.text());
+                faults << QStringLiteral("%1: shows \"%2\", its rules give \"%3\"")
+                              .arg(what, edit->text(), plain.text());
+            editInside(edit);
+            editInside(&plain);
+            if (edit->text() != plain.text())
+                faults << QStringLiteral("%1, then Backspace twice, Delete and Ctrl+Z: shows"
+                                         " \"%2\", its rules give \"%3\"")
+                              .arg(what, edit->text(), plain.text());
             // A date made whole again is a rule of the screen's, not of typing; a masked
             // edit's Ctrl+Z empties it (as a plain one does), which a rule may refuse.
+            done = true;
             if (f.kind == Kind::Date || edit->echoMode() != QLineEdit::Normal)
                 return;
             expected = FieldValue(field);
-            done = pressSave(t, screen);
-            if (!done)
+            saved = pressSave(t, screen);
+            if (!saved)
                 faults << QStringLiteral("typing in %1: save refused: \"%2\"")
                               .arg(f.name, statusOf(screen));
         });
-        if (!done)
+        if (!done) {
+            left << QStringLiteral("%1 (%2)").arg(f.name, notDriven.isEmpty()
+                                                              ? QStringLiteral("not typed")
+                                                              : notDriven);
             continue;
-        const Table table = readTable(t);
-        const int c = columnIndex(table.columns, f.column);
-        QString stored = c < 0 ? QStringLiteral("<no column>") : table.rows.value(key).value(c);
-        if (c >= 0 && t.decode)
-            stored = t.decode(stored);
-        if (!sameValue(stored, expected))
-            faults << QStringLiteral("typing in %1: column %2 holds \"%3\", the field had \"%4\"")
-                          .arg(f.name, f.column, stored, expected);
+        }
+        drove << f.name;
+        if (saved) {
+            const Table table = readTable(t);
+            const int c = columnIndex(table.columns, f.column);
+            if (!table.error.isEmpty() || !table.rows.contains(key)) {
+                faults << QStringLiteral("typing in %1: row %2 cannot be read after the save: %3")
+                              .arg(f.name, key, table.error);
+                continue;
+            }
+            QString stored = c < 0 ? QStringLiteral("<no column>") : table.rows.value(key).value(c);
+            if (c >= 0 && t.decode)
+                stored = t.decode(stored);
+            if (!sameValue(stored, expected))
+                faults << QStringLiteral("typing in %1: column %2 holds \"%3\", the field had"
+                                         " \"%4\"")
+                              .arg(f.name, f.column, stored, expected);
+        }
+        // Past the limit and pastes, left unsaved.
+        t.openScreen([&](QWidget *screen) {
+            const auto leave = qScopeGuard([screen] {
+                if (screen->isVisible())
+                    QTest::keyClick(screen, Qt::Key_Escape);
+            });
+            auto *field = qobject_cast<crv::ui::LabeledEdit *>(fieldWidget(screen, f.name));
+            if (field && plainRuleField(f.kind) && field->lineEdit()->inputMask().isEmpty())
+                faults << limitAndPasteCases(f, field->lineEdit());
+        });
     }
+    qInfo().noquote() << QStringLiteral("typing pass on %1: drove %2%3")
+                             .arg(t.table, drove.isEmpty() ? QStringLiteral("no field")
+                                                           : drove.join(QStringLiteral(", ")),
+                                  left.isEmpty() ? QString()
+                                                 : QStringLiteral("; left ")
+                                                       + left.join(QStringLiteral(", ")));
+    // A window with no single-line field has nothing for this pass; one whose fields were all
+    // left has tested nothing.
+    if (drove.isEmpty() && !left.isEmpty())
+        faults << QStringLiteral("typing pass: drove no field (left %1)")
+                      .arg(left.join(QStringLiteral(", ")));
 }
 
 } // namespace

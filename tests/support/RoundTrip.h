@@ -91,21 +91,35 @@ struct RoundTripTarget
 /// Then, with openInMode:
 /// 5. add: every field a distinct valid value, F10; exactly one new row, every column of it
 ///    holding its field's value, no other row changed;
-/// 6. typing: in every editable single-line field, the cursor inside the stored value, two
-///    keys, Backspace twice, Delete, Ctrl+Z: the field reads as a plain QLineEdit given the
-///    same keys (and the same limit and mask) does, and after F10 the row holds it;
+/// 6. typing: in every editable single-line field, the cursor inside the stored value (a
+///    value too short for an inside typed first), two keys (lower-case letters; a letter among
+///    digits in a number), Backspace twice, Delete, Ctrl+Z: the field reads as a plain
+///    QLineEdit given the same limit and mask and the keys as the field's rules take them
+///    (upper case, digits only) does, and after F10 the row holds it; then, unsaved, keys
+///    past the limit and pastes with line ends near it (PasteIntoField) from a short value
+///    with the cursor inside; the pass says which fields it drove, and driving none of the
+///    fields it had is a fault;
 /// 7. untouched: the row is given values the widgets would not make, in rounds (a code its
 ///    list lacks or in lower case, mixed case in an upper-case field, text at full length with
 ///    outer blanks, flags "y", "x", "" and NULL, times "" and "25:99", a date of another form,
 ///    decimals "7.125" and "1.50", a number past any rule of the screen's own, oddValues),
 ///    opened in change mode and saved with F10 and no edit: it stays the same to the byte, but
 ///    for changingColumns (refused saves must be listed in oddRefusals, and change nothing);
+///    a row that cannot be read, or no odd value stored and saved, is a fault; the pass says
+///    which fields' values it saved;
 /// 8. delete: the row is deleted, and it alone.
 /// Throughout, decoy rows made by the check (a copy of the row in the same suite, one in
 ///  another suite, one of another user where the table has a user column) stay the same to
 /// the byte in every pass.
 /// Returns one line per fault; empty when the screen kept every value where it belongs.
 QStringList RunRoundTrip(const RoundTripTarget &target);
+
+/// What a paste leaves in a one-line field of a kind (text, upper case, digits, password) with
+/// a typing limit (0: none), the text and cursor changed in place: a line end that closes the
+/// paste is dropped and the others become blanks; upper-cased in an upper-case field; refused
+/// whole when a digits field would get anything but digits; what does not fit the limit is
+/// left off the paste's end, never half of a surrogate pair.
+void PasteIntoField(TFieldDef::Kind kind, int limit, QString &text, int &cursor, QString pasted);
 
 /// The typing and untouched passes (6 and 7) alone, for a window that is no pattern screen:
 /// target.fields names its fields, target.openInMode opens it on target.recId in change mode

@@ -138,7 +138,7 @@ void ScreenTest::OpenInMode(TListScreen *list, const QString &maintClass, int mo
     list->OpenMaintenance(mode);    // as Add, Update and Delete do
 }
 
-QString ScreenTest::SelectedRows(const QString &select)
+StoredRows ScreenTest::SelectedRows(const QString &select)
 {
     return crv::test::SelectedRows(&cData.CorvaneCommon, select);
 }

@@ -3,6 +3,7 @@
 #include "AppDriver.h"
 #include "HostileInput.h"
 #include "RoundTrip.h"
+#include "StoredRows.h"
 #include "TestEnvironment.h"
 
 #include <QObject>
@@ -85,7 +86,7 @@ protected:
                                  int recId, const std::function<void(QDialog *)> &fill,
                                  const QString &beforeAdd = QString());
     /// The rows a SELECT gives on the common database, as crv::test::SelectedRows gives them.
-    static QString SelectedRows(const QString &select);
+    static StoredRows SelectedRows(const QString &select);
     /// The RecID of the first row of a list whose column shows key; 0 when none is listed.
     static int ListedRecId(TListScreen *list, const QString &column, const QString &key);
     /// "panel enabled|<caption of Save>|<message>" of a maintenance window ("panel

@@ -355,9 +355,18 @@ void TestDataGrid::spreadsheetExport()
 // undecoded, so the test decodes them as the file format says.
 void TestDataGrid::spreadsheetKeepsLiteralEscapes()
 {
-    const QString full = QString("_x0041_").repeated(5000); // 35,000 characters
+    // The reader is a tool the test needs; without it the test cannot run. Once it runs,
+    // whatever it reads (or fails to read) is checked.
+    QProcess probe;
+    probe.start("/usr/bin/python3", {"-c", "import openpyxl"});
+    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit
+        || probe.exitCode() != 0)
+        QSKIP("python3 with openpyxl is not installed");
+    // One character ahead of the runs puts an escape at 32,761 written characters, where its
+    // seven no longer fit: a cut that counts an escape as one character writes 32,768.
+    const QString full = "L" + QString("_x0041_").repeated(5000); // 35,001 characters
     const QStringList texts{"_x0041_", "a\rb", "__x0041__x0042_", "_x00", "_xZZZZ_",
-                            "_x005F_", "x0041_", full};
+                            "_x005F_", "x0041_", "", full};
     GridTable t({"_x0043_"});
     for (const QString &text : texts)
         t.appendRow({text});
@@ -370,6 +379,8 @@ void TestDataGrid::spreadsheetKeepsLiteralEscapes()
     QVERIFY2(m_grid->exportToXlsx(path, &error), qPrintable(error));
     // The escapes count in a cell's 32,767 characters: the long text is cut, and says so.
     QCOMPARE(error, QString("Text longer than 32767 characters was cut."));
+    // Every cell of the first column down to the last row written, an empty or missing one
+    // as "" (the reader gives None), each with its length as written.
     QProcess py;
     py.start("/usr/bin/python3",
              {"-c",
@@ -377,21 +388,27 @@ void TestDataGrid::spreadsheetKeepsLiteralEscapes()
               "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
               "x = re.compile(r'_x([0-9A-Fa-f]{4})_')\n"
               "dec = lambda v: x.sub(lambda m: chr(int(m.group(1), 16)), v)\n"
-              "print(json.dumps([dec(c.value) for row in ws.iter_rows() for c in row]))\n",
-              path});
+              "cells = [ws.cell(row=r, column=1).value for r in range(1, int(sys.argv[2]) + 1)]\n"
+              "print(json.dumps([[dec(v or ''), len(v or '')] for v in cells]))\n",
+              path, QString::number(texts.size() + 1)});
     QVERIFY(py.waitForFinished(20000));
-    if (py.exitCode() != 0)
-        QSKIP(qPrintable("python3-openpyxl cannot read the file: " + py.readAllStandardError()));
+    QVERIFY2(py.exitStatus() == QProcess::NormalExit && py.exitCode() == 0,
+             qPrintable("the reader failed on the file: " + py.readAllStandardError()));
     QStringList read;
+    QList<int> written;
     for (const QVariant &v : QJsonDocument::fromJson(py.readAllStandardOutput())
                                  .array()
-                                 .toVariantList())
-        read << v.toString();
+                                 .toVariantList()) {
+        read << v.toList().value(0).toString();
+        written << v.toList().value(1).toInt();
+    }
     QCOMPARE(read.size(), texts.size() + 1);
     const QString cut = read.takeLast();
     QCOMPARE(read, QStringList{"_x0043_"} + texts.mid(0, texts.size() - 1));
-    // Cut between escapes: 2,520 runs of 13 characters written, and the next one's "_".
-    QCOMPARE(cut, full.left(2520 * 7 + 1));
+    // Cut between escapes: "L", 2,520 runs of 13 characters written, and no more (the next
+    // run's escaped "_" would make 32,768).
+    QCOMPARE(written.last(), 1 + 2520 * 13);
+    QCOMPARE(cut, full.left(1 + 2520 * 7));
 }
 
 void TestDataGrid::spreadsheetOnAFullDisk()

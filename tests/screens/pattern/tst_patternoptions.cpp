@@ -134,7 +134,7 @@ private:
     int addRow(const QString &code, const QString &usage = "S", const QString &side = "D",
                const QString &rate = "0", const QString &date = "",
                const QString &suite = "CORVANE");
-    QString row(int id) const
+    crv::test::StoredRows row(int id) const
     {
         return crv::test::SelectedRows(
             &cData.CorvaneCommon,
@@ -379,7 +379,7 @@ void TestPatternOptions::extraStatementsShareTheTransaction()
         QCOMPARE(maint.InsertRecord(), !failing);
         const int added = m_env->scalar("SELECT COUNT(*) FROM tstKinds WHERE Code = 'X1'").toInt();
         QCOMPARE(added, failing ? 0 : 1);
-        QCOMPARE(row(a).section('|', 6), QString(failing ? "NA1" : "COUNTED"));
+        QCOMPARE(row(a).value(0, 6), QString(failing ? "NA1" : "COUNTED"));
     }
 }
 

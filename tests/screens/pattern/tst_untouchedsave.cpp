@@ -99,7 +99,7 @@ private slots:
 
 private:
     int addRow(const QString &values);
-    QString row(int id) const;
+    crv::test::StoredRows row(int id) const;
     /// One column of a row as text, "<NULL>" for a NULL.
     QString column(int id, const QString &name) const;
     /// Opens the window in a mode on a row and runs act while it is shown.
@@ -127,7 +127,7 @@ int TestUntouchedSave::addRow(const QString &values)
     return ok ? m_env->scalar("SELECT MAX(RecID) FROM tstKept").toInt() : 0;
 }
 
-QString TestUntouchedSave::row(int id) const
+crv::test::StoredRows TestUntouchedSave::row(int id) const
 {
     return SelectedRows(QString("SELECT Suite, Code, Owner, Name, Note, Flag, Cnt, Small, Usage"
                                 " FROM tstKept WHERE RecID = %1").arg(id));
@@ -168,8 +168,8 @@ void TestUntouchedSave::untouchedSaveKeepsTheRow()
 {
     const int id = addRow("'Corvane', 'K1', 'GONE', 'Venezuela', NULL, 'N', 7, 5, 'Q'");
     const int other = addRow("'RETAIL', 'K1', 'RETAIL', 'OTHER', 'x', 'Y', 1, 1, 'S'");
-    const QString before = row(id);
-    const QString otherBefore = row(other);
+    const auto before = row(id);
+    const auto otherBefore = row(other);
     open(2, id, [&](TKeptMaint *m) {
         QCOMPARE(m->Text("cmbOwner"), QString("GONE"));
         QCOMPARE(m->Text("edName"), QString("Venezuela"));
@@ -249,7 +249,7 @@ void TestUntouchedSave::digitsBoundedByColumn()
     QFETCH(QString, value);
     QFETCH(QString, message);
     const int id = addRow("'CORVANE', 'K1', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
-    const QString before = row(id);
+    const auto before = row(id);
     open(2, id, [&](TKeptMaint *m) {
         type(m, field, value);
         const SaveAttempt save = PressSave(m);
@@ -289,16 +289,18 @@ void TestUntouchedSave::flagsAndTimesLeftAloneKeepTheirValue()
     const int id = addRow("'CORVANE', 'K1', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
     QVERIFY(m_env->exec(QString("UPDATE tstKept SET Tick = %1, StartAt = %2 WHERE RecID = %3")
                             .arg(tick, start).arg(id)));
-    const QString before = row(id);
+    const auto before = row(id);
     open(2, id, [&](TKeptMaint *m) {
         QCOMPARE(m->Checked("chkTick"), ticked);
         type(m, "edNote", "typed");     // another field edited
         const SaveAttempt save = PressSave(m);
         QVERIFY2(!save.stillOpen, qPrintable(save.status));
     });
-    QCOMPARE(column(id, "Tick") + "|" + column(id, "StartAt"), expected);
-    QCOMPARE(column(id, "Note"), QString("typed"));
-    QCOMPARE(column(id, "Flag"), QString("N"));
+    QCOMPARE(SelectedRows(QString("SELECT Tick, StartAt FROM tstKept WHERE RecID = %1").arg(id)),
+             expected);
+    // The other columns as they were, but the one typed into.
+    QCOMPARE(before, QString("CORVANE|K1|RETAIL|N|<NULL>|N|3|3|S"));
+    QCOMPARE(row(id), QString("CORVANE|K1|RETAIL|N|typed|N|3|3|S"));
 }
 
 void TestUntouchedSave::clickedFlagAndTypedTimeAreWritten()
@@ -356,7 +358,7 @@ void TestUntouchedSave::rowDeletedMeanwhileIsNotSaved()
     QFETCH(int, mode);
     const int id = addRow("'CORVANE', 'K1', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
     const int other = addRow("'CORVANE', 'K2', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
-    const QString otherBefore = row(other);
+    const auto otherBefore = row(other);
     open(mode, id, [&](TKeptMaint *m) {
         if (mode == 2)
             type(m, "edNote", "typed");
