@@ -185,6 +185,40 @@ QVariant nullOf(Read kind)
 }
 
 
+/// A date as "yyyy-MM-dd", with its time "yyyy-MM-dd HH:mm:ss.zzz", as the embedded engine keeps
+/// it and the program formats it: the value as the server sent it (no time zone moves it).
+/// Written digit by digit, since a long read formats one for every row.
+QString stampText(const SQL_TIMESTAMP_STRUCT &ts, bool withTime)
+{
+    const unsigned millis = unsigned(ts.fraction / 1000000u);
+    if (ts.year < 1 || ts.year > 9999 || !QDate::isValid(ts.year, ts.month, ts.day)
+        || !QTime::isValid(ts.hour, ts.minute, ts.second, int(millis)))
+        return QString();
+    char16_t out[23];
+    auto put = [&out](int at, unsigned value, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            out[at + i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, unsigned(ts.year), 4);
+    out[4] = u'-';
+    put(5, ts.month, 2);
+    out[7] = u'-';
+    put(8, ts.day, 2);
+    if (!withTime)
+        return QString(reinterpret_cast<const QChar *>(out), 10);
+    out[10] = u' ';
+    put(11, ts.hour, 2);
+    out[13] = u':';
+    put(14, ts.minute, 2);
+    out[16] = u':';
+    put(17, ts.second, 2);
+    out[19] = u'.';
+    put(20, millis, 3);
+    return QString(reinterpret_cast<const QChar *>(out), 23);
+}
+
 /// Reads one column of the current row into values; returns the driver's answer.
 SQLRETURN readValue(SQLHSTMT st, SQLUSMALLINT c, Read kind, std::vector<char> &piece,
                     QVariantList *values)
@@ -213,12 +247,7 @@ SQLRETURN readValue(SQLHSTMT st, SQLUSMALLINT c, Read kind, std::vector<char> &p
             *values << nullOf(kind);
             return rc;
         }
-        const QDate date(ts.year, ts.month, ts.day);
-        const QTime time(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
-        *values << QVariant(kind == Read::Date
-                                ? date.toString(QStringLiteral("yyyy-MM-dd"))
-                                : QDateTime(date, time).toString(
-                                      QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        *values << QVariant(stampText(ts, kind == Read::Timestamp));
         return rc;
     }
     case Read::Text:
