@@ -1,5 +1,6 @@
 #include "BenchData.h"
 
+#include "platform/sql/Connection.h"
 #include "platform/sql/EmbeddedCollation.h"
 #include "platform/sql/EmbeddedFunctions.h"
 #include "platform/sql/Schema.h"
@@ -154,6 +155,52 @@ void makeSortRows(int rows, quint32 seed, const std::function<void(const QVarian
         add({words(rng, 30), qint64(qty(rng)), cents(rng) / 100.0,
              at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
     }
+}
+
+const char *const kServerRowsSchema =
+    "CREATE TABLE BenchRows (RecID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Code nvarchar(10) "
+    "NOT NULL, Name nvarchar(50) NOT NULL, Note nvarchar(200) NULL, Qty int NULL, Amount float "
+    "NULL, Made datetime NULL, Level int NULL)";
+const char *const kServerRowsSql =
+    "SELECT RecID, Code, Name, Note, Qty, Amount, Made, Level FROM BenchRows ORDER BY RecID";
+const char *const kServerRowsDatabase = "BenchServer";
+
+bool makeServerRows(const QString &folder, int rows, quint32 seed, QString *error)
+{
+    QDir().mkpath(folder);
+    const QString database = QLatin1String(kServerRowsDatabase);
+    QFile::remove(folder + QLatin1Char('/') + database + QStringLiteral(".db"));
+    if (!crv::sql::Connection::createEmbeddedDatabase(folder, database, error))
+        return false;
+    crv::sql::Connection db(QStringLiteral("benchrows"));
+    if (!db.open(QStringLiteral("Server=sqlite:%1;Database=%2;").arg(folder, database))
+        || !db.exec(QLatin1String(kServerRowsSchema)) || !db.beginTransaction())
+        return fail(error, db.lastError());
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> qty(-100000, 100000);
+    std::uniform_int_distribution<int> cents(-10000000, 10000000);
+    std::uniform_int_distribution<int> day(0, 3652);
+    std::uniform_int_distribution<int> second(0, 86399);
+    std::uniform_int_distribution<int> script(0, 2);
+    const QString greek = QString::fromUtf8("Φόρος προστιθέμενης αξίας ");
+    const QString cjk = QString::fromUtf8("消費税と付加価値税 ");
+    const QDateTime start(QDate(2020, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QString insert = QStringLiteral("INSERT INTO BenchRows (Code, Name, Note, Qty, Amount, "
+                                          "Made, Level) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < rows; ++i) {
+        QString note = words(rng, 120);
+        const int kind = script(rng);
+        if (kind > 0)
+            note = ((kind == 1 ? greek : cjk) + note).left(200);
+        const QDateTime at = start.addDays(day(rng)).addSecs(second(rng));
+        if (!db.exec(insert, {QLatin1Char('B') + base36(quint32(i), 6), words(rng, 50), note,
+                              qty(rng), cents(rng) / 100.0,
+                              at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), i % 10}))
+            return fail(error, db.lastError());
+    }
+    if (!db.commit())
+        return fail(error, db.lastError());
+    return true;
 }
 
 QString companyName(int n)

@@ -32,6 +32,17 @@ bool makeReferenceCopy(const QString &file, const QString &copy, QString *error)
 QStringList sortFields();
 void makeSortRows(int rows, quint32 seed, const std::function<void(const QVariantList &)> &add);
 
+/// The table of the SQL Server read figure: eight columns of the kinds the program's lists
+/// read (whole numbers, texts of three lengths, a decimal, a date and time).
+extern const char *const kServerRowsSchema;
+/// The figure's SELECT of them all, and the database and table they are in.
+extern const char *const kServerRowsSql;
+extern const char *const kServerRowsDatabase;
+
+/// Creates <folder>/<kServerRowsDatabase>.db holding `rows` seeded rows of that table (text in
+/// Latin, Greek and CJK). False with error set.
+bool makeServerRows(const QString &folder, int rows, quint32 seed, QString *error);
+
 /// Name of the n-th company database (1-based): BENCHCO01, BENCHCO02, ...
 QString companyName(int n);
 

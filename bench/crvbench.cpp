@@ -2,7 +2,7 @@
 //
 //   crvbench run --work DIR [--runs N (5)] [--rows N] [--only P1,P2,...]
 //                [--baseline PATH]   another build's crvbench, run in turn with this one (P1-P3)
-//                --demo PATH --floor PATH --sqlfloor PATH
+//                --demo PATH --floor PATH --sqlfloor PATH --odbcfloor PATH
 //
 // The figures, what each measures, its goals and how it is run: the table figures() below
 // (docs/performance.md, "The benchmark's figures", says how to add one).
@@ -14,6 +14,7 @@
 #include "BenchData.h"
 
 #include "support/AppDriver.h"
+#include "support/TdsServer.h"
 #include "support/TestEnvironment.h"
 
 #include "app/Screen.h"
@@ -52,6 +53,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -603,6 +605,51 @@ int childStart(int argc, char *argv[])
     return app.exec();
 }
 
+/// P8: the rows of the SQL Server read figure over the SQL Server path (the program's ODBC
+/// layer through FreeTDS) from the test server at host, every cell read as a list reads it.
+int childServerRead(const QString &host)
+{
+    crv::sql::TlsSettings tls;
+    tls.encryption = crv::sql::TlsSettings::Encryption::Off;
+    crv::sql::Connection::setTlsSettings(tls);
+    crv::sql::Connection conn(QStringLiteral("bench"));
+    qint64 rows = 0, touched = 0;
+    timespec cpuStart{}, cpuEnd{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
+    const qint64 ms = measuredMs([&] {
+        if (!conn.open(QStringLiteral("Server=%1;Database=%2;User ID=u;Password=p;")
+                           .arg(host, QLatin1String(bench::kServerRowsDatabase))))
+            die(conn.lastError());
+        using Type = crv::sql::RowView::Type;
+        const bool read = conn.forEachRow(
+            QLatin1String(bench::kServerRowsSql), {}, nullptr,
+            [&](const crv::sql::RowView &row) {
+                for (int c = 0; c < row.columnCount(); ++c) {
+                    const crv::sql::RowView::Cell cell = row.cell(c);
+                    if (cell.type == Type::Integer)
+                        touched += cell.integer;
+                    else if (cell.type == Type::Text)
+                        touched += cell.text.size();
+                    else if (cell.type == Type::Float)
+                        touched += qint64(row.toDouble(c));
+                }
+                ++rows;
+                return true;
+            });
+        if (!read)
+            die(conn.lastError());
+    });
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+    const qint64 cpu = (cpuEnd.tv_sec - cpuStart.tv_sec) * 1000
+                       + (cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1000000;
+    result(QStringLiteral("ms=%1 cpu=%2 rows=%3 touched=%4")
+               .arg(ms)
+               .arg(cpu)
+               .arg(rows)
+               .arg(touched & 0xFFFF));
+    finish(0);
+}
+
 // ---- the runner ------------------------------------------------------------------------------
 
 struct Options
@@ -611,6 +658,7 @@ struct Options
     QString demo;
     QString floor;
     QString sqlfloor;
+    QString odbcfloor;
     QString baseline; ///< another build's crvbench, measured in turn with this one
     QString sqlite3 = QStringLiteral("sqlite3");
     QString self;
@@ -1216,6 +1264,66 @@ void figureStart(Runner &r, const Options &o)
             .arg(Spread{check}.show(ms)));
 }
 
+/// The rows of the SQL Server read figure: as many as the program's long lists hold.
+constexpr int kServerRows = 100000;
+
+void figureServerRead(Runner &r, const Options &o)
+{
+    const QString folder = o.work + QStringLiteral("/p8/server");
+    QDir(o.work + QStringLiteral("/p8")).removeRecursively();
+    QString error;
+    if (!bench::makeServerRows(folder, kServerRows, kSeed, &error))
+        stop(QStringLiteral("P8 data: ") + error);
+    // One server for both sides, in this process: its work is the same for each.
+    TdsServer tds(folder);
+    tds.addSchema(QLatin1String(bench::kServerRowsSchema));
+    if (!tds.start())
+        stop(QStringLiteral("P8: the test server did not start"));
+    const QString floorConnection =
+        QStringLiteral("DRIVER={%1};SERVER=127.0.0.1;PORT=%2;DATABASE={%3};UID={u};PWD={p};"
+                       "TDS_Version=7.4;ClientCharset=UTF-8;Encryption=off;APP={crvbench};")
+            .arg(crv::sql::Connection::odbcDriver())
+            .arg(tds.port())
+            .arg(QLatin1String(bench::kServerRowsDatabase));
+    const QStringList floorArgs{floorConnection, QLatin1String(bench::kServerRowsSql)};
+    const QStringList childArgs{QStringLiteral("p8"), tds.host()};
+    QList<double> oursCpu, floorCpu;
+    auto check = [](const char *who, const Run &run, QList<double> *cpu) {
+        if (run.values.value(QStringLiteral("rows")) != kServerRows)
+            stop(QStringLiteral("P8 %1: %2 rows read")
+                     .arg(QLatin1String(who))
+                     .arg(run.values.value(QStringLiteral("rows"))));
+        if (cpu)
+            *cpu << double(run.values.value(QStringLiteral("cpu")));
+        return double(run.values.value(QStringLiteral("ms")));
+    };
+    check("C floor", r.exec(o.odbcfloor, floorArgs), nullptr); // warm the cache
+    QList<double> ours, floor;
+    for (int i = 0; i < o.runs; ++i) {
+        // The one first in one round and the other in the next.
+        if (i % 2 == 0) {
+            floor << check("C floor", r.exec(o.odbcfloor, floorArgs), &floorCpu);
+            ours << check("crvbench", r.child(childArgs), &oursCpu);
+        } else {
+            ours << check("crvbench", r.child(childArgs), &oursCpu);
+            floor << check("C floor", r.exec(o.odbcfloor, floorArgs), &floorCpu);
+        }
+    }
+    QDir(o.work + QStringLiteral("/p8")).removeRecursively();
+    const Spread toFloor = ratios(ours, floor);
+    const Goal &readGoal = goal("P8", "read");
+    // Met when the median and the worst run are both within it.
+    line(QStringLiteral("P8 SQL Server read, %L1 rows x 8 columns").arg(kServerRows),
+         Spread{ours}.show(ms),
+         QStringLiteral("C ODBC floor %1, ratio %2").arg(ms(median(floor)), toFloor.show(times)),
+         readGoal, !toFloor.values.isEmpty() && toFloor.max() <= readGoal.limit);
+    // The server runs in this process: the readers' own processor time is the client's work
+    // alone, which the wall time (mostly the test server's) hides.
+    say(QStringLiteral("   (processor time of the reader: %1, of the C floor %2, ratio %3)")
+            .arg(Spread{oursCpu}.show(ms), ms(median(floorCpu)),
+                 ratios(oursCpu, floorCpu).show(times)));
+}
+
 void figureImports(Runner &r, const Options &o)
 {
     const struct
@@ -1306,6 +1414,13 @@ const QList<Figure> &figures()
          {{"import", 500, "<= %1 ms"}},
          false, nullptr, nullptr,
          [](Runner &r, const Options &o, const QString &) { figureImports(r, o); }},
+        {"P8", "100,000 rows x 8 columns read over the SQL Server path (the program's ODBC layer"
+               " through FreeTDS) from the TDS test server, every cell as a list reads it; met"
+               " when the median and the worst run are both within the goal",
+         "crvbench p8 HOST, in turn with the C ODBC fetch loop on the same server and rows",
+         {{"read", 1.2, "<= %1x C floor"}},
+         false, nullptr, nullptr,
+         [](Runner &r, const Options &o, const QString &) { figureServerRead(r, o); }},
     };
     return table;
 }
@@ -1402,6 +1517,11 @@ int main(int argc, char *argv[])
             return childExport(host);
         return childSync(host, app.arguments().value(3).toInt());
     }
+    if (mode == QLatin1String("p8")) {
+        // crvbench p8 HOST
+        QCoreApplication app(argc, argv);
+        return childServerRead(app.arguments().value(2));
+    }
     if (mode == QLatin1String("p7")) {
         // crvbench p7 VWYN200|VWYN201|VWYN202
         QApplication app(argc, argv);
@@ -1424,7 +1544,7 @@ int main(int argc, char *argv[])
     if (mode != QLatin1String("run")) {
         const QString usage =
             QStringLiteral("usage: crvbench run --work DIR --demo PATH --floor PATH"
-                           " --sqlfloor PATH [--runs N] [--rows N] [--only %1]"
+                           " --sqlfloor PATH --odbcfloor PATH [--runs N] [--rows N] [--only %1]"
                            " [--sqlite3 PATH] [--baseline PATH]\n")
                 .arg(figureNames());
         std::fputs(qPrintable(usage), stderr);
@@ -1444,6 +1564,8 @@ int main(int argc, char *argv[])
             o.floor = value;
         else if (key == QLatin1String("--sqlfloor"))
             o.sqlfloor = value;
+        else if (key == QLatin1String("--odbcfloor"))
+            o.odbcfloor = value;
         else if (key == QLatin1String("--baseline"))
             o.baseline = value;
         else if (key == QLatin1String("--sqlite3"))
@@ -1457,7 +1579,8 @@ int main(int argc, char *argv[])
         else
             stop(QStringLiteral("unknown option ") + key);
     }
-    if (o.work.isEmpty() || o.demo.isEmpty() || o.floor.isEmpty() || o.sqlfloor.isEmpty())
-        stop(QStringLiteral("--work, --demo, --floor and --sqlfloor are needed"));
+    if (o.work.isEmpty() || o.demo.isEmpty() || o.floor.isEmpty() || o.sqlfloor.isEmpty()
+        || o.odbcfloor.isEmpty())
+        stop(QStringLiteral("--work, --demo, --floor, --sqlfloor and --odbcfloor are needed"));
     return runAll(o);
 }

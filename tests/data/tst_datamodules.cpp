@@ -449,17 +449,24 @@ void TestDataModules::lostErrorsRecognised()
 void TestDataModules::lostExecuteReconnectsAndRunsAgain()
 {
     // A statement executed outside a transaction: reconnect and execute again, once, when it
-    // can run twice with the effect of once.
+    // is a SELECT that changes nothing.
     crv::sql::Connection &conn = cData.CorvaneCommon;
     QVERIFY(conn.exec("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('L', 'Lost')"));
     conn.failNextCallAsLost();
-    QVERIFY2(conn.exec("UPDATE vcSysSuite SET SuiteName = 'Found' WHERE Suite = 'L'"),
+    QVERIFY2(conn.exec("SELECT SuiteName FROM vcSysSuite WHERE Suite = 'L'"),
              qPrintable(conn.lastError()));
     QVERIFY(conn.isOpen());
+    // Anything else may have been carried out before the answer was lost, an UPDATE of fixed
+    // values too (a trigger may count): it is not run again, and the call says the outcome is
+    // not known.
+    conn.failNextCallAsLost();
+    QVERIFY(!conn.exec("UPDATE vcSysSuite SET SuiteName = 'Found' WHERE Suite = 'L'"));
+    QVERIFY2(conn.lastError().endsWith("whether the statement was carried out is not known, so "
+                                       "it was not run again: check the data before repeating "
+                                       "it."),
+             qPrintable(conn.lastError()));
     QCOMPARE(m_env->scalar("SELECT SuiteName FROM vcSysSuite WHERE Suite = 'L'").toString(),
-             QString("Found"));
-    // Anything else may have been carried out before the answer was lost: it is not run
-    // again, and the call says the outcome is not known.
+             QString("Lost"));
     conn.failNextCallAsLost();
     QVERIFY(!conn.exec("INSERT INTO vcSysSuite (Suite, SuiteName) VALUES ('M', 'Lost')"));
     QVERIFY2(conn.lastError().endsWith("whether the statement was carried out is not known, so "

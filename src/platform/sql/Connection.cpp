@@ -25,82 +25,33 @@ QStringList splitGoBatches(const QString &script)
     return batches;
 }
 
-/// One value that is the same every time: a literal, a bound value or NULL.
-bool isFixedValue(const SqlTokens &t)
-{
-    if (t.size() == 1)
-        return t[0].kind == SqlToken::String || t[0].kind == SqlToken::Number
-               || t[0].kind == SqlToken::Param || t[0].is("NULL");
-    if (t.size() == 2 && (t[0].isOp("-") || t[0].isOp("+")))
-        return t[1].kind == SqlToken::Number;
-    if (t.size() >= 3 && t.first().isOp("(") && t.last().isOp(")"))
-        return isFixedValue(t.mid(1, t.size() - 2));
-    return false;
-}
-
-/// True when every assignment of the SET list that starts at from (after SET) gives a fixed
-/// value; the list ends at depth 0 at a clause word or the end.
-bool fixedAssignments(const SqlTokens &t, int from)
-{
-    int depth = 0;
-    int start = from;
-    bool any = false;
-    auto assignment = [&](int end) {
-        int eq = -1;
-        for (int k = start; k < end && eq < 0; ++k)
-            if (t[k].isOp("="))
-                eq = k;
-        any = true;
-        return eq > start && isFixedValue(t.mid(eq + 1, end - eq - 1));
-    };
-    for (int k = from; k <= t.size(); ++k) {
-        const bool end = k == t.size()
-                         || (depth == 0
-                             && (t[k].is("FROM") || t[k].is("WHERE") || t[k].is("OPTION")
-                                 || t[k].is("WHEN") || t[k].is("OUTPUT")));
-        if (end || (depth == 0 && t[k].isOp(","))) {
-            if (!assignment(k))
-                return false;
-            if (end)
-                return any;
-            start = k + 1;
-            continue;
-        }
-        if (t[k].isOp("("))
-            ++depth;
-        else if (t[k].isOp(")"))
-            --depth;
-    }
-    return any;
-}
-
-/// One statement (no ";" at depth 0) that can run twice with the effect of once.
-bool repeatableStatement(const SqlTokens &t)
+/// One statement that reads and changes nothing: a SELECT (or a common table expression read
+/// by one) that writes no table (INTO), takes no sequence number (NEXT VALUE FOR), calls no
+/// procedure and reaches no other server. Any other statement may change something each time
+/// it runs, whatever it looks like (an UPDATE that gives fixed values may fire a trigger that
+/// counts; a MERGE may insert what an earlier run already inserted), so none is taken to be
+/// safe to run twice.
+bool readsOnly(const SqlTokens &t)
 {
     if (t.isEmpty())
         return true;
-    static const char *const never[] = {
-        "DELETE", "EXEC", "EXECUTE", "CREATE", "DROP", "ALTER", "TRUNCATE", "OUTPUT", "DECLARE",
-        "WHILE", "GOTO", "INTO", "INSERT", "NEXT", "BULK", "DBCC", "KILL", "UPDATETEXT",
-        "WRITETEXT", "GRANT", "REVOKE", "DENY", "BACKUP", "RESTORE", "OPENROWSET", "OPENQUERY",
-        "BEGIN", "COMMIT", "ROLLBACK", "SAVE", "IF"};
-    const bool merge = t[0].is("MERGE");
-    for (int k = 0; k < t.size(); ++k) {
-        for (const char *word : never) {
-            // A MERGE names its target after INTO and may insert the rows it does not find.
-            if (t[k].is(word) && !(merge && (t[k].is("INTO") || t[k].is("INSERT"))))
+    if (!t[0].is("SELECT") && !t[0].is("WITH"))
+        return false;
+    // Any word that writes, or starts a statement other than a SELECT: a batch's statements
+    // need no ";" between them.
+    static const char *const changes[] = {
+        "INTO", "NEXT", "EXEC", "EXECUTE", "INSERT", "UPDATE", "DELETE", "MERGE", "OUTPUT",
+        "TRUNCATE", "CREATE", "DROP", "ALTER", "OPENROWSET", "OPENQUERY", "OPENDATASOURCE",
+        "SET", "DECLARE", "BEGIN", "COMMIT", "ROLLBACK", "SAVE", "IF", "WHILE", "GOTO", "BULK",
+        "DBCC", "KILL", "UPDATETEXT", "WRITETEXT", "GRANT", "REVOKE", "DENY", "BACKUP",
+        "RESTORE", "RECONFIGURE", "SHUTDOWN", "USE"};
+    for (const SqlToken &tk : t) {
+        for (const char *word : changes) {
+            if (tk.is(word))
                 return false;
         }
-        // An UPDATE's or a MERGE's assignments may only give fixed values.
-        if (t[k].is("SET") && k > 0 && !fixedAssignments(t, k + 1))
-            return false;
     }
-    if (t[0].is("SELECT") || t[0].is("WITH"))
-        return true;
-    if (t[0].is("UPDATE") || merge)
-        return true;
-    // A session option: SET NOCOUNT ON.
-    return t[0].is("SET") && t.size() == 3 && t[1].kind == SqlToken::Ident;
+    return true;
 }
 
 } // namespace
@@ -120,14 +71,14 @@ bool isRepeatable(const QString &tsql)
         else if (tk.isOp(")"))
             --depth;
         if (depth == 0 && tk.isOp(";")) {
-            if (!repeatableStatement(statement))
+            if (!readsOnly(statement))
                 return false;
             statement.clear();
             continue;
         }
         statement << tk;
     }
-    return repeatableStatement(statement);
+    return readsOnly(statement);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,6 +244,12 @@ bool Connection::open(const QString &connectionString)
 
 void Connection::close()
 {
+    closeLink();
+    m_lost = false;
+}
+
+void Connection::closeLink()
+{
     closeEmbedded();
     closeOdbc();
     m_engine = Engine::None;
@@ -300,12 +257,51 @@ void Connection::close()
     m_sessionId = 0;
 }
 
-bool Connection::beginTransaction()
+bool Connection::linkGone() const
 {
-    if (!isOpen()) {
+    return m_lost || (m_engine == Engine::SqlServer && isOdbcDead());
+}
+
+QString Connection::lostText(const QString &cause) const
+{
+    return QStringLiteral("The connection to database \"%1\" on server \"%2\" was lost: %3")
+        .arg(m_database, m_server, cause);
+}
+
+bool Connection::reconnect()
+{
+    const QString connectionString = m_connectionString;
+    if (open(connectionString))
+        return true;
+    m_lost = true;
+    return false;
+}
+
+bool Connection::makeReady()
+{
+    if (!linkGone()) {
+        if (isOpen())
+            return true;
         m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
         return false;
     }
+    if (m_inTransaction) {
+        // The transaction went with its session: nothing may go on as if it were still open.
+        m_lastError = lostText(QStringLiteral("the session ended while a transaction was open"))
+                      + QStringLiteral(". Nothing more runs in that transaction; it is ended "
+                                       "by a rollback.");
+        return false;
+    }
+    if (reconnect())
+        return true;
+    m_lastError = lostText(QStringLiteral("connecting again failed: ") + m_lastError);
+    return false;
+}
+
+bool Connection::beginTransaction()
+{
+    if (!makeReady())
+        return false;
     if (m_inTransaction) {
         m_lastError = QStringLiteral("Connection %1 is already in a transaction").arg(m_name);
         return false;
@@ -315,6 +311,19 @@ bool Connection::beginTransaction()
         ok = execRaw("BEGIN IMMEDIATE");
     } else {
         ok = beginOdbcTransaction();
+        if (!ok && !m_odbc->timedOut()
+            && (linkGone() || isConnectionLost(m_lastState, m_lastError))) {
+            // The link was found gone as the transaction was to start, before any statement of
+            // it: nothing is lost by starting it on a new one. (A server that did not answer
+            // in time is not tried again at once: a reconnect would wait on it as long again.)
+            const QString lostError = m_lastError;
+            if (!reconnect()) {
+                m_lastError = lostText(lostError + QStringLiteral(". Connecting again failed: ")
+                                       + m_lastError);
+                return false;
+            }
+            ok = beginOdbcTransaction();
+        }
     }
     m_inTransaction = ok;
     return ok;
@@ -324,6 +333,12 @@ bool Connection::commit()
 {
     if (!m_inTransaction) {
         m_lastError = QStringLiteral("Connection %1 has no transaction to commit").arg(m_name);
+        return false;
+    }
+    if (linkGone()) {
+        // The session ended before the commit was sent: the server rolled the work back.
+        m_lastError = lostText(QStringLiteral("the session ended before the commit"))
+                      + QStringLiteral(". The changes of this transaction were not saved.");
         return false;
     }
     const bool ok = endTransaction(true);
@@ -336,6 +351,11 @@ bool Connection::rollback()
 {
     if (!m_inTransaction)
         return true;
+    if (linkGone()) {
+        // The transaction ended with its session; nothing is left to roll back.
+        m_inTransaction = false;
+        return true;
+    }
     const bool ok = endTransaction(false);
     m_inTransaction = false;
     return ok;
@@ -375,10 +395,10 @@ bool Connection::select(const QString &tsql, const QVariantList &binds, QStringL
 bool Connection::run(const QString &tsql, const QVariantList &binds, QStringList *columns,
                      QList<QVariantList> *rows, const EncodedRow &encoded)
 {
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
+    // Nothing is sent on a link known to be gone: a failure after this point is of a
+    // statement that was sent.
+    if (!makeReady())
         return false;
-    }
     if (runOnce(tsql, binds, columns, rows, encoded))
         return true;
     // The session's SQLSTATE tells first; the text only where there is none.
@@ -412,8 +432,12 @@ bool Connection::recoverLostConnection(LostCause cause, bool repeatable,
     RetryMode mode = RetryMode::Raise;
     if (m_lostHandler)
         m_lostHandler(cause, mode);
-    const QString lost = QStringLiteral("The connection to database \"%1\" was lost: %2")
-                             .arg(m_database, lostError);
+    const QString lost = lostText(lostError);
+    if (inTransaction || mode == RetryMode::Raise) {
+        // The session is over: it is ended here, and the next action connects again.
+        closeLink();
+        m_lost = true;
+    }
     if (inTransaction) {
         // The session took the transaction's work with it: nothing of it can be run again.
         m_lastError = lost + QStringLiteral(". The changes of this transaction were not saved.");
@@ -423,8 +447,7 @@ bool Connection::recoverLostConnection(LostCause cause, bool repeatable,
         m_lastError = lost;
         return false;
     }
-    const QString connectionString = m_connectionString;
-    if (!open(connectionString)) {
+    if (!reconnect()) {
         m_lastError = lost + QStringLiteral(". Reconnecting failed: ") + m_lastError;
         return false;
     }
@@ -456,10 +479,8 @@ bool Connection::runScript(const QString &script)
 bool Connection::forEachRow(const QString &tsql, const QVariantList &binds,
                             const ColumnsSink &columns, const RowSink &rows)
 {
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("Connection %1 is not open").arg(m_name);
+    if (!makeReady())
         return false;
-    }
     return m_engine == Engine::Embedded ? streamEmbedded(tsql, binds, columns, rows)
                                         : streamOdbc(tsql, binds, columns, rows);
 }

@@ -67,13 +67,16 @@ struct TlsSettings
 /// The FreeTDS configuration section (freetds.conf form) that connects to server ("host",
 /// "host,port", "host\INSTANCE" or "host\INSTANCE,port": a port given wins over the instance)
 /// with the TLS settings. Empty with error set when a name holds characters that have no place
-/// there. It holds no user name or password.
+/// there. It holds no user name or password. Timeouts above 0 are written as the section's
+/// "timeout" (the connection's own calls: a transaction's start, commit and rollback) and
+/// "connect timeout".
 QString freetdsServerSection(const QString &section, const QString &server,
-                             const TlsSettings &tls, QString *error);
+                             const TlsSettings &tls, QString *error, int timeoutSeconds = 0,
+                             int connectTimeoutSeconds = 0);
 
-/// True when running the T-SQL text twice has the effect of running it once, so that it may
-/// run again after a lost answer: every statement a SELECT, an UPDATE or MERGE whose SET gives
-/// only fixed values (literals, bound values, NULL) and deletes nothing, or a session option.
+/// True when the T-SQL text may run again after its answer was lost: every statement of it a
+/// SELECT that changes nothing (no INTO, no NEXT VALUE FOR, no procedure, no other server).
+/// Whatever else was sent may have been carried out before the answer was lost.
 bool isRepeatable(const QString &tsql);
 
 /// True when an error text means the session is gone (ODBC states 08S01, 08003, 08007 and
@@ -231,6 +234,21 @@ private:
     /// only a repeatable call is run again.
     bool recoverLostConnection(LostCause cause, bool repeatable,
                                const std::function<bool()> &rerun);
+    /// True when the link is known to be gone: the driver closed it (a cancel the server did
+    /// not answer) or found it broken, or it could not be made again after a loss.
+    bool linkGone() const;
+    /// Before a statement or a transaction: an open connection whose link is known to be gone
+    /// is connected again first, so that nothing is sent on a dead session and the next action
+    /// works once the server answers. False with lastError() set (naming the server) when it
+    /// cannot be, or when the connection is not open at all.
+    bool makeReady();
+    /// Connects again with the connection string of the last open; on failure the connection
+    /// stays closed and is connected again at the next action.
+    bool reconnect();
+    /// "The connection to database ... on server ... was lost: " and the cause.
+    QString lostText(const QString &cause) const;
+    /// Ends the session (both engines) without forgetting a loss.
+    void closeLink();
     /// Commits or rolls back the open transaction on the engine in use.
     bool endTransaction(bool commit);
 
@@ -261,6 +279,8 @@ private:
     bool execOdbc(const QString &tsql, const QVariantList &binds, const ColumnsSink &columns,
                   const std::function<bool(const QVariantList &row)> &row);
     bool isOdbcOpen() const;
+    /// The driver found the session gone or closed it.
+    bool isOdbcDead() const;
     void closeOdbc();
     bool beginOdbcTransaction();
     bool endOdbcTransaction(bool commit);
@@ -285,6 +305,8 @@ private:
     std::unique_ptr<OdbcConnection> m_odbc;
     ConnectionLostHandler m_lostHandler;
     bool m_failNextAsLost = false;
+    /// The link was lost and could not be made again: it is tried again at the next action.
+    bool m_lost = false;
     /// Upserts whose table has no unique index on their key: not tried again on this handle.
     QSet<QString> m_noUpsert;
     quint64 m_upsertsRun = 0;

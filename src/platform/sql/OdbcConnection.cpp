@@ -4,20 +4,10 @@
 #include <QDateTime>
 #include <QTime>
 
-#include <QDir>
-
 #include <sql.h>
 #include <sqlext.h>
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstring>
-#include <set>
-#include <memory>
+#include <algorithm>
 #include <vector>
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC wide character is UTF-16");
@@ -195,6 +185,40 @@ QVariant nullOf(Read kind)
 }
 
 
+/// A date as "yyyy-MM-dd", with its time "yyyy-MM-dd HH:mm:ss.zzz", as the embedded engine keeps
+/// it and the program formats it: the value as the server sent it (no time zone moves it).
+/// Written digit by digit, since a long read formats one for every row.
+QString stampText(const SQL_TIMESTAMP_STRUCT &ts, bool withTime)
+{
+    const unsigned millis = unsigned(ts.fraction / 1000000u);
+    if (ts.year < 1 || ts.year > 9999 || !QDate::isValid(ts.year, ts.month, ts.day)
+        || !QTime::isValid(ts.hour, ts.minute, ts.second, int(millis)))
+        return QString();
+    char16_t out[23];
+    auto put = [&out](int at, unsigned value, int digits) {
+        for (int i = digits - 1; i >= 0; --i) {
+            out[at + i] = char16_t(u'0' + value % 10);
+            value /= 10;
+        }
+    };
+    put(0, unsigned(ts.year), 4);
+    out[4] = u'-';
+    put(5, ts.month, 2);
+    out[7] = u'-';
+    put(8, ts.day, 2);
+    if (!withTime)
+        return QString(reinterpret_cast<const QChar *>(out), 10);
+    out[10] = u' ';
+    put(11, ts.hour, 2);
+    out[13] = u':';
+    put(14, ts.minute, 2);
+    out[16] = u':';
+    put(17, ts.second, 2);
+    out[19] = u'.';
+    put(20, millis, 3);
+    return QString(reinterpret_cast<const QChar *>(out), 23);
+}
+
 /// Reads one column of the current row into values; returns the driver's answer.
 SQLRETURN readValue(SQLHSTMT st, SQLUSMALLINT c, Read kind, std::vector<char> &piece,
                     QVariantList *values)
@@ -223,12 +247,7 @@ SQLRETURN readValue(SQLHSTMT st, SQLUSMALLINT c, Read kind, std::vector<char> &p
             *values << nullOf(kind);
             return rc;
         }
-        const QDate date(ts.year, ts.month, ts.day);
-        const QTime time(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000u));
-        *values << QVariant(kind == Read::Date
-                                ? date.toString(QStringLiteral("yyyy-MM-dd"))
-                                : QDateTime(date, time).toString(
-                                      QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        *values << QVariant(stampText(ts, kind == Read::Timestamp));
         return rc;
     }
     case Read::Text:
@@ -264,70 +283,6 @@ SQLRETURN readValue(SQLHSTMT st, SQLUSMALLINT c, Read kind, std::vector<char> &p
     else
         *values << QVariant(all);
     return SQL_SUCCESS;
-}
-
-/// The open descriptors of the process.
-std::set<int> openDescriptors()
-{
-    std::set<int> fds;
-    const QStringList names = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files
-                                                                              | QDir::System);
-    for (const QString &name : names) {
-        bool ok = false;
-        const int fd = name.toInt(&ok);
-        if (ok)
-            fds.insert(fd);
-    }
-    return fds;
-}
-
-int socketOption(int fd, int option)
-{
-    int value = -1;
-    socklen_t length = sizeof(value);
-    return ::getsockopt(fd, SOL_SOCKET, option, &value, &length) == 0 ? value : -1;
-}
-
-/// The port of a socket's own end or its peer's (0 when it has none).
-quint16 portOf(int fd, bool peer)
-{
-    sockaddr_storage address{};
-    socklen_t length = sizeof(address);
-    auto *a = reinterpret_cast<sockaddr *>(&address);
-    if ((peer ? ::getpeername(fd, a, &length) : ::getsockname(fd, a, &length)) != 0)
-        return 0;
-    if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<sockaddr_in *>(a)->sin_port);
-    if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<sockaddr_in6 *>(a)->sin6_port);
-    return 0;
-}
-
-/// The TCP connection the driver opened while connecting: the one connected stream socket
-/// among the new descriptors whose own port no listener of this process holds (a server in
-/// the same process accepts connections too). -1 when there is not exactly one.
-int driverSocket(const std::set<int> &before)
-{
-    const std::set<int> now = openDescriptors();
-    std::set<quint16> listening;
-    for (int fd : now)
-        if (socketOption(fd, SO_ACCEPTCONN) == 1)
-            listening.insert(portOf(fd, false));
-    int found = -1;
-    for (int fd : now) {
-        struct stat st{};
-        if (before.count(fd) || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
-            continue;
-        const int domain = socketOption(fd, SO_DOMAIN);
-        if ((domain != AF_INET && domain != AF_INET6) || socketOption(fd, SO_TYPE) != SOCK_STREAM
-            || socketOption(fd, SO_ACCEPTCONN) != 0 || portOf(fd, true) == 0
-            || listening.count(portOf(fd, false)))
-            continue;
-        if (found >= 0)
-            return -1;
-        found = fd;
-    }
-    return found;
 }
 
 } // namespace
@@ -420,7 +375,6 @@ bool OdbcConnection::connect(const QString &connectionString, int loginTimeoutSe
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(1, loginTimeoutSeconds))), 0);
     auto *text = const_cast<SQLWCHAR *>(wide(connectionString));
-    const std::set<int> before = openDescriptors();
     const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, text,
                                            SQLSMALLINT(connectionString.size()), nullptr, 0,
                                            nullptr, SQL_DRIVER_NOPROMPT);
@@ -433,81 +387,15 @@ bool OdbcConnection::connect(const QString &connectionString, int loginTimeoutSe
         return false;
     }
     m_dbc = dbc;
-    const int fd = driverSocket(before);
-    m_socket = fd < 0 ? -1 : ::dup(fd);
-    if (m_socket >= 0) {
-        m_watchStop = false;
-        m_cut = false;
-        m_watchdog = std::thread([this] { watch(); });
-    }
     return true;
-}
-
-void OdbcConnection::arm(bool waiting)
-{
-    if (m_socket < 0)
-        return;
-    const std::lock_guard lock(m_watchMutex);
-    m_waiting = waiting;
-    m_quietAllowed = std::chrono::seconds(m_queryTimeout + cancelGrace());
-    m_deadline = std::chrono::steady_clock::now() + m_quietAllowed;
-    m_watchWake.notify_one();
-}
-
-void OdbcConnection::watch()
-{
-    std::unique_lock lock(m_watchMutex);
-    while (!m_watchStop) {
-        if (!m_waiting) {
-            m_watchWake.wait(lock);
-            continue;
-        }
-        if (m_watchWake.wait_until(lock, m_deadline) != std::cv_status::timeout || !m_waiting
-            || m_watchStop || std::chrono::steady_clock::now() < m_deadline)
-            continue;
-        // A server that goes on sending (the rows of a long read, the progress of a long
-        // batch) is not silent: the time counts from the last byte it sent.
-        tcp_info info{};
-        socklen_t length = sizeof(info);
-        if (::getsockopt(m_socket, IPPROTO_TCP, TCP_INFO, &info, &length) == 0) {
-            const auto quiet = std::chrono::milliseconds(info.tcpi_last_data_recv);
-            if (quiet < m_quietAllowed) {
-                m_deadline = std::chrono::steady_clock::now() + (m_quietAllowed - quiet);
-                continue;
-            }
-        }
-        // The driver cancelled at the query timeout and the server did not confirm it either:
-        // the driver would wait a second timeout before it gave up. The session is beyond use
-        // now; the driver finds its connection closed at once.
-        ::shutdown(m_socket, SHUT_RDWR);
-        m_cut = true;
-        m_waiting = false;
-    }
-}
-
-void OdbcConnection::stopWatch()
-{
-    if (m_watchdog.joinable()) {
-        {
-            const std::lock_guard lock(m_watchMutex);
-            m_watchStop = true;
-            m_watchWake.notify_one();
-        }
-        m_watchdog.join();
-    }
 }
 
 void OdbcConnection::disconnect()
 {
-    stopWatch();
     if (m_dbc) {
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
         m_dbc = nullptr;
-    }
-    if (m_socket >= 0) {
-        ::close(m_socket);
-        m_socket = -1;
     }
     if (m_env) {
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
@@ -515,13 +403,28 @@ void OdbcConnection::disconnect()
     }
 }
 
+bool OdbcConnection::noteTimeout()
+{
+    m_timedOut = std::any_of(m_diagnostics.cbegin(), m_diagnostics.cend(),
+                             [](const OdbcDiagnostic &d) { return d.state == u"HYT00"; });
+    return m_timedOut;
+}
+
 bool OdbcConnection::setAutoCommit(bool on)
 {
+    m_timedOut = false;
+    if (!m_dbc) {
+        fail(QStringLiteral("The connection is not open"), QStringLiteral("08003"));
+        return false;
+    }
+    // FreeTDS starts (and, switching back, ends) the transaction on the server here, waiting
+    // at most the timeout of the connection's section.
     const SQLRETURN rc = SQLSetConnectAttr(
         m_dbc, SQL_ATTR_AUTOCOMMIT,
         reinterpret_cast<SQLPOINTER>(SQLULEN(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF)), 0);
     if (!SQL_SUCCEEDED(rc)) {
         collect(SQL_HANDLE_DBC, m_dbc);
+        noteTimeout();
         return false;
     }
     return true;
@@ -529,9 +432,15 @@ bool OdbcConnection::setAutoCommit(bool on)
 
 bool OdbcConnection::endTransaction(bool commit)
 {
+    m_timedOut = false;
+    if (!m_dbc) {
+        fail(QStringLiteral("The connection is not open"), QStringLiteral("08003"));
+        return false;
+    }
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
     if (!SQL_SUCCEEDED(rc)) {
         collect(SQL_HANDLE_DBC, m_dbc);
+        noteTimeout();
         return false;
     }
     return true;
@@ -547,29 +456,16 @@ bool OdbcConnection::execute(const QString &sql, const QVariantList &binds,
         return false;
     }
     m_timedOut = false;
-    {
-        const std::lock_guard lock(m_watchMutex);
-        m_cut = false;
-    }
     bool resetable = false;
     bool ok = runOnce(sql, binds, columns, row, &resetable);
     // "Invalid cursor state" before anything ran: a statement of an earlier failure still
     // held the session. Its statement is gone now; run once more on a fresh one.
     if (!ok && resetable && state() == u"24000")
         ok = runOnce(sql, binds, columns, row, &resetable);
-    bool cut = false;
-    {
-        const std::lock_guard lock(m_watchMutex);
-        cut = m_cut;
-    }
-    bool timeout = cut;
-    for (const OdbcDiagnostic &d : std::as_const(m_diagnostics))
-        timeout = timeout || d.state == u"HYT00";
-    if (!ok && !m_stopped && timeout) {
+    if (!ok && !m_stopped && noteTimeout()) {
         // Said as it is, and never taken for a lost connection: a statement that ran out of
         // time may have been carried out, so nothing may run it again.
-        m_timedOut = true;
-        const bool closed = cut || isDead();
+        const bool closed = isDead();
         const QString seconds = m_queryTimeout == 1
                                     ? QStringLiteral("1 second")
                                     : QStringLiteral("%1 seconds").arg(m_queryTimeout);
@@ -597,6 +493,8 @@ bool OdbcConnection::execute(const QString &sql, const QVariantList &binds,
 
 bool OdbcConnection::isDead() const
 {
+    if (!m_dbc)
+        return false;
     SQLUINTEGER dead = SQL_CD_FALSE;
     const SQLRETURN rc = SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
     return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
@@ -619,7 +517,7 @@ bool OdbcConnection::runOnce(const QString &sql, const QVariantList &binds,
         SQLHSTMT st;
         ~Guard()
         {
-            self->waitOn([this] { return SQLFreeStmt(st, SQL_CLOSE); });
+            SQLFreeStmt(st, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, st);
         }
     } guard{this, st};
@@ -641,9 +539,7 @@ bool OdbcConnection::runOnce(const QString &sql, const QVariantList &binds,
             return false;
         }
     }
-    SQLRETURN rc = waitOn([&] {
-        return SQLExecDirectW(st, const_cast<SQLWCHAR *>(wide(sql)), SQLINTEGER(sql.size()));
-    });
+    SQLRETURN rc = SQLExecDirectW(st, const_cast<SQLWCHAR *>(wide(sql)), SQLINTEGER(sql.size()));
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         collect(SQL_HANDLE_STMT, st);
         *resetable = true;
@@ -652,7 +548,7 @@ bool OdbcConnection::runOnce(const QString &sql, const QVariantList &binds,
     std::vector<char> piece(size_t(kPiece) + 2);
     for (;;) {
         SQLSMALLINT count = 0;
-        if (!SQL_SUCCEEDED(waitOn([&] { return SQLNumResultCols(st, &count); }))) {
+        if (!SQL_SUCCEEDED(SQLNumResultCols(st, &count))) {
             collect(SQL_HANDLE_STMT, st);
             return false;
         }
@@ -677,12 +573,10 @@ bool OdbcConnection::runOnce(const QString &sql, const QVariantList &binds,
                 return false;
             }
             QVariantList values;
-            while (SQL_SUCCEEDED(rc = waitOn([&] { return SQLFetch(st); }))) {
+            while (SQL_SUCCEEDED(rc = SQLFetch(st))) {
                 values.clear();
                 for (SQLUSMALLINT c = 1; c <= SQLUSMALLINT(count); ++c) {
-                    rc = waitOn([&] {
-                        return readValue(st, c, kinds[size_t(c - 1)], piece, &values);
-                    });
+                    rc = readValue(st, c, kinds[size_t(c - 1)], piece, &values);
                     if (!SQL_SUCCEEDED(rc)) {
                         collect(SQL_HANDLE_STMT, st);
                         return false;
@@ -698,7 +592,7 @@ bool OdbcConnection::runOnce(const QString &sql, const QVariantList &binds,
                 return false;
             }
         }
-        rc = waitOn([&] { return SQLMoreResults(st); });
+        rc = SQLMoreResults(st);
         if (rc == SQL_NO_DATA)
             return true;
         if (!SQL_SUCCEEDED(rc)) {

@@ -5,12 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace crv::sql {
 
@@ -25,6 +20,12 @@ struct OdbcDiagnostic
 /// A thin layer on the unixODBC API for SQL Server through FreeTDS: one connection handle,
 /// a statement per call. Text is bound and read as UTF-16 (nvarchar), values of any length
 /// are read in pieces to their end, nulls are bound with the type of their kind.
+///
+/// Every wait on the server is bounded by the driver itself: a statement by its query timeout
+/// (at which FreeTDS sends a cancel; when the cancel is not answered within another timeout it
+/// closes the connection), the transaction calls by the connection's timeout of its FreeTDS
+/// section, the log-in by the login timeout. A silent server thus holds a call for about twice
+/// the query timeout at most.
 class OdbcConnection
 {
 public:
@@ -45,10 +46,6 @@ public:
     /// Seconds a statement may run before the driver cancels it (at least 1).
     void setQueryTimeout(int seconds) { m_queryTimeout = seconds < 1 ? 1 : seconds; }
     int queryTimeout() const { return m_queryTimeout; }
-    /// Seconds a server may take to confirm a cancel before its connection is cut: a wait on
-    /// the server never lasts longer than the query timeout and this.
-    int cancelGrace() const { return std::clamp(m_queryTimeout / 4, 1, MaxCancelGraceSeconds); }
-    static constexpr int MaxCancelGraceSeconds = 5;
 
     /// Runs a batch whose "?" placeholders take binds in order. Every result of the batch is
     /// read (row counts stepped over); each result set goes to the sinks. A sink returning
@@ -67,27 +64,19 @@ public:
     QString error() const;
     /// True when the last execute() was ended by its reader.
     bool stopped() const { return m_stopped; }
-    /// True when the last execute() ran out of its query timeout (its state is then HYT00).
+    /// True when the last call (a statement or a transaction's start or end) ran out of the
+    /// driver's timeout (its state is then HYT00).
     bool timedOut() const { return m_timedOut; }
-    /// True when the driver found the session gone (SQL_ATTR_CONNECTION_DEAD).
+    /// True when the driver found the session gone (SQL_ATTR_CONNECTION_DEAD): it closed the
+    /// connection after an unanswered cancel, or found it broken.
     bool isDead() const;
 
 private:
-    /// Runs one driver call that may wait on the server; the watchdog cuts the connection
-    /// when the wait outlasts the query timeout and the cancel's grace.
-    template <typename Call> auto waitOn(Call call)
-    {
-        arm(true);
-        auto rc = call();
-        arm(false);
-        return rc;
-    }
-    void arm(bool waiting);
-    void watch();
-    void stopWatch();
     bool runOnce(const QString &sql, const QVariantList &binds, const Columns &columns,
                  const Row &row, bool *resetable);
     void collect(short handleType, void *handle);
+    /// After a failed call: whether one of its diagnostics is the driver's timeout.
+    bool noteTimeout();
     void fail(const QString &text, const QString &state = QStringLiteral("HY000"));
 
     void *m_env = nullptr;
@@ -96,19 +85,6 @@ private:
     bool m_stopped = false;
     bool m_timedOut = false;
     QList<OdbcDiagnostic> m_diagnostics;
-
-    /// Our own handle on the driver's socket (-1 when it could not be told apart), so that a
-    /// silent server's connection can be cut without waiting for the driver.
-    int m_socket = -1;
-    std::thread m_watchdog;
-    std::mutex m_watchMutex;
-    std::condition_variable m_watchWake;
-    bool m_waiting = false;
-    bool m_watchStop = false;
-    bool m_cut = false;
-    std::chrono::steady_clock::time_point m_deadline;
-    /// How long the server may send nothing during a driver call before it is cut.
-    std::chrono::milliseconds m_quietAllowed{0};
 };
 
 /// Encloses a value of a FreeTDS connection string in braces, as FreeTDS 1.3 reads it: the

@@ -370,7 +370,8 @@ int Connection::queryTimeout()
 }
 
 QString freetdsServerSection(const QString &section, const QString &server,
-                             const TlsSettings &tls, QString *error)
+                             const TlsSettings &tls, QString *error, int timeoutSeconds,
+                             int connectTimeoutSeconds)
 {
     const ServerName name = splitServerName(server);
     const QString &host = name.host;
@@ -414,6 +415,12 @@ QString freetdsServerSection(const QString &section, const QString &server,
                                                        : tls.caFile.trimmed())
               << QStringLiteral("check certificate hostname = yes");
     }
+    // Without them FreeTDS waits on the connection's own calls (BEGIN, COMMIT, ROLLBACK) for
+    // as long as the network lets it: the statement's query timeout does not reach them.
+    if (timeoutSeconds > 0)
+        lines << QStringLiteral("timeout = %1").arg(timeoutSeconds);
+    if (connectTimeoutSeconds > 0)
+        lines << QStringLiteral("connect timeout = %1").arg(connectTimeoutSeconds);
     error->clear();
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
@@ -433,7 +440,9 @@ bool Connection::openSqlServer(const QString &user, const QString &password, int
     const QString section = QStringLiteral("crvwyn_%1").arg(number);
     const TlsSettings tls = tlsSetting();
     QString err;
-    const QString config = freetdsServerSection(section, m_server, tls, &err);
+    const int queryTimeoutSeconds = queryTimeout();
+    const QString config = freetdsServerSection(section, m_server, tls, &err,
+                                                queryTimeoutSeconds, timeoutSeconds);
     if (config.isEmpty()) {
         m_lastError = err;
         return false;
@@ -465,7 +474,7 @@ bool Connection::openSqlServer(const QString &user, const QString &password, int
         return false;
     }
     m_odbc = std::make_unique<OdbcConnection>();
-    m_odbc->setQueryTimeout(queryTimeout());
+    m_odbc->setQueryTimeout(queryTimeoutSeconds);
     bool ok;
     {
         const QMutexLocker lock(&freetdsConfigLock());
@@ -501,6 +510,11 @@ bool Connection::isOdbcOpen() const
     return m_odbc && m_odbc->isConnected();
 }
 
+bool Connection::isOdbcDead() const
+{
+    return m_odbc && m_odbc->isDead();
+}
+
 void Connection::closeOdbc()
 {
     m_odbc.reset();
@@ -512,23 +526,75 @@ void Connection::takeOdbcError()
     m_lastState = m_odbc->state();
 }
 
+namespace {
+
+QString secondsText(int seconds)
+{
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+} // namespace
+
 bool Connection::beginOdbcTransaction()
 {
     if (m_odbc->setAutoCommit(false))
         return true;
     takeOdbcError();
+    if (m_odbc->timedOut())
+        m_lastError = QStringLiteral("The server did not answer in %1 (QueryTimeout) when the "
+                                     "transaction was to start: nothing was saved.%2 (%3)")
+                          .arg(secondsText(m_odbc->queryTimeout()),
+                               m_odbc->isDead() ? QStringLiteral(" The connection was closed; "
+                                                                 "it is made again at the next "
+                                                                 "action.")
+                                                : QString(),
+                               m_lastError);
     return false;
 }
 
 bool Connection::endOdbcTransaction(bool commit)
 {
     bool ok = m_odbc->endTransaction(commit);
-    if (!ok)
+    if (!ok) {
         takeOdbcError();
-    // Each statement commits on its own again, whether the end went through or not.
-    if (!m_odbc->setAutoCommit(true) && ok) {
-        takeOdbcError();
-        ok = false;
+        const bool lost = m_odbc->isDead() || isConnectionLost(m_lastState, m_lastError);
+        if (commit && (m_odbc->timedOut() || lost)) {
+            // The commit may have reached the server and been carried out before its answer
+            // was lost: the outcome is not known, and is not said to be a failure.
+            const QString what =
+                m_odbc->timedOut()
+                    ? QStringLiteral("The server did not answer the COMMIT in %1 (QueryTimeout)")
+                          .arg(secondsText(m_odbc->queryTimeout()))
+                    : lostText(QStringLiteral("the answer to the COMMIT did not come"));
+            m_lastError = what
+                          + QStringLiteral(": whether the changes were saved is not known. "
+                                           "Check the data before saving them again. (%1)")
+                                .arg(m_lastError);
+        } else if (!commit && m_odbc->timedOut()) {
+            m_lastError = QStringLiteral("The server did not answer the ROLLBACK in %1 "
+                                         "(QueryTimeout); a transaction whose session ends is "
+                                         "rolled back by the server. (%2)")
+                              .arg(secondsText(m_odbc->queryTimeout()), m_lastError);
+        }
+        if (lost || m_odbc->timedOut()) {
+            // The session is beyond use: the next action connects again.
+            closeLink();
+            m_lost = true;
+            return false;
+        }
+    }
+    // Each statement commits on its own again, whether the end went through or not. A link
+    // that cannot be switched back would leave later statements uncommitted: it is closed,
+    // and the next action connects again (a commit that went through stays a success).
+    const QString endError = m_lastError;
+    const QString endState = m_lastState;
+    if (!m_odbc->setAutoCommit(true)) {
+        closeLink();
+        m_lost = true;
+        if (!ok)
+            return false;
+        m_lastError = endError;
+        m_lastState = endState;
     }
     return ok;
 }

@@ -61,7 +61,7 @@ private slots:
     void braceSemicolonIsRefusedPlainly();
     void givenPortWinsOverInstance();
     void queryTimeoutCancelsAHungStatement();
-    void silentServerIsLeftAfterTheGrace();
+    void silentServerIsLeftAfterTwiceTheTimeout();
     void slowServerThatKeepsSendingIsNotCut();
     void tlsFailureSaysSo_data();
     void tlsFailureSaysSo();
@@ -343,12 +343,12 @@ void TstSqlServerPath::queryTimeoutCancelsAHungStatement()
     QCOMPARE(rows.first().first().toInt(), 0);
 }
 
-void TstSqlServerPath::silentServerIsLeftAfterTheGrace()
+void TstSqlServerPath::silentServerIsLeftAfterTwiceTheTimeout()
 {
-    // A server that stops answering and ignores the cancel: the call ends once the timeout
-    // and the cancel's short grace have passed, says so, and nothing runs the statement again
-    // (even a handler that asks to reconnect and execute again).
-    const int timeout = 6;
+    // A server that stops answering and ignores the cancel: the driver closes the connection
+    // one query timeout after its cancel, the call says so, and nothing runs the statement
+    // again (even a handler that asks to reconnect and execute again).
+    const int timeout = 2;
     // Set for the whole call, as the program's setting is: a reconnect would take it too.
     Connection::setQueryTimeout(timeout);
     const auto reset = qScopeGuard([] { Connection::setQueryTimeout(0); });
@@ -371,7 +371,7 @@ void TstSqlServerPath::silentServerIsLeftAfterTheGrace()
     qInfo("QueryTimeout %d s: the call came back after %.1f s", timeout, ms / 1000.0);
     QCOMPARE(conn.lastState(), QString("HYT00"));
     QCOMPARE(conn.lastError().section('\n', 0, 0),
-             QString("The server did not answer in 6 seconds (QueryTimeout) and did not "
+             QString("The server did not answer in 2 seconds (QueryTimeout) and did not "
                      "confirm the cancel either: the connection was closed. Whether the "
                      "statement was carried out is not known; it is not run again. (SQLSTATE "
                      "HYT00, native error 0)"));
@@ -381,18 +381,18 @@ void TstSqlServerPath::silentServerIsLeftAfterTheGrace()
     QCOMPARE(runs, 1);
     QCOMPARE(lost, 0);
     QVERIFY(m_tds->logins().isEmpty());
-    // The driver alone waits a whole second timeout for the cancel's answer; the watch hangs
-    // up after its grace (a quarter of the timeout). Measured by the server, from the cancel
-    // to the hang-up, against the timeout itself.
+    // The driver waits one more timeout for the cancel's answer, then hangs up. Measured by
+    // the server, from the cancel to the hang-up, once its thread has seen the hang-up.
     qint64 cancelled = -1;
     for (const TdsServer::Request &r : m_tds->requests()) {
         if (r.kind == TdsServer::Request::Kind::Attention)
             cancelled = r.at;
     }
-    const qint64 hungUp = m_tds->ignoredCancelHangUpAt();
     QVERIFY(cancelled >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_tds->ignoredCancelHangUpAt() >= 0, 10000);
+    const qint64 hungUp = m_tds->ignoredCancelHangUpAt();
     QVERIFY(hungUp >= cancelled);
-    QVERIFY2(hungUp - cancelled < timeout * 1000 * 3 / 4,
+    QVERIFY2(hungUp - cancelled <= (timeout + 1) * 1000,
              qPrintable(QString::number(hungUp - cancelled)));
 }
 
@@ -756,51 +756,66 @@ void TstSqlServerPath::lostSessionReconnects()
         mode = crv::sql::RetryMode::ReconnectExecute;
     });
     m_tds->dropConnections();
-    QVERIFY2(conn.exec("UPDATE Memo SET Qty = 1 WHERE Code = 'L'"),
+    QStringList columns;
+    QList<QVariantList> rows;
+    QVERIFY2(conn.select("SELECT COUNT(*) FROM Memo", {}, columns, rows),
              qPrintable(conn.lastError()));
+    QCOMPARE(rows.size(), 1);
     QCOMPARE(calls, 1);
     QCOMPARE(m_tds->logins().size(), 2);
     // The shared connection went with the others: without a handler the loss is reported
-    // as such, by its SQLSTATE.
+    // as such, by its SQLSTATE, and the next statement goes out on a new connection.
     QVERIFY(!m_conn.exec("DELETE FROM Memo"));
     QCOMPARE(m_conn.lastState(), QString("08S01"));
     QVERIFY2(m_conn.lastError().contains("was lost"), qPrintable(m_conn.lastError()));
-    QVERIFY2(m_conn.open(connectionString()), qPrintable(m_conn.lastError()));
+    QVERIFY2(m_conn.exec("DELETE FROM Memo"), qPrintable(m_conn.lastError()));
+    QCOMPARE(m_tds->logins().size(), 3);
 }
 
 void TstSqlServerPath::repeatableStatements_data()
 {
+    // Only a SELECT that changes nothing may run again after a lost answer.
     QTest::addColumn<QString>("statement");
     QTest::addColumn<bool>("repeatable");
     QTest::newRow("SELECT") << "SELECT Code FROM Memo WHERE Qty > 1" << true;
+    QTest::newRow("SELECT with a join, a subquery and a hint")
+        << "SELECT m.Code, (SELECT COUNT(*) FROM Memo) AS N FROM Memo m WITH (NOLOCK) JOIN "
+           "Memo o ON o.RecID = m.RecID"
+        << true;
+    QTest::newRow("SELECT of a common table expression")
+        << "WITH c AS (SELECT Code FROM Memo) SELECT Code FROM c" << true;
+    QTest::newRow("SELECTs of a batch") << "SELECT 1 ;\r\nSELECT Code FROM Memo ;" << true;
+    QTest::newRow("SELECT of a sequence number") << "SELECT NEXT VALUE FOR MemoNumbers" << false;
+    QTest::newRow("SELECT INTO") << "SELECT * INTO Copy FROM Memo" << false;
     QTest::newRow("UPDATE with fixed values")
         << "UPDATE [dbo].[Memo] WITH (ROWLOCK) SET Code = N'A', Qty = ?, Amount = -1.5, "
            "Body = NULL WHERE Code = 'B'"
-        << true;
+        << false;
+    QTest::newRow("UPDATE with +=") << "UPDATE Memo SET Qty += 1" << false;
+    QTest::newRow("UPDATE TOP (1)") << "UPDATE TOP (1) Memo SET Qty = 1" << false;
+    QTest::newRow("SET ROWCOUNT, then UPDATE") << "SET ROWCOUNT 1; UPDATE Memo SET Qty = 1"
+                                               << false;
     QTest::newRow("MERGE with fixed values")
         << "MERGE INTO Memo AS t USING (SELECT 'A' AS Code) AS s ON t.Code = s.Code WHEN "
            "MATCHED THEN UPDATE SET Qty = 1 WHEN NOT MATCHED THEN INSERT (Code, Qty) VALUES "
            "('A', 1);"
-        << true;
-    QTest::newRow("batch of repeatable statements")
-        << "SET NOCOUNT ON;\r\nUPDATE Memo SET Qty = 2 WHERE Code = 'A' ;\r\nSELECT 1" << true;
+        << false;
+    QTest::newRow("MERGE that inserts GETDATE()")
+        << "MERGE Memo AS t USING (SELECT 'A' AS Code) AS s ON t.Code = s.Code WHEN NOT "
+           "MATCHED THEN INSERT (Code, Made) VALUES ('A', GETDATE());"
+        << false;
+    QTest::newRow("a session option") << "SET NOCOUNT ON" << false;
     QTest::newRow("INSERT") << "INSERT INTO Memo (Code) VALUES ('A')" << false;
     QTest::newRow("DELETE") << "DELETE FROM Memo WHERE Code = 'A'" << false;
-    QTest::newRow("UPDATE that counts") << "UPDATE Memo SET Qty = Qty + 1" << false;
-    QTest::newRow("UPDATE from a function") << "UPDATE Memo SET Made = GETDATE()" << false;
-    QTest::newRow("UPDATE with a subquery")
-        << "UPDATE Memo SET Qty = (SELECT COUNT(*) FROM Memo)" << false;
-    QTest::newRow("MERGE that deletes")
-        << "MERGE Memo AS t USING Other AS s ON t.Code = s.Code WHEN MATCHED THEN DELETE;"
-        << false;
-    QTest::newRow("an INSERT after an UPDATE")
-        << "UPDATE Memo SET Qty = 1 ;\r\nINSERT INTO Memo (Code) VALUES ('A') ;" << false;
-    QTest::newRow("SELECT INTO") << "SELECT * INTO Copy FROM Memo" << false;
+    QTest::newRow("a SELECT, then a DELETE without a semicolon")
+        << "SELECT 1 DELETE FROM Memo" << false;
+    QTest::newRow("a CTE that deletes")
+        << "WITH c AS (SELECT Code FROM Memo) DELETE FROM c" << false;
     QTest::newRow("a procedure") << "EXEC sp_who" << false;
-    QTest::newRow("IF ... ELSE INSERT")
-        << "IF EXISTS (SELECT 1 FROM Memo WHERE Code = 'A') UPDATE Memo SET Qty = 1 WHERE Code "
-           "= 'A' ELSE INSERT INTO Memo (Code, Qty) VALUES ('A', 1)"
-        << false;
+    QTest::newRow("a SELECT from another server")
+        << "SELECT * FROM OPENQUERY(Other, 'SELECT 1')" << false;
+    QTest::newRow("IF ... ELSE SELECT")
+        << "IF EXISTS (SELECT 1 FROM Memo) SELECT 1 ELSE SELECT 2" << false;
 }
 
 void TstSqlServerPath::repeatableStatements()
@@ -814,8 +829,9 @@ void TstSqlServerPath::lostAnswerRunsAgainOnlyWhatIsRepeatable_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<bool>("runsAgain");
+    QTest::newRow("SELECT") << "SELECT Qty FROM Memo WHERE Code = 'A'" << true;
     QTest::newRow("UPDATE with fixed values")
-        << "UPDATE Memo SET Qty = 5 WHERE Code = 'A'" << true;
+        << "UPDATE Memo SET Qty = 5 WHERE Code = 'A'" << false;
     QTest::newRow("INSERT") << "INSERT INTO Memo (Code, Qty) VALUES ('A', 5)" << false;
     QTest::newRow("UPDATE that counts") << "UPDATE Memo SET Qty = Qty + 4 WHERE Code = 'A'"
                                         << false;
@@ -823,9 +839,10 @@ void TstSqlServerPath::lostAnswerRunsAgainOnlyWhatIsRepeatable_data()
 
 void TstSqlServerPath::lostAnswerRunsAgainOnlyWhatIsRepeatable()
 {
-    // The session is gone when the statement goes out; the handler asks to reconnect and
-    // execute again. Only what can run twice with the effect of once runs again; for anything
-    // else the outcome is unknown, and the call says so instead of reporting success.
+    // The server ended the session while the client was idle: the client cannot tell, so the
+    // statement goes out and its answer is lost. The handler asks to reconnect and execute
+    // again; only a SELECT that changes nothing runs again. For anything else the outcome is
+    // unknown, and the call says so instead of reporting success.
     QFETCH(QString, statement);
     QFETCH(bool, runsAgain);
     QVERIFY2(m_conn.exec("INSERT INTO Memo (Code, Qty) VALUES ('A', 1)"),
@@ -844,7 +861,7 @@ void TstSqlServerPath::lostAnswerRunsAgainOnlyWhatIsRepeatable()
              qPrintable(m_conn.lastError()));
     if (runsAgain) {
         QVERIFY2(ok, qPrintable(conn.lastError()));
-        QCOMPARE(rows.first().at(1).toInt(), 5);
+        QCOMPARE(rows.first().at(1).toInt(), 1);
         return;
     }
     QVERIFY(!ok);
