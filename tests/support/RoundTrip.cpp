@@ -5,6 +5,7 @@
 #include "StoredRows.h"
 
 #include "core/StatusMessages.h"
+#include "data/DataModules.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/CheckEdit.h"
 #include "platform/ui/DecimalEdit.h"
@@ -702,7 +703,176 @@ void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStrin
     }
 }
 
+// ---- another user's write between the window's read and its save ----------------------------
+
+const QString kRowChanged = QStringLiteral(
+    "This record has been changed by another user since it was opened. Nothing was saved");
+const QString kRowGone = QStringLiteral(
+    "This record no longer exists: another user has deleted it. Nothing was saved");
+
+// The other user's change of a column a field shows, as an SQL literal: a text with a letter
+// in another letter case (which the database's collation calls equal), a number moved by one.
+// False when no field's column holds such a value.
+bool otherUsersChange(const RawRow &row, const QList<FieldInfo> &fields, QString *column,
+                      QString *literal)
+{
+    for (const FieldInfo &f : fields) {
+        const int c = columnIndex(row.columns, f.column);
+        if (c < 0)
+            continue;
+        const QVariant v = row.values.at(c);
+        if (v.isNull())
+            continue;
+        QString changed;
+        if (isText(v)) {
+            changed = v.toString();
+            for (QChar &ch : changed) {
+                if (ch.toUpper() != ch.toLower()) {
+                    ch = ch.isUpper() ? ch.toLower() : ch.toUpper();
+                    break;
+                }
+            }
+            if (changed == v.toString())
+                continue;
+            *literal = crv::sql::SqlQuoteN(changed);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            *literal = QString::number(v.toLongLong() + 1);
+        } else {
+            continue;
+        }
+        *column = row.columns.at(c);
+        return true;
+    }
+    return false;
+}
+
+// A copy of the row under a new key for a race that deletes it; empty when the table took none.
+QString spareCopy(const RoundTripTarget &t, const RawRow &row)
+{
+    QString key = insertCopy(t, row, {}, QChar());
+    for (int shift = 0; key.isEmpty() && shift < 3; ++shift)
+        key = insertCopy(t, row, {}, QChar(u'W'), shift);
+    return key;
+}
+
+// Opens the row in a mode, has the other user write at the moment F10 saves, and checks that
+// the window wrote nothing, stayed open and said why.
+void race(const RoundTripTarget &t, int mode, const QString &key, const QString &otherSql,
+          const QString &message, const QString &what, QStringList &faults)
+{
+    Table left; // the table as the other user left it
+    ConcurrentWrite other(t.db, {otherSql}, [&t, &left] { left = readTable(t); });
+    bool closed = false;
+    QString status;
+    const auto act = [&](QWidget *screen) {
+        closed = pressSave(t, screen);
+        if (!closed) {
+            status = statusOf(screen);
+            QTest::keyClick(screen, Qt::Key_Escape);
+        }
+    };
+    if (mode == 2 && !t.openInMode)
+        t.openScreen(act);
+    else
+        t.openInMode(mode, key.toInt(), act);
+    if (!other.Ran()) {
+        faults << QStringLiteral("%1: the save never reached the database").arg(what);
+        return;
+    }
+    if (!other.Error().isEmpty()) {
+        faults << QStringLiteral("%1: the other user's write failed: %2").arg(what, other.Error());
+        return;
+    }
+    if (closed)
+        faults << QStringLiteral("%1: the save went through").arg(what);
+    else if (status != message)
+        faults << QStringLiteral("%1: the window said \"%2\", not \"%3\"").arg(what, status, message);
+    const Table after = readTable(t);
+    if (after.rows != left.rows) {
+        QStringList changed;
+        for (auto r = left.rows.cbegin(); r != left.rows.cend(); ++r) {
+            if (after.rows.value(r.key()) != r.value())
+                changed << r.key();
+        }
+        for (auto r = after.rows.cbegin(); r != after.rows.cend(); ++r) {
+            if (!left.rows.contains(r.key()))
+                changed << r.key();
+        }
+        faults << QStringLiteral("%1: the window wrote over the other user's write (rows %2)")
+                      .arg(what, changed.join(QStringLiteral(", ")));
+    }
+}
+
+// 9. Another user changes or deletes the row between the window's read and its save.
+void concurrentPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, bool deletes,
+                    QStringList &faults)
+{
+    const QString key = QString::number(t.recId);
+    const RawRow row = readRaw(t, key);
+    QString column, literal;
+    if (!row.ok || !otherUsersChange(row, fields, &column, &literal)) {
+        faults << QStringLiteral("concurrent change: no column of a field to change in row %1")
+                      .arg(key);
+        return;
+    }
+    const int c = columnIndex(row.columns, column);
+    const QString change = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                               .arg(t.table, column, literal, t.keyColumn, key);
+    const QString restore = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                                .arg(t.table, column, literalOf(row.values.at(c)), t.keyColumn,
+                                     key);
+    const QString changed = QStringLiteral("concurrent change of %1 to %2").arg(column, literal);
+    race(t, 2, key, change, kRowChanged, changed + QStringLiteral(" in change mode"), faults);
+    t.db->exec(restore);
+    if (!t.openInMode)
+        return;
+    if (deletes) {
+        race(t, 3, key, change, kRowChanged, changed + QStringLiteral(" in delete mode"), faults);
+        t.db->exec(restore);
+    }
+    for (int mode : {2, 3}) {
+        if (mode == 3 && !deletes)
+            continue;
+        const QString copy = spareCopy(t, row);
+        if (copy.isEmpty()) {
+            faults << QStringLiteral("concurrent delete: the table took no copy of row %1").arg(key);
+            return;
+        }
+        race(t, mode, copy,
+             QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(t.table, t.keyColumn, copy),
+             kRowGone,
+             QStringLiteral("concurrent delete in %1 mode")
+                 .arg(mode == 2 ? QStringLiteral("change") : QStringLiteral("delete")),
+             faults);
+        removeRows(t, {copy});
+    }
+}
+
 } // namespace
+
+ConcurrentWrite::ConcurrentWrite(crv::sql::Connection *db, QStringList statements,
+                                 std::function<void()> after)
+{
+    SetBeforeBatchHook([this, db, statements = std::move(statements),
+                        after = std::move(after)](crv::sql::Connection &) {
+        if (m_ran)
+            return;
+        m_ran = true;
+        for (const QString &sql : statements) {
+            if (!db->exec(sql)) {
+                m_error = db->lastError();
+                return;
+            }
+        }
+        if (after)
+            after();
+    });
+}
+
+ConcurrentWrite::~ConcurrentWrite()
+{
+    SetBeforeBatchHook({});
+}
 
 QStringList RunRoundTrip(const RoundTripTarget &t)
 {
@@ -858,8 +1028,10 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
     // Typing inside a stored value lands where the cursor is.
     typingPass(t, fields, faults);
     checkDecoys(t, decoys, QStringLiteral("change"), faults);
-    if (!t.otherModes)
+    if (!t.otherModes) {
+        concurrentPass(t, fields, false, faults);
         return faults;
+    }
     if (!t.openInMode) {
         faults << QStringLiteral("add, untouched and delete passes: no way to open the screen"
                                  " in another mode (openInMode)");
@@ -939,6 +1111,10 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
     untouchedPass(t, fields, faults);
     checkDecoys(t, decoys, QStringLiteral("untouched"), faults);
 
+    // 9. Another user's change or delete between the read and the save is not written over.
+    concurrentPass(t, fields, !t.noDelete, faults);
+    checkDecoys(t, decoys, QStringLiteral("concurrent"), faults);
+
     // 8. Delete: the row goes, and it alone.
     if (!t.noDelete) {
         const Table before = readTable(t);
@@ -972,6 +1148,7 @@ QStringList RunEditPasses(const RoundTripTarget &target)
     QStringList faults;
     typingPass(t, t.fields, faults);
     untouchedPass(t, t.fields, faults);
+    concurrentPass(t, t.fields, false, faults);
     return faults;
 }
 
