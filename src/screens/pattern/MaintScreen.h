@@ -417,8 +417,9 @@ protected:
     QString ReadRowCondition() const;
     /// The row as ExtractData (or NoteRowRead) read it.
     const TReadRow &ReadRow() const { return m_readRow; }
-    /// Reads the row xRecID again as the row the next save must find (after a write of the
-    /// window's own that leaves it open); the fields keep what they show.
+    /// Reads the row xRecID, whole, as the row the next save must find; the fields keep what
+    /// they show. A screen whose own read does not give the row's columns (a join) calls it as
+    /// it reads; one that wrote its row itself and stays open, after that write.
     void RereadRow();
     /// Field of a column, nullptr when no field writes it.
     const TFieldDef *FieldOfColumn(const QString &column) const;
