@@ -16,6 +16,7 @@
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/MaintScreen.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QLineEdit>
 #include <QLocale>
@@ -746,26 +747,70 @@ bool otherUsersChange(const RawRow &row, const QList<FieldInfo> &fields, QString
     return false;
 }
 
-// A copy of the row under a new key for a race that deletes it; empty when the table took none.
-QString spareCopy(const RoundTripTarget &t, const RawRow &row)
+// Puts a row another user deleted back as it was, under its own key, every value bound as read.
+bool restoreRow(const RoundTripTarget &t, const RawRow &row)
 {
-    QString key = insertCopy(t, row, {}, QChar());
-    for (int shift = 0; key.isEmpty() && shift < 3; ++shift)
-        key = insertCopy(t, row, {}, QChar(u'W'), shift);
-    return key;
+    QStringList marks;
+    for (int c = 0; c < row.columns.size(); ++c)
+        marks << QStringLiteral("?");
+    return t.db->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(t.table, row.columns.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", "))),
+                      row.values);
+}
+
+// An edit of one field as a user makes it (a check box clicked, a letter typed at the end of a
+// text), for a window that writes nothing when left untouched; false when none could be made.
+bool editOneField(QWidget *screen, const QList<FieldInfo> &fields)
+{
+    for (const FieldInfo &f : fields) {
+        QWidget *w = fieldWidget(screen, f.name);
+        if (!w || !w->isEnabled() || !w->isVisible())
+            continue;
+        if (f.kind == Kind::Check) {
+            auto *box = qobject_cast<QAbstractButton *>(w);
+            if (!box)
+                box = w->findChild<QAbstractButton *>();
+            if (!box)
+                continue;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            return true;
+        }
+        if (f.kind != Kind::Text && f.kind != Kind::Upper)
+            continue;
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (!edit)
+            edit = w->findChild<QLineEdit *>();
+        if (!edit || edit->isReadOnly() || (f.length > 0 && edit->text().size() >= f.length))
+            continue;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, QStringLiteral("Q"));
+        return true;
+    }
+    return false;
 }
 
 // Opens the row in a mode, has the other user write at the moment F10 saves, and checks that
-// the window wrote nothing, stayed open and said why.
-void race(const RoundTripTarget &t, int mode, const QString &key, const QString &otherSql,
-          const QString &message, const QString &what, QStringList &faults)
+// the window wrote nothing, stayed open and said why. A window that writes nothing when left
+// untouched is given an edit first.
+void race(const RoundTripTarget &t, const QList<FieldInfo> &fields, int mode, const QString &key,
+          const QString &otherSql, const QString &message, const QString &what,
+          QStringList &faults, const std::function<void()> &undo, bool edit = false)
 {
     Table left; // the table as the other user left it
     ConcurrentWrite other(t.db, {otherSql}, [&t, &left] { left = readTable(t); });
     bool closed = false;
+    bool edited = false;
     QString status;
+    Table after;
     const auto act = [&](QWidget *screen) {
+        edited = edit && editOneField(screen, fields);
         closed = pressSave(t, screen);
+        after = readTable(t);
+        // The other user's write is undone before the window closes, so that a list behind
+        // it reads the row again.
+        undo();
         if (!closed) {
             status = statusOf(screen);
             QTest::keyClick(screen, Qt::Key_Escape);
@@ -775,6 +820,16 @@ void race(const RoundTripTarget &t, int mode, const QString &key, const QString 
         t.openScreen(act);
     else
         t.openInMode(mode, key.toInt(), act);
+    if (!other.Ran() && closed && mode == 2 && !edit) {
+        // Nothing was written: the untouched save had nothing to write. Once more, edited.
+        race(t, fields, mode, key, otherSql, message, what, faults, undo, true);
+        return;
+    }
+    if (edit && !edited) {
+        faults << QStringLiteral("%1: an untouched save wrote nothing and no field could be"
+                                 " edited").arg(what);
+        return;
+    }
     if (!other.Ran()) {
         faults << QStringLiteral("%1: the save never reached the database").arg(what);
         return;
@@ -787,7 +842,6 @@ void race(const RoundTripTarget &t, int mode, const QString &key, const QString 
         faults << QStringLiteral("%1: the save went through").arg(what);
     else if (status != message)
         faults << QStringLiteral("%1: the window said \"%2\", not \"%3\"").arg(what, status, message);
-    const Table after = readTable(t);
     if (after.rows != left.rows) {
         QStringList changed;
         for (auto r = left.rows.cbegin(); r != left.rows.cend(); ++r) {
@@ -822,29 +876,33 @@ void concurrentPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, bo
                                 .arg(t.table, column, literalOf(row.values.at(c)), t.keyColumn,
                                      key);
     const QString changed = QStringLiteral("concurrent change of %1 to %2").arg(column, literal);
-    race(t, 2, key, change, kRowChanged, changed + QStringLiteral(" in change mode"), faults);
-    t.db->exec(restore);
+    const auto undoChange = [&t, &restore] { t.db->exec(restore); };
+    race(t, fields, 2, key, change, kRowChanged, changed + QStringLiteral(" in change mode"),
+         faults, undoChange);
     if (!t.openInMode)
         return;
-    if (deletes) {
-        race(t, 3, key, change, kRowChanged, changed + QStringLiteral(" in delete mode"), faults);
-        t.db->exec(restore);
-    }
+    if (deletes)
+        race(t, fields, 3, key, change, kRowChanged, changed + QStringLiteral(" in delete mode"),
+             faults, undoChange);
+    QString lost;
+    const auto undoDelete = [&t, &row, &key, &lost] {
+        if (!readRaw(t, key).ok && !restoreRow(t, row))
+            lost = t.db->lastError();
+    };
     for (int mode : {2, 3}) {
         if (mode == 3 && !deletes)
             continue;
-        const QString copy = spareCopy(t, row);
-        if (copy.isEmpty()) {
-            faults << QStringLiteral("concurrent delete: the table took no copy of row %1").arg(key);
-            return;
-        }
-        race(t, mode, copy,
-             QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(t.table, t.keyColumn, copy),
+        race(t, fields, mode, key,
+             QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(t.table, t.keyColumn, key),
              kRowGone,
              QStringLiteral("concurrent delete in %1 mode")
                  .arg(mode == 2 ? QStringLiteral("change") : QStringLiteral("delete")),
-             faults);
-        removeRows(t, {copy});
+             faults, undoDelete);
+        if (!lost.isNull()) {
+            faults << QStringLiteral("concurrent delete: row %1 could not be put back: %2")
+                          .arg(key, lost);
+            return;
+        }
     }
 }
 
