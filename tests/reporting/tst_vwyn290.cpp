@@ -1256,6 +1256,8 @@ void TestVWYN290::headerNotEditedIsNotWritten()
         cloudExec(QString("UPDATE vcSysUpgradeHdr SET Version = N'3.1', Download = 'Y'"
                           " WHERE RecID = %1").arg(id));
         QTest::keyClick(f, Qt::Key_Escape);
+        // Nothing to write, nothing met: it closes at once.
+        QVERIFY(!f->isVisible());
     });
     QCOMPARE(crv::test::SelectedRows(m_cloud.get(),
                                      QString("SELECT Version, Download FROM vcSysUpgradeHdr"
