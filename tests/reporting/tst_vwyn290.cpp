@@ -1270,15 +1270,12 @@ void TestVWYN290::headerOtherUsersWriteAtTheClose_data()
     QTest::addColumn<QString>("other");     // %1 the header
     QTest::addColumn<QString>("message");
     QTest::newRow("changed") << "UPDATE vcSysUpgradeHdr SET Download = 'Y' WHERE RecID = %1"
-                             << "This record has been changed by another user since it was"
-                                " opened. Nothing was saved";
+                             << crv::test::RowChangedText;
     QTest::newRow("letter case") << "UPDATE vcSysUpgradeHdr SET Version = N'V3.0'"
                                     " WHERE RecID = %1"
-                                 << "This record has been changed by another user since it"
-                                    " was opened. Nothing was saved";
+                                 << crv::test::RowChangedText;
     QTest::newRow("deleted") << "DELETE FROM vcSysUpgradeHdr WHERE RecID = %1"
-                             << "This record no longer exists: another user has deleted it."
-                                " Nothing was saved";
+                             << crv::test::RowGoneText;
 }
 
 // The version is edited; the other user writes at the moment the close saves: nothing is
@@ -1302,7 +1299,7 @@ void TestVWYN290::headerOtherUsersWriteAtTheClose()
         QVERIFY(f->isVisible());
         QCOMPARE(f->StatusText(), message);
         QCOMPARE(rowsOf("vcSysUpgradeHdr"), left);
-        if (!message.contains("deleted"))
+        if (message != crv::test::RowGoneText)
             QCOMPARE(f->findChild<crv::ui::LabeledEdit *>("edVersion")->text(),
                      cloud(QString("SELECT Version FROM vcSysUpgradeHdr WHERE RecID = %1")
                                .arg(id)).toString());

@@ -692,10 +692,8 @@ void TestVWYN400::definitionWrittenMeanwhile_data()
     QTest::addColumn<bool>("local");
     QTest::addColumn<QString>("other");     // %1 the definition
     QTest::addColumn<QString>("message");
-    const QString changed = "This record has been changed by another user since it was"
-                            " opened. Nothing was saved";
-    const QString gone = "This record no longer exists: another user has deleted it."
-                         " Nothing was saved";
+    const QString &changed = crv::test::RowChangedText;
+    const QString &gone = crv::test::RowGoneText;
     for (bool local : {true, false}) {
         const QString side = local ? "common, " : "cloud, ";
         QTest::newRow(qPrintable(side + "deleted"))

@@ -533,10 +533,8 @@ void TestVWYN120::otherUsersWriteAtTheSave_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("other");     // %1 the row
     QTest::addColumn<QString>("message");
-    const QString changed = "This record has been changed by another user since it was"
-                            " opened. Nothing was saved";
-    const QString gone = "This record no longer exists: another user has deleted it."
-                         " Nothing was saved";
+    const QString &changed = crv::test::RowChangedText;
+    const QString &gone = crv::test::RowGoneText;
     const QString path = "UPDATE vcUpgradeSettings SET DownloadPath = N'C:\\THEIRS\\'"
                          " WHERE RecID = %1";
     const QString letterCase = "UPDATE vcUpgradeSettings SET FTPHost = N'TARGET.example.com'"

@@ -296,8 +296,7 @@ void TestVWYN140::pictureChangedMeanwhileIsNotWrittenOver()
     });
     SetBeforeBatchHook({});
     QVERIFY(attempt.stillOpen);
-    QCOMPARE(attempt.status, QString("This record has been changed by another user since it"
-                                     " was opened. Nothing was saved"));
+    QCOMPARE(attempt.status, crv::test::RowChangedText);
     QCOMPARE(picture(id), theirs);
     QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
                                      QString("SELECT ImageName FROM vcSysImages WHERE RecID = %1")

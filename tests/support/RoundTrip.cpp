@@ -706,11 +706,6 @@ void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStrin
 
 // ---- another user's write between the window's read and its save ----------------------------
 
-const QString kRowChanged = QStringLiteral(
-    "This record has been changed by another user since it was opened. Nothing was saved");
-const QString kRowGone = QStringLiteral(
-    "This record no longer exists: another user has deleted it. Nothing was saved");
-
 // The other user's change of a column a field shows, as an SQL literal: a text with a letter
 // in another letter case (which the database's collation calls equal), a number moved by one.
 // False when no field's column holds such a value.
@@ -877,12 +872,12 @@ void concurrentPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, bo
                                      key);
     const QString changed = QStringLiteral("concurrent change of %1 to %2").arg(column, literal);
     const auto undoChange = [&t, &restore] { t.db->exec(restore); };
-    race(t, fields, 2, key, change, kRowChanged, changed + QStringLiteral(" in change mode"),
+    race(t, fields, 2, key, change, RowChangedText, changed + QStringLiteral(" in change mode"),
          faults, undoChange);
     if (!t.openInMode)
         return;
     if (deletes)
-        race(t, fields, 3, key, change, kRowChanged, changed + QStringLiteral(" in delete mode"),
+        race(t, fields, 3, key, change, RowChangedText, changed + QStringLiteral(" in delete mode"),
              faults, undoChange);
     QString lost;
     const auto undoDelete = [&t, &row, &key, &lost] {
@@ -894,7 +889,7 @@ void concurrentPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, bo
             continue;
         race(t, fields, mode, key,
              QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(t.table, t.keyColumn, key),
-             kRowGone,
+             RowGoneText,
              QStringLiteral("concurrent delete in %1 mode")
                  .arg(mode == 2 ? QStringLiteral("change") : QStringLiteral("delete")),
              faults, undoDelete);

@@ -81,6 +81,12 @@ struct RoundTripTarget
     std::function<bool(QWidget *screen)> save;
 };
 
+/// What a window says when its save meets another user's change or delete of the row.
+inline const QString RowChangedText = QStringLiteral(
+    "This record has been changed by another user since it was opened. Nothing was saved");
+inline const QString RowGoneText = QStringLiteral(
+    "This record no longer exists: another user has deleted it. Nothing was saved");
+
 /// Another user's write made at the moment a window's save starts: between the window's read
 /// (when it opened, and its checks at F10) and its own batch. While the object lives, the next
 /// batch an executor runs first runs the statements on db, then calls after (which may read

@@ -33,10 +33,8 @@ const char *const RaceTable =
     " Active nvarchar(1) NOT NULL DEFAULT N'', Cnt int NOT NULL DEFAULT 0,"
     " Other nvarchar(10) NULL)";
 
-const QString kChanged = QStringLiteral(
-    "This record has been changed by another user since it was opened. Nothing was saved");
-const QString kGone = QStringLiteral(
-    "This record no longer exists: another user has deleted it. Nothing was saved");
+const QString &kChanged = crv::test::RowChangedText;
+const QString &kGone = crv::test::RowGoneText;
 
 TMaintSpec raceSpec()
 {
