@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <functional>
+
 
 // Created in the suite's order; they live until the process ends.
 TsData sData;
@@ -115,6 +117,41 @@ bool execInsertKeepingIdentity(crv::sql::Connection &connection, const QString &
     return true;
 }
 
+TRowCheck &rowCheck()
+{
+    static TRowCheck check = TRowCheck::Held;
+    return check;
+}
+
+std::function<void(crv::sql::Connection &)> &beforeBatchHook()
+{
+    static std::function<void(crv::sql::Connection &)> hook;
+    return hook;
+}
+
+/// Runs the write of a row a window read and reads, in the same server batch, how many rows
+/// it wrote (on SQL Server NOCOUNT keeps the count from the driver; @@ROWCOUNT is gone with the
+/// next batch). None written: the row's probe, in the same transaction, tells a row gone from
+/// one another user changed, and the write counts as failed.
+bool execRowWrite(crv::sql::Connection &connection, const QString &statement,
+                  const QVariantList &binds, const QString &rowProbe, TRowCheck *check)
+{
+    QStringList columns;
+    QList<QVariantList> rows;
+    if (!connection.select(statement + QStringLiteral("\r\nSELECT @@ROWCOUNT AS RowsWritten"),
+                           binds, columns, rows))
+        return false;
+    if (!rows.isEmpty() && !rows.last().isEmpty() && rows.last().first().toLongLong() > 0)
+        return true;
+    rows.clear();
+    if (!connection.select(rowProbe, {}, columns, rows))
+        return false;
+    const bool there = !rows.isEmpty() && !rows.first().isEmpty()
+                       && rows.first().first().toLongLong() > 0;
+    *check = there ? TRowCheck::Changed : TRowCheck::Gone;
+    return false;
+}
+
 /// Runs a taken batch in one transaction on the connection; false (rolled back, error file
 /// written) on the first failing statement. A transaction that cannot start throws.
 bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
@@ -122,6 +159,9 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 {
     batchIdentities().insert(&connection, 0);
     qint64 identity = 0;
+    rowCheck() = TRowCheck::Held;
+    if (beforeBatchHook())
+        beforeBatchHook()(connection);
     if (!connection.beginTransaction())
         throw EDatabaseError(connection.lastError());
     updQuery.setConnection(&connection);
@@ -138,8 +178,11 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
             insert = isInsert(line);
             last = line;
         }
-        const bool done = insert ? execInsertKeepingIdentity(connection, line, binds, &identity)
-                                 : connection.exec(line, binds, batch.encoded(i));
+        const QString probe = batch.rowProbe(i);
+        const bool done = !probe.isEmpty()
+                              ? execRowWrite(connection, line, binds, probe, &rowCheck())
+                          : insert ? execInsertKeepingIdentity(connection, line, binds, &identity)
+                                   : connection.exec(line, binds, batch.encoded(i));
         if (!done) {
             ok = false;
             break;
@@ -152,6 +195,9 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 
     *error = connection.lastError();
     connection.rollback();
+    // A row changed or deleted by another user is no database error: the window says so.
+    if (rowCheck() != TRowCheck::Held)
+        return false;
     // The statements are kept for support; when they cannot be, the message says so.
     QString fileError;
     if (!writeErrorFile(errorFile, batch, &fileError))
@@ -160,6 +206,16 @@ bool runBatch(crv::sql::Connection &connection, crv::sql::Query &updQuery,
 }
 
 } // namespace
+
+TRowCheck LastRowCheck()
+{
+    return rowCheck();
+}
+
+void SetBeforeBatchHook(std::function<void(crv::sql::Connection &)> hook)
+{
+    beforeBatchHook() = std::move(hook);
+}
 
 qint64 LastBatchIdentity(const crv::sql::Connection &connection)
 {
@@ -253,6 +309,7 @@ bool TcData::cmn_ExecSQL()
 {
     // Nothing queued: nothing to run, as for the other executors.
     batchIdentities().insert(&CorvaneCommon, 0);
+    rowCheck() = TRowCheck::Held;
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();
@@ -263,7 +320,8 @@ bool TcData::cmn_ExecSQL()
                  &error))
         return true;
     // A failed save must not look like success: the same box as the other executors.
-    showSqlError(error);
+    if (LastRowCheck() == TRowCheck::Held)
+        showSqlError(error);
     return false;
 }
 
@@ -339,6 +397,7 @@ bool TgData::crv_ExecSQL(int xMemoNo)
     Q_UNUSED(xMemoNo) // every caller passes 1: the shared batch
     gErrorMessage.clear();
     batchIdentities().insert(&Corvane, 0);
+    rowCheck() = TRowCheck::Held;
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();
@@ -348,7 +407,8 @@ bool TgData::crv_ExecSQL(int xMemoNo)
     if (runBatch(Corvane, vUpdSQL, batch, gExePath + QStringLiteral("SQL/SQLError-Corvane.TXT"),
                  &error))
         return true;
-    showSqlError(error);
+    if (LastRowCheck() == TRowCheck::Held)
+        showSqlError(error);
     return false;
 }
 
@@ -357,6 +417,7 @@ bool TgData::rem_ExecSQL(int xMemoNo)
     Q_UNUSED(xMemoNo)
     gErrorMessage.clear();
     batchIdentities().insert(&RemoteDB, 0);
+    rowCheck() = TRowCheck::Held;
     if (gSQLBatch.isEmpty())
         return true;
     const TSqlBatch batch = gSQLBatch.take();
@@ -366,7 +427,8 @@ bool TgData::rem_ExecSQL(int xMemoNo)
     if (runBatch(RemoteDB, remUpdSQL, batch,
                  gExePath + QStringLiteral("SQL/SQLError-RemoteDB.TXT"), &error))
         return true;
-    showSqlError(error);
+    if (LastRowCheck() == TRowCheck::Held)
+        showSqlError(error);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 #include "data/SqlBatch.h"
@@ -44,6 +45,15 @@ QString BuildConnectionString(const QString &host, const QString &database, cons
 /// the connection; 0 when that batch inserted none, failed, or was empty, and when the
 /// connection is closed.
 qint64 LastBatchIdentity(const crv::sql::Connection &connection);
+
+/// How the write of a row a window read (AddRowSQL) fared in the last batch an executor ran:
+/// Held unless that batch stopped there because the row was changed or deleted meanwhile
+/// (rolled back, no error file, no "SQL Error" box: the window says what happened).
+TRowCheck LastRowCheck();
+/// Runs hook on the connection before each batch an executor runs, before its transaction
+/// starts (tests make another user's write happen between a window's read and its save);
+/// an empty function removes it.
+void SetBeforeBatchHook(std::function<void(crv::sql::Connection &)> hook);
 
 /// "##tmp_" + trimmed name + "_" + gSPID.
 QString TempTableName(const QString &name);

@@ -17,6 +17,13 @@ void TSqlBatch::append(const QString &line, const QStringList &secrets,
     addSecrets(secrets);
 }
 
+void TSqlBatch::appendRowWrite(const QString &line, const QString &rowProbe,
+                               const QStringList &secrets)
+{
+    m_probes.insert(int(m_lines.size()), rowProbe);
+    append(line, secrets);
+}
+
 void TSqlBatch::addSecrets(const QStringList &secrets)
 {
     for (const QString &secret : secrets) {
@@ -44,6 +51,8 @@ void TSqlBatch::encodeValues()
 
 void TSqlBatch::appendBatch(const TSqlBatch &other)
 {
+    for (auto it = other.m_probes.cbegin(); it != other.m_probes.cend(); ++it)
+        m_probes.insert(int(m_lines.size()) + it.key(), it.value());
     if (m_lines.isEmpty()) {
         m_lines = other.m_lines;
         m_binds = other.m_binds;
@@ -60,6 +69,7 @@ void TSqlBatch::clear()
     m_lines.clear();
     m_binds.clear();
     m_secrets.clear();
+    m_probes.clear();
     m_encoded.reset();
 }
 
@@ -119,6 +129,15 @@ bool AddSQL(const QString &statement, const QVariantList &binds)
 bool AddSQL(const TSqlBatch &batch)
 {
     gSQLBatch.appendBatch(batch);
+    return true;
+}
+
+bool AddRowSQL(const QString &statement, const QString &rowProbe, const QString &mode,
+               const QStringList &secrets)
+{
+    if (mode.toUpper() == u"NEW")
+        gSQLBatch.clear();
+    gSQLBatch.appendRowWrite(statement + QStringLiteral(" ;"), rowProbe, secrets);
     return true;
 }
 

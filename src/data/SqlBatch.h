@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
@@ -39,10 +40,19 @@ public:
     void encodeValues();
     /// Values that error files must not show.
     const QStringList &secrets() const { return m_secrets; }
+    /// The probe of line i when it is the write of a row a window read (appendRowWrite): a
+    /// SELECT that counts the row by its key; empty for any other line.
+    QString rowProbe(int i) const { return m_probes.value(i); }
     TSqlTarget target() const { return m_target; }
 
     void append(const QString &line, const QStringList &secrets = {},
                 const QVariantList &binds = {});
+    /// Appends the write of one row a window read: an UPDATE or DELETE whose WHERE holds the
+    /// row's key and what the window read. It must write the row; when it writes none the
+    /// executor stops there, undoes the batch and tells by rowProbe (a SELECT COUNT(*) of the
+    /// row by its key) whether the row is gone or was changed (LastRowCheck()).
+    void appendRowWrite(const QString &line, const QString &rowProbe,
+                        const QStringList &secrets = {});
     /// Appends a statement's line (the statement with its " ;") with its values; rows of one
     /// statement text share one line, built once.
     void appendStatement(const QString &statement, const QVariantList &binds);
@@ -67,6 +77,7 @@ private:
     QStringList m_lines;
     QStringList m_secrets;
     QList<QVariantList> m_binds; // one entry per line
+    QHash<int, QString> m_probes; // the lines that write a row a window read
     // The encoding of the first lines' values; the lines are never changed once appended.
     std::shared_ptr<const crv::sql::EncodedRows> m_encoded;
     // The last statement given to appendStatement() and its line.
@@ -98,5 +109,16 @@ bool AddSQL(const QString &statement, const QString &mode = QString(),
 bool AddSQL(const QString &statement, const QVariantList &binds);
 /// Queues every statement of a batch built beforehand, with its values (its target is not taken).
 bool AddSQL(const TSqlBatch &batch);
+/// Queues the write of one row a window read (TSqlBatch::appendRowWrite), in mode "NEW" or not
+/// as AddSQL. Returns true.
+bool AddRowSQL(const QString &statement, const QString &rowProbe,
+               const QString &mode = QString(), const QStringList &secrets = {});
 /// Empties the batch.
 void ClearSQL();
+
+/// How the write of a row a window read fared in the last batch an executor ran.
+enum class TRowCheck {
+    Held,    ///< no such write failed: it wrote its row, or the batch had none
+    Changed, ///< the row is there but another user changed it since it was read
+    Gone     ///< the row is gone: another user deleted it since it was read
+};

@@ -17,6 +17,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
+#include "screens/pattern/ScreenDb.h"
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
@@ -26,6 +27,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using crv::sql::SqlQuote;
 using crv::sql::SqlQuoteN;
@@ -230,6 +233,8 @@ bool TfrmVWYN290A::ExtractData()
     xSuite = qryHeader.fieldStr(QStringLiteral("Suite"));
     edReleaseID->setText(QString::number(sReleaseID));
     m_stored.Clear();
+    m_readRow.Clear();
+    m_readRow.Note(qryHeader);
     const QVariant version = qryHeader.field(QStringLiteral("Version"));
     const QVariant date = qryHeader.field(QStringLiteral("ReleaseDate"));
     const QVariant download = qryHeader.field(QStringLiteral("Download"));
@@ -327,8 +332,11 @@ void TfrmVWYN290A::dxDeleteAllClick()
         return;
     // A failed delete leaves the release as it was, and the form open on it.
     if (DeleteRelease(xSuite, release, kHeaderCode, QStringLiteral("dxDeleteAllClick"))
-        != TReleaseDelete::Failed)
+        != TReleaseDelete::Failed) {
+        // The header went with its release: closing has nothing left to save.
+        m_headerGone = true;
         close();
+    }
 }
 
 void TfrmVWYN290A::dxExitClick()
@@ -349,28 +357,60 @@ void TfrmVWYN290A::done(int result)
 {
     if (!m_saved && !m_headerUnknown) {
         m_saved = true;
-        RunGuarded(kHeaderCode, QStringLiteral("FormClose"), [this] { SaveHeader(); });
+        bool closes = true;
+        RunGuarded(kHeaderCode, QStringLiteral("FormClose"),
+                   [this, &closes] { closes = SaveHeader(); });
+        // Another user's change met: the window stays, saying so.
+        if (!closes) {
+            m_saved = false;
+            return;
+        }
     }
     QDialog::done(result);
 }
 
-void TfrmVWYN290A::SaveHeader()
+bool TfrmVWYN290A::SaveHeader()
 {
-    // Saved on every close, as typed; a field the user left as read keeps what the row holds
-    // (a date of another form, a flag "y", a NULL). The row is this
-    // header's own (by RecID), so another suite's release with the same number is never
-    // touched.
+    // Saved on closing, as typed; a field the user left as read keeps what the row holds
+    // (a date of another form, a flag "y", a NULL). A header nobody edited here is not
+    // written at all. The row is this header's own (by RecID), so another suite's release with
+    // the same number is never touched.
+    const QList<const QWidget *> fields = {edVersion, chkDownload, edReleaseDate};
+    const bool edited = std::any_of(fields.cbegin(), fields.cend(), [this](const QWidget *f) {
+        return !m_stored.Untouched(f->objectName(), f);
+    });
+    if (!edited || m_headerGone)
+        return true;
     const auto written = [this](const QWidget *field, const QString &typed) {
         const QString kept = m_stored.KeptLiteral(field->objectName(), field);
         return kept.isNull() ? typed : kept;
     };
-    AddSQL(QStringLiteral("UPDATE vcSysUpgradeHdr SET [Version] = ")
+    // It goes through only while the header holds what was read.
+    AddRowSQL(QStringLiteral("UPDATE vcSysUpgradeHdr SET [Version] = ")
            + written(edVersion, SqlQuoteN(edVersion->text())) + QStringLiteral(", [Download] = ")
            + written(chkDownload, SqlQuote(chkDownload->isChecked() ? QStringLiteral("Y")
                                                                      : QStringLiteral("N")))
            + QStringLiteral(", [ReleaseDate] = ")
            + written(edReleaseDate, SqlQuoteN(edReleaseDate->value()))
-           + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID)));
-    gData.rem_ExecSQL(1);
+           + QStringLiteral(" WHERE [RecID] = ") + SqlQuote(QString::number(xRecID))
+           + m_readRow.Condition({QStringLiteral("Version"), QStringLiteral("Download"),
+                                  QStringLiteral("ReleaseDate")}),
+           RowProbe(QStringLiteral("vcSysUpgradeHdr"), QStringLiteral("RecID"), xRecID),
+           QStringLiteral("NEW"));
+    const bool ok = gData.rem_ExecSQL(1);
     qryHeader.close();
+    const QString why = ok ? QString() : RowCheckMessage();
+    if (why.isEmpty())
+        return true;
+    ResetStatusPanel(StatusBar1, 1);
+    SetStatusMessage(QStringLiteral("Error"), why, StatusBar1, 1);
+    if (LastRowCheck() == TRowCheck::Gone) {
+        // Nothing is left to save: the next close closes.
+        m_headerGone = true;
+        return false;
+    }
+    // The header as it is now, to be edited again; closing untouched writes nothing.
+    ExtractData();
+    qryHeader.close();
+    return false;
 }

@@ -54,7 +54,9 @@ private:
     void FormShow();
     void NewRelease();
     bool ExtractData();
-    void SaveHeader();
+    /// Writes what was edited of the header on closing; false (nothing written, said on the
+    /// status bar) when another user changed or deleted the header since it was read.
+    bool SaveHeader();
 
     crv::ui::LabeledEdit *edReleaseID = nullptr;
     crv::ui::LabeledEdit *edVersion = nullptr;
@@ -75,4 +77,9 @@ private:
     /// Version, release date and download flag as read: an untouched one is written back as
     /// the row holds it.
     TStoredFields m_stored;
+    /// The header as read, which the save must still find.
+    TReadRow m_readRow;
+    /// The header was deleted while it was open here (Ctrl+X, or another user): closing
+    /// writes nothing.
+    bool m_headerGone = false;
 };

@@ -103,7 +103,9 @@ void TfrmVWYN400A::FormShow()
         SetText(QStringLiteral("edDescription"), xDescription);
     }
     if (xFunction == 3) {
-        // The row is not read: it is known by its RecID alone.
+        // The row is not read into the fields: it is known by its RecID alone. The delete
+        // goes through only while it holds what it holds now.
+        RereadRow();
         ShowDeleteLook();
         return;
     }
@@ -142,6 +144,9 @@ bool TfrmVWYN400A::ExtractData()
         SetText(QStringLiteral("edDTOMacID"), Query1.fieldStr(QStringLiteral("DTOMacID")));
     }
     Query1.close();
+    // The save changes or deletes the definition only while it holds what it holds now, read
+    // whole by its key (the join above finds no row for a report the reports table lacks).
+    RereadRow();
     return true;
 }
 

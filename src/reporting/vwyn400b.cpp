@@ -14,6 +14,7 @@
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/pattern/FieldWidgets.h"
+#include "screens/pattern/ScreenDb.h"
 #include "screens/pattern/ScreenFrame.h"
 #include "screens/pattern/ScreenKeys.h"
 
@@ -386,7 +387,9 @@ bool TfrmVWYN400B::ExtractData()
         return false;
     }
     m_stored.Clear();
+    m_readRow.Clear();
     if (!Query1.isEmpty()) {
+        m_readRow.Note(Query1);
         edDTODate->setText(Query1.fieldStr(QStringLiteral("DTODate")));
         edDTOTime->setText(Query1.fieldStr(QStringLiteral("DTOTime")));
         edDTOUser->setText(Query1.fieldStr(QStringLiteral("DTOUser")));
@@ -617,7 +620,15 @@ void TfrmVWYN400B::SaveData()
     sets << QStringLiteral("[DTODate] = ") + date << QStringLiteral("[DTOTime] = ") + time
          << QStringLiteral("[DTOUser] = ") + SqlQuoteN(gUserCode)
          << QStringLiteral("[DTOMacID] = ") + SqlQuoteN(gComputerName);
-    // Only the row shown is updated; a vanished one is added for the current suite.
+    // The definition read is changed only while it holds what was read: one another user
+    // changed or deleted meanwhile is neither written over nor made again.
+    if (!m_readRow.IsEmpty()) {
+        AddRowSQL(QStringLiteral("UPDATE vcAutoReports SET ") + sets.join(QStringLiteral(","))
+                      + where + m_readRow.Condition(m_readRow.Columns()),
+                  RowProbe(QStringLiteral("vcAutoReports"), QStringLiteral("[RecID]"), xRecID));
+        return;
+    }
+    // A new definition is added for the current suite.
     AddSQL(QStringLiteral("IF EXISTS ( ")
            + QStringLiteral("SELECT [RecID] FROM vcAutoReports WITH (NOLOCK)") + where
            + QStringLiteral(" ) ") + QStringLiteral("UPDATE vcAutoReports SET ")
@@ -641,6 +652,11 @@ void TfrmVWYN400B::dxSaveClick()
         SaveData();
         ok = xLocalDB ? cData.cmn_ExecSQL() : gData.rem_ExecSQL(1);
         ClearSQL();
+    }
+    // Changed or deleted by another user meanwhile: nothing was written, the entries stay.
+    if (const QString why = ok ? QString() : RowCheckMessage(); !why.isEmpty()) {
+        ShowError(why);
+        return;
     }
     SetViewMode(true);
     lblMode->setText(QStringLiteral("VIEW MODE"));

@@ -96,6 +96,9 @@ private:
     /// The five columns of each field as read, by column name: what the user left untouched
     /// is written back as the row holds it.
     TStoredFields m_stored;
+    /// The definition as read (empty for a new one): a save changes it only while it still
+    /// holds that.
+    TReadRow m_readRow;
     bool sUpdateMode = false;
     QList<TPromptField> m_fields;
     crv::sql::Query Query1;

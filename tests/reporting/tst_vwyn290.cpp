@@ -107,6 +107,9 @@ private slots:
     void lineRefusedEntries();
     void headerUntouchedClose_data();
     void headerUntouchedClose();
+    void headerNotEditedIsNotWritten();
+    void headerOtherUsersWriteAtTheClose_data();
+    void headerOtherUsersWriteAtTheClose();
     void headerEditedBackWritesWhatShows();
     void headerEditPasses();
     void headerAddAndDelete();
@@ -1298,6 +1301,69 @@ void TestVWYN290::headerUntouchedClose()
     TfrmVWYN290 *list = openList();
     withHeader(list, 2, id, [&](TfrmVWYN290A *f) { QTest::keyClick(f, Qt::Key_Escape); });
     QCOMPARE(rowsOf("vcSysUpgradeHdr") + rowsOf("vcSysUpgradeDet"), before);
+}
+
+// A header nobody edited in the window is not written on closing: another user's change made
+// while it was open stays.
+void TestVWYN290::headerNotEditedIsNotWritten()
+{
+    const int id = addHeader("CORVANE", 3, "3.0");
+    TfrmVWYN290 *list = openList();
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
+        cloudExec(QString("UPDATE vcSysUpgradeHdr SET Version = N'3.1', Download = 'Y'"
+                          " WHERE RecID = %1").arg(id));
+        QTest::keyClick(f, Qt::Key_Escape);
+        // Nothing to write, nothing met: it closes at once.
+        QVERIFY(!f->isVisible());
+    });
+    QCOMPARE(crv::test::SelectedRows(m_cloud.get(),
+                                     QString("SELECT Version, Download FROM vcSysUpgradeHdr"
+                                             " WHERE RecID = %1").arg(id)),
+             QString("3.1|Y"));
+}
+
+void TestVWYN290::headerOtherUsersWriteAtTheClose_data()
+{
+    QTest::addColumn<QString>("other");     // %1 the header
+    QTest::addColumn<QString>("message");
+    QTest::newRow("changed") << "UPDATE vcSysUpgradeHdr SET Download = 'Y' WHERE RecID = %1"
+                             << crv::test::RowChangedText;
+    QTest::newRow("letter case") << "UPDATE vcSysUpgradeHdr SET Version = N'V3.0'"
+                                    " WHERE RecID = %1"
+                                 << crv::test::RowChangedText;
+    QTest::newRow("deleted") << "DELETE FROM vcSysUpgradeHdr WHERE RecID = %1"
+                             << crv::test::RowGoneText;
+}
+
+// The version is edited; the other user writes at the moment the close saves: nothing is
+// written over or brought back, the form says why and stays open, showing the header as it
+// now is; closed again untouched, it writes nothing.
+void TestVWYN290::headerOtherUsersWriteAtTheClose()
+{
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    const int id = addHeader("CORVANE", 3, "v3.0");
+    addHeader("RETAIL", 3, "R-3");
+    TfrmVWYN290 *list = openList();
+    QStringList left;
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
+        type(f, "edVersion", "3.9");
+        crv::test::ConcurrentWrite write(m_cloud.get(), {other.arg(id)},
+                                         [&] { left = rowsOf("vcSysUpgradeHdr"); });
+        f->close();
+        QVERIFY(write.Ran());
+        QVERIFY2(write.Error().isEmpty(), qPrintable(write.Error()));
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->StatusText(), message);
+        QCOMPARE(rowsOf("vcSysUpgradeHdr"), left);
+        if (message != crv::test::RowGoneText)
+            QCOMPARE(f->findChild<crv::ui::LabeledEdit *>("edVersion")->text(),
+                     cloud(QString("SELECT Version FROM vcSysUpgradeHdr WHERE RecID = %1")
+                               .arg(id)).toString());
+        f->close();
+        QVERIFY(!f->isVisible());
+    });
+    QCOMPARE(rowsOf("vcSysUpgradeHdr"), left);
 }
 
 // A flag edited and brought back to what it showed is the user's: it writes what it shows,

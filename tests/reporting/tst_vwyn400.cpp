@@ -76,6 +76,8 @@ private slots:
     void emptyListOpensNothing();
     void sameReportTwice();
     void vanishedRowIsInserted();
+    void definitionWrittenMeanwhile_data();
+    void definitionWrittenMeanwhile();
     void promptText_data();
     void promptText();
     void saveCheck();
@@ -144,7 +146,7 @@ private:
     }
     // Runs the prompt-field screen of a report modally; act works on it while it is shown.
     void withFields(bool local, const QString &report,
-                    const std::function<void(TfrmVWYN400B *)> &act)
+                    const std::function<void(TfrmVWYN400B *)> &act, int recId = 0)
     {
         ModalResponder modal;
         modal.expect("TfrmVWYN400B").then([&](QDialog *d) {
@@ -164,10 +166,11 @@ private:
         fields.xModCode = "RPT";
         fields.xRepName = report;
         // The row the list would hand over: the report's definition in the current suite.
-        fields.xRecID = m_env->scalar(QString("SELECT MIN(RecID) FROM vcAutoReports WHERE"
-                                              " Suite = '%1' AND RepName = '%2'")
-                                          .arg(gCurrentSuite, report),
-                                      side(local)).toInt();
+        fields.xRecID = recId ? recId
+                              : m_env->scalar(QString("SELECT MIN(RecID) FROM vcAutoReports"
+                                                      " WHERE Suite = '%1' AND RepName = '%2'")
+                                                  .arg(gCurrentSuite, report),
+                                              side(local)).toInt();
         fields.xLocalDB = local;
         crv::ui::Modal::exec(&fields);
     }
@@ -703,6 +706,56 @@ void TestVWYN400::vanishedRowIsInserted()
     QCOMPARE(count(true), 0);
     QCOMPARE(row(false, 1, "Suite, RepName, FieldName02, FieldType02, DTOUser"),
              QString("CORVANE|CLD1|Date From|D|ADMIN"));
+}
+
+void TestVWYN400::definitionWrittenMeanwhile_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QString>("other");     // %1 the definition
+    QTest::addColumn<QString>("message");
+    const QString &changed = crv::test::RowChangedText;
+    const QString &gone = crv::test::RowGoneText;
+    for (bool local : {true, false}) {
+        const QString side = local ? "common, " : "cloud, ";
+        QTest::newRow(qPrintable(side + "deleted"))
+            << local << "DELETE FROM vcAutoReports WHERE RecID = %1" << gone;
+        QTest::newRow(qPrintable(side + "changed"))
+            << local << "UPDATE vcAutoReports SET FieldName03 = N'Theirs' WHERE RecID = %1"
+            << changed;
+        QTest::newRow(qPrintable(side + "letter case"))
+            << local << "UPDATE vcAutoReports SET FieldName01 = N'BRANCH' WHERE RecID = %1"
+            << changed;
+    }
+}
+
+// The definition read is deleted or changed by another user at the moment the save writes:
+// it is neither made again nor written over; the window says so and stays in update mode with
+// what was entered.
+void TestVWYN400::definitionWrittenMeanwhile()
+{
+    QFETCH(bool, local);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    QVERIFY(openList(local));
+    const int id = addDefinition(local, "CORVANE", "REP1", "Branch");
+    QVERIFY(m_env->exec(QString("UPDATE vcAutoReports SET FieldType01 = 'T' WHERE RecID = %1")
+                            .arg(id), side(local)));
+    QString left;
+    withFields(local, "REP1", [&](TfrmVWYN400B *f) {
+        f->dxUpdateClick();
+        type(f, "edFieldName02", "Date From");
+        setType(f, 2, "D");
+        crv::test::ConcurrentWrite write(side(local), {other.arg(id)}, [&] {
+            left = crv::test::TableRows(side(local), "vcAutoReports");
+        });
+        QVERIFY(!save(f));
+        QVERIFY(write.Ran());
+        QVERIFY2(write.Error().isEmpty(), qPrintable(write.Error()));
+        QCOMPARE(f->StatusText(), message);
+        QVERIFY(f->UpdateMode());
+        QCOMPARE(edit(f, "edFieldName02")->text(), QString("Date From"));
+    });
+    QCOMPARE(crv::test::TableRows(side(local), "vcAutoReports"), left);
 }
 
 void TestVWYN400::promptText_data()
@@ -1244,13 +1297,13 @@ void TestVWYN400::promptFieldsEditPasses()
                             .arg(named.join(", ")).arg(id)));
     target.openInMode = [&](int mode, int recId, const std::function<void(QWidget *)> &act) {
         QCOMPARE(mode, 2);
-        QCOMPARE(recId, id);
+        // The row under test, or a copy of it that another user deletes.
         withFields(true, "REP1", [&](TfrmVWYN400B *f) {
             ModalResponder leave;   // a window left in update mode asks first
             leave.expect("TfrmCMN004").saying("Exit from Update ?").click("btnYes").repeatedly();
             f->dxUpdateClick();
             act(f);
-        });
+        }, recId);
     };
     target.save = [](QWidget *screen) { return save(static_cast<TfrmVWYN400B *>(screen)); };
     const QStringList faults = crv::test::RunEditPasses(target);

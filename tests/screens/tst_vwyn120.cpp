@@ -65,6 +65,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void rowDeletedMeanwhileIsNotSaved();
+    void otherUsersWriteAtTheSave_data();
+    void otherUsersWriteAtTheSave();
     void screenshots();
 
 private:
@@ -523,6 +525,57 @@ void TestVWYN120::rowDeletedMeanwhileIsNotSaved()
                                       " it. Nothing was saved"));
     QCOMPARE(w->Text("edFTPHost"), QString("typed.example.com"));
     QCOMPARE(m_env->scalar("SELECT COUNT(*) FROM vcUpgradeSettings").toInt(), 0);
+    QTest::keyClick(w, Qt::Key_Escape);
+    settle();
+}
+
+void TestVWYN120::otherUsersWriteAtTheSave_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("other");     // %1 the row
+    QTest::addColumn<QString>("message");
+    const QString &changed = crv::test::RowChangedText;
+    const QString &gone = crv::test::RowGoneText;
+    const QString path = "UPDATE vcUpgradeSettings SET DownloadPath = N'C:\\THEIRS\\'"
+                         " WHERE RecID = %1";
+    const QString letterCase = "UPDATE vcUpgradeSettings SET FTPHost = N'TARGET.example.com'"
+                               " WHERE RecID = %1";
+    const QString remove = "DELETE FROM vcUpgradeSettings WHERE RecID = %1";
+    QTest::newRow("change, a field it writes") << 2 << path << changed;
+    QTest::newRow("change, letter case") << 2 << letterCase << changed;
+    QTest::newRow("change, deleted") << 2 << remove << gone;
+    QTest::newRow("delete, changed") << 3 << path << changed;
+    QTest::newRow("delete, deleted") << 3 << remove << gone;
+}
+
+// The other user writes at the moment F10 saves, after the window's read: nothing is written
+// over, nothing deleted or brought back, and the window says why and stays open.
+void TestVWYN120::otherUsersWriteAtTheSave()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    const int id = addRow("FTP", "target.example.com");
+    TfrmVWYN120A *list = openList();
+    TfrmVWYN120 *w = openWindow(list, mode, id);
+    QVERIFY(w);
+    if (mode == 2)
+        type(w, "edFTPUser", "typed");
+    QString left;
+    {
+        crv::test::ConcurrentWrite write(&cData.CorvaneCommon, {other.arg(id)}, [&] {
+            left = crv::test::TableRows(&cData.CorvaneCommon, "vcUpgradeSettings");
+        });
+        QTest::keyClick(w, Qt::Key_F10);
+        settle();
+        QVERIFY(write.Ran());
+        QVERIFY2(write.Error().isEmpty(), qPrintable(write.Error()));
+    }
+    QCOMPARE(windows().size(), 1);
+    QCOMPARE(w->StatusText(), message);
+    if (mode == 2)
+        QCOMPARE(w->Text("edFTPUser"), QString("typed"));
+    QCOMPARE(crv::test::TableRows(&cData.CorvaneCommon, "vcUpgradeSettings"), left);
     QTest::keyClick(w, Qt::Key_Escape);
     settle();
 }

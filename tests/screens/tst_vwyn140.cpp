@@ -44,6 +44,8 @@ private slots:
     void listShowsEverySuiteAndTheComboOnlyChoosesNewRows();
     void addStoresThePictureOnTheNewRowOnly();
     void savingOneRowChangesOnlyItsOwnPicture();
+    void pictureChangedMeanwhileIsNotWrittenOver_data();
+    void pictureChangedMeanwhileIsNotWrittenOver();
     void failedInsertWritesNoPicture();
     void failedPictureWriteStaysOnTheSavedRow();
     void pickingLeavesThePicture_data();
@@ -257,6 +259,49 @@ void TestVWYN140::savingOneRowChangesOnlyItsOwnPicture()
     QCOMPARE(picture(mine), m_png);
     QCOMPARE(picture(theirs), m_jpeg);
     QCOMPARE(list->Grid()->focusedValue("RecID").toInt(), mine);
+}
+
+void TestVWYN140::pictureChangedMeanwhileIsNotWrittenOver_data()
+{
+    QTest::addColumn<bool>("upload");   // the user uploads a picture of his own too
+    QTest::newRow("name edited") << false;
+    QTest::newRow("picture uploaded") << true;
+}
+
+// Another user puts another picture on the row at the moment this window saves: it is neither
+// written over with the picture read nor with the one uploaded here; the window says so.
+void TestVWYN140::pictureChangedMeanwhileIsNotWrittenOver()
+{
+    QFETCH(bool, upload);
+    const int id = addRow("CORVANE", "ACME", "LOGO", m_jpeg);
+    TfrmVWYN140 *list = openList();
+    const QString file = writeFile("mine.png", m_png);
+    QByteArray theirs = m_png;
+    theirs.append("theirs");
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN140A", 2, id, [&](QDialog *d) {
+        type(d, "edImageName", "Renamed");
+        if (upload) {
+            ModalResponder files;
+            pick(files, file);
+            d->findChild<crv::ui::NavBar *>("dxNavBar1")->click("dxUploadImage");
+        }
+        // The other user's picture, written with its bytes bound at the save.
+        SetBeforeBatchHook([&, done = false](crv::sql::Connection &) mutable {
+            if (done)
+                return;
+            done = true;
+            QVERIFY(cData.CorvaneCommon.exec("UPDATE vcSysImages SET ImageData = ? WHERE"
+                                             " RecID = ?", {QVariant(theirs), QVariant(id)}));
+        });
+    });
+    SetBeforeBatchHook({});
+    QVERIFY(attempt.stillOpen);
+    QCOMPARE(attempt.status, crv::test::RowChangedText);
+    QCOMPARE(picture(id), theirs);
+    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                     QString("SELECT ImageName FROM vcSysImages WHERE RecID = %1")
+                                         .arg(id)),
+             QString("LOGO picture"));
 }
 
 void TestVWYN140::failedInsertWritesNoPicture()

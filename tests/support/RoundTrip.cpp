@@ -5,6 +5,7 @@
 #include "StoredRows.h"
 
 #include "core/StatusMessages.h"
+#include "data/DataModules.h"
 #include "platform/sql/Connection.h"
 #include "platform/ui/CheckEdit.h"
 #include "platform/ui/DecimalEdit.h"
@@ -15,6 +16,7 @@
 #include "screens/pattern/FieldWidgets.h"
 #include "screens/pattern/MaintScreen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
@@ -944,7 +946,228 @@ void typingPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, QStrin
                       .arg(left.join(QStringLiteral(", ")));
 }
 
+// ---- another user's write between the window's read and its save ----------------------------
+
+// The other user's change of a column a field shows, as an SQL literal: a text with a letter
+// in another letter case (which the database's collation calls equal), a number moved by one.
+// False when no field's column holds such a value.
+bool otherUsersChange(const RawRow &row, const QList<FieldInfo> &fields, QString *column,
+                      QString *literal)
+{
+    for (const FieldInfo &f : fields) {
+        const int c = columnIndex(row.columns, f.column);
+        if (c < 0)
+            continue;
+        const QVariant v = row.values.at(c);
+        if (v.isNull())
+            continue;
+        QString changed;
+        if (isText(v)) {
+            changed = v.toString();
+            for (QChar &ch : changed) {
+                if (ch.toUpper() != ch.toLower()) {
+                    ch = ch.isUpper() ? ch.toLower() : ch.toUpper();
+                    break;
+                }
+            }
+            if (changed == v.toString())
+                continue;
+            *literal = crv::sql::SqlQuoteN(changed);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            *literal = QString::number(v.toLongLong() + 1);
+        } else {
+            continue;
+        }
+        *column = row.columns.at(c);
+        return true;
+    }
+    return false;
+}
+
+// Puts a row another user deleted back as it was, under its own key, every value bound as read.
+bool restoreRow(const RoundTripTarget &t, const RawRow &row)
+{
+    QStringList marks;
+    for (int c = 0; c < row.columns.size(); ++c)
+        marks << QStringLiteral("?");
+    return t.db->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(t.table, row.columns.join(QStringLiteral(", ")),
+                               marks.join(QStringLiteral(", "))),
+                      row.values);
+}
+
+// An edit of one field as a user makes it (a check box clicked, a letter typed at the end of a
+// text), for a window that writes nothing when left untouched; false when none could be made.
+bool editOneField(QWidget *screen, const QList<FieldInfo> &fields)
+{
+    for (const FieldInfo &f : fields) {
+        QWidget *w = fieldWidget(screen, f.name);
+        if (!w || !w->isEnabled() || !w->isVisible())
+            continue;
+        if (f.kind == Kind::Check) {
+            auto *box = qobject_cast<QAbstractButton *>(w);
+            if (!box)
+                box = w->findChild<QAbstractButton *>();
+            if (!box)
+                continue;
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+            return true;
+        }
+        if (f.kind != Kind::Text && f.kind != Kind::Upper)
+            continue;
+        auto *edit = qobject_cast<QLineEdit *>(w);
+        if (!edit)
+            edit = w->findChild<QLineEdit *>();
+        if (!edit || edit->isReadOnly() || (f.length > 0 && edit->text().size() >= f.length))
+            continue;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, QStringLiteral("Q"));
+        return true;
+    }
+    return false;
+}
+
+// Opens the row in a mode, has the other user write at the moment F10 saves, and checks that
+// the window wrote nothing, stayed open and said why. A window that writes nothing when left
+// untouched is given an edit first.
+void race(const RoundTripTarget &t, const QList<FieldInfo> &fields, int mode, const QString &key,
+          const QString &otherSql, const QString &message, const QString &what,
+          QStringList &faults, const std::function<void()> &undo, bool edit = false)
+{
+    Table left; // the table as the other user left it
+    ConcurrentWrite other(t.db, {otherSql}, [&t, &left] { left = readTable(t); });
+    bool closed = false;
+    bool edited = false;
+    QString status;
+    Table after;
+    const auto act = [&](QWidget *screen) {
+        edited = edit && editOneField(screen, fields);
+        closed = pressSave(t, screen);
+        after = readTable(t);
+        // The other user's write is undone before the window closes, so that a list behind
+        // it reads the row again.
+        undo();
+        if (!closed) {
+            status = statusOf(screen);
+            QTest::keyClick(screen, Qt::Key_Escape);
+        }
+    };
+    if (mode == 2 && !t.openInMode)
+        t.openScreen(act);
+    else
+        t.openInMode(mode, key.toInt(), act);
+    if (!other.Ran() && closed && mode == 2 && !edit) {
+        // Nothing was written: the untouched save had nothing to write. Once more, edited.
+        race(t, fields, mode, key, otherSql, message, what, faults, undo, true);
+        return;
+    }
+    if (edit && !edited) {
+        faults << QStringLiteral("%1: an untouched save wrote nothing and no field could be"
+                                 " edited").arg(what);
+        return;
+    }
+    if (!other.Ran()) {
+        faults << QStringLiteral("%1: the save never reached the database").arg(what);
+        return;
+    }
+    if (!other.Error().isEmpty()) {
+        faults << QStringLiteral("%1: the other user's write failed: %2").arg(what, other.Error());
+        return;
+    }
+    if (closed)
+        faults << QStringLiteral("%1: the save went through").arg(what);
+    else if (status != message)
+        faults << QStringLiteral("%1: the window said \"%2\", not \"%3\"").arg(what, status, message);
+    if (after.rows != left.rows) {
+        QStringList changed;
+        for (auto r = left.rows.cbegin(); r != left.rows.cend(); ++r) {
+            if (after.rows.value(r.key()) != r.value())
+                changed << r.key();
+        }
+        for (auto r = after.rows.cbegin(); r != after.rows.cend(); ++r) {
+            if (!left.rows.contains(r.key()))
+                changed << r.key();
+        }
+        faults << QStringLiteral("%1: the window wrote over the other user's write (rows %2)")
+                      .arg(what, changed.join(QStringLiteral(", ")));
+    }
+}
+
+// 9. Another user changes or deletes the row between the window's read and its save.
+void concurrentPass(const RoundTripTarget &t, const QList<FieldInfo> &fields, bool deletes,
+                    QStringList &faults)
+{
+    const QString key = QString::number(t.recId);
+    const RawRow row = readRaw(t, key);
+    QString column, literal;
+    if (!row.ok || !otherUsersChange(row, fields, &column, &literal)) {
+        faults << QStringLiteral("concurrent change: no column of a field to change in row %1")
+                      .arg(key);
+        return;
+    }
+    const int c = columnIndex(row.columns, column);
+    const QString change = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                               .arg(t.table, column, literal, t.keyColumn, key);
+    const QString restore = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                                .arg(t.table, column, literalOf(row.values.at(c)), t.keyColumn,
+                                     key);
+    const QString changed = QStringLiteral("concurrent change of %1 to %2").arg(column, literal);
+    const auto undoChange = [&t, &restore] { t.db->exec(restore); };
+    race(t, fields, 2, key, change, RowChangedText, changed + QStringLiteral(" in change mode"),
+         faults, undoChange);
+    if (!t.openInMode)
+        return;
+    if (deletes)
+        race(t, fields, 3, key, change, RowChangedText, changed + QStringLiteral(" in delete mode"),
+             faults, undoChange);
+    QString lost;
+    const auto undoDelete = [&t, &row, &key, &lost] {
+        if (!readRaw(t, key).ok && !restoreRow(t, row))
+            lost = t.db->lastError();
+    };
+    for (int mode : {2, 3}) {
+        if (mode == 3 && !deletes)
+            continue;
+        race(t, fields, mode, key,
+             QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(t.table, t.keyColumn, key),
+             RowGoneText,
+             QStringLiteral("concurrent delete in %1 mode")
+                 .arg(mode == 2 ? QStringLiteral("change") : QStringLiteral("delete")),
+             faults, undoDelete);
+        if (!lost.isNull()) {
+            faults << QStringLiteral("concurrent delete: row %1 could not be put back: %2")
+                          .arg(key, lost);
+            return;
+        }
+    }
+}
+
 } // namespace
+
+ConcurrentWrite::ConcurrentWrite(crv::sql::Connection *db, QStringList statements,
+                                 std::function<void()> after)
+{
+    SetBeforeBatchHook([this, db, statements = std::move(statements),
+                        after = std::move(after)](crv::sql::Connection &) {
+        if (m_ran)
+            return;
+        m_ran = true;
+        for (const QString &sql : statements) {
+            if (!db->exec(sql)) {
+                m_error = db->lastError();
+                return;
+            }
+        }
+        if (after)
+            after();
+    });
+}
+
+ConcurrentWrite::~ConcurrentWrite()
+{
+    SetBeforeBatchHook({});
+}
 
 QStringList RunRoundTrip(const RoundTripTarget &t)
 {
@@ -1100,8 +1323,10 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
     // Typing inside a stored value lands where the cursor is.
     typingPass(t, fields, faults);
     checkDecoys(t, decoys, QStringLiteral("change"), faults);
-    if (!t.otherModes)
+    if (!t.otherModes) {
+        concurrentPass(t, fields, false, faults);
         return faults;
+    }
     if (!t.openInMode) {
         faults << QStringLiteral("add, untouched and delete passes: no way to open the screen"
                                  " in another mode (openInMode)");
@@ -1181,6 +1406,10 @@ QStringList RunRoundTrip(const RoundTripTarget &t)
     untouchedPass(t, fields, faults);
     checkDecoys(t, decoys, QStringLiteral("untouched"), faults);
 
+    // 9. Another user's change or delete between the read and the save is not written over.
+    concurrentPass(t, fields, !t.noDelete, faults);
+    checkDecoys(t, decoys, QStringLiteral("concurrent"), faults);
+
     // 8. Delete: the row goes, and it alone.
     if (!t.noDelete) {
         const Table before = readTable(t);
@@ -1214,6 +1443,7 @@ QStringList RunEditPasses(const RoundTripTarget &target)
     QStringList faults;
     typingPass(t, t.fields, faults);
     untouchedPass(t, t.fields, faults);
+    concurrentPass(t, t.fields, false, faults);
     return faults;
 }
 

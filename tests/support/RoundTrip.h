@@ -81,6 +81,34 @@ struct RoundTripTarget
     std::function<bool(QWidget *screen)> save;
 };
 
+/// What a window says when its save meets another user's change or delete of the row.
+inline const QString RowChangedText = QStringLiteral(
+    "This record has been changed by another user since it was opened. Nothing was saved");
+inline const QString RowGoneText = QStringLiteral(
+    "This record no longer exists: another user has deleted it. Nothing was saved");
+
+/// Another user's write made at the moment a window's save starts: between the window's read
+/// (when it opened, and its checks at F10) and its own batch. While the object lives, the next
+/// batch an executor runs first runs the statements on db, then calls after (which may read
+/// what the other user left).
+class ConcurrentWrite
+{
+public:
+    ConcurrentWrite(crv::sql::Connection *db, QStringList statements,
+                    std::function<void()> after = {});
+    ~ConcurrentWrite();
+    ConcurrentWrite(const ConcurrentWrite &) = delete;
+    ConcurrentWrite &operator=(const ConcurrentWrite &) = delete;
+    /// The statements ran (a save reached the database).
+    bool Ran() const { return m_ran; }
+    /// The database's message when one of them failed; empty when all went through.
+    QString Error() const { return m_error; }
+
+private:
+    bool m_ran = false;
+    QString m_error;
+};
+
 /// The round-trip check of a maintenance screen, as a user works it:
 /// 1. every editable field (enabled, visible, not read-only, with a column) gets a distinct
 ///    valid value it did not hold (typed, chosen or clicked), and F10 saves;
@@ -108,6 +136,11 @@ struct RoundTripTarget
 ///    a row that cannot be read, or no odd value stored and saved, is a fault; the pass says
 ///    which fields' values it saved;
 /// 8. delete: the row is deleted, and it alone.
+/// 9. another user's change and delete, made between the window's read and its save: in
+///    change mode and (with openInMode, unless noDelete) in delete mode, F10 on the window
+///    changes nothing: it stays open saying that the record was changed by another user (a
+///    column it shows given other letter case, or another number), or that it no longer exists;
+///    the change-mode change also runs without openInMode.
 /// Throughout, decoy rows made by the check (a copy of the row in the same suite, one in
 ///  another suite, one of another user where the table has a user column) stay the same to
 /// the byte in every pass.
@@ -121,7 +154,8 @@ QStringList RunRoundTrip(const RoundTripTarget &target);
 /// left off the paste's end, never half of a surrogate pair.
 void PasteIntoField(TFieldDef::Kind kind, int limit, QString &text, int &cursor, QString pasted);
 
-/// The typing and untouched passes (6 and 7) alone, for a window that is no pattern screen:
+/// The typing, untouched and concurrent passes (6, 7 and 9) alone, for a window that is no
+/// pattern screen (9 in change mode):
 /// target.fields names its fields, target.openInMode opens it on target.recId in change mode
 /// (mode 2). The window's status is read from its status bar (StatusBar1, panel 1); a save
 /// is made and judged by target.save.

@@ -132,6 +132,8 @@ void serviceResetStart(TMaintScreen *screen)
                         + SqlQuote(QString::number(screen->xRecID));
     if (!RunScreenBatch(screen->Spec().db, {sql}))
         return;
+    for (const char *column : {"SvrStartDate", "SvrStartTime", "SvrLastRunDate", "SvrLastRunTime"})
+        screen->NoteWritten(QString::fromLatin1(column), QString());
     screen->SetText(QStringLiteral("edSvrStartDate"), QString());
     screen->SetText(QStringLiteral("edSvrStartTime"), QString());
     crv::ui::Modal::processPendingEvents();

@@ -741,5 +741,5 @@ bool TfrmVWYN030B::InsertRecord()
 
 bool TfrmVWYN030B::UpdateRecord()
 {
-    return RunScreenBatch(Spec().db, {UpdateStatement()}, {m_credentials.Password(this)});
+    return RunRowWrite(UpdateStatement(), {m_credentials.Password(this)});
 }

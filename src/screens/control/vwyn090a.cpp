@@ -473,11 +473,13 @@ void TfrmVWYN090A::OpenServiceLine(int mode)
     if (mode != 1) {
         lineId = m_lines->FocusedRecID();
         // The lines follow the service's category: store the one chosen now, with its lines.
-        RunScreenBatch(Spec().db, {linesFollowServiceSql(sMainRecID, sSvrCatCode),
-                                   QStringLiteral("UPDATE vcServices SET")
-                                       + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
-                                       + QStringLiteral(" WHERE [RecID] = ")
-                                       + SqlQuote(QString::number(sMainRecID))});
+        if (RunScreenBatch(Spec().db,
+                           {linesFollowServiceSql(sMainRecID, sSvrCatCode),
+                            QStringLiteral("UPDATE vcServices SET")
+                                + QStringLiteral(" [SvrCatCode] = ") + SqlQuote(sSvrCatCode)
+                                + QStringLiteral(" WHERE [RecID] = ")
+                                + SqlQuote(QString::number(sMainRecID))}))
+            NoteWritten(QStringLiteral("SvrCatCode"), sSvrCatCode);
     }
     auto *line = new TfrmVWYN090B(this);
     line->xRecID = lineId;

@@ -333,7 +333,9 @@ bool TfrmVWYN120::ExtractData()
         return false;
     }
     m_stored.Clear();
+    m_readRow.Clear();
     if (!Query1.isEmpty()) {
+        m_readRow.Note(Query1);
         sRecID = Query1.fieldInt(QStringLiteral("RecID"));
         sUpdCode = Query1.fieldStr(QStringLiteral("UpdCode"));
         auto put = [this](const char *edit, const char *column) {
@@ -451,13 +453,19 @@ bool TfrmVWYN120::ValidateData()
     return true;
 }
 
-bool TfrmVWYN120::runStatement(const QString &statement)
+bool TfrmVWYN120::runStatement(const QString &statement, bool rowWrite)
 {
     // Passwords are kept as typed in the table, but never in the error file.
     QStringList secrets;
     if (!sFTPPswd.isEmpty())
         secrets << sFTPPswd;
-    return RunScreenBatch(TScreenDb::Common, {statement}, secrets);
+    if (!rowWrite)
+        return RunScreenBatch(TScreenDb::Common, {statement}, secrets);
+    // The row read is written only while it still holds every column as read.
+    return RunScreenBatch(TScreenDb::Common,
+                          {statement + m_readRow.Condition(m_readRow.Columns())}, secrets, 0,
+                          RowProbe(QStringLiteral("vcUpgradeSettings"), QStringLiteral("RecID"),
+                                   sRecID));
 }
 
 bool TfrmVWYN120::InsertRecord()
@@ -514,15 +522,17 @@ bool TfrmVWYN120::UpdateRecord()
              << QStringLiteral("[LastVersion] = ") + own("edLastVersion");
     }
     return runStatement(QStringLiteral("UPDATE vcUpgradeSettings SET ")
-                        + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE [RecID] = ")
-                        + SqlQuote(QString::number(sRecID)));
+                            + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE [RecID] = ")
+                            + SqlQuote(QString::number(sRecID)),
+                        true);
 }
 
 bool TfrmVWYN120::DeleteRecord()
 {
     // A batch of its own: nothing left over from another screen runs with the delete.
     return runStatement(QStringLiteral("DELETE FROM vcUpgradeSettings")
-                        + QStringLiteral(" WHERE RecID = ") + SqlQuote(QString::number(sRecID)));
+                            + QStringLiteral(" WHERE RecID = ") + SqlQuote(QString::number(sRecID)),
+                        true);
 }
 
 void TfrmVWYN120::dxSaveClick()
@@ -534,13 +544,6 @@ void TfrmVWYN120::dxSaveClick()
             return;
         if (sFunction != 3 && !ValidateData())
             return;
-        // A row another user deleted since it was read is not saved over, nor said deleted.
-        if (sFunction != 1
-            && !RowStillThere(TScreenDb::Common, QStringLiteral("vcUpgradeSettings"),
-                              QStringLiteral("RecID"), sRecID)) {
-            showStatus(QStringLiteral("Error"), RowGoneMessage());
-            return;
-        }
         bool ok = false;
         if (sFunction == 1)
             ok = InsertRecord();
@@ -550,9 +553,13 @@ void TfrmVWYN120::dxSaveClick()
             ok = DeleteRecord();
         // The list rebuilds on its next activation whatever the outcome.
         ++s_saveCount;
-        // A failed save keeps the window and what was typed; the executor showed why.
-        if (!ok)
+        // A failed save keeps the window and what was typed; the executor showed why, or the
+        // row was changed or deleted by another user since it was read: said here.
+        if (!ok) {
+            if (const QString why = RowCheckMessage(); !why.isEmpty())
+                showStatus(QStringLiteral("Error"), why);
             return;
+        }
         m_closing = true;
         close();
     });

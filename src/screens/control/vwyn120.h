@@ -96,7 +96,9 @@ private:
     /// The port of the FTP page as written; false (with the message) when out of range.
     bool takePort();
     /// Queues one statement (the passwords marked secret) and runs it on the common database.
-    bool runStatement(const QString &statement);
+    /// rowWrite: the update or delete of the row read, which holds only while the row still
+    /// holds every column as read (RowCheckMessage() says why it did not).
+    bool runStatement(const QString &statement, bool rowWrite = false);
     /// Creates an edit of the field table in the next row of a group's grid.
     QWidget *addEdit(QGridLayout *grid, const TFieldDef &def);
     /// The literal an edit writes: what the row holds while the edit is untouched, else
@@ -129,6 +131,7 @@ private:
     crv::ui::OfficeStatusBar *StatusBar1 = nullptr;
     QMap<QString, QWidget *> m_edits;
     TStoredFields m_stored;     ///< what each edit took from the row
+    TReadRow m_readRow;         ///< the row as read, which a save must still find
     bool m_shown = false;
     bool m_closing = false;
 };

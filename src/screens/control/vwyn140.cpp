@@ -234,6 +234,7 @@ void TfrmVWYN140A::dxUploadImageClick()
     ResetStatusPanel(StatusBar1, 1);
     Image1->setPicture(bytes);
     m_pictureCleared = false;
+    m_pictureChanged = true;
 }
 
 void TfrmVWYN140A::dxClearImageClick()
@@ -242,6 +243,7 @@ void TfrmVWYN140A::dxClearImageClick()
         return;
     Image1->clear();
     m_pictureCleared = true;
+    m_pictureChanged = true;
 }
 
 bool TfrmVWYN140A::SaveImageBlob()
@@ -285,6 +287,8 @@ bool TfrmVWYN140A::InsertRecord()
     }
     if (!SaveImageBlob()) {
         continueAsChange();
+        // The next save changes the row just added, as it now stands.
+        RereadRow();
         return false;
     }
     return true;
@@ -292,12 +296,16 @@ bool TfrmVWYN140A::InsertRecord()
 
 bool TfrmVWYN140A::UpdateRecord()
 {
+    // The update holds only while the row, its picture included, is as read.
     if (!TMaintScreen::UpdateRecord())
         return false;
-    // A cleared picture is written as an empty one, so the row lists as not loaded.
-    if (!Image1->hasPicture() && !m_pictureCleared)
+    // A picture left as read stays as the row holds it. A cleared picture is written as an
+    // empty one, so the row lists as not loaded.
+    if (!m_pictureChanged || (!Image1->hasPicture() && !m_pictureCleared))
         return true;
     if (!SaveImageBlob()) {
+        // The row holds the entries now: the next save starts from it.
+        RereadRow();
         ShowStatus(QStringLiteral("Error"),
                    QStringLiteral("Image row saved without its picture: press [F10] to save "
                                   "again"));

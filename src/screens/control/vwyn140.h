@@ -74,4 +74,6 @@ private:
 
     crv::ui::ImageView *Image1 = nullptr;
     bool m_pictureCleared = false;
+    /// The user uploaded or cleared the picture since the row was read.
+    bool m_pictureChanged = false;
 };

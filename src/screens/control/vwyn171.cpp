@@ -311,5 +311,6 @@ bool TfrmVWYN171A::InsertRecord()
 
 bool TfrmVWYN171A::UpdateRecord()
 {
-    return runSaving(UpdateStatement());
+    // The scrambled password stays out of the error file here too.
+    return RunRowWrite(UpdateStatement(), {sLogField});
 }

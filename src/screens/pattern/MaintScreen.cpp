@@ -470,6 +470,8 @@ void TMaintScreen::AddEntryRule(const QString &field, const QString &message,
 
 void TMaintScreen::NoteRowRead(const crv::sql::Query &row)
 {
+    m_readRow.Clear();
+    m_readRow.Note(row);
     m_stored.Clear();
     for (const TFieldDef &def : m_spec.fields) {
         if (!def.column.isEmpty() && row.columnIndex(bareColumn(def.column)) >= 0)
@@ -643,18 +645,64 @@ QString TMaintScreen::DeleteStatement() const
            + SqlQuote(QString::number(xRecID));
 }
 
-bool TMaintScreen::RunStatement(const QString &statement)
+QStringList TMaintScreen::secretValues(const QStringList &secrets) const
 {
-    QStringList secrets;
+    QStringList values;
     for (const QString &field : m_spec.secretFields) {
         const QString value = Text(field);
         if (!value.isEmpty())
-            secrets << value;
+            values << value;
     }
+    for (const QString &value : secrets) {
+        if (!value.isEmpty())
+            values << value;
+    }
+    return values;
+}
+
+bool TMaintScreen::RunStatement(const QString &statement)
+{
     return RunScreenBatch(m_spec.db,
                           LeadingStatements(xFunction) + QStringList{statement}
                               + ExtraStatements(xFunction),
-                          secrets);
+                          secretValues());
+}
+
+bool TMaintScreen::RunRowWrite(const QString &statement, const QStringList &secrets)
+{
+    const QStringList leading = LeadingStatements(xFunction);
+    return RunScreenBatch(m_spec.db,
+                          leading + QStringList{statement + ReadRowCondition()}
+                              + ExtraStatements(xFunction),
+                          secretValues(secrets), int(leading.size()),
+                          RowProbe(m_spec.table, m_spec.keyColumn, xRecID));
+}
+
+QString TMaintScreen::ReadRowCondition() const
+{
+    // What the save writes, what the fields show and what the screen writes by itself.
+    QStringList columns;
+    if (xFunction == 2) {
+        for (const QString &column : updateColumns())
+            columns << bareColumn(column);
+    }
+    for (const TFieldDef &def : m_spec.fields) {
+        if (!def.column.isEmpty())
+            columns << bareColumn(def.column);
+    }
+    for (const QString &column : m_spec.computedColumns + m_spec.keptColumns)
+        columns << bareColumn(column);
+    return m_readRow.Condition(columns);
+}
+
+void TMaintScreen::RereadRow()
+{
+    crv::sql::Query row(ScreenConnection(m_spec.db));
+    row.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = ").arg(m_spec.table, m_spec.keyColumn)
+               + SqlQuote(QString::number(xRecID)));
+    m_readRow.Clear();
+    if (row.open() && !row.isEmpty())
+        m_readRow.Note(row);
 }
 
 bool TMaintScreen::InsertRecord()
@@ -669,12 +717,12 @@ bool TMaintScreen::InsertRecord()
 
 bool TMaintScreen::UpdateRecord()
 {
-    return RunStatement(UpdateStatement());
+    return RunRowWrite(UpdateStatement());
 }
 
 bool TMaintScreen::DeleteRecord()
 {
-    return RunStatement(DeleteStatement());
+    return RunRowWrite(DeleteStatement());
 }
 
 void TMaintScreen::dxSaveClick()
@@ -710,12 +758,6 @@ void TMaintScreen::dxSaveClick()
                 FocusField(def->name);
             return;
         }
-        // A row another user deleted since it was read is not saved over, nor said deleted.
-        if ((xFunction == 2 || xFunction == 3)
-            && !RowStillThere(m_spec.db, m_spec.table, m_spec.keyColumn, xRecID)) {
-            ShowStatus(QStringLiteral("Error"), RowGoneMessage());
-            return;
-        }
         bool ok = false;
         if (xFunction == 1)
             ok = InsertRecord();
@@ -723,9 +765,13 @@ void TMaintScreen::dxSaveClick()
             ok = UpdateRecord();
         else if (xFunction == 3)
             ok = DeleteRecord();
-        // A failed save keeps the window and what was typed; the executor showed why.
-        if (!ok)
+        // A failed save keeps the window and what was typed; the executor showed why, or
+        // the row was changed or deleted by another user since it was read: said here.
+        if (!ok) {
+            if (const QString why = RowCheckMessage(); !why.isEmpty())
+                ShowStatus(QStringLiteral("Error"), why);
             return;
+        }
         m_saved = true;
         if (m_spec.setsRelocation) {
             gRelocateRow = true;

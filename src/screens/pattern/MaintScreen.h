@@ -314,6 +314,13 @@ public:
     virtual bool UpdateRecord();
     virtual bool DeleteRecord();
 
+    /// Notes a value the window wrote into its own row by itself (a command that writes at
+    /// once), so that the save still finds the row as it knows it.
+    void NoteWritten(const QString &column, const QVariant &value)
+    {
+        m_readRow.Note(column, value);
+    }
+
     /// True once a statement committed (the list re-reads and relocates).
     bool Saved() const { return m_saved; }
     /// RecID of the row added by the last save (readNewRecId), 0 when none.
@@ -400,6 +407,20 @@ protected:
     /// first of them in mode "NEW") and runs them as one batch in one transaction on
     /// TMaintSpec's database.
     bool RunStatement(const QString &statement);
+    /// As RunStatement, with the statement the write of the row read (an UPDATE or DELETE
+    /// ending in its WHERE): ReadRowCondition() is added to it, and when it writes no row the
+    /// batch is undone and RowCheckMessage() says whether the row was changed or deleted.
+    /// secrets: values the error file masks besides the secret fields'.
+    bool RunRowWrite(const QString &statement, const QStringList &secrets = {});
+    /// " AND ..." that holds while the row still holds what the window read in the columns
+    /// the save writes (on change) and those its fields show (TReadRow::Condition).
+    QString ReadRowCondition() const;
+    /// The row as ExtractData (or NoteRowRead) read it.
+    const TReadRow &ReadRow() const { return m_readRow; }
+    /// Reads the row xRecID, whole, as the row the next save must find; the fields keep what
+    /// they show. A screen whose own read does not give the row's columns (a join) calls it as
+    /// it reads; one that wrote its row itself and stays open, after that write.
+    void RereadRow();
     /// Field of a column, nullptr when no field writes it.
     const TFieldDef *FieldOfColumn(const QString &column) const;
 
@@ -415,6 +436,8 @@ protected:
     QGridLayout *FieldLayout() const { return m_fieldLayout; }
 
 private:
+    /// The values of the secret fields, then secrets.
+    QStringList secretValues(const QStringList &secrets = {}) const;
     void buildFields();
     void buildButtons();
     /// The screen's groups, and every field laid out in the main panel or its group.
@@ -451,4 +474,6 @@ private:
     /// Per field with a column: the stored value, what the field showed once read, and
     /// whether the user edited it since.
     TStoredFields m_stored;
+    /// Every column of the row as read, for the write's check that it still holds them.
+    TReadRow m_readRow;
 };

@@ -52,21 +52,47 @@ bool RunScreenBatch(TScreenDb db, const QStringList &statements, const QStringLi
     return ScreenExecSQL(db);
 }
 
-bool RowStillThere(TScreenDb db, const QString &table, const QString &keyColumn, int key)
+bool RunScreenBatch(TScreenDb db, const QStringList &statements, const QStringList &secrets,
+                    int rowWrite, const QString &rowProbe)
 {
-    crv::sql::Connection *connection = ScreenConnection(db);
-    QStringList columns;
-    QList<QVariantList> rows;
-    if (!connection->isOpen()
-        || !connection->select(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
-                                   .arg(table, keyColumn, crv::sql::SqlQuote(QString::number(key))),
-                               {}, columns, rows))
-        return true;
-    return rows.isEmpty() || rows.first().value(0).toLongLong() > 0;
+    TSqlBatchScope scope(ScreenBatchTarget(db));
+    for (int i = 0; i < statements.size(); ++i) {
+        const QString mode = i == 0 ? QStringLiteral("NEW") : QString();
+        if (i == rowWrite)
+            AddRowSQL(statements.at(i), rowProbe, mode, secrets);
+        else
+            AddSQL(statements.at(i), mode, secrets);
+    }
+    return ScreenExecSQL(db);
+}
+
+QString RowProbe(const QString &table, const QString &keyColumn, int key)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+        .arg(table, keyColumn, crv::sql::SqlQuote(QString::number(key)));
 }
 
 QString RowGoneMessage()
 {
     return QStringLiteral("This record no longer exists: another user has deleted it."
                           " Nothing was saved");
+}
+
+QString RowChangedMessage()
+{
+    return QStringLiteral("This record has been changed by another user since it was opened."
+                          " Nothing was saved");
+}
+
+QString RowCheckMessage()
+{
+    switch (LastRowCheck()) {
+    case TRowCheck::Changed:
+        return RowChangedMessage();
+    case TRowCheck::Gone:
+        return RowGoneMessage();
+    case TRowCheck::Held:
+        break;
+    }
+    return {};
 }

@@ -21,8 +21,18 @@ bool ScreenExecSQL(TScreenDb db);
 /// Queues the statements on the batch of a screen database, the first in mode "NEW" and each
 /// with the values that error files mask, and runs them in one transaction.
 bool RunScreenBatch(TScreenDb db, const QStringList &statements, const QStringList &secrets = {});
-/// False when the row a window changes or deletes is gone (another user deleted it since it
-/// was read); true when it is there or could not be looked for (the save then says why).
-bool RowStillThere(TScreenDb db, const QString &table, const QString &keyColumn, int key);
+/// As RunScreenBatch, with statements[rowWrite] the write of the row a window read: an UPDATE or
+/// DELETE whose WHERE holds the row's key and what was read (TReadRow::Condition). When it
+/// writes no row the batch is undone, nothing is shown, and RowCheckMessage() says why.
+bool RunScreenBatch(TScreenDb db, const QStringList &statements, const QStringList &secrets,
+                    int rowWrite, const QString &rowProbe);
+/// "SELECT COUNT(*) FROM table WHERE keyColumn = 'key'": the probe that tells a row gone from a
+/// row changed when its write wrote nothing.
+QString RowProbe(const QString &table, const QString &keyColumn, int key);
 /// What a window says when the row it would save or delete is gone; it writes nothing.
 QString RowGoneMessage();
+/// What a window says when another user changed the row since it was read; it writes nothing.
+QString RowChangedMessage();
+/// After a save that failed: what the window says when the row was changed or deleted
+/// meanwhile (RowChangedMessage, RowGoneMessage); empty when the executor said why.
+QString RowCheckMessage();

@@ -6,6 +6,7 @@
 #include "screens/pattern/FieldWidgets.h"
 
 #include <QAbstractButton>
+#include <QLocale>
 #include <QComboBox>
 #include <QTimeEdit>
 
@@ -50,4 +51,91 @@ QString TStoredFields::KeptLiteral(const QString &name, const QWidget *field, bo
     if (stored.isNull())
         return QStringLiteral("NULL");
     return plain ? crv::sql::SqlQuote(stored.toString()) : crv::sql::SqlQuoteN(stored.toString());
+}
+
+namespace {
+
+QString readRowKey(const QString &column)
+{
+    QString c = column.trimmed();
+    if (c.startsWith(QLatin1Char('[')) && c.endsWith(QLatin1Char(']')))
+        c = c.mid(1, c.size() - 2);
+    return c.toUpper();
+}
+
+// The test that a column still holds a value read from it. Text is compared by code points
+// (a binary collation: the column's own ignores case) and by its length in bytes (a binary
+// collation still ignores trailing blanks), so that any change counts.
+QString heldTest(const QString &column, const QVariant &value)
+{
+    const QString c = QLatin1Char('[') + column + QLatin1Char(']');
+    if (value.isNull())
+        return c + QStringLiteral(" IS NULL");
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return c + QStringLiteral(" = ") + QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The shortest digits that read back as the same double.
+        return c + QStringLiteral(" = ")
+               + QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.isEmpty())
+            return QStringLiteral("DATALENGTH(%1) = 0").arg(c);
+        return QStringLiteral("(DATALENGTH(%1) = %2 AND CAST(%1 AS VARBINARY(MAX)) = 0x%3)")
+            .arg(c)
+            .arg(bytes.size())
+            .arg(QString::fromLatin1(bytes.toHex()));
+    }
+    default:
+        break;
+    }
+    const QString text = value.toString();
+    return QStringLiteral("(%1 = %2 COLLATE Latin1_General_BIN2 AND DATALENGTH(%1) = %3)")
+        .arg(c, crv::sql::SqlQuoteN(text))
+        .arg(text.size() * 2);
+}
+
+} // namespace
+
+void TReadRow::Note(const crv::sql::Query &row)
+{
+    for (const QString &column : row.columns())
+        Note(column, row.field(column));
+}
+
+void TReadRow::Note(const QString &column, const QVariant &value)
+{
+    const QString key = readRowKey(column);
+    m_values.insert(key, value);
+    QString name = column.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    m_names.insert(key, name);
+}
+
+bool TReadRow::Has(const QString &column) const
+{
+    return m_values.contains(readRowKey(column));
+}
+
+QString TReadRow::Condition(const QStringList &columns) const
+{
+    QString condition;
+    QStringList done;
+    for (const QString &column : columns) {
+        const QString key = readRowKey(column);
+        if (done.contains(key) || !m_values.contains(key))
+            continue;
+        done << key;
+        condition += QStringLiteral(" AND ") + heldTest(m_names.value(key), m_values.value(key));
+    }
+    return condition;
 }
