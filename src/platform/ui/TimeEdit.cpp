@@ -23,13 +23,16 @@ void TimeEdit::keyPressEvent(QKeyEvent *event)
     const bool digit = text.size() == 1 && text.at(0).isDigit()
                        && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     QLineEdit *edit = lineEdit();
-    // A chosen section takes typed digits by itself.
-    if (!digit || isReadOnly() || edit->hasSelectedText()) {
+    const QString shown = edit->text();
+    // A chosen section takes typed digits by itself, and so does one being typed (its digits
+    // not all in yet: the text is no whole time).
+    const bool whole = shown.size() == displayFormat().size()
+                       && QTime::fromString(shown, displayFormat()).isValid();
+    if (!digit || isReadOnly() || edit->hasSelectedText() || !whole) {
         QTimeEdit::keyPressEvent(event);
         return;
     }
     event->accept();
-    const QString shown = edit->text();
     int at = edit->cursorPosition();
     while (at < shown.size() && !shown.at(at).isDigit())
         ++at;
