@@ -61,6 +61,8 @@ private slots:
     void numbersBoundedToTheirColumns();
     void sameCodeInAnotherSuiteAndSwopWithoutExe();
     void untouchedSaveKeepsDisplayN();
+    void flagsReadAsTheListReadsThem_data();
+    void flagsReadAsTheListReadsThem();
     void deleteMode();
     void changeRelocatesAndToolbarCommandsMove();
     void longListCommandsSeeEveryRow();
@@ -305,6 +307,44 @@ void TestVWYN040::untouchedSaveKeepsDisplayN()
     // A name with a single quote is stored with the quote.
     QCOMPARE(m_env->scalar(QString("SELECT ModName FROM vcModules WHERE RecID = %1").arg(id))
                  .toString(), QString("STOCK'S ITEMS"));
+}
+
+void TestVWYN040::flagsReadAsTheListReadsThem_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("Y") << "Y" << true;
+    QTest::newRow("Y padded") << "Y  " << true;
+    QTest::newRow("y") << "y" << false;
+    QTest::newRow("blank") << "" << false;
+}
+
+// "Display" in the list and "Display Module on Pop-Ups" in the form read a stored flag alike:
+// "Y", trailing blanks aside. Left alone, the flag is written back as stored.
+void TestVWYN040::flagsReadAsTheListReadsThem()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    const int id = addModule("CORVANE", "STK", "STOCK", stored);
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    QAbstractItemModel *model = list->Grid()->view()->model();
+    int column = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() == "Display")
+            column = c;
+    }
+    QVERIFY(column >= 0);
+    const QModelIndex cell = model->index(list->Grid()->focusedRow(), column);
+    QCOMPARE(cell.data(Qt::CheckStateRole).toInt() == int(Qt::Checked), ticked);
+    bool boxTicked = !ticked;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN040A", 2, id, [&](QDialog *d) {
+        boxTicked = d->findChild<QAbstractButton *>("chkDisplay")->isChecked();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(boxTicked, ticked);
+    QCOMPARE(m_env->scalar(QString("SELECT Display FROM vcModules WHERE RecID = %1").arg(id))
+                 .toString(), stored);
 }
 
 void TestVWYN040::deleteMode()

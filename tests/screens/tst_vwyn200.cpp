@@ -18,6 +18,10 @@
 
 #include "support/EmbeddedServer.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
@@ -59,6 +63,10 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
+    void symbolKeepsWholeCharacters_data();
+    void symbolKeepsWholeCharacters();
+    void factorReadAsTheListReadsIt_data();
+    void factorReadAsTheListReadsIt();
     void screenshots();
 
 private:
@@ -423,6 +431,82 @@ void TestVWYN200::roundTrip()
     target.recId = id;
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN200A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN200::symbolKeepsWholeCharacters_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+// The symbol's limit is five: "1234" and an emoji (two UTF-16 units) keep "1234", never half
+// the emoji (which the database would store as "?").
+void TestVWYN200::symbolKeepsWholeCharacters()
+{
+    QFETCH(bool, pasted);
+    const QString face = QString::fromUtf8("\U0001F600");
+    TfrmVWYN200 *list = openList();
+    QString shown;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 1, 0, [&](QDialog *d) {
+        type(d, "edCCYCode", "EMO");
+        type(d, "edCCYName", "SMILES");
+        type(d, "edCCYNumCode", "999");
+        QLineEdit *symbol = edit(d, "edCCYSymbol");
+        symbol->setFocus();
+        if (pasted) {
+            QApplication::clipboard()->setText("1234" + face);
+            QTest::keyClick(symbol, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(symbol, "1234");
+            QTest::sendKeyEvent(QTest::Click, symbol, Qt::Key_unknown, face, Qt::NoModifier);
+        }
+        shown = symbol->text();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(shown, QString("1234"));
+    QCOMPARE(m_env->scalar("SELECT CCYSymbol FROM vcSysCurrencyMst WHERE CCYCode = 'EMO'")
+                 .toString(),
+             QString("1234"));
+}
+
+void TestVWYN200::factorReadAsTheListReadsIt_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("Y") << "Y" << true;
+    QTest::newRow("Y padded") << "Y " << true;
+    QTest::newRow("y") << "y" << false;
+    QTest::newRow("N") << "N" << false;
+}
+
+// The list's "Divide Factor" column and the form's check box read a stored flag alike; an
+// untouched save keeps it as stored.
+void TestVWYN200::factorReadAsTheListReadsIt()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    const int id = addCurrency("CORVANE", "ZAR", "RAND", stored);
+    TfrmVWYN200 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    QAbstractItemModel *model = list->Grid()->view()->model();
+    int column = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() == "Divide Factor")
+            column = c;
+    }
+    QVERIFY(column >= 0);
+    const QModelIndex cell = model->index(list->Grid()->focusedRow(), column);
+    QCOMPARE(cell.data(Qt::CheckStateRole).toInt() == int(Qt::Checked), ticked);
+    bool boxTicked = !ticked;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 2, id, [&](QDialog *d) {
+        boxTicked = d->findChild<QCheckBox *>("chkCCYFactor")->isChecked();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(boxTicked, ticked);
+    QCOMPARE(m_env->scalar(QString("SELECT CCYFactor FROM vcSysCurrencyMst WHERE RecID = %1")
+                               .arg(id)).toString(),
+             stored);
 }
 
 void TestVWYN200::screenshots()

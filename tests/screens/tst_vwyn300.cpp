@@ -13,7 +13,9 @@
 #include "platform/ui/NavBar.h"
 #include "screens/masters/vwyn300.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTableView>
@@ -44,6 +46,9 @@ private slots:
     void deletingAMethodKeepsItsSubMethods();
     void deletingASubMethodTakesThatOne();
     void hostileInput();
+    void descriptionKeepsWholeCharacters();
+    void paidTakenReadAsTheListReadsIt_data();
+    void paidTakenReadAsTheListReadsIt();
     void roundTrip();
     void screenshots();
 
@@ -170,6 +175,59 @@ void TestVWYN300::paidTakenKeptUntilClicked()
     QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), QString("Y"));
     change([](QDialog *d) { d->findChild<QCheckBox *>("chkPaidTaken")->click(); });
     QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), QString("N"));
+}
+
+// A description of 49 letters and an emoji, pasted into its field of 50: the letters stay,
+// the emoji (two UTF-16 units) goes whole.
+void TestVWYN300::descriptionKeepsWholeCharacters()
+{
+    const int id = addMethod("COL");
+    TfrmVWYN300 *list = openList();
+    const QString letters(49, QLatin1Char('d'));
+    QString shown;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN300A", 2, id, [&](QDialog *d) {
+        QLineEdit *description = d->findChild<QWidget *>("edDelMthdDesc")->findChild<QLineEdit *>();
+        description->setFocus();
+        description->selectAll();
+        QApplication::clipboard()->setText(letters + QString::fromUtf8("\U0001F600"));
+        QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
+        shown = description->text();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(shown, letters);
+    QCOMPARE(m_env->scalar(QString("SELECT DelMthdDesc FROM vcDelMthdHdr WHERE RecID = %1")
+                               .arg(id)).toString(),
+             letters);
+}
+
+void TestVWYN300::paidTakenReadAsTheListReadsIt_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("Y") << "Y" << true;
+    QTest::newRow("Y padded") << "Y " << true;
+    QTest::newRow("y") << "y" << false;
+}
+
+// The list's check column and the form's check box read a stored flag alike.
+void TestVWYN300::paidTakenReadAsTheListReadsIt()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    const int id = addMethod("COL", stored);
+    TfrmVWYN300 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    QAbstractItemModel *model = list->Grid()->view()->model();
+    const QModelIndex cell = model->index(list->Grid()->focusedRow(), 3);
+    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QString("PaidTaken"));
+    QCOMPARE(cell.data(Qt::CheckStateRole).toInt() == int(Qt::Checked), ticked);
+    bool boxTicked = !ticked;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN300A", 2, id, [&](QDialog *d) {
+        boxTicked = d->findChild<QCheckBox *>("chkPaidTaken")->isChecked();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(boxTicked, ticked);
+    QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), stored);
 }
 
 void TestVWYN300::emptyListOpensNoSubMethods()
