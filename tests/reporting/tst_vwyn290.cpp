@@ -7,6 +7,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/RoundTrip.h"
+#include "support/FlagReading.h"
 #include "support/ScreenTest.h"
 #include "support/StoredRows.h"
 
@@ -1321,12 +1322,7 @@ void TestVWYN290::headerHalfDeletedDateKeepsTheDate()
 
 void TestVWYN290::headerFlagReadAsEveryCheckBox_data()
 {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<bool>("ticked");
-    QTest::newRow("Y") << "Y" << true;
-    QTest::newRow("Y padded") << "Y " << true;
-    QTest::newRow("y") << "y" << false;
-    QTest::newRow("N") << "N" << false;
+    crv::test::AddFlagRows();
 }
 
 // The header's check box reads a stored flag as every check box and check column does: "Y",

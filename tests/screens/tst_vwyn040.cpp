@@ -6,6 +6,7 @@
 #include "support/FileRights.h"
 #include "support/PrintedPdf.h"
 #include "support/Refusals.h"
+#include "support/FlagReading.h"
 #include "support/ScreenTest.h"
 #include "support/StoredRows.h"
 
@@ -311,12 +312,7 @@ void TestVWYN040::untouchedSaveKeepsDisplayN()
 
 void TestVWYN040::flagsReadAsTheListReadsThem_data()
 {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<bool>("ticked");
-    QTest::newRow("Y") << "Y" << true;
-    QTest::newRow("Y padded") << "Y  " << true;
-    QTest::newRow("y") << "y" << false;
-    QTest::newRow("blank") << "" << false;
+    crv::test::AddFlagRows();
 }
 
 // "Display" in the list and "Display Module on Pop-Ups" in the form read a stored flag alike:
@@ -328,15 +324,7 @@ void TestVWYN040::flagsReadAsTheListReadsThem()
     const int id = addModule("CORVANE", "STK", "STOCK", stored);
     TfrmVWYN040 *list = openList();
     QVERIFY(list->Grid()->locate("RecID", id));
-    QAbstractItemModel *model = list->Grid()->view()->model();
-    int column = -1;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString() == "Display")
-            column = c;
-    }
-    QVERIFY(column >= 0);
-    const QModelIndex cell = model->index(list->Grid()->focusedRow(), column);
-    QCOMPARE(cell.data(Qt::CheckStateRole).toInt() == int(Qt::Checked), ticked);
+    QCOMPARE(crv::test::ListTicks(list, "Display"), int(ticked));
     bool boxTicked = !ticked;
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN040A", 2, id, [&](QDialog *d) {
         boxTicked = d->findChild<QAbstractButton *>("chkDisplay")->isChecked();

@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
+#include "support/FlagReading.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -472,12 +473,7 @@ void TestVWYN200::symbolKeepsWholeCharacters()
 
 void TestVWYN200::factorReadAsTheListReadsIt_data()
 {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<bool>("ticked");
-    QTest::newRow("Y") << "Y" << true;
-    QTest::newRow("Y padded") << "Y " << true;
-    QTest::newRow("y") << "y" << false;
-    QTest::newRow("N") << "N" << false;
+    crv::test::AddFlagRows();
 }
 
 // The list's "Divide Factor" column and the form's check box read a stored flag alike; an
@@ -489,15 +485,7 @@ void TestVWYN200::factorReadAsTheListReadsIt()
     const int id = addCurrency("CORVANE", "ZAR", "RAND", stored);
     TfrmVWYN200 *list = openList();
     QVERIFY(list->Grid()->locate("RecID", id));
-    QAbstractItemModel *model = list->Grid()->view()->model();
-    int column = -1;
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString() == "Divide Factor")
-            column = c;
-    }
-    QVERIFY(column >= 0);
-    const QModelIndex cell = model->index(list->Grid()->focusedRow(), column);
-    QCOMPARE(cell.data(Qt::CheckStateRole).toInt() == int(Qt::Checked), ticked);
+    QCOMPARE(crv::test::ListTicks(list, "Divide Factor"), int(ticked));
     bool boxTicked = !ticked;
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 2, id, [&](QDialog *d) {
         boxTicked = d->findChild<QCheckBox *>("chkCCYFactor")->isChecked();

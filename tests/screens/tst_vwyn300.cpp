@@ -3,6 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
+#include "support/FlagReading.h"
 #include "support/ScreenTest.h"
 #include "support/StoredRows.h"
 
@@ -202,11 +203,7 @@ void TestVWYN300::descriptionKeepsWholeCharacters()
 
 void TestVWYN300::paidTakenReadAsTheListReadsIt_data()
 {
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<bool>("ticked");
-    QTest::newRow("Y") << "Y" << true;
-    QTest::newRow("Y padded") << "Y " << true;
-    QTest::newRow("y") << "y" << false;
+    crv::test::AddFlagRows();
 }
 
 // The list's check column and the form's check box read a stored flag alike.
@@ -217,10 +214,7 @@ void TestVWYN300::paidTakenReadAsTheListReadsIt()
     const int id = addMethod("COL", stored);
     TfrmVWYN300 *list = openList();
     QVERIFY(list->Grid()->locate("RecID", id));
-    QAbstractItemModel *model = list->Grid()->view()->model();
-    const QModelIndex cell = model->index(list->Grid()->focusedRow(), 3);
-    QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QString("PaidTaken"));
-    QCOMPARE(cell.data(Qt::CheckStateRole).toInt() == int(Qt::Checked), ticked);
+    QCOMPARE(crv::test::ListTicks(list, "PaidTaken"), int(ticked));
     bool boxTicked = !ticked;
     const SaveAttempt attempt = TryInMode(list, "TfrmVWYN300A", 2, id, [&](QDialog *d) {
         boxTicked = d->findChild<QCheckBox *>("chkPaidTaken")->isChecked();
