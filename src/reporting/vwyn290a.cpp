@@ -11,6 +11,7 @@
 #include "core/StatusMessages.h"
 #include "data/DataModules.h"
 #include "data/SqlBatch.h"
+#include "platform/ui/CheckEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/LabeledEdit.h"
@@ -240,7 +241,7 @@ bool TfrmVWYN290A::ExtractData()
     const QVariant download = qryHeader.field(QStringLiteral("Download"));
     edVersion->setText(version.toString());
     edReleaseDate->setValue(date.toString());
-    chkDownload->setChecked(download.toString() == QLatin1String("Y"));
+    chkDownload->setChecked(crv::ui::CheckEdit::IsYes(download.toString()));
     m_stored.NoteRead(edVersion->objectName(), version, edVersion);
     m_stored.NoteRead(edReleaseDate->objectName(), date, edReleaseDate);
     m_stored.NoteRead(chkDownload->objectName(), download, chkDownload);

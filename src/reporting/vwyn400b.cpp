@@ -10,6 +10,7 @@
 #include "data/DataModules.h"
 #include "data/SqlBatch.h"
 #include "platform/ui/LabeledEdit.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/NavBar.h"
 #include "platform/ui/OfficeStatusBar.h"
@@ -397,9 +398,9 @@ bool TfrmVWYN400B::ExtractData()
         for (int n = 1; n <= FieldCount; ++n) {
             const TPromptField &f = m_fields.at(n - 1);
             f.edFieldName->setText(Query1.fieldStr(QStringLiteral("FieldName") + nn(n)));
-            f.cmbFieldType->setCurrentIndex(
-                ComboIndexOf(Query1.fieldStr(QStringLiteral("FieldType") + nn(n)),
-                             f.cmbFieldType, 1));
+            // A type stored in another letter case ("t") chooses its item.
+            f.cmbFieldType->setCurrentIndex(crv::ui::LookupCombo::choiceIndex(
+                f.cmbFieldType, Query1.fieldStr(QStringLiteral("FieldType") + nn(n))));
             SetMemoValue(f.memSQL, Query1.fieldStr(QStringLiteral("FieldCombo") + nn(n)));
             SetMemoValue(f.memAnd, Query1.fieldStr(QStringLiteral("FieldClause") + nn(n)));
             SetMemoValue(f.memOrderBy, Query1.fieldStr(QStringLiteral("FieldOrderBy") + nn(n)));

@@ -7,6 +7,7 @@
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
 #include "support/RoundTrip.h"
+#include "support/FlagReading.h"
 #include "support/ScreenTest.h"
 #include "support/StoredRows.h"
 
@@ -113,6 +114,9 @@ private slots:
     void headerEditedBackWritesWhatShows();
     void headerEditPasses();
     void headerAddAndDelete();
+    void headerHalfDeletedDateKeepsTheDate();
+    void headerFlagReadAsEveryCheckBox_data();
+    void headerFlagReadAsEveryCheckBox();
     void reportCollectsTickedReleases();
     void reportCustomerFiltersAll_data();
     void reportCustomerFiltersAll();
@@ -1410,6 +1414,60 @@ void TestVWYN290::headerEditPasses()
     };
     const QStringList faults = crv::test::RunEditPasses(target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// Home, Right x5, Delete in the release date leaves no date on the screen; closing the header
+// keeps the stored date (the form never writes what is not a date) and it shows again.
+void TestVWYN290::headerHalfDeletedDateKeepsTheDate()
+{
+    const int id = addHeader("CORVANE", 3, "3.0");
+    cloudExec(QString("UPDATE vcSysUpgradeHdr SET ReleaseDate = '2026/01/31' WHERE RecID = %1")
+                  .arg(id));
+    TfrmVWYN290 *list = openList();
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
+        QLineEdit *date = edit(f, "edReleaseDate");
+        date->setFocus();
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                                  Qt::Key_Right, Qt::Key_Right, Qt::Key_Delete})
+            QTest::keyClick(date, key);
+        // A digit of the month gone: what shows is no date.
+        QCOMPARE(date->text().size(), 9);
+        QVERIFY(!QDate::fromString(date->text(), "yyyy/MM/dd").isValid());
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    QCOMPARE(cloud(QString("SELECT ReleaseDate FROM vcSysUpgradeHdr WHERE RecID = %1").arg(id))
+                 .toString(),
+             QString("2026/01/31"));
+    QString shown;
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) { shown = edit(f, "edReleaseDate")->text(); });
+    QCOMPARE(shown, QString("2026/01/31"));
+}
+
+void TestVWYN290::headerFlagReadAsEveryCheckBox_data()
+{
+    crv::test::AddFlagRows();
+}
+
+// The header's check box reads a stored flag as every check box and check column does: "Y",
+// trailing blanks aside.
+void TestVWYN290::headerFlagReadAsEveryCheckBox()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    const int id = addHeader("CORVANE", 3, "3.0");
+    cloudExec(QString("UPDATE vcSysUpgradeHdr SET Download = '%1' WHERE RecID = %2")
+                  .arg(stored).arg(id));
+    TfrmVWYN290 *list = openList();
+    bool boxTicked = !ticked;
+    withHeader(list, 2, id, [&](TfrmVWYN290A *f) {
+        boxTicked = AppDriver::Find<QCheckBox>(f, "chkDownload")->isChecked();
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    QCOMPARE(boxTicked, ticked);
+    // Left alone, the flag stays as stored.
+    QCOMPARE(cloud(QString("SELECT Download FROM vcSysUpgradeHdr WHERE RecID = %1").arg(id))
+                 .toString(),
+             stored);
 }
 
 // A new release holds what was entered, in its own row; Ctrl+X deletes that release and its

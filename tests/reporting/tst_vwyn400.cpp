@@ -1222,6 +1222,12 @@ void TestVWYN400::promptFieldsUntouchedSave_data()
     QTest::newRow("a type the list lacks, with a name")
         << QStringList{"FieldName06=Kept", "FieldType06=X"}
         << "Please Select a Field Type For Field6.";
+    // A type in another letter case is its choice: chosen, passed and kept as stored.
+    QTest::newRow("a text type in lower case, with a name")
+        << QStringList{"FieldName07=Branch", "FieldType07=t"} << "";
+    QTest::newRow("a combo type in lower case, with its values")
+        << QStringList{"FieldName08=Answer", "FieldType08=c", "FieldCombo08=2#Y - Yes#N - No#"}
+        << "";
 }
 
 // Update and F10 with no edit: the prompt fields stay as stored, to the byte, whatever the
@@ -1245,11 +1251,24 @@ void TestVWYN400::promptFieldsUntouchedSave()
     const QString decoys = row(true, sameSuite) + '\n' + row(true, otherSuite);
     bool saved = false;
     QString status;
+    QStringList typesShown;
     withFields(true, "REP1", [&](TfrmVWYN400B *f) {
+        for (int n = 1; n <= TfrmVWYN400B::FieldCount; ++n)
+            typesShown << AppDriver::Find<QComboBox>(
+                              f, QString("cmbFieldType%1").arg(n, 2, 10, QChar('0')))
+                              ->currentText();
         f->dxUpdateClick();
         saved = save(f);
         status = f->StatusText();
     });
+    for (const QString &entry : stored) {
+        const QString column = entry.section('=', 0, 0);
+        if (!column.startsWith("FieldType"))
+            continue;
+        const QString shown = typesShown.value(column.mid(9).toInt() - 1);
+        const QString code = entry.section('=', 1).toUpper();
+        QCOMPARE(shown.section(" - ", 0, 0), code == "X" ? QString() : code);
+    }
     QCOMPARE(row(true, sameSuite) + '\n' + row(true, otherSuite), decoys);
     if (refusal.isEmpty()) {
         QVERIFY2(saved, qPrintable(status));

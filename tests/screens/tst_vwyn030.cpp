@@ -1008,10 +1008,13 @@ void TestVWYN030::storedTypeAndLocation_data()
     QTest::newRow("head office, local") << "H" << "Y" << "N" << "" << "H|Y|N";
     QTest::newRow("branch, on Azure") << "B" << "N" << "Y" << "" << "B|N|Y";
     // A location the user leaves alone is written back as stored: neither flag set (the
-    // screen shows "On Azure"), both set, or flags in another form ('y' reads as "Y").
+    // screen shows "On Azure"), both set, or flags in another form ('y' is no "Y").
     QTest::newRow("no location") << "H" << "N" << "N" << "" << "H|N|N";
     QTest::newRow("both locations") << "B" << "Y" << "Y" << "" << "B|Y|Y";
     QTest::newRow("flags in another form") << "H" << "y" << "" << "" << "H|y|";
+    // A type stored in another letter case chooses its button and is written back as stored.
+    QTest::newRow("branch in lower case") << "b" << "N" << "Y" << "" << "b|N|Y";
+    QTest::newRow("head office in lower case") << "h" << "Y " << "N" << "" << "h|Y |N";
     // A type with no button chooses none: refused until the user chooses one.
     QTest::newRow("unknown type") << "X" << "Y" << "N" << "Select the Database Type" << "H|Y|N";
     QTest::newRow("empty type") << "" << "N" << "Y" << "Select the Database Type" << "H|N|Y";
@@ -1043,23 +1046,31 @@ void TestVWYN030::storedTypeAndLocation()
                                              " WHERE RecID = %1").arg(id)), written);
 }
 
-// A stored 'y' shows as the chosen location; a click writes the pair as "Y" and "N".
+// A stored "Y " (padded) shows as the chosen location, a stored 'y' does not (it is no "Y", as
+// in every check box and list); a click writes the pair as "Y" and "N".
 void TestVWYN030::clickedLocationIsWritten()
 {
-    const int id = addDatabase("CORVANE", 1, "TYPED", "SRV1");
-    m_env->exec(QString("UPDATE vcSettings SET DBType = 'H', DBLocal = 'y', DBOnAzure = ''"
-                        " WHERE RecID = %1").arg(id));
+    const int ids[2] = {addDatabase("CORVANE", 1, "TYPED", "SRV1"),
+                        addDatabase("CORVANE", 2, "OTHER", "SRV1")};
+    for (const bool padded : {true, false}) {
+        const int id = ids[padded ? 0 : 1];
+        m_env->exec(QString("UPDATE vcSettings SET DBType = 'H', DBLocal = '%1', DBOnAzure = ''"
+                            " WHERE RecID = %2").arg(padded ? "Y " : "y").arg(id));
+    }
     TfrmVWYN030 *list = openList();
-    bool localShown = false;
-    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN030A", 2, id, [&](QDialog *d) {
-        localShown = d->findChild<QRadioButton *>("rbDBLocal")->isChecked();
-        QTest::mouseClick(d->findChild<QRadioButton *>("rbDBOnAzure"), Qt::LeftButton);
-    });
-    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
-    QVERIFY(localShown);
-    QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
-                                     QString("SELECT DBLocal, DBOnAzure FROM vcSettings"
-                                             " WHERE RecID = %1").arg(id)), QString("N|Y"));
+    for (const bool padded : {true, false}) {
+        const int id = ids[padded ? 0 : 1];
+        bool localShown = !padded;
+        const SaveAttempt attempt = TryInMode(list, "TfrmVWYN030A", 2, id, [&](QDialog *d) {
+            localShown = d->findChild<QRadioButton *>("rbDBLocal")->isChecked();
+            QTest::mouseClick(d->findChild<QRadioButton *>("rbDBOnAzure"), Qt::LeftButton);
+        });
+        QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+        QCOMPARE(localShown, padded);
+        QCOMPARE(crv::test::SelectedRows(&cData.CorvaneCommon,
+                                         QString("SELECT DBLocal, DBOnAzure FROM vcSettings"
+                                                 " WHERE RecID = %1").arg(id)), QString("N|Y"));
+    }
 }
 
 void TestVWYN030::screenshots()

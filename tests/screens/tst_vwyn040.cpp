@@ -6,6 +6,7 @@
 #include "support/FileRights.h"
 #include "support/PrintedPdf.h"
 #include "support/Refusals.h"
+#include "support/FlagReading.h"
 #include "support/ScreenTest.h"
 #include "support/StoredRows.h"
 
@@ -61,6 +62,8 @@ private slots:
     void numbersBoundedToTheirColumns();
     void sameCodeInAnotherSuiteAndSwopWithoutExe();
     void untouchedSaveKeepsDisplayN();
+    void flagsReadAsTheListReadsThem_data();
+    void flagsReadAsTheListReadsThem();
     void deleteMode();
     void changeRelocatesAndToolbarCommandsMove();
     void longListCommandsSeeEveryRow();
@@ -305,6 +308,31 @@ void TestVWYN040::untouchedSaveKeepsDisplayN()
     // A name with a single quote is stored with the quote.
     QCOMPARE(m_env->scalar(QString("SELECT ModName FROM vcModules WHERE RecID = %1").arg(id))
                  .toString(), QString("STOCK'S ITEMS"));
+}
+
+void TestVWYN040::flagsReadAsTheListReadsThem_data()
+{
+    crv::test::AddFlagRows();
+}
+
+// "Display" in the list and "Display Module on Pop-Ups" in the form read a stored flag alike:
+// "Y", trailing blanks aside. Left alone, the flag is written back as stored.
+void TestVWYN040::flagsReadAsTheListReadsThem()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    const int id = addModule("CORVANE", "STK", "STOCK", stored);
+    TfrmVWYN040 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    QCOMPARE(crv::test::ListTicks(list, "Display"), int(ticked));
+    bool boxTicked = !ticked;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN040A", 2, id, [&](QDialog *d) {
+        boxTicked = d->findChild<QAbstractButton *>("chkDisplay")->isChecked();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(boxTicked, ticked);
+    QCOMPARE(m_env->scalar(QString("SELECT Display FROM vcModules WHERE RecID = %1").arg(id))
+                 .toString(), stored);
 }
 
 void TestVWYN040::deleteMode()

@@ -107,6 +107,8 @@ private slots:
     void syncOnlyForStoredServiceWithApplication();
     void helpButtonShowsTheScreensHelp();
     void enterInTimeEditMovesOn();
+    void typedTimesOverAStoredNonTime_data();
+    void typedTimesOverAStoredNonTime();
     void errorFileMasksSecrets();
     void hostileInput_data();
     void hostileInput();
@@ -998,6 +1000,59 @@ void TestVWYN090::enterInTimeEditMovesOn()
         QVERIFY(f && f != start && !start->isAncestorOf(f));
         QVERIFY(f == svc(d)->EndTimeEdit() || svc(d)->EndTimeEdit()->isAncestorOf(f));
     });
+}
+
+// stored start time, where the start time edit is clicked (caret) and what is typed there,
+// each click and its keys in turn, the start time stored after F10
+void TestVWYN090::typedTimesOverAStoredNonTime_data()
+{
+    QTest::addColumn<QList<int>>("carets");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("left alone: kept as stored") << QList<int>{} << QStringList{} << "25:99";
+    // The field shows 00:00:00; a time the user types is the user's, even the one shown.
+    QTest::newRow("typed exactly as shown") << QList<int>{0} << QStringList{"000000"}
+                                            << "00:00:00";
+    QTest::newRow("changed and changed back") << QList<int>{0, 0} << QStringList{"1", "0"}
+                                              << "00:00:00";
+    QTest::newRow("clicked into and typed") << QList<int>{0} << QStringList{"0945"}
+                                            << "09:45:00";
+    QTest::newRow("clicked into the minutes") << QList<int>{3} << QStringList{"3"}
+                                              << "00:30:00";
+}
+
+// A stored start time that is no time shows 00:00:00. Clicked into, the time edit takes typed
+// digits from the caret on; what the user typed is saved as it shows, and a time left alone
+// keeps what the row holds.
+void TestVWYN090::typedTimesOverAStoredNonTime()
+{
+    QFETCH(QList<int>, carets);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, stored);
+    const int id = addService({{"SvrName", "TIMED"}, {"StartTime", "25:99"}});
+    QString refusal;
+    QString shown;
+    openMaint(2, id, [&](QDialog *d) {
+        QTimeEdit *start = svc(d)->StartTimeEdit();
+        shown = start->time().toString("HH:mm:ss");
+        QLineEdit *line = start->findChild<QLineEdit *>();
+        QVERIFY(line);
+        for (int i = 0; i < carets.size(); ++i) {
+            const int y = line->height() / 2;
+            int x = 0;
+            while (x < line->width() && line->cursorPositionAt(QPoint(x, y)) != carets.at(i))
+                ++x;
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(x, y));
+            QCOMPARE(line->cursorPosition(), carets.at(i));
+            QTest::keyClicks(start, typed.at(i));
+        }
+        QTest::keyClick(d, Qt::Key_F10);
+        if (d->isVisible())
+            refusal = svc(d)->StatusText();
+    });
+    QCOMPARE(shown, QString("00:00:00"));
+    QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    QCOMPARE(row(id, "StartTime"), stored);
 }
 
 void TestVWYN090::errorFileMasksSecrets()

@@ -17,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QTableView>
+#include <QApplication>
 #include <QTest>
 
 using crv::test::AppDriver;
@@ -217,9 +218,16 @@ void TestVWYN170::changeKeepsTheUserCode()
         QVERIFY(edit(d, "edLogCode")->isReadOnly());
         QCOMPARE(d->findChild<crv::ui::LabeledEdit *>("edLogCode")->color().name(),
                  QString("#fffae6"));
-        QCOMPARE(FocusedField(d), QString("edLogCode"));
+        // The read-only user code takes no typing: the user field has the focus, and keys
+        // typed at once land there.
+        QCOMPARE(FocusedField(d), QString("edLogField"));
         edit(d, "edLogCode")->setText("HACKED");
-        type(d, "edLogField", "new");
+        QWidget *typedInto = QApplication::focusWidget();
+        QVERIFY(typedInto);
+        QTest::keyClick(typedInto, Qt::Key_End);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(typedInto, Qt::Key_Backspace);
+        QTest::keyClicks(typedInto, "new");
         choose(d, "cmbLogIndicator", "1");
         QTest::keyClick(d, Qt::Key_F10);
     });

@@ -4,6 +4,7 @@
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
+#include "support/FlagReading.h"
 #include "support/ScreenTest.h"
 
 #include "app/ScreenRegistry.h"
@@ -18,6 +19,10 @@
 
 #include "support/EmbeddedServer.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
@@ -59,6 +64,10 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
+    void symbolKeepsWholeCharacters_data();
+    void symbolKeepsWholeCharacters();
+    void factorReadAsTheListReadsIt_data();
+    void factorReadAsTheListReadsIt();
     void screenshots();
 
 private:
@@ -423,6 +432,69 @@ void TestVWYN200::roundTrip()
     target.recId = id;
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN200A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+void TestVWYN200::symbolKeepsWholeCharacters_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+// The symbol's limit is five: "1234" and an emoji (two UTF-16 units) keep "1234", never half
+// the emoji (which the database would store as "?").
+void TestVWYN200::symbolKeepsWholeCharacters()
+{
+    QFETCH(bool, pasted);
+    const QString face = QString::fromUtf8("\U0001F600");
+    TfrmVWYN200 *list = openList();
+    QString shown;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 1, 0, [&](QDialog *d) {
+        type(d, "edCCYCode", "EMO");
+        type(d, "edCCYName", "SMILES");
+        type(d, "edCCYNumCode", "999");
+        QLineEdit *symbol = edit(d, "edCCYSymbol");
+        symbol->setFocus();
+        if (pasted) {
+            QApplication::clipboard()->setText("1234" + face);
+            QTest::keyClick(symbol, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(symbol, "1234");
+            QTest::sendKeyEvent(QTest::Click, symbol, Qt::Key_unknown, face, Qt::NoModifier);
+        }
+        shown = symbol->text();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(shown, QString("1234"));
+    QCOMPARE(m_env->scalar("SELECT CCYSymbol FROM vcSysCurrencyMst WHERE CCYCode = 'EMO'")
+                 .toString(),
+             QString("1234"));
+}
+
+void TestVWYN200::factorReadAsTheListReadsIt_data()
+{
+    crv::test::AddFlagRows();
+}
+
+// The list's "Divide Factor" column and the form's check box read a stored flag alike; an
+// untouched save keeps it as stored.
+void TestVWYN200::factorReadAsTheListReadsIt()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    const int id = addCurrency("CORVANE", "ZAR", "RAND", stored);
+    TfrmVWYN200 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    QCOMPARE(crv::test::ListTicks(list, "Divide Factor"), int(ticked));
+    bool boxTicked = !ticked;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN200A", 2, id, [&](QDialog *d) {
+        boxTicked = d->findChild<QCheckBox *>("chkCCYFactor")->isChecked();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(boxTicked, ticked);
+    QCOMPARE(m_env->scalar(QString("SELECT CCYFactor FROM vcSysCurrencyMst WHERE RecID = %1")
+                               .arg(id)).toString(),
+             stored);
 }
 
 void TestVWYN200::screenshots()

@@ -15,7 +15,12 @@
 #include "platform/ui/OfficeStatusBar.h"
 #include "screens/masters/vwyn201.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -57,6 +62,7 @@ private slots:
     void hostileInput_data();
     void hostileInput();
     void roundTrip();
+    void enterAndEscInTheSuiteDropDownAreItsOwn();
     void screenshots();
 
 private:
@@ -464,6 +470,49 @@ void TestVWYN201::roundTrip()
     target.recId = id;
     const QStringList faults = RunRoundTrip(list, "TfrmVWYN201A", target);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+}
+
+// The suite drop-down of the list, opened from the keyboard: Down to RETAIL and Enter choose
+// that item and open no country's form; Esc closes the drop-down and leaves the list open.
+void TestVWYN201::enterAndEscInTheSuiteDropDownAreItsOwn()
+{
+    addCountry("CORVANE", 710, "ZA", "SOUTH AFRICA");
+    addCountry("RETAIL", 426, "LS", "LESOTHO");
+    addCountry("RETAIL", 516, "NA", "NAMIBIA");
+    TfrmVWYN201 *list = openList();
+    QCOMPARE(list->Grid()->rowCount(), 1);
+    auto *suites = list->findChild<QComboBox *>("cmbSuite");
+    QVERIFY(suites);
+    ModalResponder modal;   // no window may open
+    suites->setFocus();
+    QTest::keyClick(suites, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(suites->view()->isVisible());
+    QWidget *items = QApplication::focusWidget();
+    QVERIFY(items && items->window() != list->window());
+    for (int i = 0; i < suites->count()
+                    && suites->itemText(suites->view()->currentIndex().row()).left(6) != "RETAIL";
+         ++i)
+        QTest::keyClick(items, Qt::Key_Down);
+    QSignalSpy chosen(suites, &QComboBox::activated);
+    QTest::keyClick(items, Qt::Key_Return);
+    QTRY_VERIFY(!suites->view()->isVisible());
+    QVERIFY(modal.shown().isEmpty());
+    // The item was chosen; this list's suite combo changes no suite (it shows the current one).
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(suites->itemText(chosen.first().first().toInt()).left(6), QString("RETAIL"));
+    QCOMPARE(gCurrentSuite, QString("CORVANE"));
+    QCOMPARE(list->Grid()->rowCount(), 1);
+
+    QTest::keyClick(suites, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(suites->view()->isVisible());
+    QPointer<TfrmVWYN201> stillOpen(list);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!suites->view()->isVisible());
+    QVERIFY(modal.shown().isEmpty());
+    // A close would come through the event loop: let it run.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(stillOpen && stillOpen->isVisible());
 }
 
 void TestVWYN201::screenshots()

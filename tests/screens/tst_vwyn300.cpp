@@ -3,6 +3,7 @@
 #include "support/AppDriver.h"
 #include "support/ModalResponder.h"
 #include "support/Refusals.h"
+#include "support/FlagReading.h"
 #include "support/ScreenTest.h"
 #include "support/StoredRows.h"
 
@@ -13,7 +14,9 @@
 #include "platform/ui/NavBar.h"
 #include "screens/masters/vwyn300.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTableView>
@@ -44,6 +47,9 @@ private slots:
     void deletingAMethodKeepsItsSubMethods();
     void deletingASubMethodTakesThatOne();
     void hostileInput();
+    void descriptionKeepsWholeCharacters();
+    void paidTakenReadAsTheListReadsIt_data();
+    void paidTakenReadAsTheListReadsIt();
     void roundTrip();
     void screenshots();
 
@@ -170,6 +176,52 @@ void TestVWYN300::paidTakenKeptUntilClicked()
     QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), QString("Y"));
     change([](QDialog *d) { d->findChild<QCheckBox *>("chkPaidTaken")->click(); });
     QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), QString("N"));
+}
+
+// A description of 49 letters and an emoji, pasted into its field of 50: the letters stay,
+// the emoji (two UTF-16 units) goes whole.
+void TestVWYN300::descriptionKeepsWholeCharacters()
+{
+    const int id = addMethod("COL");
+    TfrmVWYN300 *list = openList();
+    const QString letters(49, QLatin1Char('d'));
+    QString shown;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN300A", 2, id, [&](QDialog *d) {
+        QLineEdit *description = d->findChild<QWidget *>("edDelMthdDesc")->findChild<QLineEdit *>();
+        description->setFocus();
+        description->selectAll();
+        QApplication::clipboard()->setText(letters + QString::fromUtf8("\U0001F600"));
+        QTest::keyClick(description, Qt::Key_V, Qt::ControlModifier);
+        shown = description->text();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(shown, letters);
+    QCOMPARE(m_env->scalar(QString("SELECT DelMthdDesc FROM vcDelMthdHdr WHERE RecID = %1")
+                               .arg(id)).toString(),
+             letters);
+}
+
+void TestVWYN300::paidTakenReadAsTheListReadsIt_data()
+{
+    crv::test::AddFlagRows();
+}
+
+// The list's check column and the form's check box read a stored flag alike.
+void TestVWYN300::paidTakenReadAsTheListReadsIt()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ticked);
+    const int id = addMethod("COL", stored);
+    TfrmVWYN300 *list = openList();
+    QVERIFY(list->Grid()->locate("RecID", id));
+    QCOMPARE(crv::test::ListTicks(list, "PaidTaken"), int(ticked));
+    bool boxTicked = !ticked;
+    const SaveAttempt attempt = TryInMode(list, "TfrmVWYN300A", 2, id, [&](QDialog *d) {
+        boxTicked = d->findChild<QCheckBox *>("chkPaidTaken")->isChecked();
+    });
+    QVERIFY2(!attempt.stillOpen, qPrintable(attempt.status));
+    QCOMPARE(boxTicked, ticked);
+    QCOMPARE(m_env->scalar("SELECT PaidTaken FROM vcDelMthdHdr").toString(), stored);
 }
 
 void TestVWYN300::emptyListOpensNoSubMethods()

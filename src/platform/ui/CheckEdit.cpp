@@ -24,11 +24,12 @@ void CheckEdit::setValue(const QString &flag)
 
 bool CheckEdit::IsYes(const QString &flag)
 {
-    // The flag is read as the database compares text: case and trailing blanks ignored.
-    QString f = flag;
+    // "Y", with the blanks a fixed-width column pads it with; "y" is no "Y" to the suite's
+    // programs, which read the flag as a character.
+    QStringView f(flag);
     while (f.endsWith(QLatin1Char(' ')))
         f.chop(1);
-    return f.compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    return f == QLatin1String("Y");
 }
 
 } // namespace crv::ui

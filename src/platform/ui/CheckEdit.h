@@ -15,10 +15,11 @@ public:
 
     /// "Y" when checked, else "N".
     QString value() const;
-    /// Checked for a flag the database's text rule reads as "Y" ("y", "Y "), clear for
-    /// anything else.
+    /// Checked for a flag that is yes (IsYes), clear for anything else.
     void setValue(const QString &flag);
-    /// True for a flag the database's text rule reads as "Y": case and trailing blanks ignored.
+    /// The one reading of a stored flag, for check boxes, radio pairs and the grids' check
+    /// columns alike: yes for "Y", trailing blanks aside ("Y "); "y", "N", "" and anything else
+    /// are no.
     static bool IsYes(const QString &flag);
 };
 

@@ -36,12 +36,17 @@ DateEdit::DateEdit(const QString &label, QWidget *parent)
     m_calendar->setGridVisible(true);
     popupLayout->addWidget(m_calendar);
 
+    // Whatever sets the text, the last whole value is known.
+    connect(this, &LabeledEdit::textChanged, this, [this] {
+        if (showsWhole())
+            m_whole = shown();
+    });
     connect(m_button, &QToolButton::clicked, this, &DateEdit::showCalendar);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateEdit::pick);
     connect(m_calendar, &QCalendarWidget::activated, this, &DateEdit::pick);
 }
 
-QString DateEdit::value() const
+QString DateEdit::shown() const
 {
     const QString typed = text();
     QString digits = typed;
@@ -49,6 +54,17 @@ QString DateEdit::value() const
     if (digits.trimmed().isEmpty())
         return {};
     return typed;
+}
+
+bool DateEdit::showsWhole() const
+{
+    const QString v = shown();
+    return v.isEmpty() || QDate::fromString(v, QStringLiteral("yyyy/MM/dd")).isValid();
+}
+
+QString DateEdit::value() const
+{
+    return showsWhole() ? shown() : m_whole;
 }
 
 void DateEdit::setValue(const QString &value)
@@ -62,13 +78,12 @@ void DateEdit::setValue(const QString &value)
 
 bool DateEdit::isValid() const
 {
-    const QString v = value();
-    return v.isEmpty() || QDate::fromString(v, QStringLiteral("yyyy/MM/dd")).isValid();
+    return showsWhole();
 }
 
 QDate DateEdit::date() const
 {
-    return QDate::fromString(value(), QStringLiteral("yyyy/MM/dd"));
+    return QDate::fromString(shown(), QStringLiteral("yyyy/MM/dd"));
 }
 
 void DateEdit::showCalendar()
@@ -102,6 +117,12 @@ void DateEdit::pick(const QDate &date)
 
 bool DateEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    // A date left half typed shows again the value the edit keeps (the one it writes).
+    if (watched == lineEdit() && event->type() == QEvent::FocusOut && !showsWhole()
+        && !isCalendarVisible()) {
+        const QString kept = m_whole;
+        setText(kept);
+    }
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

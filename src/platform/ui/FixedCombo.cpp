@@ -25,7 +25,13 @@ QString FixedCombo::code() const
 
 void FixedCombo::setCode(const QString &code)
 {
-    keepCode(code);
+    // A stored code in another letter case chooses its item (and is kept as stored while the
+    // user leaves it).
+    const int i = choiceIndex(this, code);
+    if (i >= 0)
+        selectIndex(i);
+    else
+        keepCode(code);
 }
 
 } // namespace crv::ui

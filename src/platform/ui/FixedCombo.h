@@ -20,7 +20,8 @@ public:
     void addFixedItem(const QString &code, const QString &text, bool showCode = true);
     /// The chosen item's code; with no item chosen, the kept stored code ("" when none).
     QString code() const;
-    /// Chooses the item of a code (no signals); a code with no item chooses none and is kept.
+    /// Chooses the item of a code (no signals), or of the code in another letter case ("s" for
+    /// "S"); a code with no item chooses none and is kept.
     void setCode(const QString &code);
 };
 

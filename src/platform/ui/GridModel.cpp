@@ -2,6 +2,7 @@
 
 #include "platform/ui/GridModel.h"
 
+#include "platform/ui/CheckEdit.h"
 #include "platform/ui/GridColumnStore.h"
 
 namespace crv::ui {
@@ -72,9 +73,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     case Qt::CheckStateRole:
         if (c.kind != GridColumn::Kind::Check)
             return QVariant();
-        return cellValue(r, index.column()).toString().trimmed() == QLatin1String("Y")
-            ? Qt::Checked
-            : Qt::Unchecked;
+        return CheckEdit::IsYes(cellValue(r, index.column()).toString()) ? Qt::Checked
+                                                                           : Qt::Unchecked;
     case Qt::TextAlignmentRole: {
         if (c.centred || c.kind == GridColumn::Kind::Check)
             return int(Qt::AlignCenter);

@@ -1,10 +1,16 @@
 #include "platform/ui/LabeledEdit.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QTextBoundaryFinder>
 #include <QValidator>
 
 namespace crv::ui {
@@ -14,6 +20,47 @@ QColor colorFromWindows(int bgr)
     // Windows keeps red in the lowest byte.
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
+
+QString LeadingWhole(const QString &text, int room, bool upper)
+{
+    QString out;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    while (from < text.size()) {
+        qsizetype to = characters.toNextBoundary();
+        if (to <= from)
+            to = text.size();
+        QString piece = text.mid(from, to - from);
+        if (upper)
+            piece = piece.toUpper();
+        if (room >= 0 && out.size() + piece.size() > room)
+            break;
+        out += piece;
+        from = to;
+    }
+    return out;
+}
+
+namespace {
+
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// Text put into one line as it shows: a line end at its end (a copied line or cell) is
+// dropped, each one inside becomes a blank.
+QString asOneLine(QString text)
+{
+    while (!text.isEmpty() && isLineEnd(text.back()))
+        text.chop(1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
 
 // The one validator of the edit: the rules of typing, whatever the kind.
 class TypingRule : public QValidator
@@ -114,40 +161,109 @@ void LabeledEdit::setKindValidator(QValidator *validator)
     m_kindValidator = validator;
 }
 
+QString LabeledEdit::shapeInsertion(const QString &text, int before, int after) const
+{
+    const bool upper = m_kind == Kind::UpperCase;
+    // A text set by the program may be longer than the limit: it may be shortened, not
+    // lengthened.
+    const int room = m_typingLimit > 0
+                         ? qMax(0, qMax(m_typingLimit, int(m_lastText.size())) - before - after)
+                         : -1;
+    return LeadingWhole(asOneLine(text), room, upper);
+}
+
 int LabeledEdit::validateTyping(QString &input, int &pos) const
 {
     if (m_settingText)
         return QValidator::Acceptable;
-    // One line holds what it shows: a line break typed or pasted becomes a blank.
-    if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n'))) {
-        pos -= int(input.left(pos).count(QStringLiteral("\r\n")));
-        input.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        input.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        input.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
-    if (m_kind == Kind::UpperCase)
-        input = input.toUpper();
     pos = qBound(0, pos, int(input.size()));
-    QValidator::State state = QValidator::Acceptable;
-    if (m_kindValidator) {
-        state = m_kindValidator->validate(input, pos);
-        if (state == QValidator::Invalid)
-            return state;
-    }
-    // A text set by the program may be longer than the limit: it may be shortened, not
-    // lengthened. What does not fit is cut where it went in, before the cursor.
-    const int allowed = qMax(m_typingLimit, int(m_lastText.size()));
-    if (m_typingLimit > 0 && input.size() > allowed) {
-        const int from = qMax(0, pos - int(input.size() - allowed));
-        QString cut = input;
-        cut.remove(from, pos - from);
+    // What went in lies between the text kept before it and the cursor, after which the
+    // text is as it was (typed, pasted, dropped or inserted alike).
+    const int after = int(input.size()) - pos;
+    const bool tailKept = after <= m_lastText.size()
+                          && QStringView(input).right(after) == QStringView(m_lastText).right(after);
+    if (tailKept) {
+        int before = 0;
+        const int most = qMin(pos, int(m_lastText.size()) - after);
+        while (before < most && input.at(before) == m_lastText.at(before))
+            ++before;
+        const QString inserted = input.mid(before, pos - before);
+        const QString shaped = shapeInsertion(inserted, before, after);
         // Nothing of the insertion fits: refused, and the edit stays as it was.
-        if (cut.size() > allowed || cut == m_lastText)
+        if (!inserted.isEmpty() && shaped.isEmpty())
             return QValidator::Invalid;
-        input = cut;
-        pos = from;
+        QString head = input.left(before);
+        QString tail = input.right(after);
+        if (m_kind == Kind::UpperCase) {
+            head = head.toUpper();
+            tail = tail.toUpper();
+        }
+        input = head + shaped + tail;
+        pos = int(head.size() + shaped.size());
+    } else {
+        // A change of another shape (none that typing makes): the rules on the whole text.
+        if (input.contains(QLatin1Char('\r')) || input.contains(QLatin1Char('\n'))) {
+            input.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            input.replace(QLatin1Char('\r'), QLatin1Char(' '));
+            input.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        }
+        if (m_kind == Kind::UpperCase)
+            input = input.toUpper();
+        pos = qBound(0, pos, int(input.size()));
+        if (m_typingLimit > 0 && input.size() > qMax(m_typingLimit, int(m_lastText.size())))
+            return QValidator::Invalid;
     }
-    return state;
+    if (m_kindValidator)
+        return m_kindValidator->validate(input, pos);
+    return QValidator::Acceptable;
+}
+
+void LabeledEdit::pasteShaped(const QString &text)
+{
+    QLineEdit *edit = m_edit;
+    if (edit->isReadOnly())
+        return;
+    const QString now = edit->text();
+    const bool selected = edit->hasSelectedText();
+    const int before = selected ? edit->selectionStart() : edit->cursorPosition();
+    const int after = int(now.size()) - before - (selected ? int(edit->selectedText().size()) : 0);
+    const QString shaped = shapeInsertion(text, before, after);
+    if (shaped.isEmpty())
+        return;
+    if (m_kindValidator) {
+        QString whole = now.left(before) + shaped + now.right(after);
+        int at = before + int(shaped.size());
+        if (m_kindValidator->validate(whole, at) == QValidator::Invalid)
+            return;
+    }
+    // One step of the undo history, as the edit's own paste is: a move of the cursor ends the
+    // step before (replacing a selection ends it by itself), another one ends the paste.
+    if (!selected && !now.isEmpty()) {
+        const int at = edit->cursorPosition();
+        edit->setCursorPosition(at > 0 ? at - 1 : at + 1);
+        edit->setCursorPosition(at);
+    }
+    edit->insert(shaped);
+    const int end = edit->cursorPosition();
+    if (end > 0) {
+        edit->setCursorPosition(end - 1);
+        edit->setCursorPosition(end);
+    }
+}
+
+void LabeledEdit::showContextMenu(const QPoint &globalPos)
+{
+    QMenu *menu = m_edit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *action : menu->actions()) {
+        // The edit's own "Paste" (its text as the edit makes it, shortcut and all).
+        if (!action->text().startsWith(QLineEdit::tr("&Paste")))
+            continue;
+        disconnect(action, &QAction::triggered, m_edit, nullptr);
+        connect(action, &QAction::triggered, this,
+                [this] { pasteShaped(QGuiApplication::clipboard()->text()); });
+    }
+    menu->popup(globalPos);
 }
 
 void LabeledEdit::setMaxLength(int length)
@@ -242,6 +358,12 @@ bool LabeledEdit::eventFilter(QObject *watched, QEvent *event)
 {
     // The edit handles its own key here, so that a key it ignores, which Qt then passes on
     // to this widget, is known and not handed back to the edit (Return would be seen twice).
+    // Pasted from the context menu, as by the keys, through the rules of a paste.
+    if (watched == m_edit && event->type() == QEvent::ContextMenu
+        && m_edit->inputMask().isEmpty()) {
+        showContextMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (watched == m_edit
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto *key = static_cast<QKeyEvent *>(event);
@@ -273,11 +395,30 @@ void LabeledEdit::forwardKey(QKeyEvent *event)
 
 bool LabeledEdit::sendKey(QKeyEvent *event)
 {
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool masked = !m_edit->inputMask().isEmpty();
+    // A paste goes in as one line, upper-cased and within the limit, as one undo step.
+    if (press && !masked && event->matches(QKeySequence::Paste)) {
+        if (!m_edit->isReadOnly())
+            pasteShaped(QGuiApplication::clipboard()->text());
+        return true;
+    }
     // Upper case goes in as the key is typed, so that the typing rule has nothing to change
-    // (a text changed by a validator loses the edit's undo history).
+    // (a text changed by a validator loses the edit's undo history); a key whose text does not
+    // fit whole (a surrogate pair, the "SS" of an "ß") goes in not at all.
     QString text = event->text();
-    if (m_kind == Kind::UpperCase && event->type() == QEvent::KeyPress)
+    const bool typed = press && !masked && !text.isEmpty() && text.at(0).isPrint()
+                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (typed && !m_edit->isReadOnly()) {
+        const int before = m_edit->hasSelectedText() ? m_edit->selectionStart()
+                                                     : m_edit->cursorPosition();
+        const int chosen = m_edit->hasSelectedText() ? int(m_edit->selectedText().size()) : 0;
+        text = shapeInsertion(text, before, int(m_edit->text().size()) - before - chosen);
+        if (text.isEmpty())
+            return true;
+    } else if (m_kind == Kind::UpperCase && press) {
         text = text.toUpper();
+    }
     QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
                    event->nativeVirtualKey(), event->nativeModifiers(), text,
                    event->isAutoRepeat(), ushort(event->count()));

@@ -13,6 +13,11 @@ namespace crv::ui {
 /// A Windows colour value (0x00BBGGRR, as the suite stores colours) as a QColor.
 QColor colorFromWindows(int bgr);
 
+/// The longest start of text that fits in room UTF-16 units (-1: no limit), cut between whole
+/// characters: a surrogate pair or a letter with its accents goes in whole or not at all.
+/// upper: each character upper-cased first, so that an "ß" goes in as "SS" or not at all.
+QString LeadingWhole(const QString &text, int room, bool upper = false);
+
 /// An edit with its label on the left and an optional suffix on the right. Keys sent to the
 /// widget reach its edit, and the widget has the focus when its edit has it.
 class LabeledEdit : public QWidget
@@ -81,6 +86,15 @@ private:
     bool sendKey(QKeyEvent *event);
     /// What typing or pasting may leave in the edit (QValidator::validate).
     int validateTyping(QString &input, int &pos) const;
+    /// What of a text going in over the selection (or at the cursor) the edit takes: one line
+    /// (a line end at its end dropped, others blanks), upper case for an upper-case edit, and
+    /// as much as the limit leaves room for, in whole characters from its start.
+    QString shapeInsertion(const QString &text, int before, int after) const;
+    /// Pastes text from the clipboard as one step of the edit's undo history, shaped as above;
+    /// nothing goes in when nothing of it fits or the kind's rule refuses the result.
+    void pasteShaped(const QString &text);
+    /// The edit's standard context menu, its "Paste" going through pasteShaped.
+    void showContextMenu(const QPoint &globalPos);
 
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;

@@ -80,6 +80,24 @@ int LookupCombo::indexOfCode(const QString &code) const
     return -1;
 }
 
+int LookupCombo::choiceIndex(const QComboBox *combo, const QString &code)
+{
+    if (!combo)
+        return -1;
+    // The suite's databases compare codes case-blind: a stored "t" is the choice "T". The
+    // exact code comes first, for codes that differ in case only.
+    const QString wanted = code.trimmed();
+    int blind = -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString item = itemCode(combo, i);
+        if (item == wanted)
+            return i;
+        if (blind < 0 && item.compare(wanted, Qt::CaseInsensitive) == 0)
+            blind = i;
+    }
+    return blind;
+}
+
 bool LookupCombo::selectCode(const QString &code)
 {
     const int i = indexOfCode(code);

@@ -36,6 +36,10 @@ public:
     QString currentCode() const;
     /// Index of the first item whose code equals code (trimmed, case-sensitive), -1 when none.
     int indexOfCode(const QString &code) const;
+    /// The item of a fixed choice that a stored code stands for: the first whose code equals
+    /// code (trimmed), else the first whose code differs from it in letter case only; -1 when
+    /// none.
+    static int choiceIndex(const QComboBox *combo, const QString &code);
     /// Selects the item of a code without signals; false (selection kept) when none matches.
     bool selectCode(const QString &code);
     /// Selects an index without signals (-1 clears the selection).

@@ -44,7 +44,14 @@ QString RadioGroup::value() const
 
 void RadioGroup::setValue(const QString &value)
 {
-    const int i = m_values.indexOf(value.trimmed());
+    // The suite's databases compare codes case-blind: "b" is Branch's "B". The exact code
+    // comes first, for values that differ in case only.
+    const QString wanted = value.trimmed();
+    int i = m_values.indexOf(wanted);
+    for (int k = 0; i < 0 && k < m_values.size(); ++k) {
+        if (m_values.at(k).compare(wanted, Qt::CaseInsensitive) == 0)
+            i = k;
+    }
     m_kept = i < 0 ? value : QString();
     if (i >= 0) {
         m_buttons.at(i)->setChecked(true);

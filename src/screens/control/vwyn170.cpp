@@ -66,8 +66,8 @@ TMaintSpec TfrmVWYN170A::MakeSpec()
     s.title = QStringLiteral("Corvane : System Log Settings");
     s.table = QStringLiteral("vcSysLogs");
     s.keyField = QStringLiteral("edLogCode");
-    // The user code keeps the focus on change and delete.
-    s.changeFocus = QStringLiteral("edLogCode");
+    // On change the read-only user code takes no typing: the user field takes the focus
+    // (the pattern's default, the first editable field after the key).
     s.keyColoured = true;
     s.readErrorNo = QStringLiteral("999999");
     s.readErrorText = QStringLiteral("SQL Error on Table: vcSysLogs :-");

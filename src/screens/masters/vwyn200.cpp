@@ -7,6 +7,7 @@
 #include "core/StatusMessages.h"
 #include "platform/os/LocaleSource.h"
 #include "platform/sql/Connection.h"
+#include "platform/ui/CheckEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
@@ -271,7 +272,7 @@ bool TCodeMaintScreen::ExtractData()
             const QString value = StoredValue(def.column);
             auto *combo = qobject_cast<crv::ui::LookupCombo *>(Field(def.name));
             if (def.kind == Kind::Check)
-                SetChecked(def.name, value == QLatin1String("Y"));
+                SetChecked(def.name, crv::ui::CheckEdit::IsYes(value));
             else if (!combo)
                 SetText(def.name, value);
             else

@@ -459,7 +459,9 @@ QString TfrmVWYN320C::ColumnLiteral(const QString &column) const
         return SqlQuoteN(xModCode);
     if (column.compare(QLatin1String("FormCode"), Qt::CaseInsensitive) == 0)
         return SqlQuoteN(xFormCode);
+    // A type left as read is written back as stored ("a", which chooses "A").
     if (column.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0)
-        return SqlQuote(sType);
+        return Untouched(QStringLiteral("grpType")) ? TPlainMaintScreen::ColumnLiteral(column)
+                                                    : SqlQuote(sType);
     return TPlainMaintScreen::ColumnLiteral(column);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/TimeEdit.h"
 #include "core/CommonRoutines.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPair>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimeEdit>
@@ -123,7 +125,7 @@ QWidget *CreateFieldWidget(const TFieldDef &def, QWidget *parent)
         break;
     }
     case TFieldDef::Kind::Time: {
-        auto *edit = new QTimeEdit(parent);
+        auto *edit = new crv::ui::TimeEdit(parent);
         edit->setDisplayFormat(FieldTimeFormat);
         setFieldTime(edit, def.initial);
         edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00"))
@@ -309,6 +311,12 @@ void LimitMemoLength(QPlainTextEdit *memo, int maxLength)
             --start;
             excess -= plain.at(start) == QLatin1Char('\n') ? 2 : 1;
         }
+        // Never half a character (a surrogate pair, a letter and its accents): the cut starts
+        // where a whole one does.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, plain);
+        characters.setPosition(start);
+        if (!characters.isAtBoundary())
+            start = qMax(0, int(characters.toPreviousBoundary()));
         QTextCursor cursor(memo->document());
         cursor.setPosition(start);
         cursor.setPosition(end, QTextCursor::KeepAnchor);

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QTimer>
 #include <QKeyEvent>
 #include <QWidget>
@@ -59,10 +61,45 @@ public:
     }
 };
 
+// Enter and Esc pressed in an open pop-up (a drop-down list, a calendar) belong to it: no
+// window's shortcut takes them first (Enter in a list's drop-down chooses the item and opens
+// no row). The key stays the pop-up's to handle: accepting the override only keeps the
+// shortcuts out.
+class PopupKeys : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int code = key->key();
+        if (code != Qt::Key_Return && code != Qt::Key_Enter && code != Qt::Key_Escape)
+            return false;
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window()->windowType() == Qt::Popup)
+            key->accept();
+        return false;
+    }
+};
+
 } // namespace
+
+void PopupsKeepEnterAndEsc()
+{
+    static QPointer<PopupKeys> filter;
+    if (filter || !qApp)
+        return;
+    filter = new PopupKeys(qApp);
+    qApp->installEventFilter(filter);
+}
 
 void EscClosesDropDowns(QWidget *window)
 {
+    PopupsKeepEnterAndEsc();
     auto *watch = static_cast<DropDownWatch *>(window->findChild<QObject *>(
         QLatin1String(DropDownWatchName), Qt::FindDirectChildrenOnly));
     if (!watch) {
@@ -86,6 +123,7 @@ bool DropDownJustClosed(QWidget *window)
 QAction *AddShortcutAction(QWidget *window, const QString &name, const QKeySequence &key,
                            Qt::ShortcutContext context, std::function<void()> run)
 {
+    PopupsKeepEnterAndEsc();
     auto *action = new QAction(name, window);
     action->setObjectName(name);
     if (!key.isEmpty()) {

@@ -22,6 +22,10 @@ bool TriggerActionShortcut(QWidget *window, QKeyEvent *event);
 /// dialog's default button would), then TriggerActionShortcut; true when the key was handled.
 bool HandleDialogKey(QWidget *window, QKeyEvent *event);
 
+/// From now on, for the whole program, Enter and Esc pressed in an open pop-up (a drop-down
+/// list, a calendar) are the pop-up's: no window's shortcut runs on them. Every window that
+/// adds shortcuts (AddShortcutAction, EscClosesDropDowns) calls it.
+void PopupsKeepEnterAndEsc();
 /// Watches the drop-down lists of the combo boxes window holds now, for DropDownJustClosed.
 void EscClosesDropDowns(QWidget *window);
 /// True while the key that closed a watched drop-down list of window is still being handled:

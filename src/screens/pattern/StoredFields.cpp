@@ -3,6 +3,7 @@
 #include "platform/sql/Connection.h"
 #include "platform/ui/LabeledEdit.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/TimeEdit.h"
 #include "screens/pattern/FieldWidgets.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,9 @@ void TStoredFields::Watch(const QString &name, QWidget *field, QObject *context)
         QObject::connect(group, &crv::ui::RadioGroup::valueChosen, context, edited);
     else if (auto *box = qobject_cast<QAbstractButton *>(field))
         QObject::connect(box, &QAbstractButton::clicked, context, edited);
+    // A time typed over, even with the digits it showed, is the user's time.
+    else if (auto *typedTime = qobject_cast<crv::ui::TimeEdit *>(field))
+        QObject::connect(typedTime, &crv::ui::TimeEdit::timeEdited, context, edited);
     // A time is shown by the program only as the row is read, before its value is noted.
     else if (auto *time = qobject_cast<QTimeEdit *>(field))
         QObject::connect(time, &QTimeEdit::timeChanged, context, edited);

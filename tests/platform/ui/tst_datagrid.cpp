@@ -2,6 +2,7 @@
 // boxes, sorting and filtering, layouts, spreadsheet export, and a million rows.
 #include "platform/os/Paths.h"
 #include "platform/sql/Connection.h"
+#include "platform/ui/CheckEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/GridModel.h"
 #include "support/EmbeddedServer.h"
@@ -69,6 +70,7 @@ private slots:
     void init();
     void cleanup();
     void columnLooks();
+    void checkColumnReadsFlagsAsTheCheckBox();
     void navigationAndLocate();
     void keysAndSignals();
     void findPanel();
@@ -142,6 +144,27 @@ void TestDataGrid::columnLooks()
     m_grid->clearColumns();
     QCOMPARE(model->columnCount(), Fields.size());
     QVERIFY(!view->isColumnHidden(0));
+}
+
+// The list's check column and the form's check box read a stored flag the same way: "Y",
+// trailing blanks aside; "y" and the rest are clear.
+void TestDataGrid::checkColumnReadsFlagsAsTheCheckBox()
+{
+    const QVariantList flags{"Y", "Y  ", "y", " Y", "N", "", "YES", "x", QVariant()};
+    QList<QVariantList> rows;
+    for (int i = 0; i < flags.size(); ++i)
+        rows << QVariantList{i + 1, "CORVANE", QString("M%1").arg(i), "NAME", flags.at(i), "1",
+                             1.0};
+    m_grid->setRows(Fields, rows);
+    QAbstractItemModel *model = m_grid->view()->model();
+    crv::ui::CheckEdit box;
+    for (int i = 0; i < flags.size(); ++i) {
+        box.setValue(flags.at(i).toString());
+        const bool ticked =
+            model->index(i, 4).data(Qt::CheckStateRole).toInt() == int(Qt::Checked);
+        QVERIFY2(ticked == (i < 2), qPrintable(flags.at(i).toString()));
+        QVERIFY2(ticked == box.isChecked(), qPrintable(flags.at(i).toString()));
+    }
 }
 
 void TestDataGrid::navigationAndLocate()

@@ -22,6 +22,8 @@ private slots:
     void enterMovesOnAndNeverClosesTheDialog();
     void calendarDropsDownAndPicks();
     void readOnlyHasNoCalendar();
+    void halfDeletedDateIsNeverTheValue_data();
+    void halfDeletedDateIsNeverTheValue();
 };
 
 // typed keys, value afterwards (after Enter), date or empty
@@ -36,8 +38,9 @@ void TestDateEdit::typing_data()
                                                                       << "2026-12-31";
     QTest::newRow("letters refused") << "2026a/12x/31" << "2026/12/31" << "2026-12-31";
     QTest::newRow("empty stays empty") << "" << "" << "";
-    QTest::newRow("no such day kept for the screen to judge") << "2026/02/30" << "2026/02/30"
-                                                              << "";
+    // Not a date: refused while it shows (isValid), and left, the edit shows again the value
+    // it held, the one it writes.
+    QTest::newRow("no such day: never the value") << "2026/02/30" << "" << "";
     QTest::newRow("at most ten characters") << "2026/12/3199" << "2026/12/31" << "2026-12-31";
 }
 
@@ -56,10 +59,12 @@ void TestDateEdit::typing()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     edit->setFocus();
     QTest::keyClicks(edit->lineEdit(), keys);
+    // While it shows digits that make no date, the screen may refuse it.
+    QCOMPARE(edit->isValid(), keys.isEmpty() || !date.isEmpty());
     QTest::keyClick(edit->lineEdit(), Qt::Key_Return);
     QCOMPARE(edit->value(), shown);
     QCOMPARE(edit->date().isValid() ? edit->date().toString(Qt::ISODate) : QString(), date);
-    QCOMPARE(edit->isValid(), shown.isEmpty() || !date.isEmpty());
+    QCOMPARE(edit->isValid(), true);
 }
 
 void TestDateEdit::enterMovesOnAndNeverClosesTheDialog()
@@ -136,6 +141,70 @@ void TestDateEdit::readOnlyHasNoCalendar()
     QVERIFY(!edit->isCalendarVisible());
     QTest::keyClicks(edit->lineEdit(), "1");
     QCOMPARE(edit->value(), QString("2026/12/31"));
+}
+
+// stored date, keys, value while the keys are in, the date shown after leaving
+void TestDateEdit::halfDeletedDateIsNeverTheValue_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("typed");   // digits typed after the keys
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shownAfter");
+    const QList<int> intoTheMonth{Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                                  Qt::Key_Right, Qt::Key_Right, Qt::Key_Delete};
+    QTest::newRow("a digit of the month deleted") << "2026/01/31" << intoTheMonth << ""
+                                                  << "2026/01/31" << "2026/01/31";
+    QTest::newRow("deleted and typed again: a new date")
+        << "2026/01/31" << intoTheMonth << "0" << "2026/01/31" << "2026/01/31";
+    QTest::newRow("the month made 02: no 31 February") << "2026/01/31" << QList<int>{
+        Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+        Qt::Key_Right, Qt::Key_Right} << "2" << "2026/01/31" << "2026/01/31";
+    QTest::newRow("all deleted: empty") << "2026/01/31"
+                                        << QList<int>{Qt::Key_End, Qt::Key_Backspace,
+                                                      Qt::Key_Backspace, Qt::Key_Backspace,
+                                                      Qt::Key_Backspace, Qt::Key_Backspace,
+                                                      Qt::Key_Backspace, Qt::Key_Backspace,
+                                                      Qt::Key_Backspace}
+                                        << "" << "" << "";
+}
+
+// Home, Right x5, Delete in "2026/01/31" leaves "2026/ 1/31" on the screen: that is no date,
+// and the value stays the date the edit held; leaving the edit shows it again.
+void TestDateEdit::halfDeletedDateIsNeverTheValue()
+{
+    QFETCH(QString, stored);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    QFETCH(QString, shownAfter);
+    QDialog window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new DateEdit("Release Date", &window);
+    auto *next = new QLineEdit(&window);
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->setValue(stored);
+    edit->setFocus();
+    for (const int key : keys)
+        QTest::keyClick(edit->lineEdit(), Qt::Key(key));
+    QTest::keyClicks(edit->lineEdit(), typed);
+    const bool whole = QDate::fromString(edit->text(), "yyyy/MM/dd").isValid();
+    if (whole) {
+        QCOMPARE(edit->value(), edit->text());
+    } else {
+        QCOMPARE(edit->value(), edit->text() == "//" ? QString() : value);
+        QVERIFY(edit->text() == "//" || !edit->isValid());
+    }
+    QTest::keyClick(edit->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    if (!whole)
+        QCOMPARE(edit->value(), shownAfter);
+    QVERIFY(edit->isValid());
+    const QString shown = edit->text() == "//" ? QString() : edit->text();
+    QCOMPARE(shown, edit->value());
 }
 
 QTEST_MAIN(TestDateEdit)

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -27,6 +30,13 @@ private slots:
     void typingInsideAValue();
     void pastedLineBreakBecomesABlank_data();
     void pastedLineBreakBecomesABlank();
+    void pasteGoesInAsOneLine_data();
+    void pasteGoesInAsOneLine();
+    void limitKeepsWholeCharacters_data();
+    void limitKeepsWholeCharacters();
+    void upperCasePasteIsOneUndoStep();
+    void pasteNearTheLimitKeepsTheTextAfterTheCursor_data();
+    void pasteNearTheLimitKeepsTheTextAfterTheCursor();
     void textSetByTheScreenShowsItsStart();
     void windowsColour_data();
     void windowsColour();
@@ -191,8 +201,9 @@ void TestLabeledEdit::pastedLineBreakBecomesABlank_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("LF") << int(Kind::Text) << 30 << "" << 0 << "First\nSecond"
                         << "First Second";
+    // The line end at the end of the paste (a copied line) goes; the one inside is a blank.
     QTest::newRow("CR LF inside") << int(Kind::Text) << 30 << "host0" << 4 << "1\r\nhost2\r\n"
-                                  << "host1 host2 0";
+                                  << "host1 host20";
     QTest::newRow("CR, upper case") << int(Kind::UpperCase) << 10 << "" << 0 << "ab\rcd"
                                     << "AB CD";
     QTest::newRow("cut at the limit") << int(Kind::Text) << 8 << "" << 0 << "user\r\nname"
@@ -222,6 +233,249 @@ void TestLabeledEdit::pastedLineBreakBecomesABlank()
     edit.lineEdit()->setCursorPosition(cursor);
     edit.lineEdit()->insert(pasted);
     QCOMPARE(edit.text(), expected);
+}
+
+namespace {
+
+enum class PasteBy { CtrlV, ShiftInsert, Menu };
+
+// Pastes the clipboard's text into a labelled edit as a user does.
+void pasteInto(LabeledEdit *edit, const QString &text, PasteBy by)
+{
+    QApplication::clipboard()->setText(text);
+    QLineEdit *line = edit->lineEdit();
+    switch (by) {
+    case PasteBy::CtrlV:
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case PasteBy::ShiftInsert:
+        QTest::keyClick(line, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case PasteBy::Menu: {
+        const QPoint at(4, line->height() / 2);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, line->mapToGlobal(at));
+        QApplication::sendEvent(line, &menuEvent);
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY2(menu, "no context menu");
+        QAction *paste = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text().startsWith(QLineEdit::tr("&Paste")))
+                paste = action;
+        }
+        QVERIFY2(paste, "no Paste in the context menu");
+        paste->trigger();
+        menu->close();
+        break;
+    }
+    }
+}
+
+LabeledEdit *shownEdit(QWidget *window, Kind kind, int maxLength, const QString &start)
+{
+    auto *layout = new QVBoxLayout(window);
+    auto *edit = new LabeledEdit("Field", kind, maxLength, window);
+    layout->addWidget(edit);
+    edit->setText(start);
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    edit->setFocus();
+    return edit;
+}
+
+} // namespace
+
+// kind, limit, text and cursor before, pasted text, text after, password field
+void TestLabeledEdit::pasteGoesInAsOneLine_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("password");
+    QTest::newRow("a copied cell: its line end goes") << int(Kind::Text) << 30 << "" << 0
+                                                      << "Bergsig\r\n" << "Bergsig" << false;
+    QTest::newRow("password: inner breaks blanks, the last one goes")
+        << int(Kind::Text) << 250 << "" << 0 << "ab\r\ncd\n" << "ab cd" << true;
+    QTest::newRow("a number with its line end, into digits") << int(Kind::Digits) << 10 << "" << 0
+                                                             << "5000\n" << "5000" << false;
+    QTest::newRow("a number inside a number") << int(Kind::Digits) << 10 << "12" << 1
+                                              << "50\r\n" << "1502" << false;
+    QTest::newRow("upper case, two line ends at the end") << int(Kind::UpperCase) << 30 << "X" << 1
+                                                          << "ab\rcd\r\n\n" << "XAB CD" << false;
+    QTest::newRow("only a line end: nothing goes in") << int(Kind::Text) << 30 << "abc" << 1
+                                                      << "\r\n" << "abc" << false;
+    QTest::newRow("letters into digits: refused") << int(Kind::Digits) << 10 << "12" << 2
+                                                  << "5a\n" << "12" << false;
+}
+
+// A paste goes in as the one line shows it, by Ctrl+V, Shift+Insert or the context menu alike;
+// the caret ends after what went in and Ctrl+Z takes the paste back in one step.
+void TestLabeledEdit::pasteGoesInAsOneLine()
+{
+    QFETCH(int, kind);
+    QFETCH(int, maxLength);
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    QFETCH(bool, password);
+    for (const PasteBy by : {PasteBy::CtrlV, PasteBy::ShiftInsert, PasteBy::Menu}) {
+        QWidget window;
+        LabeledEdit *edit = shownEdit(&window, Kind(kind), maxLength, start);
+        QVERIFY(edit);
+        if (password)
+            edit->lineEdit()->setEchoMode(QLineEdit::Password);
+        edit->lineEdit()->setCursorPosition(cursor);
+        pasteInto(edit, pasted, by);
+        QCOMPARE(edit->text(), expected);
+        const int grown = int(expected.size() - start.size());
+        QCOMPARE(edit->lineEdit()->cursorPosition(), cursor + grown);
+        if (grown > 0 && !password) {
+            QTest::keyClick(edit->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(edit->text(), start);
+        }
+    }
+}
+
+// kind, limit, text before (cursor at its end), what goes in and how, text after
+void TestLabeledEdit::limitKeepsWholeCharacters_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("how");   // "type", "paste", "insert" (a drop)
+    QTest::addColumn<QString>("expected");
+    const QString face = QString::fromUtf8("\U0001F600");
+    const QString eAcute = QString::fromUtf8("e\u0301");
+    for (const char *how : {"type", "paste", "insert"}) {
+        const QString h = QString::fromLatin1(how);
+        QTest::addRow("%s: a surrogate pair one place short", how)
+            << int(Kind::Text) << 5 << "" << "1234" + face << h << "1234";
+        QTest::addRow("%s: a surrogate pair that fits", how)
+            << int(Kind::Text) << 6 << "" << "1234" + face << h << "1234" + face;
+        QTest::addRow("%s: a letter and its accent", how)
+            << int(Kind::Text) << 5 << "abc" << "d" + eAcute << h << "abcd";
+        QTest::addRow("%s: an upper-cased sharp s one place short", how)
+            << int(Kind::UpperCase) << 5 << "CRV" << QString::fromUtf8("a\u00df") << h
+            << "CRVA";
+    }
+    // Pasted words keep their start: the cut takes the end, never a letter inside.
+    QTest::newRow("paste: upper-cased word at the limit")
+        << int(Kind::UpperCase) << 10 << "CRV" << QString::fromUtf8("\u00dftra\u00dfe")
+        << "paste" << "CRVSSTRASS";
+    QTest::newRow("paste: the sharp s that does not fit goes whole")
+        << int(Kind::UpperCase) << 9 << "CRV" << QString::fromUtf8("\u00dftra\u00dfe")
+        << "paste" << "CRVSSTRA";
+}
+
+// A limit never keeps half a character: typed, pasted or dropped, what does not fit whole
+// stays out.
+void TestLabeledEdit::limitKeepsWholeCharacters()
+{
+    QFETCH(int, kind);
+    QFETCH(int, maxLength);
+    QFETCH(QString, start);
+    QFETCH(QString, entered);
+    QFETCH(QString, how);
+    QFETCH(QString, expected);
+    QWidget window;
+    LabeledEdit *edit = shownEdit(&window, Kind(kind), maxLength, start);
+    QVERIFY(edit);
+    edit->lineEdit()->end(false);
+    if (how == QLatin1String("paste")) {
+        pasteInto(edit, entered, PasteBy::CtrlV);
+    } else if (how == QLatin1String("insert")) {
+        edit->lineEdit()->insert(entered);
+    } else {
+        // Key by key, as a keyboard sends them: a surrogate pair or an accent with its letter
+        // comes as one key's text.
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, entered);
+        qsizetype from = 0;
+        for (qsizetype to = characters.toNextBoundary(); to > 0 && from < entered.size();
+             to = characters.toNextBoundary()) {
+            QTest::sendKeyEvent(QTest::Click, edit->lineEdit(), Qt::Key_unknown,
+                                entered.mid(from, to - from), Qt::NoModifier);
+            from = to;
+        }
+    }
+    QCOMPARE(edit->text(), expected);
+    for (const QChar c : edit->text())
+        QVERIFY(!c.isSurrogate() || edit->text().contains(QString::fromUtf8("\U0001F600")));
+}
+
+// An upper-case edit takes a pasted "straße" as "STRASSE", the caret after it, and Ctrl+Z takes
+// the paste back whole, without the typing before it; the same for a paste of several lines.
+void TestLabeledEdit::upperCasePasteIsOneUndoStep()
+{
+    QWidget window;
+    LabeledEdit *edit = shownEdit(&window, Kind::UpperCase, 30, "");
+    QVERIFY(edit);
+    QTest::keyClicks(edit->lineEdit(), "crv");
+    pasteInto(edit, QString::fromUtf8("stra\u00dfe"), PasteBy::CtrlV);
+    QCOMPARE(edit->text(), QString("CRVSTRASSE"));
+    QCOMPARE(edit->lineEdit()->cursorPosition(), 10);
+    QTest::keyClicks(edit->lineEdit(), "x");
+    QCOMPARE(edit->text(), QString("CRVSTRASSEX"));
+    QTest::keyClick(edit->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString("CRVSTRASSE"));
+    QTest::keyClick(edit->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString("CRV"));
+    QTest::keyClick(edit->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString());
+    // Over a selection, several lines: one step back to the text and its selection.
+    edit->setText("ABCDEF");
+    edit->lineEdit()->setSelection(2, 2);
+    pasteInto(edit, "one\ntwo\n", PasteBy::CtrlV);
+    QCOMPARE(edit->text(), QString("ABONE TWOEF"));
+    QCOMPARE(edit->lineEdit()->cursorPosition(), 9);
+    QTest::keyClick(edit->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString("ABCDEF"));
+    QCOMPARE(edit->lineEdit()->selectedText(), QString("CD"));
+}
+
+// limit, text, cursor, pasted text (with CR LF), text after
+void TestLabeledEdit::pasteNearTheLimitKeepsTheTextAfterTheCursor_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("room for part of the first line") << 10 << "abcdef" << 2
+                                                     << "XY\r\nZZZ\r\n" << "abXY Zcdef";
+    QTest::newRow("room for the break only") << 9 << "abcdefgh" << 4 << "\r\n\r\nQ"
+                                             << "abcd efgh";
+    QTest::newRow("breaks before the cursor's place") << 12 << "0123456789" << 10
+                                                      << "\r\nA\r\nB" << "0123456789 A";
+    QTest::newRow("full: nothing goes in") << 6 << "abcdef" << 3 << "X\r\nY" << "abcdef";
+}
+
+// A paste of several lines near the limit is cut at its own end: the text after the cursor
+// stays whole, in a one-line edit and in a memo alike.
+void TestLabeledEdit::pasteNearTheLimitKeepsTheTextAfterTheCursor()
+{
+    QFETCH(int, maxLength);
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    QWidget window;
+    LabeledEdit *edit = shownEdit(&window, Kind::Text, maxLength, start);
+    QVERIFY(edit);
+    edit->lineEdit()->setCursorPosition(cursor);
+    pasteInto(edit, pasted, PasteBy::CtrlV);
+    QCOMPARE(edit->text(), expected);
+    QVERIFY(edit->text().endsWith(start.mid(cursor)));
+    // Dropped (inserted by the program at the cursor): the same.
+    edit->setText(start);
+    edit->lineEdit()->setCursorPosition(cursor);
+    edit->lineEdit()->insert(pasted);
+    QCOMPARE(edit->text(), expected);
 }
 
 void TestLabeledEdit::textSetByTheScreenShowsItsStart()
@@ -322,12 +576,12 @@ void TestLabeledEdit::checkEdit()
     box.setValue("Y");
     QVERIFY(box.isChecked());
     QCOMPARE(box.value(), QString("Y"));
-    for (const QString &other : {"N", "", "YES", " Y", "x", "T"}) {
+    for (const QString &other : {"N", "y", "", "YES", " Y", "x", "T", "y  "}) {
         box.setValue(other);
         QVERIFY2(!box.isChecked(), qPrintable(other));
     }
-    // A flag is read as the database compares text: case and trailing blanks ignored.
-    for (const QString &yes : {"y", "Y ", "y  "}) {
+    // A flag is "Y", trailing blanks aside (a fixed-width column pads it).
+    for (const QString &yes : {"Y", "Y ", "Y  "}) {
         box.setValue("N");
         box.setValue(yes);
         QVERIFY2(box.isChecked(), qPrintable(yes));

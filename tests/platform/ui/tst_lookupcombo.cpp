@@ -1,7 +1,10 @@
+#include "platform/ui/FixedCombo.h"
 #include "platform/ui/LookupCombo.h"
+#include "platform/ui/RadioGroup.h"
 
 #include "core/CommonRoutines.h"
 
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +17,7 @@ private slots:
     void itemsAndCodes();
     void programmaticSelectionIsSilent();
     void userChoiceArrivesThroughActivated();
+    void storedChoiceInAnotherCase();
 };
 
 void TstLookupCombo::itemsAndCodes()
@@ -70,6 +74,45 @@ void TstLookupCombo::userChoiceArrivesThroughActivated()
     QCOMPARE(activated.size(), 1);
     QCOMPARE(activated.first().first().toInt(), 1);
     QCOMPARE(combo.currentCode(), QStringLiteral("B"));
+}
+
+// A stored code that differs from a choice in letter case only chooses it ("t" is Text, "b"
+// Branch); the exact code comes first; a code no choice has chooses none and is kept.
+void TstLookupCombo::storedChoiceInAnotherCase()
+{
+    QComboBox types;
+    types.addItems({"D - Date", "T - Text", "N - Numeric", "C - Combo"});
+    QCOMPARE(LookupCombo::choiceIndex(&types, "t"), 1);
+    QCOMPARE(LookupCombo::choiceIndex(&types, " c "), 3);
+    QCOMPARE(LookupCombo::choiceIndex(&types, "x"), -1);
+    QCOMPARE(LookupCombo::choiceIndex(&types, ""), -1);
+
+    crv::ui::FixedCombo usage;
+    usage.addFixedItem("s", "lower s");
+    usage.addFixedItem("S", "SYSTEM PROCESS");
+    usage.addFixedItem("N", "NUMBERING ONLY");
+    usage.setCode("n");
+    QCOMPARE(usage.currentIndex(), 2);
+    QCOMPARE(usage.code(), QString("N"));
+    usage.setCode("S");
+    QCOMPARE(usage.currentIndex(), 1);
+    usage.setCode("s");
+    QCOMPARE(usage.currentIndex(), 0);
+    usage.setCode("q");
+    QCOMPARE(usage.currentIndex(), -1);
+    QCOMPARE(usage.code(), QString("q"));
+
+    crv::ui::RadioGroup type;
+    QRadioButton *head = type.addButton("H", "Head Office", "rbDBTypeHQ");
+    QRadioButton *branch = type.addButton("B", "Branch", "rbDBTypeBranch");
+    type.setValue("b");
+    QVERIFY(branch->isChecked());
+    QCOMPARE(type.value(), QString("B"));
+    type.setValue("h ");
+    QVERIFY(head->isChecked());
+    type.setValue("X");
+    QVERIFY(!head->isChecked() && !branch->isChecked());
+    QCOMPARE(type.value(), QString("X"));
 }
 
 QTEST_MAIN(TstLookupCombo)

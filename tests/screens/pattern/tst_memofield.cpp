@@ -21,6 +21,7 @@ private slots:
     void maximumLength_data();
     void maximumLength();
     void unlimitedMemo();
+    void longValueSetByTheProgram();
 };
 
 namespace {
@@ -68,6 +69,14 @@ void TestMemoField::maximumLength_data()
     QTest::newRow("pasted in the middle") << "AEF" << 1 << "BCDXYZ" << "ABCDEF";
     QTest::newRow("break that does not fit") << "ABCDE" << 5 << "\r\nX" << "ABCDE";
     QTest::newRow("fits") << "AB" << 2 << "CD" << "ABCD";
+    // Near the limit the paste is cut at its own end: what stood after the cursor stays.
+    QTest::newRow("CR LF pasted before text") << "AB" << 1 << "X\r\nYZ" << "AX\r\nYB";
+    QTest::newRow("CR LF first, text after") << "ABC" << 1 << "\r\n\r\nQ" << "A\r\nBC";
+    // A surrogate pair goes whole or not at all.
+    QTest::newRow("surrogate pair one place short")
+        << "ABC" << 3 << QString::fromUtf8("DE\U0001F600") << "ABCDE";
+    QTest::newRow("surrogate pair that fits") << "ABCD" << 4 << QString::fromUtf8("\U0001F600")
+                                              << QString::fromUtf8("ABCD\U0001F600");
 }
 
 void TestMemoField::maximumLength()
@@ -98,6 +107,24 @@ void TestMemoField::unlimitedMemo()
     QApplication::clipboard()->setText(text);
     static_cast<QPlainTextEdit *>(widget.get())->paste();
     QCOMPARE(FieldValue(widget.get()), text);
+}
+
+// A value set by the program over the limit is cut between whole characters: a release note
+// of 2,047 letters and an emoji keeps the letters.
+void TestMemoField::longValueSetByTheProgram()
+{
+    auto widget = makeMemo(2048);
+    const QString letters(2047, QLatin1Char('a'));
+    SetFieldValue(widget.get(), letters + QString::fromUtf8("\U0001F600"));
+    QCOMPARE(FieldValue(widget.get()), letters);
+    // Typed at the end: the emoji does not fit, a letter does.
+    auto *memo = static_cast<QPlainTextEdit *>(widget.get());
+    memo->moveCursor(QTextCursor::End);
+    QTest::sendKeyEvent(QTest::Click, memo, Qt::Key_unknown, QString::fromUtf8("\U0001F600"),
+                        Qt::NoModifier);
+    QCOMPARE(FieldValue(widget.get()), letters);
+    QTest::keyClicks(memo, "bc");
+    QCOMPARE(FieldValue(widget.get()), letters + "b");
 }
 
 QTEST_MAIN(TestMemoField)

@@ -271,7 +271,8 @@ void TestUntouchedSave::flagsAndTimesLeftAloneKeepTheirValue_data()
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("ticked");       // as the box shows it
     QTest::addColumn<QString>("expected");  // Tick|StartAt after F10
-    QTest::newRow("y, empty time") << "'y'" << "''" << true << "y|";
+    // A flag is "Y", trailing blanks aside: "y" shows clear, and is kept as stored.
+    QTest::newRow("y, empty time") << "'y'" << "''" << false << "y|";
     QTest::newRow("x, time that is none") << "'x'" << "'25:99'" << false << "x|25:99";
     QTest::newRow("T, NULL time") << "'T'" << "NULL" << false << "T|<NULL>";
     QTest::newRow("empty flag") << "''" << "'7:05'" << false << "|7:05";
@@ -308,12 +309,14 @@ void TestUntouchedSave::clickedFlagAndTypedTimeAreWritten()
     const int id = addRow("'CORVANE', 'K1', 'RETAIL', 'N', NULL, 'N', 3, 3, 'S'");
     QVERIFY(m_env->exec(QString("UPDATE tstKept SET Tick = 'y', StartAt = '' WHERE RecID = %1")
                             .arg(id)));
+    // The stored "y" shows clear: a click ticks the box and writes "Y".
     open(2, id, [&](TKeptMaint *m) {
         auto *box = m->findChild<QAbstractButton *>("chkTick");
+        QVERIFY(!box->isChecked());
         box->click();
         QVERIFY(!PressSave(m).stillOpen);
     });
-    QCOMPARE(column(id, "Tick") + "|" + column(id, "StartAt"), QString("N|"));
+    QCOMPARE(column(id, "Tick") + "|" + column(id, "StartAt"), QString("Y|"));
     open(2, id, [&](TKeptMaint *m) {
         m->findChild<QAbstractButton *>("chkTick")->click();
         auto *time = m->TimeField("edStartAt");
@@ -322,7 +325,7 @@ void TestUntouchedSave::clickedFlagAndTypedTimeAreWritten()
         QTest::keyClicks(time, "093000");
         QVERIFY(!PressSave(m).stillOpen);
     });
-    QCOMPARE(column(id, "Tick") + "|" + column(id, "StartAt"), QString("Y|09:30:00"));
+    QCOMPARE(column(id, "Tick") + "|" + column(id, "StartAt"), QString("N|09:30:00"));
 }
 
 // A bound of the screen's own checks what is typed: a stored value past it, left alone, is
