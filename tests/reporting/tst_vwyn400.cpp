@@ -740,7 +740,7 @@ void TestVWYN400::definitionWrittenMeanwhile()
     const int id = addDefinition(local, "CORVANE", "REP1", "Branch");
     QVERIFY(m_env->exec(QString("UPDATE vcAutoReports SET FieldType01 = 'T' WHERE RecID = %1")
                             .arg(id), side(local)));
-    QString left;
+    crv::test::StoredRows left;
     withFields(local, "REP1", [&](TfrmVWYN400B *f) {
         f->dxUpdateClick();
         type(f, "edFieldName02", "Date From");

@@ -561,7 +561,7 @@ void TestVWYN120::otherUsersWriteAtTheSave()
     QVERIFY(w);
     if (mode == 2)
         type(w, "edFTPUser", "typed");
-    QString left;
+    crv::test::StoredRows left;
     {
         crv::test::ConcurrentWrite write(&cData.CorvaneCommon, {other.arg(id)}, [&] {
             left = crv::test::TableRows(&cData.CorvaneCommon, "vcUpgradeSettings");

@@ -76,7 +76,7 @@ private:
     bool startEngine(bool sqlServer);
     int addRow(const QString &values);
     /// Every row of the table, by the file itself.
-    QString rows() const;
+    crv::test::StoredRows rows() const;
     /// Opens the window in a mode on a row and runs act while it is shown.
     void open(int mode, int id, const std::function<void(TMaintScreen *)> &act);
 
@@ -132,7 +132,7 @@ int TestConcurrentSave::addRow(const QString &values)
     return rows.value(0).value(0).toInt();
 }
 
-QString TestConcurrentSave::rows() const
+crv::test::StoredRows TestConcurrentSave::rows() const
 {
     return crv::test::SelectedRows(m_other.get(),
                                    "SELECT RecID, Suite, Code, Name, Note, Active, Cnt, Other"
@@ -206,7 +206,7 @@ void TestConcurrentSave::otherUsersWriteIsNotWrittenOver()
     QVERIFY(startEngine(sqlServer));
     const int id = addRow(QString("'CORVANE', 'P1', 'CRVPOS', %1, 'Y', 5, NULL").arg(note));
     QVERIFY(addRow("'CORVANE', 'P3', 'CRVPOS', NULL, 'Y', 5, NULL") > id);
-    QString left;
+    crv::test::StoredRows left;
     open(mode, id, [&](TMaintScreen *m) {
         if (mode == 2)
             QTest::mouseClick(m->Field("chkActive"), Qt::LeftButton, {}, QPoint(8, 8));
