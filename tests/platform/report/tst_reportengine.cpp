@@ -482,6 +482,10 @@ void TstReportEngine::expressions_data()
     QTest::newRow("sum back inside before its last row")
         << "Sum(4000000000000000000 - ([Qty] - 1) * ([Qty] - 2) * 4500000000000000000)" << 0
         << QVariant(3000000000000000000LL) << "";
+    // 8e18 and 4e18 go past bigint on the second row; the last row adds 0 to the wrapped
+    // total without going past again, so only a remembered overflow refuses the sum.
+    QTest::newRow("sum overflows before a row that adds without one")
+        << "Sum((3 - [Qty]) * 4000000000000000000)" << 0 << QVariant() << overflow;
     QTest::newRow("overflow inside a join") << "'x' & (9223372036854775807 * 3)" << 0
                                             << QVariant() << overflow;
 }
