@@ -4,6 +4,7 @@
 #include "support/ModalResponder.h"
 
 #include <QAbstractButton>
+#include <QPdfSelection>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -29,6 +30,24 @@ PdfBytes::PdfBytes(const QByteArray &data) : m_data(data), m_buffer(&m_data)
 {
     m_buffer.open(QIODevice::ReadOnly);
     m_document.load(&m_buffer);
+}
+
+QList<PdfText> PdfWords(QPdfDocument &document, int page)
+{
+    QList<PdfText> words;
+    const QString text = document.getAllText(page).text();
+    int start = -1;
+    for (int i = 0; i <= text.size(); ++i) {
+        const bool blank = i == text.size() || text.at(i).isSpace();
+        if (!blank && start < 0)
+            start = i;
+        if (blank && start >= 0) {
+            const QPdfSelection selection = document.getSelectionAtIndex(page, start, i - start);
+            words.append({text.mid(start, i - start), selection.boundingRectangle()});
+            start = -1;
+        }
+    }
+    return words;
 }
 
 } // namespace crv::test

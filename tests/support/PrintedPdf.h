@@ -2,7 +2,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QList>
 #include <QPdfDocument>
+#include <QRectF>
 #include <QString>
 
 namespace crv::test {
@@ -30,5 +32,18 @@ private:
     QBuffer m_buffer;
     QPdfDocument m_document;
 };
+
+/// One word of a PDF page as a reader finds it, and where it is drawn: points from the page's
+/// top left (the page is QPdfDocument::pagePointSize() big; a word drawn off the page has
+/// bounds outside it).
+struct PdfText
+{
+    QString text;
+    QRectF bounds;
+};
+
+/// The words of a page in the reader's order (text split at blanks and line ends), each with
+/// its bounds.
+QList<PdfText> PdfWords(QPdfDocument &document, int page);
 
 } // namespace crv::test
