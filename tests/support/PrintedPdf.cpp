@@ -7,6 +7,9 @@
 #include <QPdfSelection>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace crv::test {
 
@@ -48,6 +51,41 @@ QList<PdfText> PdfWords(QPdfDocument &document, int page)
         }
     }
     return words;
+}
+
+QList<PdfPageWords> PopplerWords(const QByteArray &pdf)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("read.pdf")));
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return {};
+    file.close();
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                  file.fileName(), QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitStatus() != QProcess::NormalExit
+        || reader.exitCode() != 0)
+        return {};
+    QList<PdfPageWords> pages;
+    QXmlStreamReader xml(reader.readAllStandardOutput());
+    const auto number = [&](const char *name) {
+        return xml.attributes().value(QLatin1String(name)).toDouble();
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            pages.append({QSizeF(number("width"), number("height")), {}});
+        } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
+            const QRectF bounds(QPointF(number("xMin"), number("yMin")),
+                                QPointF(number("xMax"), number("yMax")));
+            pages.last().words.append({xml.readElementText(), bounds});
+        }
+    }
+    if (xml.hasError())
+        return {};
+    return pages;
 }
 
 } // namespace crv::test

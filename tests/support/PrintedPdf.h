@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPdfDocument>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 namespace crv::test {
@@ -45,5 +46,17 @@ struct PdfText
 /// The words of a page in the reader's order (text split at blanks and line ends), each with
 /// its bounds.
 QList<PdfText> PdfWords(QPdfDocument &document, int page);
+
+/// One page as poppler's pdftotext reads it: its size in points and its words with their
+/// bounds. (Poppler leaves out what is drawn off the page.)
+struct PdfPageWords
+{
+    QSizeF size;
+    QList<PdfText> words;
+};
+
+/// The pages of a PDF read by pdftotext -bbox, a reader that is not ours and much faster than
+/// asking QtPdf word by word; empty when it cannot be read.
+QList<PdfPageWords> PopplerWords(const QByteArray &pdf);
 
 } // namespace crv::test
