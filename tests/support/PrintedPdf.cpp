@@ -29,6 +29,24 @@ void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile, int *previe
     });
 }
 
+void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile, int *previewPages,
+                      QRectF *printable)
+{
+    modal.expect(QStringLiteral("QPrintDialog")).then([pdfFile, printable](QDialog *d) {
+        QPrinter *printer = static_cast<QPrintDialog *>(d)->printer();
+        d->accept();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfFile);
+        if (printable)
+            *printable = printer->pageLayout().paintRect(QPageLayout::Point);
+    });
+    modal.expect(QStringLiteral("crv::ui::GridPrintPreview")).then([previewPages](QDialog *d) {
+        if (previewPages)
+            *previewPages = static_cast<crv::ui::GridPrintPreview *>(d)->pageCount();
+        d->findChild<QAbstractButton *>(QStringLiteral("btnPrint"))->click();
+    });
+}
+
 PdfBytes::PdfBytes(const QByteArray &data) : m_data(data), m_buffer(&m_data)
 {
     m_buffer.open(QIODevice::ReadOnly);

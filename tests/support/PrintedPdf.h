@@ -18,6 +18,11 @@ class ModalResponder;
 void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile,
                       int *previewPages = nullptr);
 
+/// The same, and *printable gets the part of the page the printer prints on (points from the
+/// page's top left), as the print dialog left it.
+void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile, int *previewPages,
+                      QRectF *printable);
+
 /// PDF bytes read with QtPdf; the bytes live as long as the document.
 class PdfBytes
 {
