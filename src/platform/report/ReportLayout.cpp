@@ -14,18 +14,6 @@ namespace {
 // reads the same on paper, in a PDF and in the preview.
 constexpr qreal kMeasureDpi = 1200;
 
-const QImage &measureDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dpm = qRound(kMeasureDpi / 0.0254);
-        image.setDotsPerMeterX(dpm);
-        image.setDotsPerMeterY(dpm);
-        return image;
-    }();
-    return device;
-}
-
 qreal pxToMm(qreal px)
 {
     return px * 25.4 / kMeasureDpi;
@@ -506,6 +494,23 @@ private:
 
 } // namespace
 
+const QPaintDevice *measureDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dpm = qRound(kMeasureDpi / 0.0254);
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        return image;
+    }();
+    return &device;
+}
+
+qreal measureDpi()
+{
+    return kMeasureDpi;
+}
+
 QStringList fallbackFamilies()
 {
     // DejaVu covers Latin, Greek, Cyrillic and many symbols; Noto Sans CJK the Chinese,
@@ -533,7 +538,7 @@ QFont reportFont(const FontSpec &spec, qreal pointSize)
 
 qreal textWidth(const QString &text, const FontSpec &font)
 {
-    const QFontMetricsF metrics(makeFont(font), &measureDevice());
+    const QFontMetricsF metrics(makeFont(font), measureDevice());
     qreal widest = 0;
     for (const QString &line : text.split(u'\n'))
         widest = qMax(widest, metrics.horizontalAdvance(line));
@@ -544,7 +549,7 @@ QString fitText(const QString &text, const FontSpec &font, const QSizeF &sizeMm)
 {
     if (text.isEmpty())
         return text;
-    const QFontMetricsF metrics(makeFont(font), &measureDevice());
+    const QFontMetricsF metrics(makeFont(font), measureDevice());
     const qreal width = mmToPx(sizeMm.width());
     QStringList lines = text.split(u'\n');
     // Counted in floating point: a huge height holds more lines than an int does.
@@ -588,7 +593,7 @@ qreal drawnHeight(const QString &text, const QFont &font, const QPaintDevice *de
 
 qreal lineHeight(const QString &line, const FontSpec &font)
 {
-    return pxToMm(drawnHeight(line, makeFont(font), &measureDevice()));
+    return pxToMm(drawnHeight(line, makeFont(font), measureDevice()));
 }
 
 QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
@@ -614,7 +619,7 @@ QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
                 lineHeightsMm->append(lineHeight(QString(), font));
             continue;
         }
-        QTextLayout layout(paragraph, qfont, &measureDevice());
+        QTextLayout layout(paragraph, qfont, measureDevice());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
