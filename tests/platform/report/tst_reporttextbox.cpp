@@ -24,6 +24,21 @@ namespace {
 
 const QChar kEllipsis(0x2026);
 
+// A template laid out over rows of one column, Value.
+ReportDocument layOutValues(const QString &xml, const QStringList &values)
+{
+    QString error;
+    const std::optional<ReportTemplate> t = ReportTemplate::parse(xml.toUtf8(), &error);
+    if (!t)
+        qFatal("%s", qPrintable(error));
+    DataTable table;
+    table.name = QStringLiteral("SQL01");
+    table.columns = {QStringLiteral("Value")};
+    for (const QString &value : values)
+        table.rows.append({value});
+    return layoutReport(*t, {table});
+}
+
 // A detail band with one text element of 30 x 5 mm at x 0 (its attributes given), a neighbour
 // at x 32 and a text at y 6 below it, over one row whose Value is value.
 ReportDocument layOut(const QString &attributes, const QString &value)
@@ -34,15 +49,7 @@ ReportDocument layOut(const QString &attributes, const QString &value)
         "<text x=\"32\" y=\"0\" width=\"20\" height=\"5\">Next</text>"
         "<text x=\"0\" y=\"6\" width=\"30\" height=\"5\">Below</text>"
         "</band></CorvaneReport>").arg(attributes);
-    QString error;
-    const std::optional<ReportTemplate> t = ReportTemplate::parse(xml.toUtf8(), &error);
-    if (!t)
-        qFatal("%s", qPrintable(error));
-    DataTable table;
-    table.name = QStringLiteral("SQL01");
-    table.columns = {QStringLiteral("Value")};
-    table.rows.append({value});
-    return layoutReport(*t, {table});
+    return layOutValues(xml, {value});
 }
 
 QList<PageItem> textItems(const ReportDocument &document)
@@ -324,15 +331,10 @@ void TstReportTextBox::titleAbovePageHeader()
         "<band type=\"detail\" height=\"5\">"
         "<field x=\"0\" y=\"0\" width=\"40\" height=\"5\" field=\"Value\"/></band>"
         "</CorvaneReport>").arg(above ? "true" : "false");
-    QString error;
-    const std::optional<ReportTemplate> t = ReportTemplate::parse(xml.toUtf8(), &error);
-    QVERIFY2(t, qPrintable(error));
-    DataTable table;
-    table.name = QStringLiteral("SQL01");
-    table.columns = {QStringLiteral("Value")};
+    QStringList rows;
     for (int i = 1; i <= 80; ++i)
-        table.rows.append({QStringLiteral("Row %1").arg(i)});
-    const ReportDocument document = layoutReport(*t, {table});
+        rows.append(QStringLiteral("Row %1").arg(i));
+    const ReportDocument document = layOutValues(xml, rows);
     QVERIFY(document.pageCount() > 1);
     const QStringList first = document.pageText(0).split('\n');
     QCOMPARE(first.mid(0, 3), above ? QStringList({"Document", "Heading", "Row 1"})
@@ -404,14 +406,7 @@ void TstReportTextBox::previewShowsWrappedLinesWhole()
                                        "margin=\"10\"/><dataset name=\"SQL01\"/>"
                                        "<band type=\"detail\" height=\"5\">%1</band>"
                                        "</CorvaneReport>").arg(memos);
-    QString error;
-    const std::optional<ReportTemplate> t = ReportTemplate::parse(xml.toUtf8(), &error);
-    QVERIFY2(t, qPrintable(error));
-    DataTable table;
-    table.name = QStringLiteral("SQL01");
-    table.columns = {QStringLiteral("Value")};
-    table.rows.append({words.repeated(3)});
-    const ReportDocument document = layoutReport(*t, {table});
+    const ReportDocument document = layOutValues(xml, {words.repeated(3)});
     QVERIFY2(document.errors.isEmpty(), qPrintable(document.errors.join('\n')));
     QCOMPARE(document.pageCount(), 1);
 
@@ -438,7 +433,8 @@ void TstReportTextBox::previewShowsWrappedLinesWhole()
     const QImage free = shown(roomy);
     QCOMPARE(boxed.size(), free.size());
     if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP"))
-        boxed.save(qEnvironmentVariable("CRV_REPORT_DUMP") + QStringLiteral("/preview-%1.png").arg(zoom));
+        boxed.save(qEnvironmentVariable("CRV_REPORT_DUMP")
+                   + QStringLiteral("/preview-%1.png").arg(zoom));
     QPoint cut(-1, -1);
     for (int py = 0; py < boxed.height() && cut.x() < 0; ++py) {
         for (int px = 0; px < boxed.width() && cut.x() < 0; ++px) {
