@@ -35,6 +35,31 @@ namespace {
 
 const QString kReportCode = QStringLiteral("VWYN290D");
 
+/// A column of the temporary table the reports read: the task lines' columns in table order,
+/// each as wide as the column of vcSysUpgradeHdr or vcSysUpgradeDet it is copied from.
+struct TLineColumn
+{
+    const char *name;
+    const char *typeCode;
+    int size;
+};
+
+constexpr TLineColumn kLineColumns[] = {
+    {"ReleaseID", "I", 0}, {"Version", "C", 20}, {"ReleaseDate", "C", 10},
+    {"CustID", "I", 0},    {"CustName", "C", 100}, {"ModCode", "C", 10},
+    {"TaskID", "C", 20},   {"TaskType", "C", 20},  {"Title", "X", 0},
+    {"Notes", "X", 0}};
+
+/// The number of characters the server keeps of a text (trailing blanks are cut without an
+/// error).
+qsizetype StoredLength(const QString &text)
+{
+    qsizetype length = text.size();
+    while (length > 0 && text.at(length - 1) == u' ')
+        --length;
+    return length;
+}
+
 /// Draws the check box of a cell in the middle of the cell; a click anywhere in the cell or
 /// Space on it ticks or unticks it.
 class TCentredCheckDelegate : public QStyledItemDelegate
@@ -282,16 +307,10 @@ bool TfrmVWYN290D::CopyLines()
 {
     sTempTable = TempTableName(QStringLiteral("VWYN290"));
     BeginTempTable(sTempTable);
-    AddTempTableColumn(QStringLiteral("ReleaseID"), QStringLiteral("I"), 0);
-    AddTempTableColumn(QStringLiteral("Version"), QStringLiteral("C"), 20);
-    AddTempTableColumn(QStringLiteral("ReleaseDate"), QStringLiteral("C"), 10);
-    AddTempTableColumn(QStringLiteral("CustID"), QStringLiteral("I"), 0);
-    AddTempTableColumn(QStringLiteral("CustName"), QStringLiteral("C"), 100);
-    AddTempTableColumn(QStringLiteral("ModCode"), QStringLiteral("C"), 3);
-    AddTempTableColumn(QStringLiteral("TaskID"), QStringLiteral("C"), 20);
-    AddTempTableColumn(QStringLiteral("TaskType"), QStringLiteral("C"), 20);
-    AddTempTableColumn(QStringLiteral("Title"), QStringLiteral("X"), 0);
-    AddTempTableColumn(QStringLiteral("Notes"), QStringLiteral("X"), 0);
+    for (const TLineColumn &column : kLineColumns) {
+        AddTempTableColumn(QString::fromLatin1(column.name), QString::fromLatin1(column.typeCode),
+                           column.size);
+    }
     if (!CreateTempTable())
         return false;
 
@@ -322,16 +341,36 @@ bool TfrmVWYN290D::CopyLines()
         q.close();
         return false;
     }
+    // A value longer than its column (a source column wider on this server than the table
+    // here) would refuse the whole batch without naming the line: name it instead.
+    for (q.first(); !q.eof(); q.next()) {
+        for (const TLineColumn &column : kLineColumns) {
+            const QString value = q.fieldStr(QString::fromLatin1(column.name));
+            if (column.size <= 0 || StoredLength(value) <= column.size)
+                continue;
+            const QString release = q.fieldStr(QStringLiteral("ReleaseID"));
+            const QString task = q.fieldStr(QStringLiteral("TaskID"));
+            q.close();
+            ShowSystemError(QStringLiteral("999999"),
+                            QStringLiteral("Release %1, task %2: the %3 \"%4\" is longer than "
+                                           "the %5 characters the report takes.")
+                                .arg(release, task, QString::fromLatin1(column.name), value)
+                                .arg(column.size),
+                            kReportCode, QStringLiteral("ExtractData"));
+            return false;
+        }
+    }
     ClearSQL();
+    QStringList names;
+    for (const TLineColumn &column : kLineColumns)
+        names << u'[' + QString::fromLatin1(column.name) + u']';
     for (q.first(); !q.eof(); q.next()) {
         QStringList values;
-        for (const char *column : {"ReleaseID", "Version", "ReleaseDate", "CustID", "CustName",
-                                   "ModCode", "TaskID", "TaskType", "Title", "Notes"})
-            values << SqlQuoteN(q.fieldStr(QString::fromLatin1(column)));
+        for (const TLineColumn &column : kLineColumns)
+            values << SqlQuoteN(q.fieldStr(QString::fromLatin1(column.name)));
         AddSQL(QStringLiteral("INSERT INTO ") + sTempTable + QStringLiteral(" ( ")
-               + QStringLiteral("[ReleaseID], [Version], [ReleaseDate], [CustID], [CustName], ")
-               + QStringLiteral("[ModCode], [TaskID], [TaskType], [Title], [Notes] ")
-               + QStringLiteral(") VALUES ( ") + values.join(u',') + QStringLiteral(")"));
+               + names.join(QStringLiteral(", ")) + QStringLiteral(" ) VALUES ( ")
+               + values.join(u',') + QStringLiteral(")"));
     }
     q.close();
     return gData.rem_ExecSQL(1);

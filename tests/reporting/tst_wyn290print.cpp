@@ -134,6 +134,28 @@ QByteArray keptPdf(const ReportDocument &document, const QString &name)
     return pdf;
 }
 
+// Ten customers of three tasks each, one version per customer; a task's notes have one to
+// three lines, the first task's extraLines more, which moves every later page end.
+constexpr int kCustomers = 10;
+constexpr int kTasksEach = 3;
+
+DataTable groupedTasks(int extraLines)
+{
+    DataTable t = releaseLines();
+    t.rows.clear();
+    for (int i = 0; i < kCustomers * kTasksEach; ++i) {
+        const int customer = i / kTasksEach;
+        QStringList notes;
+        for (int k = 0; k < 1 + i % 3 + (i == 0 ? extraLines : 0); ++k)
+            notes << QStringLiteral("Line %1 of the notes of this task").arg(k + 1);
+        t.rows.append({i + 1, 12, QStringLiteral("2026.%1").arg(customer), "2026/12/17",
+                       101 + customer, QStringLiteral("Store%1").arg(customer), "STK",
+                       QStringLiteral("T-%1").arg(i, 3, 10, QLatin1Char('0')), "Bug Fix",
+                       QStringLiteral("Task %1 title").arg(i), notes.join("\r\n")});
+    }
+    return t;
+}
+
 struct Found
 {
     int index = -1;
@@ -152,6 +174,8 @@ private slots:
     void firstPageReadsAsADocument();
     void tasksStayWholeAndClearOfTheFooter_data();
     void tasksStayWholeAndClearOfTheFooter();
+    void groupHeadingsAndTotalsKeepTheirTasks_data();
+    void groupHeadingsAndTotalsKeepTheirTasks();
 };
 
 void TestWYN290Print::initTestCase()
@@ -324,6 +348,105 @@ void TestWYN290Print::tasksStayWholeAndClearOfTheFooter()
             }
         }
     }
+}
+
+void TestWYN290Print::groupHeadingsAndTotalsKeepTheirTasks_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("heading");   ///< the word a group heading starts with
+    QTest::addColumn<bool>("totals");       ///< the report closes each group with a line
+    QTest::newRow("grouped by customer") << "WYN290A" << "Customer" << true;
+    QTest::newRow("customer list") << "WYN290C" << "Version" << false;
+}
+
+void TestWYN290Print::groupHeadingsAndTotalsKeepTheirTasks()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, heading);
+    QFETCH(bool, totals);
+    // The group value that follows the heading word, per customer.
+    const auto groupValue = [&](int customer) {
+        return report == "WYN290A" ? QString::number(101 + customer)
+                                   : QStringLiteral("2026.%1").arg(customer);
+    };
+    const auto task = [](int i) { return QStringLiteral("T-%1").arg(i, 3, 10, QLatin1Char('0')); };
+    int headingsOnTop = 0;   // headings that start a page after the first
+    int totalsWithOneTask = 0; // totals whose page starts with their group's last task
+    for (int extra = 0; extra < 20; ++extra) {
+        const Shipped shipped = layOutShipped(report, report, groupedTasks(extra));
+        QVERIFY2(shipped.error.isEmpty(), qPrintable(shipped.error));
+        const QByteArray pdf = keptPdf(shipped.document, QStringLiteral("%1-groups-%2")
+                                                             .arg(report).arg(extra));
+        const QList<crv::test::PdfPageWords> read = crv::test::PopplerWords(pdf);
+        QVERIFY(read.size() >= 2);
+        // Read back: on which page and how far down each heading, total and task is drawn.
+        QMap<QString, QPair<int, qreal>> at; // "H<customer>", "F<customer>", task -> page, top
+        for (int p = 0; p < read.size(); ++p) {
+            const QSizeF page = read.at(p).size;
+            const QList<crv::test::PdfText> &words = read.at(p).words;
+            qreal firstTop = page.height();
+            QString first;
+            for (int w = 0; w < words.size(); ++w) {
+                const crv::test::PdfText &word = words.at(w);
+                QVERIFY2(QRectF(QPointF(0, 0), page).contains(word.bounds),
+                         qPrintable(QString("\"%1\" drawn off page %2").arg(word.text).arg(p + 1)));
+                QString key;
+                if (word.text.startsWith("T-") && word.text.size() == 5)
+                    key = word.text;
+                for (int c = 0; c < kCustomers && w + 1 < words.size(); ++c) {
+                    if (word.text == heading && words.at(w + 1).text == groupValue(c))
+                        key = QStringLiteral("H%1").arg(c);
+                    if (word.text == "task(s)" && w + 2 < words.size()
+                        && words.at(w + 2).text == QStringLiteral("Store%1").arg(c))
+                        key = QStringLiteral("F%1").arg(c);
+                }
+                if (key.isEmpty())
+                    continue;
+                QVERIFY2(!at.contains(key), qPrintable(key + " twice"));
+                at.insert(key, {p, word.bounds.top()});
+                if (word.bounds.top() < firstTop) {
+                    firstTop = word.bounds.top();
+                    first = key;
+                }
+            }
+            if (p > 0 && first.startsWith('H'))
+                ++headingsOnTop;
+            for (int c = 0; c < kCustomers; ++c) {
+                if (p > 0 && first == task((c + 1) * kTasksEach - 1)
+                    && at.value(QStringLiteral("F%1").arg(c)).first == p)
+                    ++totalsWithOneTask;
+            }
+        }
+        for (int c = 0; c < kCustomers; ++c) {
+            // A group's heading on the page of its first task, above it.
+            const QString h = QStringLiteral("H%1").arg(c);
+            const QString firstTask = task(c * kTasksEach);
+            QVERIFY2(at.contains(h) && at.contains(firstTask), qPrintable(h + " " + firstTask));
+            QVERIFY2(at.value(h).first == at.value(firstTask).first
+                         && at.value(h).second < at.value(firstTask).second,
+                     qPrintable(QString("heading of group %1 on page %2, its first task on page "
+                                        "%3 (%4 more lines)")
+                                    .arg(c).arg(at.value(h).first + 1)
+                                    .arg(at.value(firstTask).first + 1).arg(extra)));
+            if (!totals)
+                continue;
+            // Its total on the page of its last task, below it.
+            const QString f = QStringLiteral("F%1").arg(c);
+            const QString lastTask = task((c + 1) * kTasksEach - 1);
+            QVERIFY2(at.contains(f) && at.contains(lastTask), qPrintable(f + " " + lastTask));
+            QVERIFY2(at.value(f).first == at.value(lastTask).first
+                         && at.value(f).second > at.value(lastTask).second,
+                     qPrintable(QString("total of group %1 on page %2, its last task on page "
+                                        "%3 (%4 more lines)")
+                                    .arg(c).arg(at.value(f).first + 1)
+                                    .arg(at.value(lastTask).first + 1).arg(extra)));
+        }
+    }
+    // The page ends fell where the rules had work to do: a heading carried to the next page
+    // with its task, a total with its group's last task.
+    QVERIFY2(headingsOnTop > 0, "no heading started a page");
+    if (totals)
+        QVERIFY2(totalsWithOneTask > 0, "no total went over with its last task");
 }
 
 QTEST_MAIN(TestWYN290Print)

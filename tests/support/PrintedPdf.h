@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QList>
 #include <QPdfDocument>
+#include <QRectF>
+#include <QSizeF>
 #include <QImage>
 #include <QString>
 
@@ -17,6 +20,11 @@ class ModalResponder;
 /// given, gets the pages the preview showed.
 void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile,
                       int *previewPages = nullptr);
+
+/// The same, and *printable gets the part of the page the printer prints on (points from the
+/// page's top left), as the print dialog left it.
+void AnswerPrintToPdf(ModalResponder &modal, const QString &pdfFile, int *previewPages,
+                      QRectF *printable);
 
 /// Prints a list of names (columns "Code", numbered from 1, and "Native Name") under title
 /// into pdfFile as a user does: the list's print button, the print dialog, the preview's
@@ -39,6 +47,30 @@ private:
     QPdfDocument m_document;
 };
 
+/// One word of a PDF page as a reader finds it, and where it is drawn: points from the page's
+/// top left (the page is QPdfDocument::pagePointSize() big; a word drawn off the page has
+/// bounds outside it).
+struct PdfText
+{
+    QString text;
+    QRectF bounds;
+};
+
+/// The words of a page in the reader's order (text split at blanks and line ends), each with
+/// its bounds.
+QList<PdfText> PdfWords(QPdfDocument &document, int page);
+
+/// One page as poppler's pdftotext reads it: its size in points and its words with their
+/// bounds. (Poppler leaves out what is drawn off the page.)
+struct PdfPageWords
+{
+    QSizeF size;
+    QList<PdfText> words;
+};
+
+/// The pages of a PDF read by pdftotext -bbox, a reader that is not ours and much faster than
+/// asking QtPdf word by word; empty when it cannot be read.
+QList<PdfPageWords> PopplerWords(const QByteArray &pdf);
 /// The text poppler's pdftotext reads from a PDF file (UTF-8, pages one after another): a
 /// reader that is not ours. Empty when the reader could not run or read the file; the
 /// caller fails then.

@@ -14,18 +14,6 @@ namespace {
 // reads the same on paper, in a PDF and in the preview.
 constexpr qreal kMeasureDpi = 1200;
 
-const QImage &measureDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dpm = qRound(kMeasureDpi / 0.0254);
-        image.setDotsPerMeterX(dpm);
-        image.setDotsPerMeterY(dpm);
-        return image;
-    }();
-    return device;
-}
-
 qreal pxToMm(qreal px)
 {
     return px * 25.4 / kMeasureDpi;
@@ -47,6 +35,13 @@ struct Atom
     qreal height = 0;
     PageItem item;
     bool pageNumber = false;
+};
+
+/// A band to place with the scope it is evaluated in.
+struct Placed
+{
+    const ReportBand *band = nullptr;
+    EvalScope scope;
 };
 
 class Engine
@@ -98,29 +93,40 @@ public:
         }
         QList<int> groupStart(groups.size(), 0);
 
-        for (int i = 0; i < rows; ++i) {
-            int breakLevel = i == 0 ? 0 : -1;
+        // Where row i starts new groups: the outermost level whose value changes from the row
+        // before (0 for the first row), -1 when it starts none.
+        const auto changeLevel = [&](int i) {
             for (int level = 0; i > 0 && level < groups.size(); ++level) {
-                if (groupValue(i, columns.at(level)) != groupValue(i - 1, columns.at(level))) {
-                    breakLevel = level;
-                    break;
-                }
+                if (groupValue(i, columns.at(level)) != groupValue(i - 1, columns.at(level)))
+                    return level;
             }
-            if (breakLevel >= 0 && i > 0)
-                groupFooters(groups, groupStart, breakLevel, i - 1);
-            for (int level = qMax(0, breakLevel); breakLevel >= 0 && level < groups.size();
+            return i == 0 ? 0 : -1;
+        };
+        for (int i = 0; i < rows; ++i) {
+            // The row's detail band with the headers of the groups it starts and the footers
+            // of the groups it ends: a header stays with the band after it, a footer with the
+            // band before it.
+            QList<Placed> chain;
+            bool groupOnNewPage = false;
+            const int startLevel = changeLevel(i);
+            for (int level = qMax(0, startLevel); startLevel >= 0 && level < groups.size();
                  ++level) {
                 groupStart[level] = i;
-                const EvalScope s = scope(i, i, groupEnd(i, level, columns));
                 const ReportBand *header = m_t.groupBand(BandKind::GroupHeader, groups.at(level));
-                if (header && header->newPage && m_y > m_contentTop + 0.01)
-                    newPage();
-                placeBand(header, s);
+                groupOnNewPage = groupOnNewPage || (header && header->newPage);
+                chain.append({header, scope(i, i, groupEnd(i, level, columns))});
             }
-            placeBand(m_t.band(BandKind::Detail), scope(i, i, i));
+            chain.append({m_t.band(BandKind::Detail), scope(i, i, i)});
+            const int endLevel = i + 1 < rows ? changeLevel(i + 1) : 0;
+            for (int level = int(groups.size()) - 1; endLevel >= 0 && level >= endLevel;
+                 --level) {
+                chain.append({m_t.groupBand(BandKind::GroupFooter, groups.at(level)),
+                              scope(i, groupStart.at(level), i)});
+            }
+            if (groupOnNewPage && pageHasBody())
+                newPage();
+            placeChain(chain);
         }
-        if (rows > 0)
-            groupFooters(groups, groupStart, 0, rows - 1);
 
         placeBand(m_t.band(BandKind::Summary), scope(rows - 1, 0, rows - 1));
         finishPage();
@@ -168,15 +174,6 @@ private:
             ++end;
         }
         return end;
-    }
-
-    void groupFooters(const QStringList &groups, const QList<int> &groupStart, int downTo,
-                      int lastRow)
-    {
-        for (int level = int(groups.size()) - 1; level >= downTo; --level) {
-            placeBand(m_t.groupBand(BandKind::GroupFooter, groups.at(level)),
-                      scope(lastRow, groupStart.at(level), lastRow));
-        }
     }
 
     void noteError(const QString &error)
@@ -380,45 +377,107 @@ private:
 
     bool pageHasBody() const { return m_y > m_contentTop + 0.01; }
 
-    void placeBand(const ReportBand *band, const EvalScope &s)
+    void placeBand(const ReportBand *band, const EvalScope &s) { placeChain({{band, s}}); }
+
+    // Places bands one below the other. What fits on the rest of the page goes there; what
+    // does not but fits a page of its own starts a new page, so a task's notes are not
+    // carried over without the task. A taller chain with growing bands flows: it breaks
+    // between the lines of its memos and wrapped texts, never inside a band that does not
+    // grow, never after a group header (it stays with the first line after it) and never
+    // before a group footer (it stays with the last line before it).
+    void placeChain(const QList<Placed> &chain)
     {
-        if (!band)
-            return;
-        // Page headers and footers see the row being printed and every row of the report.
-        m_pageScope = scope(s.row, 0, m_main < m_tables.size()
-                                          ? int(m_tables.at(m_main).rows.size()) - 1 : -1);
-        qreal height = 0;
-        QList<Atom> atoms = buildAtoms(*band, s, &height);
-        const bool grows = std::any_of(band->elements.begin(), band->elements.end(),
-                                       [](const ReportElement &e) {
-                                           return e.kind == ElementKind::Memo || e.wrap;
-                                       });
-        // A band that does not fit here but fits a page of its own starts a new page: a
-        // task's notes are not carried over without the task. A taller one starts here.
-        const qreal pageRoom = m_limit - m_t.margins.top() - m_pageHeaderHeight;
-        if (m_y + height > m_limit + 0.001 && pageHasBody()
-            && (!grows || height <= pageRoom + 0.001))
-            newPage();
-        if (m_y + height <= m_limit + 0.001 || !grows) {
-            for (const Atom &atom : atoms)
-                emitAtom(atom, m_y);
-            m_y += height;
-            return;
-        }
-        // A growing band taller than a page flows: what does not fit continues on the next
-        // page.
-        std::stable_sort(atoms.begin(), atoms.end(),
-                         [](const Atom &a, const Atom &b) { return a.top < b.top; });
-        qreal offset = m_y;
-        for (const Atom &atom : atoms) {
-            const qreal top = atom.top + offset;
-            if (top + atom.height > m_limit + 0.001 && top > m_contentTop + 0.01) {
-                newPage();
-                offset = m_contentTop - atom.top;
+        struct Piece
+        {
+            Atom atom;
+            qreal base = 0; ///< top of the atom's band within the chain
+        };
+        struct Unit
+        {
+            qreal top = 0;
+            qreal bottom = 0;
+            QList<Piece> pieces;
+            bool keepWithNext = false;
+        };
+        QList<Unit> units;
+        qreal total = 0;
+        bool grows = false;
+        bool first = true;
+        for (int k = 0; k < chain.size(); ++k) {
+            const ReportBand *band = chain.at(k).band;
+            if (!band)
+                continue;
+            const EvalScope &s = chain.at(k).scope;
+            if (first) {
+                // Page headers and footers see the row being printed and every row.
+                m_pageScope = scope(s.row, 0, m_main < m_tables.size()
+                                                  ? int(m_tables.at(m_main).rows.size()) - 1
+                                                  : -1);
+                first = false;
             }
-            emitAtom(atom, offset);
+            qreal height = 0;
+            QList<Atom> atoms = buildAtoms(*band, s, &height);
+            const bool bandGrows = std::any_of(band->elements.begin(), band->elements.end(),
+                                               [](const ReportElement &e) {
+                                                   return e.kind == ElementKind::Memo || e.wrap;
+                                               });
+            grows = grows || bandGrows;
+            std::stable_sort(atoms.begin(), atoms.end(),
+                             [](const Atom &a, const Atom &b) { return a.top < b.top; });
+            const qsizetype firstUnit = units.size();
+            for (const Atom &atom : std::as_const(atoms)) {
+                // A band that does not grow is one piece; a growing one breaks where an atom
+                // starts below all before it (the next line).
+                if (units.size() == firstUnit
+                    || (bandGrows && total + atom.top >= units.last().bottom - 0.001)) {
+                    units.append(Unit{total + atom.top, total + atom.top, {}, false});
+                }
+                Unit &unit = units.last();
+                unit.pieces.append({atom, total});
+                unit.bottom = qMax(unit.bottom, total + atom.top + atom.height);
+            }
+            if (units.size() == firstUnit)
+                units.append(Unit{total, total, {}, false});
+            // The band's own room above its first line and below its last goes with them.
+            units[firstUnit].top = total;
+            units.last().bottom = qMax(units.last().bottom, total + height);
+            if (band->kind == BandKind::GroupFooter && firstUnit > 0)
+                units[firstUnit - 1].keepWithNext = true;
+            if (band->kind == BandKind::GroupHeader)
+                units.last().keepWithNext = true;
+            total += height;
         }
-        m_y = offset + height;
+        if (units.isEmpty())
+            return;
+        // Units kept together become one.
+        QList<Unit> kept;
+        for (int u = 0; u < units.size(); ++u) {
+            if (u > 0 && units.at(u - 1).keepWithNext) {
+                Unit &into = kept.last();
+                into.bottom = qMax(into.bottom, units.at(u).bottom);
+                into.pieces += units.at(u).pieces;
+                into.keepWithNext = units.at(u).keepWithNext;
+            } else {
+                kept.append(units.at(u));
+            }
+        }
+
+        const qreal pageRoom = m_limit - m_t.margins.top() - m_pageHeaderHeight;
+        if (m_y + total > m_limit + 0.001 && pageHasBody()
+            && (!grows || total <= pageRoom + 0.001))
+            newPage();
+        const bool flows = grows && m_y + total > m_limit + 0.001;
+        qreal offset = m_y;
+        for (const Unit &unit : std::as_const(kept)) {
+            if (flows && offset + unit.bottom > m_limit + 0.001
+                && offset + unit.top > m_contentTop + 0.01) {
+                newPage();
+                offset = m_contentTop - unit.top;
+            }
+            for (const Piece &piece : unit.pieces)
+                emitAtom(piece.atom, offset + piece.base);
+        }
+        m_y = offset + total;
     }
 
     const ReportTemplate &m_t;
@@ -434,6 +493,23 @@ private:
 };
 
 } // namespace
+
+const QPaintDevice *measureDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dpm = qRound(kMeasureDpi / 0.0254);
+        image.setDotsPerMeterX(dpm);
+        image.setDotsPerMeterY(dpm);
+        return image;
+    }();
+    return &device;
+}
+
+qreal measureDpi()
+{
+    return kMeasureDpi;
+}
 
 QStringList fallbackFamilies()
 {
@@ -462,7 +538,7 @@ QFont reportFont(const FontSpec &spec, qreal pointSize)
 
 qreal textWidth(const QString &text, const FontSpec &font)
 {
-    const QFontMetricsF metrics(makeFont(font), &measureDevice());
+    const QFontMetricsF metrics(makeFont(font), measureDevice());
     qreal widest = 0;
     for (const QString &line : text.split(u'\n'))
         widest = qMax(widest, metrics.horizontalAdvance(line));
@@ -473,7 +549,7 @@ QString fitText(const QString &text, const FontSpec &font, const QSizeF &sizeMm)
 {
     if (text.isEmpty())
         return text;
-    const QFontMetricsF metrics(makeFont(font), &measureDevice());
+    const QFontMetricsF metrics(makeFont(font), measureDevice());
     const qreal width = mmToPx(sizeMm.width());
     QStringList lines = text.split(u'\n');
     // Counted in floating point: a huge height holds more lines than an int does.
@@ -517,7 +593,7 @@ qreal drawnHeight(const QString &text, const QFont &font, const QPaintDevice *de
 
 qreal lineHeight(const QString &line, const FontSpec &font)
 {
-    return pxToMm(drawnHeight(line, makeFont(font), &measureDevice()));
+    return pxToMm(drawnHeight(line, makeFont(font), measureDevice()));
 }
 
 QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
@@ -543,7 +619,7 @@ QStringList wrapText(const QString &text, const FontSpec &font, qreal widthMm,
                 lineHeightsMm->append(lineHeight(QString(), font));
             continue;
         }
-        QTextLayout layout(paragraph, qfont, &measureDevice());
+        QTextLayout layout(paragraph, qfont, measureDevice());
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);

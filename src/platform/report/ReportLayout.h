@@ -80,4 +80,9 @@ QString fitText(const QString &text, const FontSpec &font, const QSizeF &sizeMm)
 /// Width in mm of the widest line of text in the given font, as the layout measures it.
 qreal textWidth(const QString &text, const FontSpec &font);
 
+/// The device the layout measures text on: a fixed resolution, whatever the output.
+const QPaintDevice *measureDevice();
+/// Its resolution in dots per inch.
+qreal measureDpi();
+
 } // namespace crv::report

@@ -5,12 +5,17 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
 
 namespace crv::report {
 
@@ -46,6 +51,66 @@ QString mm(qreal v)
     return QString::number(v, 'f', 2) + QStringLiteral("mm");
 }
 
+// Draws the lines of a text item in box (device pixels; scale: device pixels per mm) as the
+// layout measured them: laid out on the layout's own device and scaled to this one, so that
+// every glyph stands where it stood when the lines were fitted, on a screen at any zoom as on
+// paper, and a line that fitted its box is drawn whole. A device's own font metrics (hinted
+// at its resolution) would make a line wider or narrower than it was measured.
+void drawText(QPainter &painter, const PageItem &item, const QRectF &box, qreal scale)
+{
+    const qreal devicePerMeasured = scale / (measureDpi() / 25.4);
+    if (devicePerMeasured <= 0)
+        return;
+    const QFont font = reportFont(item.font, item.font.size);
+    const QFontMetricsF metrics(font, measureDevice());
+    const qreal leading = qMax<qreal>(0, metrics.leading());
+    const QSizeF room(box.width() / devicePerMeasured, box.height() / devicePerMeasured);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    QList<qreal> tops;
+    qreal height = 0;
+    for (const QString &text : item.text.split(u'\n')) {
+        auto layout = std::make_unique<QTextLayout>(text, font, measureDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        qreal lineHeight = metrics.lineSpacing();
+        if (line.isValid()) {
+            line.setLineWidth(room.width());
+            const qreal width = line.naturalTextWidth();
+            qreal x = 0;
+            if (item.align & Qt::AlignRight)
+                x = room.width() - width;
+            else if (item.align & Qt::AlignHCenter)
+                x = (room.width() - width) / 2;
+            line.setPosition(QPointF(x, 0));
+            if (!text.isEmpty())
+                lineHeight = qMax(lineHeight, line.height() + leading);
+        }
+        layout->endLayout();
+        tops.append(height);
+        height += lineHeight;
+        layouts.push_back(std::move(layout));
+    }
+    qreal y = 0;
+    if (item.align & Qt::AlignBottom)
+        y = room.height() - height;
+    else if (item.align & Qt::AlignVCenter)
+        y = (room.height() - height) / 2;
+    painter.save();
+    // The clip keeps a device's rounding from painting over a neighbour; a box lower than its
+    // text, as drawn with every font it takes, still shows that text whole.
+    painter.setClipRect(QRectF(box.left(), box.top(), box.width(),
+                               qMax(box.height(), height * devicePerMeasured)),
+                        Qt::IntersectClip);
+    painter.translate(box.topLeft());
+    painter.scale(devicePerMeasured, devicePerMeasured);
+    for (size_t i = 0; i < layouts.size(); ++i)
+        layouts.at(i)->draw(&painter, QPointF(0, y + tops.at(qsizetype(i))));
+    painter.restore();
+}
+
 } // namespace
 
 void renderPage(QPainter &painter, const ReportDocument &document, int page,
@@ -60,8 +125,6 @@ void renderPage(QPainter &painter, const ReportDocument &document, int page,
     // Device pixels per millimetre of the target, and the factor that makes a point size come
     // out right on a device whose resolution differs from the target's scale (zoomed preview).
     const qreal scale = target.width() / document.pageSize.width();
-    const qreal devicePerMm = painter.device()->logicalDpiY() / 25.4;
-    const qreal fontScale = scale / devicePerMm;
     const auto map = [&](const QRectF &r) {
         return QRectF(target.left() + r.left() * scale, target.top() + r.top() * scale,
                       r.width() * scale, r.height() * scale);
@@ -81,19 +144,8 @@ void renderPage(QPainter &painter, const ReportDocument &document, int page,
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(box);
             }
-            const QFont font = reportFont(item.font, item.font.size * fontScale);
-            painter.setFont(font);
             painter.setPen(item.color);
-            // The layout fitted the text to its box; the clip keeps a device's rounding from
-            // painting over a neighbour. A box lower than its text, as drawn with every font
-            // it takes, still shows that text whole.
-            const qreal textHeight = drawnHeight(item.text, font, painter.device());
-            painter.save();
-            painter.setClipRect(QRectF(box.left(), box.top(), box.width(),
-                                       qMax(box.height(), textHeight)),
-                                Qt::IntersectClip);
-            painter.drawText(box, int(item.align) | Qt::TextDontClip, item.text);
-            painter.restore();
+            drawText(painter, item, box, scale);
             break;
         }
         case PageItem::Line:

@@ -249,8 +249,10 @@ public:
     void setPrintHandler(std::function<bool(DataGrid &)> handler);
     /// Runs the print hook; without one nothing is printed and false is returned.
     bool print();
-    /// Prints the shown rows and visible columns as a table under title (see printTable()).
-    void printTo(QPrinter *printer, const QString &title = QString()) const;
+    /// Prints the shown rows and visible columns as a table under title (see printTable());
+    /// false with *error set when it could not be printed.
+    bool printTo(QPrinter *printer, const QString &title = QString(),
+                 QString *error = nullptr) const;
 
     QTableView *view() const;
     QLineEdit *findEdit() const;

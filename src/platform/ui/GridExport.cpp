@@ -181,10 +181,10 @@ bool DataGrid::print()
     return m_printHandler ? m_printHandler(*this) : false;
 }
 
-void DataGrid::printTo(QPrinter *printer, const QString &title) const
+bool DataGrid::printTo(QPrinter *printer, const QString &title, QString *error) const
 {
     if (!printer)
-        return;
+        return false;
     settle();
     const QList<int> shown = shownColumns();
     GridPrintTable table;
@@ -204,7 +204,7 @@ void DataGrid::printTo(QPrinter *printer, const QString &title) const
         }
         table.rows.append(cells);
     }
-    printTable(printer, table);
+    return printTable(printer, table, error);
 }
 
 } // namespace crv::ui

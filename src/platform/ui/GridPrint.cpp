@@ -5,6 +5,9 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Modal.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -78,22 +81,24 @@ TextExtent extentOf(const QString &text, const QFontMetricsF &metrics)
     return extent;
 }
 
-// Lays text out in a column of width pixels; returns its height. Words wider than the width
-// (long texts only: the columns hold every number and heading word) break where they must.
-qreal layOut(QTextLayout &layout, qreal width, Qt::Alignment align)
+// Why a printer could not be started: for a PDF file, what the system says when the file is
+// opened for writing (a file this makes is removed again).
+QString startError(QPrinter *printer)
 {
-    QTextOption option(align & Qt::AlignHorizontal_Mask);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
+    const QString file = printer->outputFileName();
+    if (printer->outputFormat() != QPrinter::PdfFormat || file.isEmpty()) {
+        return QObject::tr("The printer \"%1\" could not be started.")
+            .arg(printer->printerName());
     }
-    layout.endLayout();
-    return height;
+    const bool existed = QFileInfo::exists(file);
+    QFile probe(file);
+    QString reason = QObject::tr("the file could not be written");
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append))
+        reason = probe.errorString();
+    else if (!existed)
+        probe.remove();
+    return QObject::tr("The file \"%1\" could not be written: %2.")
+        .arg(QDir::toNativeSeparators(file), reason);
 }
 
 // Every text of a list with the font it prints in, for the PDF's text layer.
@@ -117,33 +122,60 @@ public:
     {
     }
 
-    void print()
+    bool print(QString *error)
     {
-        if (!m_painter.begin(m_printer))
-            return;
+        if (!m_painter.begin(m_printer)) {
+            if (error)
+                *error = startError(m_printer);
+            return false;
+        }
         m_page = QRectF(0, 0, m_printer->width(), m_printer->height());
         m_pxPerMm = m_printer->resolution() / 25.4;
         sizeColumns();
         startPage();
         for (const QList<GridPrintCell> &row : m_table.rows) {
-            Row laidOut = layOutRow(row, m_body);
-            // A row stays on one page; only a row taller than a whole page is cut.
-            if (m_y + laidOut.height > m_page.bottom() && m_y > m_bodyTop + 0.5) {
-                m_printer->newPage();
-                startPage();
+            const Row laidOut = layOutRow(row, m_body);
+            // A row stays on one page where it fits one; a taller row starts a page and goes
+            // on over the next ones, line by line.
+            if (m_y + laidOut.height > m_page.bottom() && m_y > m_bodyTop + 0.5)
+                nextPage();
+            int from = 0;
+            while (from < laidOut.lines()) {
+                int to = from + 1;
+                while (to < laidOut.lines()
+                       && m_y + laidOut.sliceHeight(from, to + 1) <= m_page.bottom())
+                    ++to;
+                paintRow(laidOut, from, to, false);
+                from = to;
+                if (from < laidOut.lines())
+                    nextPage();
             }
-            paintRow(laidOut, false);
         }
         m_painter.end();
         crv::report::MendPrintedPdf(m_printer, printedTexts(m_table));
+        if (m_printer->printerState() == QPrinter::Error) {
+            if (error)
+                *error = QObject::tr("The printer \"%1\" stopped before the end.")
+                             .arg(m_printer->printerName());
+            return false;
+        }
+        return true;
     }
 
 private:
+    // A laid-out row: each cell's lines, and the rows of lines they share. Line k of every
+    // cell stands on one baseline, as low as the cell whose line k reaches highest (a line
+    // with Chinese in it is taller than one in the list's font alone) needs.
     struct Row
     {
         std::vector<std::unique_ptr<QTextLayout>> cells;
-        QList<Qt::Alignment> aligns;
-        qreal height = 0;
+        QList<qreal> tops; ///< top of line k in the row, from the top padding; one more: the end
+        qreal height = 0;  ///< the whole row with its padding
+        qreal padding = 0;
+
+        int lines() const { return int(tops.size()) - 1; }
+        /// Height of the lines from to to (exclusive) with the row's padding.
+        qreal sliceHeight(int from, int to) const { return tops.at(to) - tops.at(from) + padding; }
     };
 
     int columns() const { return int(m_table.headings.size()); }
@@ -159,10 +191,11 @@ private:
         return Qt::AlignLeft;
     }
 
-    // Column widths for the body type at points: each as wide as its widest line, or, where
-    // the page is too narrow for that, shrunk in proportion towards its widest unbreakable
-    // piece (a heading word, a number, a word of a short text). False when even those do
-    // not fit the page.
+    // Column widths for the body type at points: each as wide as its widest line; where the
+    // page is too narrow for that, every column keeps its widest unbreakable piece (a heading
+    // word, a number, a word of a short text) and the room left goes by need: the columns
+    // that need least get all they need, the others share the rest alike. False when even
+    // the unbreakable pieces do not fit the page.
     bool sizeColumnsAt(qreal points)
     {
         m_body = printFont(points, false);
@@ -202,10 +235,71 @@ private:
                 m_widths[c] = least.at(c) * room / leastSum;
             return false;
         }
-        const qreal share = (room - leastSum) / (naturalSum - leastSum);
-        for (int c = 0; c < columns(); ++c)
-            m_widths[c] = least.at(c) + (natural.at(c) - least.at(c)) * share;
+        m_widths = least;
+        shareByNeed(natural, room - leastSum);
+        // A column that wraps may not fill the width it got (its lines break short of the
+        // edge): it keeps what its lines use, and the rest goes to the others by need.
+        qreal freed = 0;
+        QList<qreal> wanted = natural;
+        for (int c = 0; c < columns(); ++c) {
+            if (m_widths.at(c) >= natural.at(c) - 0.5)
+                continue;
+            const qreal used = qMax(least.at(c), usedWidth(c, m_widths.at(c)));
+            if (used < m_widths.at(c) - 0.5) {
+                freed += m_widths.at(c) - used;
+                m_widths[c] = used;
+                wanted[c] = used;
+            }
+        }
+        if (freed > 0.5)
+            shareByNeed(wanted, freed);
         return true;
+    }
+
+    // Adds room to m_widths towards natural: a level L such that every column gets
+    // min(its need, L), the needs being what each still lacks of its natural width.
+    void shareByNeed(const QList<qreal> &natural, qreal room)
+    {
+        QList<qreal> needs;
+        for (int c = 0; c < columns(); ++c)
+            needs.append(qMax<qreal>(0, natural.at(c) - m_widths.at(c)));
+        QList<qreal> sorted = needs;
+        std::sort(sorted.begin(), sorted.end());
+        qreal level = 0;
+        qreal left = room;
+        for (int i = 0; i < sorted.size(); ++i) {
+            const int sharing = int(sorted.size()) - i;
+            const qreal step = sorted.at(i) - level;
+            if (step * sharing >= left) {
+                level += left / sharing;
+                left = 0;
+                break;
+            }
+            left -= step * sharing;
+            level = sorted.at(i);
+        }
+        for (int c = 0; c < columns(); ++c)
+            m_widths[c] += qMin(needs.at(c), level);
+    }
+
+    // The width the cells of a column take when laid out in width (their widest line).
+    qreal usedWidth(int column, qreal width) const
+    {
+        qreal widest = extentOf(printedText(m_table.headings.at(column)),
+                                QFontMetricsF(m_bold, m_printer)).line;
+        for (const QList<GridPrintCell> &row : m_table.rows) {
+            QTextLayout layout(printedText(row.value(column).text), m_body, m_printer);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width - 2 * padding() - 1);
+                widest = qMax(widest, line.naturalTextWidth());
+            }
+            layout.endLayout();
+        }
+        return widest + 2 * padding() + 1;
     }
 
     void sizeColumns()
@@ -218,43 +312,84 @@ private:
     Row layOutRow(const QList<GridPrintCell> &cells, const QFont &font)
     {
         Row row;
-        row.height = QFontMetricsF(font, m_printer).lineSpacing();
+        row.padding = padding();
+        QList<QList<QTextLine>> lines;
         for (int c = 0; c < columns(); ++c) {
             const GridPrintCell cell = cells.value(c);
             auto layout = std::make_unique<QTextLayout>(printedText(cell.text), font, m_printer);
-            const qreal height = layOut(*layout, m_widths.at(c) - 2 * padding(), cell.align);
-            row.height = qMax(row.height, height);
+            QTextOption option(cell.align & Qt::AlignHorizontal_Mask);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            QList<QTextLine> cellLines;
+            for (QTextLine line = layout->createLine(); line.isValid();
+                 line = layout->createLine()) {
+                line.setLineWidth(m_widths.at(c) - 2 * padding());
+                cellLines.append(line);
+            }
+            lines.append(cellLines);
             row.cells.push_back(std::move(layout));
-            row.aligns.append(cell.align);
         }
-        row.height += padding();
+        // Line k of every cell on one baseline.
+        const qreal spacing = QFontMetricsF(font, m_printer).lineSpacing();
+        qreal top = 0;
+        for (int k = 0;; ++k) {
+            qreal ascent = 0;
+            qreal below = 0;
+            bool any = false;
+            for (const QList<QTextLine> &cellLines : std::as_const(lines)) {
+                if (k >= cellLines.size())
+                    continue;
+                any = true;
+                ascent = qMax(ascent, cellLines.at(k).ascent());
+                below = qMax(below, cellLines.at(k).height() - cellLines.at(k).ascent());
+            }
+            if (!any && k > 0)
+                break;
+            row.tops.append(top);
+            for (QList<QTextLine> &cellLines : lines) {
+                if (k < cellLines.size())
+                    cellLines[k].setPosition(QPointF(0, top + ascent - cellLines.at(k).ascent()));
+            }
+            top += any ? ascent + below : spacing;
+        }
+        row.tops.append(top);
+        for (const auto &layout : row.cells)
+            layout->endLayout();
+        row.height = top + padding();
         return row;
     }
 
-    void paintRow(const Row &row, bool heading)
+    // Paints the lines from to to (exclusive) of a row at m_y, in cells as tall as they are.
+    void paintRow(const Row &row, int from, int to, bool heading)
     {
+        const qreal height = row.sliceHeight(from, to);
         qreal x = m_page.left();
         m_painter.save();
         m_painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 0.2 * m_pxPerMm));
         for (int c = 0; c < columns(); ++c) {
-            const QRectF cell(x, m_y, m_widths.at(c), row.height);
+            const QRectF cell(x, m_y, m_widths.at(c), height);
             if (heading)
                 m_painter.fillRect(cell, QColor(0xe8, 0xe8, 0xe8));
             m_painter.drawRect(cell);
             x += m_widths.at(c);
         }
         m_painter.restore();
-        m_painter.save();
-        m_painter.setClipRect(QRectF(m_page.left(), m_y, m_page.width(),
-                                     qMin(row.height, m_page.bottom() - m_y)));
+        const qreal shift = m_y + padding() / 2 - row.tops.at(from);
         x = m_page.left();
         for (int c = 0; c < columns(); ++c) {
-            row.cells.at(size_t(c))->draw(&m_painter,
-                                          QPointF(x + padding(), m_y + padding() / 2));
+            const QTextLayout &layout = *row.cells.at(size_t(c));
+            for (int k = from; k < to && k < layout.lineCount(); ++k)
+                layout.lineAt(k).draw(&m_painter, QPointF(x + padding(), shift));
             x += m_widths.at(c);
         }
-        m_painter.restore();
-        m_y += row.height;
+        m_y += height;
+    }
+
+    void nextPage()
+    {
+        m_printer->newPage();
+        startPage();
     }
 
     void startPage()
@@ -272,7 +407,8 @@ private:
         QList<GridPrintCell> headings;
         for (int c = 0; c < columns(); ++c)
             headings.append({m_table.headings.at(c), columnAlign(c)});
-        paintRow(layOutRow(headings, m_bold), true);
+        const Row row = layOutRow(headings, m_bold);
+        paintRow(row, 0, row.lines(), true);
         m_bodyTop = m_y;
     }
 
@@ -290,10 +426,9 @@ private:
 
 } // namespace
 
-void printTable(QPrinter *printer, const GridPrintTable &table)
+bool printTable(QPrinter *printer, const GridPrintTable &table, QString *error)
 {
-    if (printer)
-        TablePrinter(printer, table).print();
+    return printer && TablePrinter(printer, table).print(error);
 }
 
 GridPrintPreview::GridPrintPreview(QPrinter *printer, const DataGrid *grid,
@@ -343,7 +478,12 @@ bool PrintGrid(DataGrid *grid, QWidget *parent, const QString &title)
     preview.setWindowTitle(QObject::tr("Print Preview : %1").arg(title));
     if (Modal::exec(&preview) != QDialog::Accepted)
         return false;
-    grid->printTo(&printer, title);
+    QString error;
+    if (!grid->printTo(&printer, title, &error)) {
+        Modal::critical(parent, QObject::tr("Print %1").arg(title),
+                        QObject::tr("The list was not printed. %1").arg(error));
+        return false;
+    }
     return true;
 }
 

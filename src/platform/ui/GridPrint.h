@@ -30,9 +30,12 @@ struct GridPrintTable
 
 /// Prints a list: the title and the column headings head every page; each column is as wide
 /// as its content where the page allows, and never narrower than its longest heading word or
-/// its numbers (the type shrinks when even those do not fit); a row stays on one page; texts
-/// wrap between words and keep their leading blanks.
-void printTable(QPrinter *printer, const GridPrintTable &table);
+/// its numbers (the type shrinks when even those do not fit), the room left going to the
+/// columns by need; a row stays on one page where it fits one, a taller one goes on over the
+/// next pages; the lines of a row's cells share their baselines; texts wrap between words and
+/// keep their leading blanks. False with *error saying why when the printer (or the PDF file)
+/// could not be written.
+bool printTable(QPrinter *printer, const GridPrintTable &table, QString *error = nullptr);
 
 /// The preview of a printout: pages of the printer's document with "Print" and "Close".
 class GridPrintPreview : public QDialog
@@ -55,7 +58,7 @@ private:
 /// Prints a grid as it is shown, under title: its visible columns in their order and the rows
 /// its filter and find panel leave, in their sort order. The print dialog comes first (printer,
 /// PDF file, pages), then the preview; each opens through the modal seam. False when the user
-/// leaves either without printing.
+/// leaves either without printing, or when the print failed (the user is told why).
 bool PrintGrid(DataGrid *grid, QWidget *parent, const QString &title);
 
 } // namespace crv::ui

@@ -128,6 +128,7 @@ private slots:
     void rowsOnTheRightPages();
     void groupsTotalsAndPageNumbers();
     void longMemoFlowsOntoNextPage();
+    void groupBandsStayWithRowsTallerThanAPage();
     void picturesFromFileAndBlob();
     void expressions_data();
     void expressions();
@@ -406,6 +407,76 @@ void TstReportEngine::longMemoFlowsOntoNextPage()
     }
 }
 
+void TstReportEngine::groupBandsStayWithRowsTallerThanAPage()
+{
+    // Group B's one row has notes longer than a page; the rows of group A before it end
+    // wherever the sweep puts them, so B's heading falls at every height of the page's foot.
+    const QByteArray xml = R"(<CorvaneReport version="1" name="Groups">
+      <page size="A5" margin="10"/>
+      <dataset name="SQL01"/>
+      <band type="groupHeader" field="Grp" height="9">
+        <expression x="0" y="1" width="128" height="6" bold="true" expr="'Heading ' &amp; [Grp]"/>
+      </band>
+      <band type="detail" height="6">
+        <field x="0" y="0" width="25" height="5" field="Title"/>
+        <memo x="30" y="0" width="98" height="5" field="Notes"/>
+      </band>
+      <band type="groupFooter" field="Grp" height="7">
+        <expression x="0" y="1" width="128" height="5" italic="true" expr="'Total ' &amp; [Grp]"/>
+      </band>
+      <band type="pageFooter" height="8">
+        <pageNumber x="0" y="2" width="128" height="5" size="8" align="center"/>
+      </band>
+    </CorvaneReport>)";
+    QString error;
+    const std::optional<ReportTemplate> t = ReportTemplate::parse(xml, &error);
+    QVERIFY2(t, qPrintable(error));
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("line%1").arg(i, 2, 10, QLatin1Char('0'));
+    // Page and top of the first item whose text starts with a prefix (last: of the last one).
+    const auto where = [](const ReportDocument &doc, const QString &prefix, bool last) {
+        QPair<int, qreal> found(-1, 0);
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            for (const PageItem &item : doc.pages.at(p).items) {
+                if (item.kind == PageItem::Text && item.text.startsWith(prefix)
+                    && (found.first < 0 || last))
+                    found = {p, item.rect.top()};
+            }
+        }
+        return found;
+    };
+    for (int filler = 1; filler <= 32; ++filler) {
+        DataTable table;
+        table.name = QStringLiteral("SQL01");
+        table.columns = {QStringLiteral("Grp"), QStringLiteral("Title"), QStringLiteral("Notes")};
+        for (int i = 0; i < filler; ++i)
+            table.rows.append({QStringLiteral("A"), QStringLiteral("a%1").arg(i), QString()});
+        table.rows.append({QStringLiteral("B"), QStringLiteral("b"), lines.join(u'\n')});
+        const ReportDocument doc = layoutReport(*t, {table});
+        QVERIFY2(doc.errors.isEmpty(), qPrintable(doc.errors.join(u'\n')));
+        const auto heading = where(doc, QStringLiteral("Heading B"), false);
+        const auto firstLine = where(doc, QStringLiteral("line01"), false);
+        const auto lastLine = where(doc, QStringLiteral("line60"), true);
+        const auto total = where(doc, QStringLiteral("Total B"), false);
+        QVERIFY(lastLine.first > firstLine.first); // the row did flow
+        QVERIFY2(heading.first == firstLine.first && heading.second < firstLine.second,
+                 qPrintable(QStringLiteral("%1 rows before: heading on page %2, first line on "
+                                           "page %3").arg(filler).arg(heading.first + 1)
+                                .arg(firstLine.first + 1)));
+        QVERIFY2(total.first == lastLine.first && total.second > lastLine.second,
+                 qPrintable(QStringLiteral("%1 rows before: total on page %2, last line on "
+                                           "page %3").arg(filler).arg(total.first + 1)
+                                .arg(lastLine.first + 1)));
+        // Not a line lost or doubled where the row broke.
+        QString all;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            all += doc.pageText(p) + u'\n';
+        for (const QString &line : std::as_const(lines))
+            QVERIFY2(all.count(line) == 1, qPrintable(line));
+    }
+}
+
 void TstReportEngine::picturesFromFileAndBlob()
 {
     const ReportDocument doc = layoutReport(loadTemplate(QStringLiteral("branch_sales.xml")),
@@ -482,6 +553,10 @@ void TstReportEngine::expressions_data()
     QTest::newRow("sum back inside before its last row")
         << "Sum(4000000000000000000 - ([Qty] - 1) * ([Qty] - 2) * 4500000000000000000)" << 0
         << QVariant(3000000000000000000LL) << "";
+    // 8e18 and 4e18 go past bigint on the second row; the last row adds 0 to the wrapped
+    // total without going past again, so only a remembered overflow refuses the sum.
+    QTest::newRow("sum overflows before a row that adds without one")
+        << "Sum((3 - [Qty]) * 4000000000000000000)" << 0 << QVariant() << overflow;
     QTest::newRow("overflow inside a join") << "'x' & (9223372036854775807 * 3)" << 0
                                             << QVariant() << overflow;
 }

@@ -4,6 +4,7 @@
 // header where the template puts it there.
 
 #include "platform/report/ReportLayout.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/report/ReportRender.h"
 #include "platform/report/ReportTemplate.h"
 #include "support/PrintedPdf.h"
@@ -23,6 +24,21 @@ namespace {
 
 const QChar kEllipsis(0x2026);
 
+// A template laid out over rows of one column, Value.
+ReportDocument layOutValues(const QString &xml, const QStringList &values)
+{
+    QString error;
+    const std::optional<ReportTemplate> t = ReportTemplate::parse(xml.toUtf8(), &error);
+    if (!t)
+        qFatal("%s", qPrintable(error));
+    DataTable table;
+    table.name = QStringLiteral("SQL01");
+    table.columns = {QStringLiteral("Value")};
+    for (const QString &value : values)
+        table.rows.append({value});
+    return layoutReport(*t, {table});
+}
+
 // A detail band with one text element of 30 x 5 mm at x 0 (its attributes given), a neighbour
 // at x 32 and a text at y 6 below it, over one row whose Value is value.
 ReportDocument layOut(const QString &attributes, const QString &value)
@@ -33,15 +49,7 @@ ReportDocument layOut(const QString &attributes, const QString &value)
         "<text x=\"32\" y=\"0\" width=\"20\" height=\"5\">Next</text>"
         "<text x=\"0\" y=\"6\" width=\"30\" height=\"5\">Below</text>"
         "</band></CorvaneReport>").arg(attributes);
-    QString error;
-    const std::optional<ReportTemplate> t = ReportTemplate::parse(xml.toUtf8(), &error);
-    if (!t)
-        qFatal("%s", qPrintable(error));
-    DataTable table;
-    table.name = QStringLiteral("SQL01");
-    table.columns = {QStringLiteral("Value")};
-    table.rows.append({value});
-    return layoutReport(*t, {table});
+    return layOutValues(xml, {value});
 }
 
 QList<PageItem> textItems(const ReportDocument &document)
@@ -80,6 +88,8 @@ private slots:
     void titleAbovePageHeader();
     void optionsOnlyWhereTheyApply_data();
     void optionsOnlyWhereTheyApply();
+    void previewShowsWrappedLinesWhole_data();
+    void previewShowsWrappedLinesWhole();
 };
 
 void TstReportTextBox::textStaysInItsBox_data()
@@ -321,15 +331,10 @@ void TstReportTextBox::titleAbovePageHeader()
         "<band type=\"detail\" height=\"5\">"
         "<field x=\"0\" y=\"0\" width=\"40\" height=\"5\" field=\"Value\"/></band>"
         "</CorvaneReport>").arg(above ? "true" : "false");
-    QString error;
-    const std::optional<ReportTemplate> t = ReportTemplate::parse(xml.toUtf8(), &error);
-    QVERIFY2(t, qPrintable(error));
-    DataTable table;
-    table.name = QStringLiteral("SQL01");
-    table.columns = {QStringLiteral("Value")};
+    QStringList rows;
     for (int i = 1; i <= 80; ++i)
-        table.rows.append({QStringLiteral("Row %1").arg(i)});
-    const ReportDocument document = layoutReport(*t, {table});
+        rows.append(QStringLiteral("Row %1").arg(i));
+    const ReportDocument document = layOutValues(xml, rows);
     QVERIFY(document.pageCount() > 1);
     const QStringList first = document.pageText(0).split('\n');
     QCOMPARE(first.mid(0, 3), above ? QStringList({"Document", "Heading", "Row 1"})
@@ -366,6 +371,81 @@ void TstReportTextBox::optionsOnlyWhereTheyApply()
     QString message;
     QVERIFY(!ReportTemplate::parse(xml.toUtf8(), &message));
     QVERIFY2(message.contains(error), qPrintable(message));
+}
+
+void TstReportTextBox::previewShowsWrappedLinesWhole_data()
+{
+    QTest::addColumn<int>("zoom");
+    for (int zoom : {50, 75, 100, 120, 150, 200})
+        QTest::newRow(qPrintable(QString::number(zoom) + " %")) << zoom;
+}
+
+void TstReportTextBox::previewShowsWrappedLinesWhole()
+{
+    QFETCH(int, zoom);
+    // Wrapped amounts in words and a wrapped field in columns of several widths and sizes:
+    // their lines end close to the box's edge.
+    const QString words = QStringLiteral("ONE THOUSAND TWO HUNDRED THIRTY FOUR RANDS AND FIFTY "
+                                         "SIX CENTS ONLY TWO HUNDRED AND TWENTY TWO THOUSAND ");
+    QString memos;
+    qreal y = 0;
+    int k = 0;
+    for (const qreal width : {31.0, 47.5, 58.3, 73.9}) {
+        for (const char *size : {"8", "10.5"}) {
+            memos += QStringLiteral("<memo x=\"0\" y=\"%1\" width=\"%2\" height=\"0\" size=\"%3\""
+                                    "%4>%5</memo>")
+                         .arg(y).arg(width).arg(QLatin1String(size))
+                         .arg(++k % 2 ? QStringLiteral(" bold=\"true\"") : QString())
+                         .arg(words);
+            y += 18;
+        }
+    }
+    memos += QStringLiteral("<field x=\"100\" y=\"0\" width=\"33\" height=\"5\" wrap=\"true\""
+                            " field=\"Value\"/>");
+    const QString xml = QStringLiteral("<CorvaneReport version=\"1\"><page size=\"A4\" "
+                                       "margin=\"10\"/><dataset name=\"SQL01\"/>"
+                                       "<band type=\"detail\" height=\"5\">%1</band>"
+                                       "</CorvaneReport>").arg(memos);
+    const ReportDocument document = layOutValues(xml, {words.repeated(3)});
+    QVERIFY2(document.errors.isEmpty(), qPrintable(document.errors.join('\n')));
+    QCOMPARE(document.pageCount(), 1);
+
+    // The page as the preview shows it, and again with every text's box much wider and
+    // taller: the lines start at the same place, so the two differ wherever a box cut a
+    // letter off.
+    ReportDocument roomy = document;
+    for (PageItem &item : roomy.pages[0].items) {
+        if (item.kind == PageItem::Text)
+            item.rect.adjust(0, 0, 60, 20);
+    }
+    ReportPreview preview;
+    preview.resize(900, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QWidget *canvas = preview.findChild<QWidget *>(QStringLiteral("PreviewCanvas"));
+    QVERIFY(canvas);
+    const auto shown = [&](const ReportDocument &shownDocument) {
+        preview.setDocument(shownDocument);
+        preview.setZoomPercent(zoom);
+        return canvas->grab().toImage();
+    };
+    const QImage boxed = shown(document);
+    const QImage free = shown(roomy);
+    QCOMPARE(boxed.size(), free.size());
+    if (qEnvironmentVariableIsSet("CRV_REPORT_DUMP"))
+        boxed.save(qEnvironmentVariable("CRV_REPORT_DUMP")
+                   + QStringLiteral("/preview-%1.png").arg(zoom));
+    QPoint cut(-1, -1);
+    for (int py = 0; py < boxed.height() && cut.x() < 0; ++py) {
+        for (int px = 0; px < boxed.width() && cut.x() < 0; ++px) {
+            if (boxed.pixel(px, py) != free.pixel(px, py))
+                cut = QPoint(px, py);
+        }
+    }
+    QVERIFY2(cut.x() < 0, qPrintable(QStringLiteral("a letter cut at %1,%2 (%3 mm from the left)")
+                                         .arg(cut.x()).arg(cut.y())
+                                         .arg((cut.x() - 12) / (preview.logicalDpiX() / 25.4
+                                                                * zoom / 100) - 10)));
 }
 
 QTEST_MAIN(TstReportTextBox)
