@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     crv::os::IniFile ini;
     const QByteArray bytes = crv::fuzz::bytesOf(data, size);
     ini.parse(bytes);
-    if (ini.toBytes() != bytes)
+    QByteArray written;
+    if (!ini.toBytes(&written) || written != bytes)
         std::abort();
     for (const QString &section : ini.sections()) {
         for (const QString &key : ini.keys(section))
@@ -19,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     ini.setValue(QStringLiteral("Common"), QStringLiteral("Pswd"), QStringLiteral("x"));
     ini.remove(QStringLiteral("Local"), QStringLiteral("Host"));
-    ini.toBytes();
+    // A value the file's code page cannot hold is refused; these can be held by any.
+    if (!ini.toBytes(&written))
+        std::abort();
     return 0;
 }

@@ -317,6 +317,8 @@ void TestSupport::typingPassKnowsTheFieldsRules()
     // The untouched pass's odd values are the window's to keep; the typing pass is tested.
     t.oddValues = {{"ModName", ""}};
     t.oddValues.insert("Suite", "CORVANE");
+    // The stand-in window saves by a plain UPDATE, which no race check guards.
+    t.noRaces = true;
     const QStringList faults = crv::test::RunEditPasses(t);
     if (fault.isEmpty()) {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));

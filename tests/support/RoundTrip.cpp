@@ -732,8 +732,8 @@ void PasteIntoField(TFieldDef::Kind kind, int limit, QString &text, int &cursor,
     pasted.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (kind == Kind::Upper)
         pasted = pasted.toUpper();
-    if (kind == Kind::Digits && keysAsTyped(kind, pasted) != pasted)
-        return;     // refused whole
+    // Cut to the room first, as the edit's limit cuts any insertion; then a digits field
+    // refuses whole what is left when it is not all digits.
     if (limit > 0) {
         const qsizetype room = qMax<qsizetype>(0, limit - text.size());
         if (pasted.size() > room) {
@@ -742,6 +742,8 @@ void PasteIntoField(TFieldDef::Kind kind, int limit, QString &text, int &cursor,
                 pasted.chop(1);
         }
     }
+    if (kind == Kind::Digits && keysAsTyped(kind, pasted) != pasted)
+        return;     // refused whole
     text.insert(cursor, pasted);
     cursor += int(pasted.size());
 }
@@ -1443,7 +1445,8 @@ QStringList RunEditPasses(const RoundTripTarget &target)
     QStringList faults;
     typingPass(t, t.fields, faults);
     untouchedPass(t, t.fields, faults);
-    concurrentPass(t, t.fields, false, faults);
+    if (!t.noRaces)
+        concurrentPass(t, t.fields, false, faults);
     return faults;
 }
 

@@ -67,6 +67,9 @@ struct RoundTripTarget
     QString userColumn;
     /// Leaves out the delete pass (a screen that deletes nothing, or not one row).
     bool noDelete = false;
+    /// Leaves out the races of RunEditPasses, for a stand-in window whose save is no row write
+    /// of the program's (the support's own tests of the other passes); never for a screen.
+    bool noRaces = false;
     /// False: only passes 1-4, with no decoys and no other mode (a screen whose findings in
     /// the other passes are still open).
     bool otherModes = true;
@@ -149,9 +152,9 @@ QStringList RunRoundTrip(const RoundTripTarget &target);
 
 /// What a paste leaves in a one-line field of a kind (text, upper case, digits, password) with
 /// a typing limit (0: none), the text and cursor changed in place: a line end that closes the
-/// paste is dropped and the others become blanks; upper-cased in an upper-case field; refused
-/// whole when a digits field would get anything but digits; what does not fit the limit is
-/// left off the paste's end, never half of a surrogate pair.
+/// paste is dropped and the others become blanks; upper-cased in an upper-case field; what
+/// does not fit the limit is left off the paste's end, never half of a surrogate pair; then
+/// refused whole when a digits field would get anything but digits.
 void PasteIntoField(TFieldDef::Kind kind, int limit, QString &text, int &cursor, QString pasted);
 
 /// The typing, untouched and concurrent passes (6, 7 and 9) alone, for a window that is no
