@@ -1,5 +1,6 @@
 #include "TdsServer.h"
 
+#include "EmbeddedServer.h"
 #include "TdsProtocol.h"
 #include "platform/sql/Connection.h"
 #include "platform/sql/Schema.h"
@@ -573,4 +574,30 @@ void TdsServer::serve(int wire, int number)
         if (!sendMessage(fd, kReply, out.data, 4096, m_packetPause))
             return finish();
     }
+}
+
+std::unique_ptr<TdsServer> StartTdsServerOn(EmbeddedServer &embedded, const QString &database,
+                                            const QString &schema, QString *error)
+{
+    if (!embedded.createEmptyDatabase(database)) {
+        *error = embedded.lastError();
+        return nullptr;
+    }
+    {
+        crv::sql::Connection setup(QStringLiteral("TdsSchemaSetup"));
+        if (!setup.open(embedded.connectionString(database)) || !setup.exec(schema)) {
+            *error = setup.lastError();
+            return nullptr;
+        }
+    }
+    auto server = std::make_unique<TdsServer>(embedded.folder());
+    server->addSchema(schema);
+    if (!server->start()) {
+        *error = QStringLiteral("the TDS test server did not start");
+        return nullptr;
+    }
+    crv::sql::TlsSettings tls;
+    tls.encryption = crv::sql::TlsSettings::Encryption::Off;
+    crv::sql::Connection::setTlsSettings(tls);
+    return server;
 }

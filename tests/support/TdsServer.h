@@ -167,3 +167,11 @@ private:
     QString m_refusalText;
     std::unique_ptr<tds::TlsServer> m_tls;
 };
+
+class EmbeddedServer;
+
+/// A test server over one new database of embedded (made from schema, a T-SQL text run on the
+/// embedded engine and given to the server as its rules), started on 127.0.0.1; the
+/// program's connections are set to ask for no encryption. Null, with error, on a failure.
+std::unique_ptr<TdsServer> StartTdsServerOn(EmbeddedServer &embedded, const QString &database,
+                                            const QString &schema, QString *error);

@@ -41,18 +41,9 @@ private:
 
 void TstSqlServerNumbers::initTestCase()
 {
-    QVERIFY2(m_embedded.createEmptyDatabase(kDb), qPrintable(m_embedded.lastError()));
-    {
-        Connection setup(QStringLiteral("Setup"));
-        QVERIFY2(setup.open(m_embedded.connectionString(kDb)), qPrintable(setup.lastError()));
-        QVERIFY2(setup.exec(kSchema), qPrintable(setup.lastError()));
-    }
-    m_tds = std::make_unique<TdsServer>(m_embedded.folder());
-    m_tds->addSchema(kSchema);
-    QVERIFY(m_tds->start());
-    crv::sql::TlsSettings tls;
-    tls.encryption = crv::sql::TlsSettings::Encryption::Off;
-    Connection::setTlsSettings(tls);
+    QString error;
+    m_tds = StartTdsServerOn(m_embedded, kDb, kSchema, &error);
+    QVERIFY2(m_tds, qPrintable(error));
     QVERIFY2(m_conn.open(m_tds->connectionString(kDb)), qPrintable(m_conn.lastError()));
     QCOMPARE(m_conn.engine(), crv::sql::Engine::SqlServer);
 }
