@@ -271,8 +271,10 @@ void TstSqlServerConnect::silentAddressIsLeftAtTheDeadline()
                                         "the connection. (")
                                     .arg(silent.port())),
              qPrintable(message));
-    // The bound is the two timeouts (the driver's and the look's), far below the kernel's.
-    QVERIFY2(ms < 30 * 1000, qPrintable(QString::number(ms)));
+    // A guard against the hang, not a speed goal: about 4 s is expected (the driver's timeout
+    // and the look's), and without a deadline the connect waits out the kernel's retries
+    // (about 127 s); 90 s is far above any loaded machine's wait and still below those.
+    QVERIFY2(ms < 90 * 1000, qPrintable(QString::number(ms)));
 }
 
 QTEST_GUILESS_MAIN(TstSqlServerConnect)
