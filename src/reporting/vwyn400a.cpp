@@ -172,19 +172,25 @@ void TfrmVWYN400A::edReportExit()
     ValidateReport(Text(QStringLiteral("edReport")));
 }
 
+bool TfrmVWYN400A::OpenReportLookUp(const QString &sql)
+{
+    Query2.close();
+    Query2.setSql(sql);
+    if (Query2.open())
+        return true;
+    ShowSystemError(QStringLiteral("900018"),
+                    QStringLiteral("SQL Error on Table: vcSysReports") + QChar(13)
+                        + Query2.lastError(),
+                    Spec().code, QStringLiteral("ValidateReport"));
+    return false;
+}
+
 void TfrmVWYN400A::ValidateReport(const QString &report)
 {
     // Any suite's report gives its description; nothing is said when none is found.
-    Query2.close();
-    Query2.setSql(QStringLiteral("SELECT [Description] FROM vcSysReports WITH (NOLOCK)")
-                  + QStringLiteral(" WHERE [RepName] = ") + SqlQuoteN(report));
-    if (!Query2.open()) {
-        ShowSystemError(QStringLiteral("900018"),
-                        QStringLiteral("SQL Error on Table: vcSysReports") + QChar(13)
-                            + Query2.lastError(),
-                        Spec().code, QStringLiteral("ValidateReport"));
+    if (!OpenReportLookUp(QStringLiteral("SELECT [Description] FROM vcSysReports WITH (NOLOCK)")
+                          + QStringLiteral(" WHERE [RepName] = ") + SqlQuoteN(report)))
         return;
-    }
     if (!Query2.isEmpty())
         SetText(QStringLiteral("edDescription"), Query2.fieldStr(QStringLiteral("Description")));
     Query2.close();
@@ -196,17 +202,10 @@ bool TfrmVWYN400A::ReportListed()
     // of any other report would be stored out of the user's reach, neither shown, changed nor
     // deleted. The comparison is the join's own.
     const QString report = Text(QStringLiteral("edReport"));
-    Query2.close();
-    Query2.setSql(QStringLiteral("SELECT [RepName] FROM vcSysReports WITH (NOLOCK)")
-                  + QStringLiteral(" WHERE [Suite] = ") + SqlQuoteN(xSuite)
-                  + QStringLiteral("   AND [RepName] = ") + SqlQuoteN(report));
-    if (!Query2.open()) {
-        ShowSystemError(QStringLiteral("900018"),
-                        QStringLiteral("SQL Error on Table: vcSysReports") + QChar(13)
-                            + Query2.lastError(),
-                        Spec().code, QStringLiteral("ValidateReport"));
+    if (!OpenReportLookUp(QStringLiteral("SELECT [RepName] FROM vcSysReports WITH (NOLOCK)")
+                          + QStringLiteral(" WHERE [Suite] = ") + SqlQuoteN(xSuite)
+                          + QStringLiteral("   AND [RepName] = ") + SqlQuoteN(report)))
         return false;
-    }
     const bool listed = !Query2.isEmpty();
     Query2.close();
     if (!listed) {

@@ -40,6 +40,8 @@ protected:
 
 private:
     void ValidateReport(const QString &report);
+    /// Opens the look-up query of vcSysReports on sql; a failure is shown (900018) and false.
+    bool OpenReportLookUp(const QString &sql);
     /// Whether the typed report is one of the row's suite's system reports, the only ones the
     /// list shows a definition beside; says so and focuses the report when not.
     bool ReportListed();
