@@ -344,13 +344,7 @@ void TestVWYN290::init()
                   "INSERT INTO vcModules (Suite, ModCode, ModName) VALUES ('CORVANE', 'STK',"
                   " 'STOCK')"}),
              qPrintable(StartError()));
-    QVERIFY(m_env->createDatabase(EmbeddedServer::ControlDb, crv::sql::SchemaKind::CloudControl));
-    QVERIFY(m_env->createDatabase(EmbeddedServer::ConfigDb, crv::sql::SchemaKind::Configuration));
-    QVERIFY(m_env->exec(QString("INSERT INTO vcControl (Suite, Code, Details, DBConnector, DBUser,"
-                                " DBPswd, DBOnAzure) VALUES ('CORVANE', 'CLOUDSVR', '%1',"
-                                " 'SQLOLEDB.1', 'cloud', 'pw', 'N')").arg(m_env->host())));
-    m_cloud = std::make_unique<crv::sql::Connection>(QStringLiteral("TestCloud"));
-    QVERIFY(m_cloud->open(m_env->server()->connectionString(EmbeddedServer::ControlDb)));
+    QVERIFY2(StartCloudControl(m_cloud), qPrintable(StartError()));
     m_config = std::make_unique<crv::sql::Connection>(QStringLiteral("TestConfig"));
     QVERIFY(m_config->open(m_env->server()->connectionString(EmbeddedServer::ConfigDb)));
     QVERIFY(m_env->exec("INSERT INTO CustMst (CustID, Name) VALUES (7, 'Acme Stores')",

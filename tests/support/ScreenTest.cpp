@@ -54,6 +54,30 @@ bool ScreenTest::StartEnvironment(const QStringList &setup, const QString &suite
     return true;
 }
 
+bool ScreenTest::StartCloudControl(std::unique_ptr<crv::sql::Connection> &cloud)
+{
+    if (!m_env->createDatabase(EmbeddedServer::ControlDb, crv::sql::SchemaKind::CloudControl)
+        || !m_env->createDatabase(EmbeddedServer::ConfigDb,
+                                  crv::sql::SchemaKind::Configuration)) {
+        m_startError = QStringLiteral("the cloud control or configuration database was not made");
+        return false;
+    }
+    if (!m_env->exec(QStringLiteral("INSERT INTO vcControl (Suite, Code, Details, DBConnector,"
+                                    " DBUser, DBPswd, DBOnAzure) VALUES (%1, 'CLOUDSVR', %2,"
+                                    " 'SQLOLEDB.1', 'cloud', 'pw', 'N')")
+                         .arg(crv::sql::SqlQuote(gCurrentSuite),
+                              crv::sql::SqlQuote(m_env->host())))) {
+        m_startError = QStringLiteral("the CLOUDSVR control row was not written");
+        return false;
+    }
+    cloud = std::make_unique<crv::sql::Connection>(QStringLiteral("TestCloud"));
+    if (!cloud->open(m_env->server()->connectionString(EmbeddedServer::ControlDb))) {
+        m_startError = cloud->lastError();
+        return false;
+    }
+    return true;
+}
+
 void ScreenTest::ShowMainWindow()
 {
     m_app = std::make_unique<AppDriver>();

@@ -56,6 +56,11 @@ protected:
     bool StartEnvironment(const QStringList &setup, const QString &suite = "CORVANE",
                           const QString &loginUser = QString());
     QString StartError() const { return m_startError; }
+    /// After StartEnvironment: the cloud control and configuration databases, the CLOUDSVR
+    /// control row of the current suite pointing at the cloud control database (as the
+    /// release notes and auto-reports find it), and a connection of the test's own to it in
+    /// cloud; false with StartError() when a step failed.
+    bool StartCloudControl(std::unique_ptr<crv::sql::Connection> &cloud);
     /// Shows the main window through a new driver (the start-up sequence does not run).
     void ShowMainWindow();
     /// Closes every screen and the main window, then undoes the environment.
